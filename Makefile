@@ -1,0 +1,67 @@
+# Build, run and test Sonvira. See README.md.
+SHELL := /bin/bash
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+BENCH_BUILD ?= build-bench
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
+WERROR := $(if $(CI),ON,OFF)
+
+FORMAT_FILES = $(shell git ls-files -co --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' \
+                 'bench/*.cpp' 'bench/*.h' 'tools/*.cpp' 'fuzz/*.cpp' | while read -r f; do [[ -f "$$f" ]] && echo "$$f"; done)
+
+.PHONY: all deps ui backend run test test-cpp test-asan test-ui test-fuzz test-browser test-window bench format format-check clean
+
+all: backend
+
+deps:
+	@bash scripts/install-deps.sh
+
+ui: deps
+	cd ui && npm run build --silent
+
+backend: ui
+	cmake -S . -B $(BUILD) -G Ninja -DSONVIRA_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: backend
+	./$(BUILD)/sonvira
+
+test: format-check backend test-cpp test-asan test-fuzz test-ui
+
+test-cpp: backend
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
+
+test-asan: ui
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSONVIRA_SANITIZE=ON -DSONVIRA_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 900
+
+test-fuzz: deps
+	@if ls fuzz/*.cpp >/dev/null 2>&1; then \
+	  CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DSONVIRA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null && \
+	  cmake --build $(FUZZ_BUILD) -j $(JOBS) && \
+	  bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS); \
+	else echo "no fuzz targets"; fi
+
+test-ui: deps
+	cd ui && npx vitest run
+
+bench: deps
+	@bash scripts/install-deps.sh --bench
+	cd ui && npm run build --silent
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSONVIRA_BENCH=ON >/dev/null
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@for b in $(BENCH_BUILD)/bench_*; do [[ -x "$$b" ]] && { echo "== $$b"; "$$b"; }; done; true
+
+format:
+	@clang-format -i $(FORMAT_FILES)
+
+format-check:
+	@clang-format --dry-run -Werror $(FORMAT_FILES)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) ui/dist
