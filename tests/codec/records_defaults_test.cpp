@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "codec/records/production.h"
+#include "codec/records/release_readiness.h"
+#include "codec/records/settings.h"
+
+namespace sonvira::codec {
+namespace {
+
+TEST(RecordDefaults, SettingsOfAFreshStore) {
+  const AppSettings settings;
+  EXPECT_EQ(settings.language, AppLanguage::Ru);
+  EXPECT_EQ(settings.activeSection, AppSection::Analyzer);
+  EXPECT_EQ(settings.interfaceDensity, InterfaceDensity::Comfortable);
+  EXPECT_FALSE(settings.reduceMotion);
+  EXPECT_FALSE(settings.showTechnicalDetailsByDefault);
+  EXPECT_EQ(settings.onboardingVersion, 0u);
+  EXPECT_EQ(settings.referencePlayer.trackAVolume, 1.0f);
+  EXPECT_EQ(settings.referencePlayer.referenceBVolume, 1.0f);
+  EXPECT_FALSE(settings.referencePlayer.loudnessMatchEnabled);
+}
+
+TEST(RecordDefaults, ReleaseChecklistHasSixteenRowsTwelveEnabled) {
+  const auto items = default_release_manual_items();
+  ASSERT_EQ(items.size(), 16u);
+  EXPECT_EQ(items.front().id, "cover-ready");
+  EXPECT_EQ(items[5].id, "instrumental-prepared");
+  EXPECT_EQ(items.back().id, "delivered-to-distributor");
+  EXPECT_EQ(std::ranges::count_if(items, [](const auto& item) { return item.enabled; }), 12);
+  EXPECT_TRUE(std::ranges::none_of(items, [](const auto& item) { return item.completed; }));
+  for (std::size_t i = 5; i <= 8; ++i) EXPECT_FALSE(items[i].enabled) << items[i].id;
+
+  const auto readiness = default_release_readiness();
+  EXPECT_FALSE(readiness.finalAnalysisId.has_value());
+  EXPECT_EQ(readiness.manualItems, items);
+  EXPECT_TRUE(readiness.customItems.empty());
+}
+
+TEST(RecordDefaults, FillingDefaultsKeepsExistingItemsFirst) {
+  std::vector<ReleaseManualItem> items{{"mine", false, true}};
+  fill_default_release_manual_items(items);
+  ASSERT_EQ(items.size(), 17u);
+  EXPECT_EQ(items[0], (ReleaseManualItem{"mine", false, true}));
+  EXPECT_EQ(items[1].id, "cover-ready");
+}
+
+TEST(KnowledgeCatalog, ListsPerIntentAreOrderedSubsetsOfTheFullList) {
+  const auto full = knowledge_catalog_rows(ProductionProjectIntent::FullVocalTrack);
+  EXPECT_EQ(full.size(), 27u);
+  EXPECT_EQ(knowledge_catalog_rows(ProductionProjectIntent::RapTrack).data(), full.data());
+  EXPECT_EQ(knowledge_catalog_rows(ProductionProjectIntent::Beat).size(), 15u);
+  EXPECT_EQ(knowledge_catalog_rows(ProductionProjectIntent::Instrumental).size(), 15u);
+  EXPECT_EQ(knowledge_catalog_rows(ProductionProjectIntent::RecordingMix).size(), 21u);
+  for (auto intent : {ProductionProjectIntent::Beat, ProductionProjectIntent::RecordingMix}) {
+    std::size_t at = 0;
+    for (const auto& row : knowledge_catalog_rows(intent)) {
+      while (at < full.size() && full[at].knowledgeId != row.knowledgeId) ++at;
+      ASSERT_LT(at, full.size()) << row.knowledgeId;
+      EXPECT_EQ(full[at].workflowArea, row.workflowArea);
+    }
+  }
+  EXPECT_EQ(full.front().knowledgeId, "prepare-creation-session");
+  EXPECT_EQ(full.back().knowledgeId, "verify-exported-files");
+  EXPECT_EQ(knowledge_catalog_rows(ProductionProjectIntent::RecordingMix).front().knowledgeId,
+            "prepare-recording-session");
+}
+
+TEST(PlanStep, FirstAssignmentListingTheAreaOwnsIt) {
+  ProductionWorkflowSplit split{{
+      {ProductionDawId::FlStudio, {ProductionWorkflowArea::BeatProduction, ProductionWorkflowArea::Mixing}},
+      {ProductionDawId::LogicPro, {ProductionWorkflowArea::Mixing, ProductionWorkflowArea::VocalRecording}},
+  }};
+  const KnowledgeCatalogRow mixing{"build-mix-buses", ProductionWorkflowArea::Mixing};
+  const KnowledgeCatalogRow recording{"capture-lead-performance", ProductionWorkflowArea::VocalRecording};
+  EXPECT_EQ(plan_step_for_catalog_entry(mixing, split),
+            (ProductionPlanStepSnapshot{"build-mix-buses", ProductionWorkflowArea::Mixing,
+                                        ProductionDawId::FlStudio}));
+  EXPECT_EQ(plan_step_for_catalog_entry(recording, split)->dawId, ProductionDawId::LogicPro);
+
+  const KnowledgeCatalogRow editing{"align-vocal-timing", ProductionWorkflowArea::VocalEditing};
+  EXPECT_EQ(plan_step_for_catalog_entry(editing, split).error(),
+            "workflow area VocalEditing has no DAW assignment");
+  EXPECT_EQ(plan_step_for_catalog_entry(mixing, ProductionWorkflowSplit{}).error(),
+            "workflow area Mixing has no DAW assignment");
+}
+
+TEST(PlanStep, DisplayNamesFollowTheAreaOrder) {
+  const char* names[] = {"BeatProduction", "Arrangement", "VocalRecording", "VocalEditing",
+                         "Mixing",         "Mastering",   "Export"};
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(format_production_workflow_area_name(static_cast<ProductionWorkflowArea>(i)), names[i]);
+  }
+}
+
+}  // namespace
+}  // namespace sonvira::codec
