@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/io_error.h"
+
+// The few file-system operations that the store and the file commands need, behind one interface so
+// that tests can make any single step fail. Paths are byte strings with "/" as separator.
+namespace sonvira::platform {
+
+enum class FileKind { regular, directory, other };
+
+struct FileMetadata {
+  FileKind kind = FileKind::other;
+  std::uint64_t size = 0;
+};
+
+// How `open_for_write` treats an existing file.
+enum class CreateMode {
+  create_new,          // fail with "File exists" when the path exists (O_EXCL)
+  create_or_truncate,  // create it, or empty an existing file
+};
+
+// A file open for writing. Destroying it closes the file and ignores a failure of that close; call
+// `close` to see it.
+class WritableFile {
+ public:
+  virtual ~WritableFile() = default;
+  // Writes every byte, retrying short writes.
+  virtual std::expected<void, IoError> write_all(std::string_view bytes) = 0;
+  // Forces what was written to stable storage (fsync).
+  virtual std::expected<void, IoError> flush() = 0;
+  virtual std::expected<void, IoError> close() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The metadata of what the path names, symbolic links followed.
+  virtual std::expected<FileMetadata, IoError> metadata(const std::string& path) = 0;
+  // The whole content as bytes.
+  virtual std::expected<std::string, IoError> read_file(const std::string& path) = 0;
+  // Creates the folder and every missing parent; an existing folder is fine.
+  virtual std::expected<void, IoError> create_dir_all(const std::string& path) = 0;
+  virtual std::expected<std::unique_ptr<WritableFile>, IoError> open_for_write(const std::string& path,
+                                                                               CreateMode mode) = 0;
+  // Renames `from` to `to`, replacing a file at `to` in one step.
+  virtual std::expected<void, IoError> rename_replace(const std::string& from, const std::string& to) = 0;
+  // Renames `from` to `to` and fails with "File exists" when `to` exists; never replaces anything.
+  virtual std::expected<void, IoError> rename_no_replace(const std::string& from, const std::string& to) = 0;
+  // Copies a regular file's bytes over `to` (created or truncated) and flushes the copy.
+  virtual std::expected<void, IoError> copy_file(const std::string& from, const std::string& to) = 0;
+  virtual std::expected<void, IoError> remove_file(const std::string& path) = 0;
+  // Forces the folder's entries (a rename into it) to stable storage.
+  virtual std::expected<void, IoError> sync_dir(const std::string& path) = 0;
+  // The names in a folder, "." and ".." left out, sorted bytewise.
+  virtual std::expected<std::vector<std::string>, IoError> list_dir(const std::string& path) = 0;
+};
+
+// The operating system's file system.
+FileSystem& system_file_system();
+
+// The text of "stream did not contain valid UTF-8", the failure of `read_text_file` for other bytes.
+inline constexpr std::string_view kNotUtf8Text = "stream did not contain valid UTF-8";
+
+// The whole content of a file that must be UTF-8 text.
+std::expected<std::string, IoError> read_text_file(FileSystem& fs, const std::string& path);
+
+}  // namespace sonvira::platform

@@ -1,0 +1,123 @@
+#include "platform/file_system.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/temp_folder.h"
+
+namespace sonvira::platform {
+namespace {
+
+using testing::read_bytes;
+using testing::snapshot;
+using testing::TempFolder;
+using testing::write_bytes;
+using Files = std::map<std::string, std::string>;
+
+FileSystem& fs() {
+  return system_file_system();
+}
+
+TEST(FileSystem, MetadataTellsKindSizeAndNotFound) {
+  TempFolder dir;
+  write_bytes(dir / "f", "12345");
+  EXPECT_EQ(fs().metadata(dir / "f")->kind, FileKind::regular);
+  EXPECT_EQ(fs().metadata(dir / "f")->size, 5u);
+  EXPECT_EQ(fs().metadata(dir.path())->kind, FileKind::directory);
+  const auto missing = fs().metadata(dir / "none");
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(is_not_found(missing.error()));
+  const auto under_file = fs().metadata(dir / "f/x");
+  ASSERT_FALSE(under_file);
+  EXPECT_EQ(under_file.error().text, "Not a directory (os error 20)");
+  EXPECT_FALSE(is_not_found(under_file.error()));
+}
+
+TEST(FileSystem, ReadsBytesAndCheckedText) {
+  TempFolder dir;
+  const std::string bytes("a\0b\xFF", 4);
+  write_bytes(dir / "bin", bytes);
+  EXPECT_EQ(*fs().read_file(dir / "bin"), bytes);
+  EXPECT_EQ(read_text_file(fs(), dir / "bin").error().text, "stream did not contain valid UTF-8");
+  write_bytes(dir / "text", "\xCE\x9F\xCE\x94");
+  EXPECT_EQ(*read_text_file(fs(), dir / "text"), "\xCE\x9F\xCE\x94");
+  EXPECT_EQ(fs().read_file(dir.path()).error().text, "Is a directory (os error 21)");
+  EXPECT_EQ(fs().read_file(dir / "none").error().text, "No such file or directory (os error 2)");
+}
+
+TEST(FileSystem, CreatesFoldersWithParents) {
+  TempFolder dir;
+  ASSERT_TRUE(fs().create_dir_all(dir / "a/b/c"));
+  ASSERT_TRUE(fs().create_dir_all(dir / "a/b/c"));
+  EXPECT_EQ(fs().metadata(dir / "a/b/c")->kind, FileKind::directory);
+  write_bytes(dir / "file", "x");
+  EXPECT_EQ(fs().create_dir_all(dir / "file").error().os_code, EEXIST);
+  EXPECT_EQ(fs().create_dir_all(dir / "file/sub").error().os_code, ENOTDIR);
+}
+
+TEST(FileSystem, OpensExclusivelyOrTruncating) {
+  TempFolder dir;
+  write_bytes(dir / "f", "old content");
+  EXPECT_EQ(fs().open_for_write(dir / "f", CreateMode::create_new).error().text, "File exists (os error 17)");
+  {
+    auto file = fs().open_for_write(dir / "f", CreateMode::create_or_truncate);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE((*file)->write_all("new"));
+    ASSERT_TRUE((*file)->flush());
+    ASSERT_TRUE((*file)->close());
+  }
+  EXPECT_EQ(read_bytes(dir / "f"), "new");
+}
+
+TEST(FileSystem, RenameReplaceAndRenameNoReplace) {
+  TempFolder dir;
+  write_bytes(dir / "a", "A");
+  write_bytes(dir / "b", "B");
+  write_bytes(dir / "c", "C");
+  ASSERT_TRUE(fs().rename_replace(dir / "a", dir / "b"));
+  EXPECT_EQ(snapshot(dir.path()), (Files{{"b", "A"}, {"c", "C"}}));
+
+  const auto refused = fs().rename_no_replace(dir / "c", dir / "b");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "File exists (os error 17)");
+  EXPECT_EQ(snapshot(dir.path()), (Files{{"b", "A"}, {"c", "C"}}));
+
+  ASSERT_TRUE(fs().rename_no_replace(dir / "c", dir / "d"));
+  EXPECT_EQ(snapshot(dir.path()), (Files{{"b", "A"}, {"d", "C"}}));
+  EXPECT_EQ(fs().rename_no_replace(dir / "none", dir / "e").error().os_code, ENOENT);
+}
+
+TEST(FileSystem, CopiesOverAnExistingFile) {
+  TempFolder dir;
+  write_bytes(dir / "src", std::string(200000, 'x') + "end");
+  write_bytes(dir / "dst", "a much longer old content that must not survive");
+  ASSERT_TRUE(fs().copy_file(dir / "src", dir / "dst"));
+  EXPECT_EQ(read_bytes(dir / "dst"), read_bytes(dir / "src"));
+  EXPECT_EQ(fs().copy_file(dir / "none", dir / "dst").error().os_code, ENOENT);
+  EXPECT_FALSE(fs().copy_file(dir.path(), dir / "dst2"));
+  EXPECT_EQ(fs().metadata(dir / "dst2").error().os_code, ENOENT);
+}
+
+TEST(FileSystem, RemovesListsAndSyncs) {
+  TempFolder dir;
+  write_bytes(dir / "b", "");
+  write_bytes(dir / "a", "");
+  ASSERT_TRUE(fs().create_dir_all(dir / "c"));
+  EXPECT_EQ(*fs().list_dir(dir.path()), (std::vector<std::string>{"a", "b", "c"}));
+  ASSERT_TRUE(fs().remove_file(dir / "a"));
+  EXPECT_EQ(fs().remove_file(dir / "a").error().os_code, ENOENT);
+  EXPECT_TRUE(fs().sync_dir(dir.path()));
+  EXPECT_EQ(fs().sync_dir(dir / "none").error().os_code, ENOENT);
+}
+
+TEST(FileSystem, UnreadableFileGivesPermissionError) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  TempFolder dir;
+  write_bytes(dir / "locked", "x");
+  ::chmod((dir / "locked").c_str(), 0);
+  EXPECT_EQ(fs().read_file(dir / "locked").error().text, "Permission denied (os error 13)");
+}
+
+}  // namespace
+}  // namespace sonvira::platform
