@@ -1,0 +1,233 @@
+#include "store/app_data_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/fault_injecting_file_system.h"
+#include "platform/temp_folder.h"
+#include "store/legacy_migration.h"
+
+namespace sonvira::store {
+namespace {
+
+using platform::testing::FaultInjectingFileSystem;
+using platform::testing::FsStep;
+using platform::testing::snapshot;
+using platform::testing::TempFolder;
+using platform::testing::write_bytes;
+using Files = std::map<std::string, std::string>;
+
+Environment env_of(std::map<std::string, std::string> vars) {
+  return [vars = std::move(vars)](std::string_view name) -> std::optional<std::string> {
+    const auto it = vars.find(std::string(name));
+    if (it == vars.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
+TEST(UserDataFolder, FollowsTheXdgRules) {
+  EXPECT_EQ(*user_data_folder(env_of({{"XDG_DATA_HOME", "/x/data"}, {"HOME", "/home/u"}})), "/x/data");
+  EXPECT_EQ(*user_data_folder(env_of({{"HOME", "/home/u"}})), "/home/u/.local/share");
+  EXPECT_EQ(*user_data_folder(env_of({{"XDG_DATA_HOME", ""}, {"HOME", "/home/u"}})), "/home/u/.local/share");
+  EXPECT_EQ(*user_data_folder(env_of({{"XDG_DATA_HOME", "rel/data"}, {"HOME", "/home/u/"}})),
+            "/home/u/.local/share");
+  EXPECT_EQ(user_data_folder(env_of({})).error(), "unknown path");
+  EXPECT_EQ(user_data_folder(env_of({{"HOME", ""}})).error(), "unknown path");
+}
+
+TEST(ResolveAppDataDir, NamesTheFolderWithoutCreatingIt) {
+  TempFolder root;
+  StoreIo io = system_store_io();
+  EXPECT_EQ(*resolve_app_data_dir(io, env_of({{"XDG_DATA_HOME", root / "share"}})),
+            root / "share/com.sonvira.desktop");
+  EXPECT_EQ(*resolve_app_data_dir(io, env_of({{"HOME", root.path()}})),
+            root / ".local/share/com.sonvira.desktop");
+  EXPECT_EQ(resolve_app_data_dir(io, env_of({})).error(),
+            "Could not resolve app data directory: unknown path");
+  EXPECT_EQ(snapshot(root.path()), Files{});
+}
+
+TEST(ResolveAppDataDir, RealEnvironmentGivesAFolderOfTheIdentifier) {
+  const auto env = process_environment();
+  const auto base = user_data_folder(env);
+  ASSERT_TRUE(base);
+  EXPECT_EQ(base->front(), '/');
+}
+
+// The folders of a migration scenario: the user data folder with the current and the earlier folder.
+struct Folders {
+  TempFolder root;
+  std::string share = root / "share";
+  std::string current = share + "/com.sonvira.desktop";
+  std::string earlier = share + "/com.ashgrovedesk.desktop";
+  Environment env = env_of({{"XDG_DATA_HOME", share}});
+
+  Folders() { std::filesystem::create_directories(share); }
+  Files files() const { return snapshot(share); }
+};
+
+TEST(LegacyMigration, NothingAnywhereCreatesNothing) {
+  Folders f;
+  StoreIo io = system_store_io();
+  ASSERT_EQ(*resolve_app_data_dir(io, f.env), f.current);
+  EXPECT_EQ(f.files(), Files{});
+  EXPECT_FALSE(*migrate_legacy_store_files(io, f.current, f.earlier));
+}
+
+TEST(LegacyMigration, CopiesFromTheEarlierFolderOnce) {
+  Folders f;
+  write_bytes(f.earlier + "/ashgrovedesk.storage.json", "{\"main\":1}\n");
+  write_bytes(f.earlier + "/ashgrovedesk.storage.backup.json", "{\"backup\":1}");
+  StoreIo io = system_store_io();
+  ASSERT_EQ(*resolve_app_data_dir(io, f.env), f.current);
+  const Files after_first{
+      {"com.ashgrovedesk.desktop/", ""},
+      {"com.ashgrovedesk.desktop/ashgrovedesk.storage.backup.json", "{\"backup\":1}"},
+      {"com.ashgrovedesk.desktop/ashgrovedesk.storage.json", "{\"main\":1}\n"},
+      {"com.sonvira.desktop/", ""},
+      {"com.sonvira.desktop/sonvira.storage.backup.json", "{\"backup\":1}"},
+      {"com.sonvira.desktop/sonvira.storage.json", "{\"main\":1}\n"},
+  };
+  EXPECT_EQ(f.files(), after_first);
+
+  // The legacy file changes, but the current files exist now: nothing is copied again.
+  write_bytes(f.earlier + "/ashgrovedesk.storage.json", "changed");
+  ASSERT_EQ(*resolve_app_data_dir(io, f.env), f.current);
+  Files expected = after_first;
+  expected["com.ashgrovedesk.desktop/ashgrovedesk.storage.json"] = "changed";
+  EXPECT_EQ(f.files(), expected);
+}
+
+TEST(LegacyMigration, ExistingBackupOrMainStopsIt) {
+  for (const char* present : {"sonvira.storage.backup.json", "sonvira.storage.json"}) {
+    Folders f;
+    write_bytes(f.current + "/" + present, "kept");
+    write_bytes(f.current + "/ashgrovedesk.storage.json", "legacy");
+    write_bytes(f.earlier + "/ashgrovedesk.storage.json", "legacy");
+    const Files before = f.files();
+    StoreIo io = system_store_io();
+    EXPECT_FALSE(*migrate_legacy_store_files(io, f.current, f.earlier));
+    EXPECT_EQ(f.files(), before) << present;
+  }
+  // A folder of the current name counts as present, too.
+  Folders f;
+  std::filesystem::create_directories(f.current + "/sonvira.storage.json");
+  write_bytes(f.earlier + "/ashgrovedesk.storage.json", "legacy");
+  const Files before = f.files();
+  StoreIo io = system_store_io();
+  EXPECT_FALSE(*migrate_legacy_store_files(io, f.current, f.earlier));
+  EXPECT_EQ(f.files(), before);
+}
+
+TEST(LegacyMigration, CurrentFolderWinsAndIsCopiedBesideItself) {
+  Folders f;
+  write_bytes(f.current + "/ashgrovedesk.storage.json", "current legacy");
+  write_bytes(f.earlier + "/ashgrovedesk.storage.json", "earlier legacy");
+  write_bytes(f.earlier + "/ashgrovedesk.storage.backup.json", "earlier backup");
+  FaultInjectingFileSystem fs;
+  StoreIo io{fs, platform::system_clock()};
+  EXPECT_TRUE(*migrate_legacy_store_files(io, f.current, f.earlier));
+  Files files = f.files();
+  EXPECT_EQ(files["com.sonvira.desktop/sonvira.storage.json"], "current legacy");
+  EXPECT_EQ(files.count("com.sonvira.desktop/sonvira.storage.backup.json"), 0u);
+  EXPECT_EQ(files["com.sonvira.desktop/ashgrovedesk.storage.json"], "current legacy");
+  // The earlier folder is never read.
+  for (const std::string& call : fs.log()) EXPECT_FALSE(call.starts_with("read " + f.earlier)) << call;
+}
+
+TEST(LegacyMigration, AFolderOfTheLegacyNameIsNoLegacyFile) {
+  Folders f;
+  std::filesystem::create_directories(f.earlier + "/ashgrovedesk.storage.json");
+  const Files before = f.files();
+  StoreIo io = system_store_io();
+  EXPECT_FALSE(*migrate_legacy_store_files(io, f.current, f.earlier));
+  EXPECT_EQ(f.files(), before);
+
+  // With a real backup beside it, the backup alone is copied.
+  write_bytes(f.earlier + "/ashgrovedesk.storage.backup.json", "b");
+  EXPECT_TRUE(*migrate_legacy_store_files(io, f.current, f.earlier));
+  Files expected = before;
+  expected["com.ashgrovedesk.desktop/ashgrovedesk.storage.backup.json"] = "b";
+  expected["com.sonvira.desktop/"] = "";
+  expected["com.sonvira.desktop/sonvira.storage.backup.json"] = "b";
+  EXPECT_EQ(f.files(), expected);
+}
+
+TEST(LegacyMigration, OnlyACorruptCopyIsCopiedOnEveryCall) {
+  Folders f;
+  write_bytes(f.earlier + "/ashgrovedesk.storage.corrupt.json", "{ broken");
+  StoreIo io = system_store_io();
+  EXPECT_TRUE(*migrate_legacy_store_files(io, f.current, f.earlier));
+  EXPECT_EQ(f.files()["com.sonvira.desktop/sonvira.storage.corrupt.json"], "{ broken");
+  write_bytes(f.earlier + "/ashgrovedesk.storage.corrupt.json", "{ broken again");
+  EXPECT_TRUE(*migrate_legacy_store_files(io, f.current, f.earlier));
+  EXPECT_EQ(f.files(), (Files{
+                           {"com.ashgrovedesk.desktop/", ""},
+                           {"com.ashgrovedesk.desktop/ashgrovedesk.storage.corrupt.json", "{ broken again"},
+                           {"com.sonvira.desktop/", ""},
+                           {"com.sonvira.desktop/sonvira.storage.corrupt.json", "{ broken again"},
+                       }));
+}
+
+TEST(LegacyMigration, SameFolderTwiceIsSearchedOnce) {
+  Folders f;
+  StoreIo io = system_store_io();
+  EXPECT_FALSE(*migrate_legacy_store_files(io, f.current, f.current + "/"));
+  EXPECT_FALSE(*migrate_legacy_store_files(io, f.current, std::nullopt));
+}
+
+TEST(LegacyMigration, FailuresReportTheIoTextAndKeepWhatWasCopied) {
+  struct Case {
+    FsStep step;
+    std::string path_contains;
+    Files copied;  // what the current folder holds afterwards
+  };
+  const Case cases[] = {
+      {FsStep::create_dir, "", {}},
+      {FsStep::read, "ashgrovedesk.storage.json", {{"com.sonvira.desktop/", ""}}},
+      {FsStep::read,
+       "backup",
+       {{"com.sonvira.desktop/", ""}, {"com.sonvira.desktop/sonvira.storage.json", "M"}}},
+      {FsStep::open, "", {{"com.sonvira.desktop/", ""}}},
+      {FsStep::write, "", {{"com.sonvira.desktop/", ""}}},
+      {FsStep::flush,
+       "backup",
+       {{"com.sonvira.desktop/", ""}, {"com.sonvira.desktop/sonvira.storage.json", "M"}}},
+      {FsStep::rename, "", {{"com.sonvira.desktop/", ""}}},
+  };
+  for (const Case& c : cases) {
+    Folders f;
+    write_bytes(f.earlier + "/ashgrovedesk.storage.json", "M");
+    write_bytes(f.earlier + "/ashgrovedesk.storage.backup.json", "B");
+    FaultInjectingFileSystem fs;
+    fs.fail(c.step, EACCES, c.path_contains);
+    StoreIo io{fs, platform::system_clock()};
+    const auto result = resolve_app_data_dir(io, f.env);
+    const char* step = FaultInjectingFileSystem::step_name(c.step);
+    ASSERT_FALSE(result) << step;
+    EXPECT_EQ(result.error(),
+              "Could not migrate legacy app data: Storage I/O error: Permission denied (os error 13)")
+        << step;
+    Files expected = c.copied;
+    expected["com.ashgrovedesk.desktop/"] = "";
+    expected["com.ashgrovedesk.desktop/ashgrovedesk.storage.json"] = "M";
+    expected["com.ashgrovedesk.desktop/ashgrovedesk.storage.backup.json"] = "B";
+    EXPECT_EQ(f.files(), expected) << step << " " << c.path_contains;
+  }
+}
+
+TEST(LegacyMigration, UnreadableMetadataOfACurrentFileIsAnError) {
+  Folders f;
+  write_bytes(f.earlier + "/ashgrovedesk.storage.json", "M");
+  const Files before = f.files();
+  FaultInjectingFileSystem fs;
+  fs.fail(FsStep::metadata, EACCES, "sonvira.storage.json");
+  StoreIo io{fs, platform::system_clock()};
+  EXPECT_EQ(resolve_app_data_dir(io, f.env).error(),
+            "Could not migrate legacy app data: Storage I/O error: Permission denied (os error 13)");
+  EXPECT_EQ(f.files(), before);
+}
+
+}  // namespace
+}  // namespace sonvira::store
