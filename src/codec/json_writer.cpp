@@ -1,0 +1,292 @@
+#include "codec/json_writer.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace sonvira::codec {
+namespace {
+
+// Lays out the shortest digits d1..dn with decimal exponent e (value = d1.d2..dn × 10^e) by the rules in
+// the header, with [low, high] the range of exponents written without "e".
+char* lay_out_float(bool negative, const char* digits, int n, int e, int low, int high, char* p) {
+  if (negative) *p++ = '-';
+  if (e >= low && e <= high) {
+    if (e >= n - 1) {
+      std::memcpy(p, digits, static_cast<std::size_t>(n));
+      p += n;
+      for (int i = 0; i < e + 1 - n; ++i) *p++ = '0';
+      *p++ = '.';
+      *p++ = '0';
+    } else if (e >= 0) {
+      std::memcpy(p, digits, static_cast<std::size_t>(e + 1));
+      p += e + 1;
+      *p++ = '.';
+      std::memcpy(p, digits + e + 1, static_cast<std::size_t>(n - e - 1));
+      p += n - e - 1;
+    } else {
+      *p++ = '0';
+      *p++ = '.';
+      for (int i = 0; i < -e - 1; ++i) *p++ = '0';
+      std::memcpy(p, digits, static_cast<std::size_t>(n));
+      p += n;
+    }
+    return p;
+  }
+  *p++ = digits[0];
+  if (n >= 2) {
+    *p++ = '.';
+    std::memcpy(p, digits + 1, static_cast<std::size_t>(n - 1));
+    p += n - 1;
+  }
+  *p++ = 'e';
+  *p++ = e < 0 ? '-' : '+';
+  auto r = std::to_chars(p, p + 8, e < 0 ? -e : e);
+  return r.ptr;
+}
+
+// Splits the shortest scientific form of to_chars ("-1.2345e+17") into digits and exponent.
+template <class Float>
+char* format_float(Float value, char* buf, int low, int high) {
+  if (!std::isfinite(value)) {
+    std::memcpy(buf, "null", 4);
+    return buf + 4;
+  }
+  bool negative = std::signbit(value);
+  if (value == 0) {
+    char* p = buf;
+    if (negative) *p++ = '-';
+    std::memcpy(p, "0.0", 3);
+    return p + 3;
+  }
+  std::array<char, 48> sci{};
+  auto r = std::to_chars(sci.data(), sci.data() + sci.size(), negative ? -value : value,
+                         std::chars_format::scientific);
+  std::array<char, 24> digits{};
+  int n = 0;
+  const char* s = sci.data();
+  for (; s < r.ptr && *s != 'e'; ++s) {
+    if (*s != '.') digits[static_cast<std::size_t>(n++)] = *s;
+  }
+  int e = 0;
+  if (s < r.ptr) {
+    ++s;  // 'e'
+    bool exp_negative = *s == '-';
+    if (*s == '-' || *s == '+') ++s;
+    std::from_chars(s, r.ptr, e);
+    if (exp_negative) e = -e;
+  }
+  return lay_out_float(negative, digits.data(), n, e, low, high, buf);
+}
+
+// Which bytes need an escape: 0 none, 'u' the \u00xx form, otherwise the letter after the backslash.
+constexpr std::array<char, 256> make_escape_table() {
+  std::array<char, 256> t{};
+  for (int c = 0; c < 0x20; ++c) t[static_cast<std::size_t>(c)] = 'u';
+  t['\b'] = 'b';
+  t['\t'] = 't';
+  t['\n'] = 'n';
+  t['\f'] = 'f';
+  t['\r'] = 'r';
+  t['"'] = '"';
+  t['\\'] = '\\';
+  return t;
+}
+constexpr std::array<char, 256> kEscape = make_escape_table();
+
+}  // namespace
+
+char* format_f64(double value, char* buf) {
+  return format_float(value, buf, -5, 15);
+}
+char* format_f32(float value, char* buf) {
+  return format_float(value, buf, -6, 12);
+}
+
+std::string f64_text(double value) {
+  char buf[kNumberBufferSize];
+  return std::string(buf, format_f64(value, buf));
+}
+
+std::string f32_text(float value) {
+  char buf[kNumberBufferSize];
+  return std::string(buf, format_f32(value, buf));
+}
+
+void append_json_text(std::string& out, std::string_view text) {
+  out.push_back('"');
+  const char* p = text.data();
+  const char* end = p + text.size();
+  const char* run = p;
+  for (; p < end; ++p) {
+    char esc = kEscape[static_cast<unsigned char>(*p)];
+    if (esc == 0) continue;
+    out.append(run, p);
+    if (esc == 'u') {
+      static constexpr char kHex[] = "0123456789abcdef";
+      auto c = static_cast<unsigned char>(*p);
+      char u[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+      out.append(u, 6);
+    } else {
+      char two[2] = {'\\', esc};
+      out.append(two, 2);
+    }
+    run = p + 1;
+  }
+  out.append(run, end);
+  out.push_back('"');
+}
+
+JsonWriter::JsonWriter(std::string& out, JsonStyle style, int level)
+    : out_(out), style_(style), base_level_(level < 0 ? 0 : static_cast<std::size_t>(level)) {}
+
+void JsonWriter::newline_and_indent(std::size_t level) {
+  out_.push_back('\n');
+  out_.append(level * 2, ' ');
+}
+
+void JsonWriter::before_value() {
+  if (after_key_) {
+    after_key_ = false;
+    return;
+  }
+  if (has_members_.empty()) return;
+  if (has_members_.back()) out_.push_back(',');
+  has_members_.back() = true;
+  if (style_ == JsonStyle::Indented) newline_and_indent(base_level_ + has_members_.size());
+}
+
+void JsonWriter::key(std::string_view name) {
+  if (has_members_.back()) out_.push_back(',');
+  has_members_.back() = true;
+  if (style_ == JsonStyle::Indented) newline_and_indent(base_level_ + has_members_.size());
+  append_json_text(out_, name);
+  if (style_ == JsonStyle::Indented) {
+    out_.append(": ", 2);
+  } else {
+    out_.push_back(':');
+  }
+  after_key_ = true;
+}
+
+void JsonWriter::begin_object() {
+  before_value();
+  out_.push_back('{');
+  has_members_.push_back(false);
+}
+
+void JsonWriter::end_object() {
+  bool any = has_members_.back();
+  has_members_.pop_back();
+  if (any && style_ == JsonStyle::Indented) newline_and_indent(base_level_ + has_members_.size());
+  out_.push_back('}');
+}
+
+void JsonWriter::begin_array() {
+  before_value();
+  out_.push_back('[');
+  has_members_.push_back(false);
+}
+
+void JsonWriter::end_array() {
+  bool any = has_members_.back();
+  has_members_.pop_back();
+  if (any && style_ == JsonStyle::Indented) newline_and_indent(base_level_ + has_members_.size());
+  out_.push_back(']');
+}
+
+void JsonWriter::null() {
+  before_value();
+  out_.append("null", 4);
+}
+
+void JsonWriter::flag(bool value) {
+  before_value();
+  if (value) {
+    out_.append("true", 4);
+  } else {
+    out_.append("false", 5);
+  }
+}
+
+void JsonWriter::unsigned_integer(std::uint64_t value) {
+  before_value();
+  char buf[kNumberBufferSize];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  out_.append(buf, r.ptr);
+}
+
+void JsonWriter::signed_integer(std::int64_t value) {
+  before_value();
+  char buf[kNumberBufferSize];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  out_.append(buf, r.ptr);
+}
+
+void JsonWriter::f64(double value) {
+  before_value();
+  char buf[kNumberBufferSize];
+  out_.append(buf, format_f64(value, buf));
+}
+
+void JsonWriter::f32(float value) {
+  before_value();
+  char buf[kNumberBufferSize];
+  out_.append(buf, format_f32(value, buf));
+}
+
+void JsonWriter::text(std::string_view value) {
+  before_value();
+  append_json_text(out_, value);
+}
+
+void JsonWriter::value(const JsonValue& v) {
+  switch (v.kind()) {
+    case JsonKind::Null:
+      null();
+      break;
+    case JsonKind::Flag:
+      flag(v.as_flag());
+      break;
+    case JsonKind::Unsigned:
+      unsigned_integer(v.as_unsigned());
+      break;
+    case JsonKind::Signed:
+      signed_integer(v.as_signed());
+      break;
+    case JsonKind::Float:
+      f64(v.as_float());
+      break;
+    case JsonKind::Text:
+      text(v.as_text());
+      break;
+    case JsonKind::List:
+      begin_array();
+      for (const auto& element : v.as_list()) value(element);
+      end_array();
+      break;
+    case JsonKind::Object:
+      begin_object();
+      for (const auto& [k, member] : v.as_object()) {
+        key(k);
+        value(member);
+      }
+      end_object();
+      break;
+  }
+}
+
+std::string to_compact_json(const JsonValue& value) {
+  std::string out;
+  JsonWriter(out).value(value);
+  return out;
+}
+
+std::string to_indented_json(const JsonValue& value, int level) {
+  std::string out;
+  JsonWriter(out, JsonStyle::Indented, level).value(value);
+  return out;
+}
+
+}  // namespace sonvira::codec
