@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include <cmath>
+#include <limits>
+
+#include "codec/records/finite_check.h"
 #include "codec/records/production.h"
 #include "codec/records/release_readiness.h"
 #include "codec/records/settings.h"
+#include "codec/records_fixtures.h"
 
 namespace sonvira::codec {
 namespace {
@@ -92,6 +97,40 @@ TEST(PlanStep, DisplayNamesFollowTheAreaOrder) {
   for (int i = 0; i < 7; ++i) {
     EXPECT_EQ(format_production_workflow_area_name(static_cast<ProductionWorkflowArea>(i)), names[i]);
   }
+}
+
+TEST(FiniteCheck, NamesTheFirstRequiredNumberThatJsonCannotHold) {
+  auto store = fixtures::full_store();
+  EXPECT_EQ(find_non_finite_required_number(store), std::nullopt);
+
+  // Optional numbers may be infinite: they are written as null and read back as no value.
+  store.analysisHistory[0].analysis.integratedLufs = std::numeric_limits<double>::infinity();
+  store.references[0].analysis->stereoCorrelation = std::nan("");
+  EXPECT_EQ(find_non_finite_required_number(store), std::nullopt);
+
+  auto with = [&](auto change) {
+    auto copy = store;
+    change(copy);
+    return find_non_finite_required_number(copy);
+  };
+  EXPECT_EQ(
+      with([](auto& s) { s.settings.referencePlayer.trackAVolume = std::numeric_limits<float>::infinity(); }),
+      "settings.referencePlayer.trackAVolume");
+  EXPECT_EQ(with([](auto& s) { s.analysisHistory[0].score = std::nan(""); }), "analysisHistory[0].score");
+  EXPECT_EQ(
+      with([](auto& s) {
+        s.trackProjects[0]
+            .versions[0]
+            .historyEntry.analysis.musicalAnalysis->energyProfile->segments[1]
+            .rmsDbfs = -std::numeric_limits<double>::infinity();
+      }),
+      "trackProjects[0].versions[0].historyEntry.analysis.musicalAnalysis.energyProfile.segments[1].rmsDbfs");
+  EXPECT_EQ(with([](auto& s) {
+              s.references[0].analysis->overview.push_back({0, std::nan(""), 0, 0});
+            }),
+            "references[0].analysis.overview[0].endSeconds");
+  EXPECT_EQ(with([](auto& s) { s.analysisHistory[0].triggeredRules[2].scoreImpact = std::nan(""); }),
+            "analysisHistory[0].triggeredRules[2].scoreImpact");
 }
 
 }  // namespace
