@@ -1,0 +1,411 @@
+#include "audio/metrics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "audio/levels.h"
+
+namespace sonvira::audio {
+namespace {
+
+// The mean square of -70 LUFS: 10^((-70 + 0.691) / 10).
+constexpr double kAbsoluteGatePower = 1.1724653045822981e-7;
+constexpr double kLoudnessOffset = -0.691;
+constexpr double kRelativeGateLu = -10.0;
+constexpr double kRangeRelativeGateLu = -20.0;
+// Samples fed to the true-peak interpolator are limited to +120 dB over full scale, so that a floating-point
+// file of absurd values still gives a finite reading.
+constexpr double kTruePeakInputLimit = 1e6;
+// Filter states below this are flushed to zero, so long silence does not run on denormal numbers.
+constexpr double kDenormalFloor = 1e-30;
+
+double power_to_lufs(double power) {
+  return 10.0 * std::log10(std::max(power, 1e-20)) + kLoudnessOffset;
+}
+
+double mean_of(const std::vector<double>& values) {
+  double sum = 0.0;
+  for (double v : values) sum += v;
+  return sum / static_cast<double>(values.size());
+}
+
+double sinc(double t) {
+  return t == 0.0 ? 1.0 : std::sin(std::numbers::pi * t) / (std::numbers::pi * t);
+}
+
+// Modified Bessel function of the first kind, order 0, for the Kaiser window.
+double bessel_i0(double x) {
+  double sum = 1.0;
+  double term = 1.0;
+  for (int k = 1; k < 64; ++k) {
+    const double half = x / (2.0 * k);
+    term *= half * half;
+    sum += term;
+    if (term < 1e-17 * sum) break;
+  }
+  return sum;
+}
+
+// Taps of a Kaiser-windowed sinc (16 taps, beta 5) that interpolate at `fraction` of the interval between the
+// 8th and 9th of 16 consecutive samples, normalised to unit gain at DC. Within 0.05 dB up to 0.4 of the
+// sample rate.
+std::array<float, 16> interpolation_taps(double fraction) {
+  constexpr double kBeta = 5.0;
+  constexpr double kHalfWidth = 8.0;
+  std::array<double, 16> taps{};
+  double sum = 0.0;
+  for (std::size_t t = 0; t < taps.size(); ++t) {
+    const double position = static_cast<double>(t) - 7.0 - fraction;
+    const double r = position / kHalfWidth;
+    const double window = bessel_i0(kBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) / bessel_i0(kBeta);
+    taps[t] = sinc(position) * window;
+    sum += taps[t];
+  }
+  std::array<float, 16> out{};
+  for (std::size_t t = 0; t < taps.size(); ++t) out[t] = static_cast<float>(taps[t] / sum);
+  return out;
+}
+
+// The bilinear-transform angle pi·f0/fs, kept below a quarter turn so that a corner above the Nyquist
+// frequency of a very low rate still gives a stable section.
+double prewarp(double corner, std::uint32_t sample_rate) {
+  const double angle = std::numbers::pi * corner / static_cast<double>(sample_rate);
+  return std::tan(std::min(angle, 0.49 * std::numbers::pi));
+}
+
+}  // namespace
+
+KWeighting k_weighting_filters(std::uint32_t sample_rate) {
+  KWeighting k;
+  if (sample_rate == 48000) {
+    k.shelf = {1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241, 0.73248077421585};
+    k.high_pass = {1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621};
+    return k;
+  }
+  if (sample_rate == 0) return k;
+  {
+    // High shelf of the head: +4 dB above about 1.7 kHz.
+    constexpr double kCorner = 1681.974450955533;
+    constexpr double kGainDb = 3.999843853973347;
+    constexpr double kQ = 0.7071752369554196;
+    const double kk = prewarp(kCorner, sample_rate);
+    const double vh = std::pow(10.0, kGainDb / 20.0);
+    const double vb = std::pow(vh, 0.4996667741545416);
+    const double a0 = 1.0 + kk / kQ + kk * kk;
+    k.shelf.b0 = (vh + vb * kk / kQ + kk * kk) / a0;
+    k.shelf.b1 = 2.0 * (kk * kk - vh) / a0;
+    k.shelf.b2 = (vh - vb * kk / kQ + kk * kk) / a0;
+    k.shelf.a1 = 2.0 * (kk * kk - 1.0) / a0;
+    k.shelf.a2 = (1.0 - kk / kQ + kk * kk) / a0;
+  }
+  {
+    // Second-order high-pass at about 38 Hz.
+    constexpr double kCorner = 38.13547087602444;
+    constexpr double kQ = 0.5003270373238773;
+    const double kk = prewarp(kCorner, sample_rate);
+    const double a0 = 1.0 + kk / kQ + kk * kk;
+    k.high_pass = {1.0, -2.0, 1.0, 2.0 * (kk * kk - 1.0) / a0, (1.0 - kk / kQ + kk * kk) / a0};
+  }
+  return k;
+}
+
+double loudness_channel_weight(std::uint16_t channels, std::size_t index) {
+  if (channels == 5) return index == 3 || index == 4 ? 1.41 : 1.0;
+  if (channels >= 6) {
+    if (index == 3) return 0.0;
+    return index >= 4 ? 1.41 : 1.0;
+  }
+  return 1.0;
+}
+
+std::uint16_t true_peak_oversampling_factor(std::uint32_t sample_rate) {
+  if (sample_rate < 96000) return 4;
+  if (sample_rate < 192000) return 2;
+  return 1;
+}
+
+void PowerRing::push(double value) {
+  if (size_ < capacity_) {
+    values_.push_back(value);
+    ++size_;
+    sum_ += value;
+    return;
+  }
+  sum_ += value - values_[next_];
+  values_[next_] = value;
+  next_ = next_ + 1 == values_.size() ? 0 : next_ + 1;
+}
+
+double PowerRing::mean() const {
+  if (size_ == 0) return 0.0;
+  return std::max(sum_, 0.0) / static_cast<double>(size_);
+}
+
+MetricsAccumulator::MetricsAccumulator(std::uint32_t sample_rate, std::uint16_t channels)
+    : sample_rate_(sample_rate),
+      channels_(channels),
+      k_weighting_(k_weighting_filters(sample_rate)),
+      filter_states_(channels),
+      oversampling_(true_peak_oversampling_factor(sample_rate)),
+      block_ring_(rounded_count_at_least_one(0.4 * static_cast<double>(sample_rate))),
+      short_term_ring_(rounded_count_at_least_one(3.0 * static_cast<double>(sample_rate))),
+      block_step_(rounded_count_at_least_one(0.1 * static_cast<double>(sample_rate))),
+      short_term_step_(std::max<std::uint64_t>(sample_rate, 1)),
+      frames_to_next_block_(block_ring_.capacity()),
+      frames_to_next_short_term_(short_term_ring_.capacity()),
+      problem_map_(sample_rate, channels),
+      clamped_(kBlockFrames * channels),
+      powers_(kBlockFrames),
+      unclamped_(channels, std::vector<float>(kTruePeakHistory + kBlockFrames, 0.0f)) {
+  weights_.reserve(channels);
+  for (std::size_t c = 0; c < channels; ++c) weights_.push_back(loudness_channel_weight(channels, c));
+  for (std::uint16_t p = 1; p < oversampling_; ++p) {
+    phases_.push_back(interpolation_taps(static_cast<double>(p) / oversampling_));
+  }
+}
+
+void MetricsAccumulator::accumulate_frame(std::span<const double> frame) {
+  if (channels_ == 0 || frame.size() != channels_) return;
+  process_block(frame.data(), 1);
+}
+
+void MetricsAccumulator::accumulate_frames(std::span<const double> interleaved) {
+  if (channels_ == 0) return;
+  const std::size_t frames = interleaved.size() / channels_;
+  for (std::size_t done = 0; done < frames; done += kBlockFrames) {
+    const std::size_t count = std::min(kBlockFrames, frames - done);
+    process_block(interleaved.data() + done * channels_, count);
+  }
+}
+
+void MetricsAccumulator::process_block(const double* samples, std::size_t frames) {
+  const std::size_t channels = channels_;
+  const std::size_t count = frames * channels;
+
+  // Not-a-number reads as silence; everything but the true peak works on samples clamped to full scale.
+  for (std::size_t i = 0; i < count; ++i) {
+    const double x = samples[i];
+    clamped_[i] = x == x ? clamp_unit(x) : 0.0;
+  }
+  for (std::size_t c = 0; c < channels; ++c) {
+    float* out = unclamped_[c].data() + kTruePeakHistory;
+    for (std::size_t f = 0; f < frames; ++f) {
+      const double x = samples[f * channels + c];
+      out[f] = x == x ? static_cast<float>(std::clamp(x, -kTruePeakInputLimit, kTruePeakInputLimit)) : 0.0f;
+    }
+  }
+
+  problem_map_.accumulate_clamped_frames(clamped_.data(), frames, frames_counted_);
+  // The musical inspector takes the same clamped frames here, after the problem map.
+
+  // Sums run in sample order straight into the totals, so that the result does not depend on how the frames
+  // were split into blocks.
+  {
+    std::array<double, 4> peaks{};
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+      for (std::size_t j = 0; j < 4; ++j) peaks[j] = std::max(peaks[j], std::abs(clamped_[i + j]));
+    }
+    double peak = std::max(std::max(peaks[0], peaks[1]), std::max(peaks[2], peaks[3]));
+    for (; i < count; ++i) peak = std::max(peak, std::abs(clamped_[i]));
+    sample_peak_ = std::max(sample_peak_, peak);
+    double sum = sum_of_squares_;
+    for (i = 0; i < count; ++i) sum += clamped_[i] * clamped_[i];
+    sum_of_squares_ = sum;
+  }
+
+  if (channels >= 2) {
+    double ll = sum_left_squared_, rr = sum_right_squared_, lr = sum_left_right_;
+    for (std::size_t f = 0; f < frames; ++f) {
+      const double l = clamped_[f * channels];
+      const double r = clamped_[f * channels + 1];
+      ll += l * l;
+      rr += r * r;
+      lr += l * r;
+    }
+    sum_left_squared_ = ll;
+    sum_right_squared_ = rr;
+    sum_left_right_ = lr;
+  }
+
+  std::fill(powers_.begin(), powers_.begin() + static_cast<std::ptrdiff_t>(frames), 0.0);
+  for (std::size_t c = 0; c < channels; ++c) {
+    measure_true_peak(c, frames);
+    const double weight = weights_[c];
+    if (weight == 0.0) continue;
+    const Biquad s = k_weighting_.shelf;
+    const Biquad h = k_weighting_.high_pass;
+    FilterState st = filter_states_[c];
+    const double* in = clamped_.data() + c;
+    double* power = powers_.data();
+    for (std::size_t f = 0; f < frames; ++f) {
+      const double x = in[f * channels];
+      const double y = s.b0 * x + st.shelf_z1;
+      st.shelf_z1 = s.b1 * x - s.a1 * y + st.shelf_z2;
+      st.shelf_z2 = s.b2 * x - s.a2 * y;
+      const double k = h.b0 * y + st.high_pass_z1;
+      st.high_pass_z1 = h.b1 * y - h.a1 * k + st.high_pass_z2;
+      st.high_pass_z2 = h.b2 * y - h.a2 * k;
+      power[f] += weight * k * k;
+    }
+    for (double* z : {&st.shelf_z1, &st.shelf_z2, &st.high_pass_z1, &st.high_pass_z2}) {
+      if (std::abs(*z) < kDenormalFloor) *z = 0.0;
+    }
+    filter_states_[c] = st;
+  }
+
+  take_powers(frames);
+  frames_counted_ += frames;
+  samples_counted_ += count;
+}
+
+void MetricsAccumulator::measure_true_peak(std::size_t channel, std::size_t frames) {
+  float* ext = unclamped_[channel].data();
+  std::array<float, 8> lanes{};
+  lanes.fill(static_cast<float>(true_peak_));
+  std::size_t f = 0;
+  for (; f + 8 <= frames; f += 8) {
+    for (const auto& taps : phases_) {
+      std::array<float, 8> acc{};
+      for (std::size_t t = 0; t < kTruePeakTaps; ++t) {
+        for (std::size_t j = 0; j < 8; ++j) acc[j] += taps[t] * ext[f + t + j];
+      }
+      for (std::size_t j = 0; j < 8; ++j) lanes[j] = std::max(lanes[j], std::abs(acc[j]));
+    }
+    for (std::size_t j = 0; j < 8; ++j)
+      lanes[j] = std::max(lanes[j], std::abs(ext[f + kTruePeakHistory + j]));
+  }
+  float peak = *std::max_element(lanes.begin(), lanes.end());
+  for (; f < frames; ++f) {
+    for (const auto& taps : phases_) {
+      float acc = 0.0f;
+      for (std::size_t t = 0; t < kTruePeakTaps; ++t) acc += taps[t] * ext[f + t];
+      peak = std::max(peak, std::abs(acc));
+    }
+    peak = std::max(peak, std::abs(ext[f + kTruePeakHistory]));
+  }
+  true_peak_ = std::max(true_peak_, static_cast<double>(peak));
+  // The last samples become the history of the next block.
+  std::copy(ext + frames, ext + frames + kTruePeakHistory, ext);
+}
+
+void MetricsAccumulator::take_powers(std::size_t frames) {
+  for (std::size_t f = 0; f < frames; ++f) {
+    const double p = powers_[f];
+    block_ring_.push(p);
+    short_term_ring_.push(p);
+    if (--frames_to_next_block_ == 0) {
+      block_powers_.push_back(block_ring_.mean());
+      frames_to_next_block_ = block_step_;
+    }
+    if (--frames_to_next_short_term_ == 0) {
+      short_term_powers_.push_back(short_term_ring_.mean());
+      frames_to_next_short_term_ = short_term_step_;
+    }
+  }
+}
+
+std::optional<double> MetricsAccumulator::momentary_loudness() const {
+  if (!block_ring_.full()) return std::nullopt;
+  return power_to_lufs(block_ring_.mean());
+}
+
+std::optional<double> MetricsAccumulator::short_term_loudness() const {
+  if (!short_term_ring_.full()) return std::nullopt;
+  return power_to_lufs(short_term_ring_.mean());
+}
+
+codec::AudioAnalysisResult MetricsAccumulator::finish() && {
+  codec::AudioAnalysisResult result;
+  result.sampleRate = sample_rate_;
+  result.channels = channels_;
+  result.sampleFrames = frames_counted_;
+  result.durationSeconds =
+      sample_rate_ == 0 ? 0.0 : static_cast<double>(frames_counted_) / static_cast<double>(sample_rate_);
+  result.samplePeak = sample_peak_;
+  result.samplePeakDbfs = level_dbfs(sample_peak_);
+  result.rms =
+      samples_counted_ == 0 ? 0.0 : std::sqrt(sum_of_squares_ / static_cast<double>(samples_counted_));
+  result.rmsDbfs = level_dbfs(result.rms);
+  if (const auto lufs = integrated_loudness(block_powers_); lufs && std::isfinite(*lufs)) {
+    result.integratedLufs = round_to_digits(*lufs, 2);
+  }
+  result.truePeak = std::max(true_peak_, sample_peak_);
+  result.truePeakDbtp = level_dbfs(result.truePeak);
+  result.truePeakOversamplingFactor = oversampling_;
+  if (const auto range = loudness_range(short_term_powers_); range && std::isfinite(*range)) {
+    result.loudnessRangeLu = round_to_digits(*range, 2);
+  }
+  if (channels_ >= 2 && sum_left_squared_ * sum_right_squared_ > 0.0) {
+    result.stereoCorrelation =
+        std::clamp(sum_left_right_ / std::sqrt(sum_left_squared_ * sum_right_squared_), -1.0, 1.0);
+  }
+  ProblemMapOutput map = std::move(problem_map_).finish(frames_counted_);
+  result.overview = std::move(map.overview);
+  result.issueMarkers = std::move(map.issue_markers);
+  // The musical inspector's analysis goes into result.musicalAnalysis here.
+  return result;
+}
+
+MetricsAccumulator new_metrics_accumulator(std::uint32_t sample_rate, std::uint16_t channels) {
+  return MetricsAccumulator(sample_rate, channels);
+}
+
+void accumulate_metrics_frame(MetricsAccumulator& meter, std::span<const double> frame) {
+  meter.accumulate_frame(frame);
+}
+
+codec::AudioAnalysisResult finish_metrics(MetricsAccumulator&& meter) {
+  return std::move(meter).finish();
+}
+
+std::vector<double> gate_block_powers(const std::vector<double>& powers, double gate) {
+  std::vector<double> kept;
+  for (double p : powers) {
+    if (p > gate) kept.push_back(p);
+  }
+  return kept;
+}
+
+std::vector<double> short_term_loudness_values(const std::vector<double>& powers) {
+  std::vector<double> values;
+  for (double p : powers) {
+    if (p > kAbsoluteGatePower) values.push_back(power_to_lufs(p));
+  }
+  return values;
+}
+
+std::optional<double> integrated_loudness(const std::vector<double>& block_powers) {
+  const std::vector<double> absolute = gate_block_powers(block_powers, kAbsoluteGatePower);
+  if (absolute.empty()) return std::nullopt;
+  const double relative_gate =
+      std::pow(10.0, (power_to_lufs(mean_of(absolute)) + kRelativeGateLu - kLoudnessOffset) / 10.0);
+  const std::vector<double> relative = gate_block_powers(absolute, relative_gate);
+  if (relative.empty()) return std::nullopt;
+  return power_to_lufs(mean_of(relative));
+}
+
+std::optional<double> loudness_range(const std::vector<double>& short_term_powers) {
+  const std::vector<double> absolute = gate_block_powers(short_term_powers, kAbsoluteGatePower);
+  if (absolute.empty()) return std::nullopt;
+  const double relative_gate =
+      std::pow(10.0, (power_to_lufs(mean_of(absolute)) + kRangeRelativeGateLu - kLoudnessOffset) / 10.0);
+  std::vector<double> values;
+  for (double p : absolute) {
+    if (p > relative_gate) values.push_back(power_to_lufs(p));
+  }
+  if (values.size() < 2) return std::nullopt;
+  std::stable_sort(values.begin(), values.end());
+  const auto percentile = [&](double q) {
+    const double v = static_cast<double>(values.size() - 1) * q;
+    const auto lo = static_cast<std::size_t>(std::floor(v));
+    const auto hi = static_cast<std::size_t>(std::ceil(v));
+    if (lo == hi) return values[lo];
+    const double t = v - static_cast<double>(lo);
+    return (1.0 - t) * values[lo] + t * values[hi];
+  };
+  return percentile(0.95) - percentile(0.1);
+}
+
+}  // namespace sonvira::audio

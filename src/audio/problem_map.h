@@ -1,0 +1,80 @@
+#pragma once
+
+// The problem map: the audio of one analysis cut into quarter-second windows with a few sums each, turned at
+// the end into the level overview and the issue markers of the result. It never fails: any input of any
+// length gives a result.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "codec/records/analysis_result.h"
+
+namespace sonvira::audio {
+
+inline constexpr std::size_t kMaxOverviewPoints = 180;
+inline constexpr std::size_t kMaxIssueMarkers = 48;
+
+struct ProblemMapWindow {
+  std::vector<double> channel_sums;
+  std::vector<double> channel_sums_of_squares;
+  std::uint64_t start_frame = 0;
+  std::uint64_t frame_count = 0;
+  std::uint64_t sample_count = 0;
+  double peak = 0.0;
+  double sum_of_squares = 0.0;
+  std::uint64_t clipped_frames = 0;
+  double stereo_product_sum = 0.0;
+};
+
+ProblemMapWindow new_problem_map_window(std::uint64_t start_frame, std::uint16_t channels);
+
+struct ProblemMapOutput {
+  std::vector<codec::AudioOverviewPoint> overview;
+  std::vector<codec::AudioIssueMarker> issue_markers;
+};
+
+class ProblemMapAccumulator {
+ public:
+  ProblemMapAccumulator(std::uint32_t sample_rate, std::uint16_t channels);
+
+  // One frame at its 0-based position in the file; a frame of another length than the channel count is
+  // ignored. Samples are clamped to [-1, 1].
+  void accumulate_frame(std::span<const double> frame, std::uint64_t frame_index);
+  // Whole frames, interleaved, each sample already clamped to [-1, 1]; the first is at `first_index`.
+  void accumulate_clamped_frames(const double* samples, std::size_t frames, std::uint64_t first_index);
+
+  // Consumes the accumulator; `total_frames` is the number of frames fed.
+  ProblemMapOutput finish(std::uint64_t total_frames) &&;
+
+  std::uint64_t window_length() const { return window_length_; }
+
+ private:
+  void close_window(std::uint64_t next_start);
+
+  std::uint32_t sample_rate_;
+  std::uint16_t channels_;
+  std::uint64_t window_length_;
+  std::optional<double> first_frame_peak_;
+  double last_frame_peak_ = 0.0;
+  ProblemMapWindow open_;
+  std::vector<ProblemMapWindow> closed_;
+};
+
+void accumulate_problem_map_frame(ProblemMapAccumulator& map, std::span<const double> frame,
+                                  std::uint64_t frame_index);
+ProblemMapOutput finish_problem_map(ProblemMapAccumulator&& map, std::uint64_t total_frames);
+
+// One point per consecutive group of `windows_per_point` windows (the last group may be smaller).
+std::vector<codec::AudioOverviewPoint> build_overview_points(const std::vector<ProblemMapWindow>& windows,
+                                                             std::size_t windows_per_point,
+                                                             std::uint32_t sample_rate);
+
+// Stable: warnings before infos, then ascending start.
+void sort_issue_markers_by_severity(std::vector<codec::AudioIssueMarker>& markers);
+// Stable: ascending start.
+void sort_issue_markers_by_time(std::vector<codec::AudioIssueMarker>& markers);
+
+}  // namespace sonvira::audio
