@@ -1,0 +1,229 @@
+#pragma once
+
+// The life of the store file: reading one file, recovering a damaged main file from its backup, the
+// schema step (refuse newer, upgrade older, validate), and saving with a backup of the previous file.
+//
+// The functions are written over a store format so that they do not depend on the root record itself:
+//
+//   struct Format {
+//     using Store = ...;                        // has a std::uint32_t schemaVersion
+//     // The whole text as one store, only white space after it; else the reader's error text with
+//     // its position.
+//     static std::expected<Store, std::string> read(std::string_view text);
+//     static std::string write(const Store& store);   // the indented store text
+//     static std::expected<void, StorageError> validate(const Store& store);
+//     static void upgrade(Store& store);        // repairs of stores older than the current schema
+//     static Store make_default();              // the store of a folder without one
+//   };
+//
+// `app_store.h` binds them to `AppStorageData`.
+
+#include <cerrno>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/atomic_write.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/path.h"
+#include "platform/utf8.h"
+#include "store/storage_error.h"
+#include "store/store_io.h"
+#include "store/store_paths.h"
+#include "store/unicode_text.h"
+
+namespace sonvira::store {
+
+// A file that holds no store (missing or blank), a store, or the error that reading it gave.
+template <class Store>
+using StoreFileRead = std::expected<std::optional<Store>, StorageError>;
+
+// The name under which an earlier corrupt copy is kept when a new one is made:
+// "sonvira.storage.corrupt.{nanoseconds}.json".
+inline std::string kept_corrupt_file_path(std::string_view folder, std::uint64_t nanoseconds) {
+  return platform::join_path(folder, "sonvira.storage.corrupt." + std::to_string(nanoseconds) + ".json");
+}
+
+// Reads one store file. Only a path that does not exist, or a text that is blank (Unicode White_Space),
+// holds no store; a file that cannot be read, is not UTF-8 (a folder of that name included) is an I/O
+// error, and a text that is not one store a JSON error.
+template <class Format>
+StoreFileRead<typename Format::Store> read_store_file(const StoreIo& io, const std::string& path) {
+  if (const auto meta = io.fs.metadata(path); !meta) {
+    if (platform::is_not_found(meta.error())) return std::nullopt;
+    return std::unexpected(StorageError::io(meta.error()));
+  }
+  auto text = platform::read_text_file(io.fs, path);
+  if (!text) return std::unexpected(StorageError::io(text.error()));
+  if (is_blank(*text)) return std::nullopt;
+  auto store = Format::read(*text);
+  if (!store) return std::unexpected(StorageError::json(std::move(store.error())));
+  return std::optional<typename Format::Store>(std::move(*store));
+}
+
+// The indented store text. The text is read back before it is handed out, so that a store the next load
+// would refuse (a text that is not UTF-8, a number the writer can only print as null) is never written:
+// such a store is a JSON error.
+template <class Format>
+std::expected<std::string, StorageError> write_store_json(const typename Format::Store& store) {
+  std::string text = Format::write(store);
+  if (!platform::is_valid_utf8(text)) {
+    return std::unexpected(StorageError::json(std::string(platform::kNotUtf8Text)));
+  }
+  if (auto back = Format::read(text); !back)
+    return std::unexpected(StorageError::json(std::move(back.error())));
+  return text;
+}
+
+// Brings an older store to the current schema in memory.
+template <class Format>
+void upgrade_to_current_schema(typename Format::Store& store) {
+  Format::upgrade(store);
+  store.schemaVersion = kCurrentSchemaVersion;
+}
+
+// What the schema step of a load would say about a store, without writing anything.
+template <class Format>
+std::expected<void, StorageError> check_store_acceptable(const typename Format::Store& store) {
+  if (store.schemaVersion > kCurrentSchemaVersion)
+    return std::unexpected(StorageError::schema_too_new(store.schemaVersion));
+  if (store.schemaVersion == kCurrentSchemaVersion) return Format::validate(store);
+  typename Format::Store upgraded = store;
+  upgrade_to_current_schema<Format>(upgraded);
+  return Format::validate(upgraded);
+}
+
+namespace detail {
+
+// Moves an existing corrupt copy aside under a name with the time, so that a new recovery never destroys
+// the evidence of an earlier one.
+inline std::expected<void, StorageError> keep_earlier_corrupt_copy(const StoreIo& io,
+                                                                   const std::string& folder) {
+  const std::string corrupt = corrupt_file_path(folder);
+  if (const auto meta = io.fs.metadata(corrupt); !meta) {
+    if (platform::is_not_found(meta.error())) return {};
+    return std::unexpected(StorageError::io(meta.error()));
+  }
+  const std::uint64_t nanoseconds = platform::unix_ns(io.clock.now());
+  for (std::uint64_t attempt = 0;; ++attempt) {
+    auto moved = io.fs.rename_no_replace(corrupt, kept_corrupt_file_path(folder, nanoseconds + attempt));
+    if (moved) return {};
+    if (moved.error().os_code != EEXIST || attempt == 63)
+      return std::unexpected(StorageError::io(moved.error()));
+  }
+}
+
+}  // namespace detail
+
+// Replaces a missing, blank or unreadable-as-JSON main file with the backup's store. Answers no store
+// when the backup holds none, the backup's error when it cannot be read, and the schema or validation
+// error that the backup's store would meet in the load, in all these cases without touching a file.
+// Otherwise an existing main file is first copied to the corrupt copy (an earlier corrupt copy is kept
+// under a name with the time), then the main file is rewritten from the backup's store.
+template <class Format>
+StoreFileRead<typename Format::Store> recover_store_from_backup(const StoreIo& io,
+                                                                const std::string& folder) {
+  auto backup = read_store_file<Format>(io, backup_file_path(folder));
+  if (!backup || !*backup) return backup;
+  if (auto acceptable = check_store_acceptable<Format>(**backup); !acceptable) {
+    return std::unexpected(std::move(acceptable.error()));
+  }
+  auto text = write_store_json<Format>(**backup);
+  if (!text) return std::unexpected(std::move(text.error()));
+
+  if (auto made = io.fs.create_dir_all(folder); !made) return std::unexpected(StorageError::io(made.error()));
+  const std::string main = store_file_path(folder);
+  const auto main_meta = io.fs.metadata(main);
+  if (main_meta) {
+    if (auto kept = detail::keep_earlier_corrupt_copy(io, folder); !kept)
+      return std::unexpected(kept.error());
+    if (auto copied = io.fs.copy_file(main, corrupt_file_path(folder)); !copied) {
+      // A half-made copy is no copy; the main file is still there to copy on the next try.
+      (void)io.fs.remove_file(corrupt_file_path(folder));
+      return std::unexpected(StorageError::io(copied.error()));
+    }
+  } else if (!platform::is_not_found(main_meta.error())) {
+    return std::unexpected(StorageError::io(main_meta.error()));
+  }
+  if (auto written = platform::write_file_atomically(io.fs, io.clock, main, *text); !written) {
+    return std::unexpected(StorageError::io(written.error()));
+  }
+  return backup;
+}
+
+// Validates the store and writes it: the text first (nothing is written when that fails), then the
+// folder, then the current main file's bytes to the backup when they still read as a store, then the
+// main file, each through an atomic replace. A main file that exists but cannot be read is an I/O error
+// and nothing is written.
+template <class Format>
+std::expected<void, StorageError> save_store(const StoreIo& io, const std::string& folder,
+                                             const typename Format::Store& store) {
+  if (auto valid = Format::validate(store); !valid) return valid;
+  auto text = write_store_json<Format>(store);
+  if (!text) return std::unexpected(std::move(text.error()));
+  if (auto made = io.fs.create_dir_all(folder); !made) return std::unexpected(StorageError::io(made.error()));
+
+  const std::string main = store_file_path(folder);
+  // A main file that cannot be read at all stops the save: its bytes could not be kept as the backup.
+  // One that holds no store, or is not one, is replaced without a backup.
+  const auto current = read_store_file<Format>(io, main);
+  if (!current && current.error().kind == StorageErrorKind::Io) return std::unexpected(current.error());
+  if (current && *current) {
+    const auto bytes = io.fs.read_file(main);
+    if (!bytes) return std::unexpected(StorageError::io(bytes.error()));
+    if (auto kept = platform::write_file_atomically(io.fs, io.clock, backup_file_path(folder), *bytes);
+        !kept) {
+      return std::unexpected(StorageError::io(kept.error()));
+    }
+  }
+  if (auto written = platform::write_file_atomically(io.fs, io.clock, main, *text); !written) {
+    return std::unexpected(StorageError::io(written.error()));
+  }
+  return {};
+}
+
+// Reads the store of the folder: the main file, or the backup's store when the main file is missing,
+// blank or not one store; the default store when neither holds one (nothing is written then). A store of
+// a newer schema is refused, one of the current schema validated, an older one upgraded, validated and
+// saved at once.
+template <class Format>
+std::expected<typename Format::Store, StorageError> load_store(const StoreIo& io, const std::string& folder) {
+  using Store = typename Format::Store;
+  auto main = read_store_file<Format>(io, store_file_path(folder));
+  std::optional<Store> chosen;
+  if (main && *main) {
+    chosen = std::move(**main);
+  } else if (!main && main.error().kind == StorageErrorKind::Io) {
+    return std::unexpected(std::move(main.error()));
+  } else {
+    auto recovered = recover_store_from_backup<Format>(io, folder);
+    if (!recovered) return std::unexpected(std::move(recovered.error()));
+    if (*recovered) {
+      chosen = std::move(**recovered);
+    } else if (!main) {
+      return std::unexpected(std::move(main.error()));
+    } else {
+      chosen = Format::make_default();
+    }
+  }
+
+  Store& store = *chosen;
+  if (store.schemaVersion > kCurrentSchemaVersion) {
+    return std::unexpected(StorageError::schema_too_new(store.schemaVersion));
+  }
+  if (store.schemaVersion == kCurrentSchemaVersion) {
+    if (auto valid = Format::validate(store); !valid) return std::unexpected(std::move(valid.error()));
+    return std::move(store);
+  }
+  upgrade_to_current_schema<Format>(store);
+  if (auto valid = Format::validate(store); !valid) return std::unexpected(std::move(valid.error()));
+  if (auto saved = save_store<Format>(io, folder, store); !saved)
+    return std::unexpected(std::move(saved.error()));
+  return std::move(store);
+}
+
+}  // namespace sonvira::store

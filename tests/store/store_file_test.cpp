@@ -1,0 +1,396 @@
+#include "store/store_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "mini_store_format.h"
+#include "platform/fault_injecting_file_system.h"
+#include "platform/temp_folder.h"
+
+namespace sonvira::store {
+namespace {
+
+using platform::testing::FaultInjectingFileSystem;
+using platform::testing::FsStep;
+using platform::testing::read_bytes;
+using platform::testing::snapshot;
+using platform::testing::TempFolder;
+using platform::testing::write_bytes;
+using testing::mini;
+using testing::mini_text;
+using testing::MiniFormat;
+using testing::MiniStore;
+using Files = std::map<std::string, std::string>;
+
+constexpr std::uint64_t kNs = 1'765'800'000'000'000'000u;
+
+// A folder "data" inside a fresh temporary folder; the files are compared from the temporary folder, so
+// whether "data" itself exists shows, too.
+struct StoreFolder {
+  TempFolder root;
+  std::string folder = root / "data";
+  FaultInjectingFileSystem fs;
+  platform::FixedClock clock{std::chrono::system_clock::time_point(std::chrono::nanoseconds(kNs))};
+  StoreIo io{fs, clock};
+
+  void put(const std::string& name, const std::string& bytes) { write_bytes(folder + "/" + name, bytes); }
+  Files files() const { return snapshot(root.path()); }
+  std::expected<MiniStore, StorageError> load() { return load_store<MiniFormat>(io, folder); }
+  std::expected<void, StorageError> save(const MiniStore& s) { return save_store<MiniFormat>(io, folder, s); }
+  std::string error_of_load() {
+    auto loaded = load();
+    return loaded ? "loaded" : storage_error_message(loaded.error());
+  }
+};
+
+std::string json_error_of(std::string_view text) {
+  return "Storage JSON error: " + MiniFormat::read(text).error();
+}
+
+TEST(StoreFile, EmptyFolderGivesTheDefaultAndTheFirstSaveMakesOnlyTheMainFile) {
+  StoreFolder s;
+  EXPECT_EQ(*s.load(), MiniFormat::make_default());
+  EXPECT_EQ(s.files(), Files{});
+  ASSERT_TRUE(s.save(mini("first")));
+  EXPECT_EQ(s.files(), (Files{{"data/", ""}, {"data/sonvira.storage.json", mini_text(mini("first"))}}));
+}
+
+TEST(StoreFile, BlankMainWithoutBackupIsTheDefaultAndIsNotBackedUp) {
+  StoreFolder s;
+  s.put("sonvira.storage.json", "\n \n\t\xC2\xA0\n");
+  const Files before = s.files();
+  EXPECT_EQ(*s.load(), MiniFormat::make_default());
+  EXPECT_EQ(s.files(), before);
+  ASSERT_TRUE(s.save(mini("saved")));
+  EXPECT_EQ(s.files(), (Files{{"data/", ""}, {"data/sonvira.storage.json", mini_text(mini("saved"))}}));
+}
+
+TEST(StoreFile, BrokenMainIsRecoveredFromTheBackup) {
+  StoreFolder s;
+  const std::string backup = "{\"note\":\"from backup\",\"gain\":2,\"schemaVersion\":10,\"extra\":[1]}";
+  s.put("sonvira.storage.json", "{");
+  s.put("sonvira.storage.backup.json", backup);
+  const auto loaded = s.load();
+  ASSERT_TRUE(loaded) << storage_error_message(loaded.error());
+  EXPECT_EQ(loaded->note, "from backup");
+  // The main file holds the backup's store as the writer prints it; the backup stays as it was.
+  EXPECT_EQ(s.files(),
+            (Files{{"data/", ""},
+                   {"data/sonvira.storage.backup.json", backup},
+                   {"data/sonvira.storage.corrupt.json", "{"},
+                   {"data/sonvira.storage.json", mini_text(MiniStore{10, "from backup", 2.0, {}})}}));
+  // The next load reads the rewritten main file and writes nothing.
+  const Files after = s.files();
+  EXPECT_EQ(*s.load(), *loaded);
+  EXPECT_EQ(s.files(), after);
+}
+
+TEST(StoreFile, MissingOrBlankMainIsRecoveredFromTheBackup) {
+  for (const bool blank : {false, true}) {
+    StoreFolder s;
+    s.put("sonvira.storage.backup.json", mini_text(mini("b")));
+    if (blank) s.put("sonvira.storage.json", "  ");
+    EXPECT_EQ(*s.load(), mini("b"));
+    Files expected{{"data/", ""},
+                   {"data/sonvira.storage.backup.json", mini_text(mini("b"))},
+                   {"data/sonvira.storage.json", mini_text(mini("b"))}};
+    if (blank) expected["data/sonvira.storage.corrupt.json"] = "  ";
+    EXPECT_EQ(s.files(), expected) << blank;
+  }
+}
+
+TEST(StoreFile, BrokenMainWithoutUsableBackupReportsAndWritesNothing) {
+  struct Case {
+    const char* what;
+    const char* main;
+    std::optional<std::string> backup;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"no backup", "{", std::nullopt, json_error_of("{")},
+      {"blank backup", "{", "\n", json_error_of("{")},
+      {"broken backup: its error wins", "{\"note\":", "[1,", json_error_of("[1,")},
+      {"second object after the store", "{\"note\":\"a\",\"gain\":1} {}", std::nullopt,
+       json_error_of("{\"note\":\"a\",\"gain\":1} {}")},
+      {"no-break space before the object", "\xC2\xA0{\"note\":\"a\",\"gain\":1}", std::nullopt,
+       json_error_of("\xC2\xA0{\"note\":\"a\",\"gain\":1}")},
+  };
+  for (const Case& c : cases) {
+    StoreFolder s;
+    s.put("sonvira.storage.json", c.main);
+    if (c.backup) s.put("sonvira.storage.backup.json", *c.backup);
+    const Files before = s.files();
+    EXPECT_EQ(s.error_of_load(), c.error) << c.what;
+    EXPECT_EQ(s.files(), before) << c.what;
+  }
+  EXPECT_EQ(json_error_of("{"), "Storage JSON error: EOF while parsing an object at line 1 column 1");
+  EXPECT_EQ(json_error_of("{\"note\":\"a\",\"gain\":1} {}"),
+            "Storage JSON error: trailing characters at line 1 column 23");
+}
+
+TEST(StoreFile, TrailingObjectIsRecoveredFromTheBackup) {
+  StoreFolder s;
+  const std::string main = mini_text(mini("main")) + "\n" + mini_text(mini("second"));
+  s.put("sonvira.storage.json", main);
+  s.put("sonvira.storage.backup.json", mini_text(mini("backup")));
+  EXPECT_EQ(*s.load(), mini("backup"));
+  EXPECT_EQ(s.files()["data/sonvira.storage.corrupt.json"], main);
+}
+
+TEST(StoreFile, UnreadableMainIsAnIoErrorWithoutRecovery) {
+  struct Case {
+    const char* what;
+    std::function<void(StoreFolder&)> arrange;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"not UTF-8", [](StoreFolder& s) { s.put("sonvira.storage.json", "{\"note\":\"\xFF\"}"); },
+       "Storage I/O error: stream did not contain valid UTF-8"},
+      {"a folder of that name",
+       [](StoreFolder& s) { std::filesystem::create_directories(s.folder + "/sonvira.storage.json"); },
+       "Storage I/O error: Is a directory (os error 21)"},
+      {"metadata refused",
+       [](StoreFolder& s) {
+         s.put("sonvira.storage.json", "{");
+         s.fs.fail(FsStep::metadata, EACCES, "sonvira.storage.json");
+       },
+       "Storage I/O error: Permission denied (os error 13)"},
+      {"metadata refused for a missing file",
+       [](StoreFolder& s) { s.fs.fail(FsStep::metadata, ENOTDIR, "sonvira.storage.json"); },
+       "Storage I/O error: Not a directory (os error 20)"},
+      {"read refused",
+       [](StoreFolder& s) {
+         s.put("sonvira.storage.json", mini_text(mini("m")));
+         s.fs.fail(FsStep::read, EIO, "sonvira.storage.json");
+       },
+       "Storage I/O error: Input/output error (os error 5)"},
+  };
+  for (const Case& c : cases) {
+    StoreFolder s;
+    s.put("sonvira.storage.backup.json", mini_text(mini("valid backup")));
+    c.arrange(s);
+    const Files before = s.files();
+    EXPECT_EQ(s.error_of_load(), c.error) << c.what;
+    EXPECT_EQ(s.files(), before) << c.what;
+  }
+}
+
+TEST(StoreFile, UnreadableBackupIsReportedWhenConsulted) {
+  StoreFolder s;
+  s.put("sonvira.storage.backup.json", "\xFE");
+  EXPECT_EQ(s.error_of_load(), "Storage I/O error: stream did not contain valid UTF-8");
+  EXPECT_EQ(s.files(), (Files{{"data/", ""}, {"data/sonvira.storage.backup.json", "\xFE"}}));
+}
+
+TEST(StoreFile, SchemaStep) {
+  // Newer: refused, nothing written.
+  {
+    StoreFolder s;
+    s.put("sonvira.storage.json", mini_text(mini("new", 11)));
+    const Files before = s.files();
+    EXPECT_EQ(s.error_of_load(), "Storage schema version 11 is newer than supported version 10.");
+    EXPECT_EQ(s.files(), before);
+  }
+  // Current but invalid: the validation error, no recovery from a valid backup.
+  {
+    StoreFolder s;
+    s.put("sonvira.storage.json", mini_text(mini("invalid")));
+    s.put("sonvira.storage.backup.json", mini_text(mini("fine")));
+    const Files before = s.files();
+    EXPECT_EQ(s.error_of_load(), "Creative brief is invalid: moods must contain 1-3 values");
+    EXPECT_EQ(s.files(), before);
+  }
+  // Older or unnamed: upgraded and saved with the old text as the backup; the next load writes nothing.
+  for (const std::string& old_text : {std::string("{\"note\":\"old\",\"gain\":0.5}"),
+                                      mini_text(mini("old", 9)), mini_text(mini("old", 0))}) {
+    StoreFolder s;
+    s.put("sonvira.storage.json", old_text);
+    const auto loaded = s.load();
+    ASSERT_TRUE(loaded) << old_text;
+    EXPECT_EQ(*loaded, mini("old", 10, {"upgraded"}));
+    const Files after{{"data/", ""},
+                      {"data/sonvira.storage.backup.json", old_text},
+                      {"data/sonvira.storage.json", mini_text(mini("old", 10, {"upgraded"}))}};
+    EXPECT_EQ(s.files(), after);
+    EXPECT_EQ(*s.load(), *loaded);
+    EXPECT_EQ(s.files(), after);
+  }
+  // Older and invalid after the upgrade: nothing is saved.
+  {
+    StoreFolder s;
+    s.put("sonvira.storage.json", mini_text(mini("invalid", 3)));
+    const Files before = s.files();
+    EXPECT_EQ(s.error_of_load(), "Creative brief is invalid: moods must contain 1-3 values");
+    EXPECT_EQ(s.files(), before);
+  }
+}
+
+TEST(StoreFile, RecoveryRefusesABackupTheLoadWouldRefuseAndTouchesNothing) {
+  struct Case {
+    MiniStore backup;
+    const char* error;
+  };
+  const Case cases[] = {
+      {mini("newer", 12), "Storage schema version 12 is newer than supported version 10."},
+      {mini("invalid"), "Creative brief is invalid: moods must contain 1-3 values"},
+      {mini("invalid", 4), "Creative brief is invalid: moods must contain 1-3 values"},
+  };
+  for (const Case& c : cases) {
+    StoreFolder s;
+    s.put("sonvira.storage.json", "{ broken");
+    s.put("sonvira.storage.backup.json", mini_text(c.backup));
+    const Files before = s.files();
+    EXPECT_EQ(s.error_of_load(), c.error);
+    EXPECT_EQ(s.files(), before);
+  }
+}
+
+TEST(StoreFile, RecoveryOfAnOlderBackupUpgradesAndSavesIt) {
+  StoreFolder s;
+  s.put("sonvira.storage.json", "{ broken");
+  s.put("sonvira.storage.backup.json", mini_text(mini("old", 5)));
+  EXPECT_EQ(*s.load(), mini("old", 10, {"upgraded"}));
+  // Recovery rewrote the main file from the old backup; the upgrade's save then made that the backup.
+  EXPECT_EQ(s.files(), (Files{{"data/", ""},
+                              {"data/sonvira.storage.backup.json", mini_text(mini("old", 5))},
+                              {"data/sonvira.storage.corrupt.json", "{ broken"},
+                              {"data/sonvira.storage.json", mini_text(mini("old", 10, {"upgraded"}))}}));
+}
+
+TEST(StoreFile, RecoveryKeepsAnEarlierCorruptCopy) {
+  StoreFolder s;
+  s.put("sonvira.storage.corrupt.json", "first damage");
+  s.put("sonvira.storage.json", "second damage");
+  s.put("sonvira.storage.backup.json", mini_text(mini("b")));
+  ASSERT_TRUE(s.load());
+  s.put("sonvira.storage.json", "third damage");
+  ASSERT_TRUE(s.load());
+  EXPECT_EQ(s.files(),
+            (Files{{"data/", ""},
+                   {"data/sonvira.storage.backup.json", mini_text(mini("b"))},
+                   {"data/sonvira.storage.corrupt." + std::to_string(kNs) + ".json", "first damage"},
+                   {"data/sonvira.storage.corrupt." + std::to_string(kNs + 1) + ".json", "second damage"},
+                   {"data/sonvira.storage.corrupt.json", "third damage"},
+                   {"data/sonvira.storage.json", mini_text(mini("b"))}}));
+}
+
+TEST(StoreFile, SaveKeepsThePreviousFileAsBackup) {
+  StoreFolder s;
+  ASSERT_TRUE(s.save(mini("one")));
+  ASSERT_TRUE(s.save(mini("two")));
+  EXPECT_EQ(s.files(), (Files{{"data/", ""},
+                              {"data/sonvira.storage.backup.json", mini_text(mini("one"))},
+                              {"data/sonvira.storage.json", mini_text(mini("two"))}}));
+  // The backup gets the exact bytes of the main file, even when another writer formatted them.
+  s.put("sonvira.storage.json", "{\"note\":\"hand\",\"gain\":1}");
+  ASSERT_TRUE(s.save(mini("three")));
+  EXPECT_EQ(s.files()["data/sonvira.storage.backup.json"], "{\"note\":\"hand\",\"gain\":1}");
+  // A main file that does not read as a store is not made the backup.
+  s.put("sonvira.storage.json", "{ broken");
+  ASSERT_TRUE(s.save(mini("four")));
+  EXPECT_EQ(s.files(), (Files{{"data/", ""},
+                              {"data/sonvira.storage.backup.json", "{\"note\":\"hand\",\"gain\":1}"},
+                              {"data/sonvira.storage.json", mini_text(mini("four"))}}));
+}
+
+TEST(StoreFile, SaveRefusesWhatTheNextLoadWouldRefuse) {
+  struct Case {
+    MiniStore store;
+    std::string error;
+  };
+  const Case cases[] = {
+      {mini("invalid"), "Creative brief is invalid: moods must contain 1-3 values"},
+      {MiniStore{10, "nan", std::nan(""), {}}, ""},
+      {MiniStore{10, "inf", HUGE_VAL, {}}, ""},
+      {MiniStore{10, "bad \xC3", 1.0, {}}, "Storage JSON error: stream did not contain valid UTF-8"},
+  };
+  for (const Case& c : cases) {
+    StoreFolder s;
+    const auto saved = s.save(c.store);
+    ASSERT_FALSE(saved) << c.store.note;
+    if (c.error.empty()) {
+      EXPECT_EQ(saved.error().kind, StorageErrorKind::Json) << storage_error_message(saved.error());
+    } else {
+      EXPECT_EQ(storage_error_message(saved.error()), c.error);
+    }
+    EXPECT_EQ(s.files(), Files{}) << c.store.note;
+  }
+}
+
+// Every injected failure gives its I/O text, leaves the main file old (or new) and loadable, and leaves
+// no temporary file behind.
+TEST(StoreFile, InjectedFailuresDuringSave) {
+  struct Case {
+    FsStep step;
+    std::string path_contains;
+    int pass_first;
+    const char* main_after;  // "old" or "new"
+  };
+  const Case cases[] = {
+      {FsStep::create_dir, "", 0, "old"},
+      {FsStep::read, "sonvira.storage.json", 0, "old"},  // the check that the main file reads
+      {FsStep::read, "sonvira.storage.json", 1, "old"},  // the raw bytes for the backup
+      {FsStep::open, "backup", 0, "old"},
+      {FsStep::write, "backup", 0, "old"},
+      {FsStep::flush, "backup", 0, "old"},
+      {FsStep::rename, "backup", 0, "old"},
+      {FsStep::open, ".sonvira.storage.json.", 0, "old"},
+      {FsStep::write, ".sonvira.storage.json.", 0, "old"},
+      {FsStep::flush, ".sonvira.storage.json.", 0, "old"},
+      {FsStep::rename, ".sonvira.storage.json.", 0, "old"},
+      {FsStep::sync_dir, "", 1, "new"},
+  };
+  for (const Case& c : cases) {
+    StoreFolder s;
+    ASSERT_TRUE(s.save(mini("old")));
+    s.fs.fail(c.step, EIO, c.path_contains, c.pass_first);
+    const auto saved = s.save(mini("new"));
+    const std::string what = std::string(FaultInjectingFileSystem::step_name(c.step)) + " " + c.path_contains;
+    ASSERT_FALSE(saved) << what;
+    EXPECT_TRUE(s.fs.all_faults_hit()) << what;
+    EXPECT_EQ(storage_error_message(saved.error()), "Storage I/O error: Input/output error (os error 5)")
+        << what;
+    for (const auto& [name, bytes] : s.files()) EXPECT_FALSE(name.ends_with(".tmp")) << what << ": " << name;
+    EXPECT_EQ(*s.load(), mini(c.main_after)) << what;
+  }
+}
+
+TEST(StoreFile, InjectedFailuresDuringRecovery) {
+  struct Case {
+    FsStep step;
+    std::string path_contains;
+  };
+  const Case cases[] = {
+      {FsStep::read, "backup"},
+      {FsStep::create_dir, ""},
+      {FsStep::rename_no_replace, "corrupt"},
+      {FsStep::copy, ""},
+      {FsStep::open, ".sonvira.storage.json."},
+      {FsStep::write, ".sonvira.storage.json."},
+      {FsStep::flush, ".sonvira.storage.json."},
+      {FsStep::rename, ".sonvira.storage.json."},
+  };
+  for (const Case& c : cases) {
+    StoreFolder s;
+    s.put("sonvira.storage.json", "{ broken");
+    s.put("sonvira.storage.corrupt.json", "older damage");
+    s.put("sonvira.storage.backup.json", mini_text(mini("b")));
+    s.fs.fail(c.step, ENOSPC, c.path_contains);
+    const std::string what = std::string(FaultInjectingFileSystem::step_name(c.step)) + " " + c.path_contains;
+    EXPECT_EQ(s.error_of_load(), "Storage I/O error: No space left on device (os error 28)") << what;
+    EXPECT_TRUE(s.fs.all_faults_hit()) << what;
+    const Files files = s.files();
+    for (const auto& [name, bytes] : files) EXPECT_FALSE(name.ends_with(".tmp")) << what << ": " << name;
+    // The damaged main file is untouched, and the earlier corrupt copy survives under one name or another.
+    EXPECT_EQ(files.at("data/sonvira.storage.json"), "{ broken") << what;
+    int older = 0;
+    for (const auto& [name, bytes] : files) older += bytes == "older damage";
+    EXPECT_EQ(older, 1) << what;
+    // Once the fault is gone the recovery goes through.
+    EXPECT_EQ(*s.load(), mini("b")) << what;
+  }
+}
+
+}  // namespace
+}  // namespace sonvira::store
