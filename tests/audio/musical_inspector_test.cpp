@@ -1,0 +1,221 @@
+#include "audio/musical_inspector.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "audio/musical_signals.h"
+
+namespace sonvira::audio {
+namespace {
+
+using codec::KeyTonic;
+using codec::LoopInspectionStatus;
+using codec::MusicalMode;
+using test::Chord;
+using test::inspect_mono;
+
+TEST(MusicalInspector, BlockAndHopBySampleRate) {
+  struct Case {
+    std::uint32_t rate;
+    std::uint64_t n;
+    std::uint64_t h;
+  };
+  const Case cases[] = {{8000, 2048, 320},     {22050, 2048, 882},    {32000, 4096, 1280},
+                        {44100, 4096, 1764},   {48000, 4096, 1920},   {88200, 8192, 3528},
+                        {96000, 8192, 3840},   {176400, 16384, 7056}, {192000, 16384, 7680},
+                        {384000, 16384, 8192}, {0, 2048, 1},          {12, 2048, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    EXPECT_EQ(musical_fft_length(c.rate), c.n);
+    EXPECT_EQ(musical_hop_length(c.rate, c.n), c.h);
+  }
+}
+
+TEST(MusicalInspector, HopsAndEdgeSamples) {
+  MusicalInspector inspector = new_musical_inspector(44100, 2);
+  const std::uint64_t frames = 4096 + 3 * 1764;
+  for (std::uint64_t i = 0; i < frames; ++i) {
+    const double v = static_cast<double>(i % 100) / 100.0;
+    const double frame[] = {v, 3.0};  // the second channel clamps to 1
+    accumulate_musical_frame(inspector, frame);
+  }
+  // Frames of the wrong length are not counted.
+  const double mono[] = {0.5};
+  accumulate_musical_frame(inspector, mono);
+  accumulate_musical_frame(inspector, std::span<const double>());
+  EXPECT_EQ(inspector.frames_seen(), frames);
+  const MusicalFeatures features = inspector.features();
+  EXPECT_EQ(features.energies.size(), 4u);
+  EXPECT_EQ(features.flux.size(), 3u);
+  EXPECT_EQ(features.weightedFlux.size(), 3u);
+  ASSERT_EQ(features.head.size(), 256u);
+  EXPECT_DOUBLE_EQ(features.head[0], 0.5);
+  EXPECT_DOUBLE_EQ(features.head[1], 0.505);
+  ASSERT_EQ(features.tail.size(), 256u);
+  EXPECT_DOUBLE_EQ(features.tail.back(), (static_cast<double>((frames - 1) % 100) / 100.0 + 1.0) / 2.0);
+}
+
+TEST(MusicalInspector, ShortFileHasOnlyTheLoopFields) {
+  const auto result = inspect_mono(std::vector<double>(4000, 0.3), 44100);
+  EXPECT_DOUBLE_EQ(result.analyzedSeconds, 0.09);
+  EXPECT_FALSE(result.bpm);
+  EXPECT_FALSE(result.key);
+  EXPECT_FALSE(result.energyProfile);
+  EXPECT_FALSE(result.transientProfile);
+  EXPECT_EQ(result.loopInspector.status, LoopInspectionStatus::NotApplicable);
+
+  const auto empty = finish_musical_inspector(new_musical_inspector(44100, 2));
+  EXPECT_EQ(empty.analyzedSeconds, 0.0);
+  EXPECT_EQ(empty.loopInspector.boundaryDiscontinuity, 0.0);
+  EXPECT_EQ(empty.loopInspector.status, LoopInspectionStatus::NotApplicable);
+}
+
+TEST(MusicalInspector, SilenceAndConstantSignals) {
+  const auto silence = inspect_mono(std::vector<double>(10 * 8000, 0.0), 8000);
+  EXPECT_FALSE(silence.bpm);
+  EXPECT_FALSE(silence.key);
+  EXPECT_FALSE(silence.energyProfile);
+  EXPECT_FALSE(silence.transientProfile);
+  EXPECT_EQ(silence.loopInspector.status, LoopInspectionStatus::TempoUnavailable);
+
+  // A DC offset and a near-silent one carry only rounding noise in their spectra: no key, no tempo.
+  for (double level : {0.5, 0.01, 1e-6}) {
+    SCOPED_TRACE(level);
+    const auto constant = inspect_mono(std::vector<double>(10 * 44100, level), 44100);
+    EXPECT_FALSE(constant.key);
+    EXPECT_FALSE(constant.bpm);
+  }
+  const auto half = inspect_mono(std::vector<double>(10 * 8000, 0.5), 8000);
+  ASSERT_TRUE(half.energyProfile);
+  ASSERT_TRUE(half.transientProfile);
+  EXPECT_EQ(half.energyProfile->segments.size(), 12u);
+  EXPECT_EQ(half.energyProfile->dynamicRangeDb, 0.0);
+  EXPECT_EQ(half.energyProfile->peakSegmentIndex, 11u);
+  EXPECT_EQ(half.energyProfile->segments[3].rmsDbfs, -6.02);
+  EXPECT_EQ(half.energyProfile->segments[3].relativeEnergy, 0.65);
+  EXPECT_EQ(half.transientProfile->totalEvents, 0u);
+}
+
+TEST(MusicalInspector, TempoNeedsMoreThanFourSeconds) {
+  EXPECT_FALSE(inspect_mono(test::kick_and_hat(120.0, 4.0, 44100), 44100).bpm);
+  const auto longer = inspect_mono(test::kick_and_hat(120.0, 4.2, 44100), 44100);
+  ASSERT_TRUE(longer.bpm);
+  EXPECT_NEAR(longer.bpm->value, 120.0, 0.11);
+  // A four-second two-bar loop cannot report a tempo.
+  EXPECT_EQ(inspect_mono(test::kick_and_hat(120.0, 4.0, 44100), 44100).loopInspector.status,
+            LoopInspectionStatus::TempoUnavailable);
+}
+
+// Clean kick-and-hat patterns give their tempo, or its half with the tempo itself among the alternatives.
+TEST(MusicalInspector, TempoOfKickAndHatPatterns) {
+  struct Case {
+    double bpm;
+    double value;
+    std::vector<double> alternatives;
+  };
+  const Case cases[] = {
+      {70.0, 70.0, {140.0}},         {90.0, 90.0, {45.0, 180.0}},  {100.0, 100.0, {50.0, 200.0}},
+      {120.0, 120.0, {60.0, 240.0}}, {128.0, 128.0, {64.0}},       {140.0, 140.0, {70.0}},
+      {150.0, 150.0, {75.0}},        {174.0, 87.0, {43.5, 174.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bpm);
+    const auto result = inspect_mono(test::kick_and_hat(c.bpm, 12.0, 44100), 44100);
+    ASSERT_TRUE(result.bpm);
+    EXPECT_NEAR(result.bpm->value, c.value, 0.11);
+    EXPECT_GE(result.bpm->confidence, 0.5);
+    ASSERT_EQ(result.bpm->alternatives.size(), c.alternatives.size());
+    for (std::size_t i = 0; i < c.alternatives.size(); ++i) {
+      EXPECT_NEAR(result.bpm->alternatives[i], c.alternatives[i], 0.11);
+    }
+  }
+}
+
+TEST(MusicalInspector, TempoSweepHasNoThirdErrors) {
+  for (double bpm = 60.0; bpm <= 200.0; bpm += 3.7) {
+    SCOPED_TRACE(bpm);
+    const auto result = inspect_mono(test::kick_and_hat(bpm, 10.0, 44100), 44100, 1);
+    ASSERT_TRUE(result.bpm);
+    const double value = result.bpm->value;
+    const bool octave = std::abs(value - bpm) <= 0.2 || std::abs(value - bpm / 2.0) <= 0.2 ||
+                        std::abs(value - bpm * 2.0) <= 0.2;
+    EXPECT_TRUE(octave) << value;
+    bool other_listed = std::abs(value - bpm) <= 0.2;
+    for (double alternative : result.bpm->alternatives) other_listed |= std::abs(alternative - bpm) <= 0.3;
+    EXPECT_TRUE(other_listed);
+  }
+}
+
+TEST(MusicalInspector, TempoAtOtherSampleRates) {
+  for (std::uint32_t rate : {22050u, 48000u, 96000u}) {
+    SCOPED_TRACE(rate);
+    const auto result = inspect_mono(test::kick_and_hat(128.0, 10.0, rate), rate, 1);
+    ASSERT_TRUE(result.bpm);
+    EXPECT_NEAR(result.bpm->value, 128.0, 0.11);
+  }
+}
+
+TEST(MusicalInspector, KeyOfChordProgressions) {
+  struct Case {
+    const char* name;
+    std::vector<Chord> chords;
+    KeyTonic tonic;
+    MusicalMode mode;
+  };
+  const Case cases[] = {
+      // I - IV - V - I with the root in the bass.
+      {"C major",
+       {{{48, 60, 64, 67}}, {{53, 65, 69, 72}}, {{55, 67, 71, 74}}, {{48, 60, 64, 67}}},
+       KeyTonic::C,
+       MusicalMode::Major},
+      // i - iv - V - i, the dominant with its raised leading note.
+      {"A minor",
+       {{{45, 57, 60, 64}}, {{50, 62, 65, 69}}, {{52, 64, 68, 71}}, {{45, 57, 60, 64}}},
+       KeyTonic::A,
+       MusicalMode::Minor},
+      {"F# major",
+       {{{54, 66, 70, 73}}, {{59, 71, 75, 78}}, {{61, 73, 77, 80}}, {{54, 66, 70, 73}}},
+       KeyTonic::FSharp,
+       MusicalMode::Major},
+      {"E-flat minor",
+       {{{51, 63, 66, 70}}, {{56, 68, 71, 75}}, {{58, 70, 74, 77}}, {{51, 63, 66, 70}}},
+       KeyTonic::DSharp,
+       MusicalMode::Minor},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = inspect_mono(test::chord_progression(c.chords, 2.0, 44100), 44100);
+    ASSERT_TRUE(result.key);
+    EXPECT_EQ(result.key->tonic, c.tonic);
+    EXPECT_EQ(result.key->mode, c.mode);
+    EXPECT_GE(result.key->confidence, 0.3);
+    ASSERT_TRUE(result.key->alternative);
+  }
+}
+
+TEST(MusicalInspector, OnlyTheFirst180SecondsAreAnalysed) {
+  std::vector<double> tone(200 * 8000);
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.3 * std::sin(2.0 * M_PI * 440.0 * i / 8000.0);
+  const auto result = inspect_mono(tone, 8000, 1);
+  EXPECT_DOUBLE_EQ(result.analyzedSeconds, 180.0);
+  ASSERT_TRUE(result.energyProfile);
+  EXPECT_DOUBLE_EQ(result.energyProfile->segments[1].startSeconds, 15.0);
+  EXPECT_DOUBLE_EQ(result.energyProfile->segments.back().endSeconds, 180.0);
+  EXPECT_EQ(result.loopInspector.status, LoopInspectionStatus::NotApplicable);
+}
+
+TEST(MusicalInspector, LoopBoundaryUsesTheTrueEnds) {
+  // 8 s of a steady tone that ends on a jump back to its start.
+  std::vector<double> tone(8 * 8000, 0.0);
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.2 * std::sin(2.0 * M_PI * 110.0 * i / 8000.0);
+  tone[tone.size() - 2] = 0.5;
+  tone[tone.size() - 1] = 0.5;
+  const auto result = inspect_mono(tone, 8000);
+  EXPECT_TRUE(result.loopInspector.boundaryRisk);
+  EXPECT_GE(result.loopInspector.boundaryDiscontinuity, 0.08);
+}
+
+}  // namespace
+}  // namespace sonvira::audio
