@@ -1,7 +1,5 @@
-#include <cstdio>
+#include "lib/run.h"
 
-// The desktop window is not built yet; say so instead of pretending to start.
-int main() {
-  std::fputs("Sonvira: the desktop window is not available in this build yet.\n", stderr);
-  return 0;
+int main(int argc, char** argv) {
+  return sonvira::lib::program_main(argc, argv);
 }

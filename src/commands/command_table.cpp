@@ -1,0 +1,515 @@
+// The command table. Each handler takes the command's sent arguments in the order of the table (the state
+// parameters come from the call), stops at the first bad one, and then calls the body.
+//
+// A body that is not part of this build yet is answered with "Command {name} is not available yet." after the
+// arguments have been taken, so a caller already sees the argument errors of the finished command. Wiring a
+// body means replacing that `reject_not_available(c)` with the body's call and its reply writer.
+
+#include "commands/command_table.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "audio/jobs.h"
+#include "commands/replies.h"
+
+namespace sonvira::commands {
+namespace {
+
+// Takes one argument or rejects the call with its error and leaves the handler.
+#define SONVIRA_ARG(name, expr) \
+  auto name = (expr);           \
+  if (!name) return c.reject(std::move(name.error()))
+
+constexpr std::array<std::string_view, 2> kPlaybackSlotIds{"a", "b"};
+constexpr std::array<std::string_view, 8> kTrackProjectStatuses{"idea",   "draft", "mix",      "mastering",
+                                                                "review", "ready", "released", "archive"};
+constexpr std::array<std::string_view, 4> kCreativeReferencePlatforms{"yandex-music", "spotify",
+                                                                      "apple-music", "youtube-music"};
+
+// Until a record's decoder is part of the build, its argument is only checked for its shape (an object or a
+// list); the body that would take the record is not available either.
+struct UndecodedRecord {};
+std::expected<UndecodedRecord, std::string> held_record(const codec::JsonValue&) {
+  return UndecodedRecord{};
+}
+
+// --- playback (the PlaybackEngine's operations) ---
+
+void set_playback_slot_volume(Call& c) {
+  SONVIRA_ARG(slot, c.args().enumeration("slot", kPlaybackSlotIds));
+  SONVIRA_ARG(volume, c.args().f32("volume"));
+  reject_not_available(c);
+}
+void set_playback_volume(Call& c) {
+  SONVIRA_ARG(volume, c.args().f32("volume"));
+  reject_not_available(c);
+}
+void seek_playback(Call& c) {
+  SONVIRA_ARG(position, c.args().f64("positionSeconds"));
+  reject_not_available(c);
+}
+void select_playback_slot(Call& c) {
+  SONVIRA_ARG(slot, c.args().enumeration("slot", kPlaybackSlotIds));
+  reject_not_available(c);
+}
+void stop_playback(Call& c) {
+  reject_not_available(c);
+}
+void clear_playback_slot(Call& c) {
+  SONVIRA_ARG(slot, c.args().enumeration("slot", kPlaybackSlotIds));
+  reject_not_available(c);
+}
+void play_playback(Call& c) {
+  reject_not_available(c);
+}
+void pause_playback(Call& c) {
+  reject_not_available(c);
+}
+void get_playback_state(Call& c) {
+  reject_not_available(c);
+}
+void set_playback_loudness_match_enabled(Call& c) {
+  SONVIRA_ARG(enabled, c.args().flag("enabled"));
+  reject_not_available(c);
+}
+void load_playback_slot(Call& c) {
+  SONVIRA_ARG(slot, c.args().enumeration("slot", kPlaybackSlotIds));
+  SONVIRA_ARG(path, c.args().text("path"));
+  reject_not_available(c);
+}
+void load_playback_file(Call& c) {
+  SONVIRA_ARG(path, c.args().text("path"));
+  reject_not_available(c);
+}
+
+// --- analysis, comparison and audio files ---
+
+void analyze_audio_file(Call& c) {
+  SONVIRA_ARG(job_id, c.args().text("jobId"));
+  SONVIRA_ARG(path, c.args().text("path"));
+  reject_not_available(c);
+}
+void compare_audio_spectrum(Call& c) {
+  SONVIRA_ARG(job_id, c.args().text("jobId"));
+  SONVIRA_ARG(a_path, c.args().text("aPath"));
+  SONVIRA_ARG(b_path, c.args().text("bPath"));
+  reject_not_available(c);
+}
+void cancel_audio_analysis(Call& c) {
+  SONVIRA_ARG(job_id, c.args().text("jobId"));
+  reply_bool(c, audio::cancel_analysis_job(c.context().jobs, *job_id));
+}
+void inspect_audio_file(Call& c) {
+  SONVIRA_ARG(path, c.args().text("path"));
+  reject_not_available(c);
+}
+void scan_audio_folder(Call& c) {
+  SONVIRA_ARG(path, c.args().text("path"));
+  reject_not_available(c);
+}
+
+// --- settings, current session and recent files ---
+
+void load_settings(Call& c) {
+  reject_not_available(c);
+}
+void save_settings(Call& c) {
+  SONVIRA_ARG(settings, c.args().record("settings", "AppSettings", held_record));
+  reject_not_available(c);
+}
+void load_current_session(Call& c) {
+  reject_not_available(c);
+}
+void clear_current_session(Call& c) {
+  reject_not_available(c);
+}
+void load_recent_files(Call& c) {
+  reject_not_available(c);
+}
+void add_recent_file(Call& c) {
+  SONVIRA_ARG(path, c.args().text("path"));
+  reject_not_available(c);
+}
+void open_recent_file(Call& c) {
+  SONVIRA_ARG(path, c.args().text("path"));
+  reject_not_available(c);
+}
+void clear_recent_files(Call& c) {
+  reject_not_available(c);
+}
+
+// --- analysis history ---
+
+void load_analysis_history(Call& c) {
+  reject_not_available(c);
+}
+void add_analysis_history_entry(Call& c) {
+  SONVIRA_ARG(entry, c.args().record("entry", "NewAnalysisHistoryEntry", held_record));
+  reject_not_available(c);
+}
+void import_analysis_history_entry(Call& c) {
+  SONVIRA_ARG(entry, c.args().record("entry", "AnalysisHistoryEntry", held_record));
+  reject_not_available(c);
+}
+void clear_analysis_history(Call& c) {
+  reject_not_available(c);
+}
+void delete_analysis_history_entry(Call& c) {
+  SONVIRA_ARG(entry_id, c.args().text("entryId"));
+  reject_not_available(c);
+}
+void check_analysis_history_paths(Call& c) {
+  SONVIRA_ARG(paths, c.args().text_list("paths"));
+  reject_not_available(c);
+}
+
+// --- reference library ---
+
+void load_references(Call& c) {
+  reject_not_available(c);
+}
+void add_reference_entry(Call& c) {
+  SONVIRA_ARG(entry, c.args().record("entry", "NewReferenceEntry", held_record));
+  reject_not_available(c);
+}
+void update_reference_entry(Call& c) {
+  SONVIRA_ARG(reference_id, c.args().text("referenceId"));
+  SONVIRA_ARG(title, c.args().text("title"));
+  SONVIRA_ARG(artist, c.args().text("artist"));
+  SONVIRA_ARG(tags, c.args().text_list("tags"));
+  SONVIRA_ARG(comment, c.args().text("comment"));
+  reject_not_available(c);
+}
+void relink_reference_entry(Call& c) {
+  SONVIRA_ARG(reference_id, c.args().text("referenceId"));
+  SONVIRA_ARG(path, c.args().text("path"));
+  SONVIRA_ARG(file_name, c.args().text("fileName"));
+  SONVIRA_ARG(file, c.args().record("file", "HistoryAudioFileInfo", held_record));
+  SONVIRA_ARG(analysis, c.args().optional_record("analysis", "AudioAnalysisResult", held_record));
+  reject_not_available(c);
+}
+void delete_reference_entry(Call& c) {
+  SONVIRA_ARG(reference_id, c.args().text("referenceId"));
+  reject_not_available(c);
+}
+void check_reference_paths(Call& c) {
+  SONVIRA_ARG(paths, c.args().text_list("paths"));
+  reject_not_available(c);
+}
+
+// --- track projects ---
+
+void load_track_projects(Call& c) {
+  reject_not_available(c);
+}
+void create_track_project(Call& c) {
+  SONVIRA_ARG(name, c.args().text("name"));
+  reject_not_available(c);
+}
+void rename_track_project(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  SONVIRA_ARG(name, c.args().text("name"));
+  reject_not_available(c);
+}
+void set_track_project_status(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  SONVIRA_ARG(status, c.args().enumeration("status", kTrackProjectStatuses));
+  reject_not_available(c);
+}
+void update_track_project_notes(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  SONVIRA_ARG(notes, c.args().text("notes"));
+  reject_not_available(c);
+}
+void delete_track_project(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  reject_not_available(c);
+}
+void set_track_project_reference(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  SONVIRA_ARG(reference_path, c.args().optional_text("referencePath"));
+  reject_not_available(c);
+}
+void set_track_project_reference_entry(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  SONVIRA_ARG(reference_id, c.args().optional_text("referenceId"));
+  reject_not_available(c);
+}
+void check_project_paths(Call& c) {
+  SONVIRA_ARG(paths, c.args().text_list("paths"));
+  reject_not_available(c);
+}
+
+// --- project versions ---
+
+void add_project_version(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  SONVIRA_ARG(label, c.args().text("label"));
+  SONVIRA_ARG(notes, c.args().text("notes"));
+  SONVIRA_ARG(history_entry, c.args().record("historyEntry", "AnalysisHistoryEntry", held_record));
+  reject_not_available(c);
+}
+void update_project_version(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  SONVIRA_ARG(version_id, c.args().text("versionId"));
+  SONVIRA_ARG(label, c.args().text("label"));
+  SONVIRA_ARG(notes, c.args().text("notes"));
+  reject_not_available(c);
+}
+void delete_project_version(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  SONVIRA_ARG(version_id, c.args().text("versionId"));
+  reject_not_available(c);
+}
+void relink_project_version_source(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  SONVIRA_ARG(version_id, c.args().text("versionId"));
+  SONVIRA_ARG(path, c.args().text("path"));
+  SONVIRA_ARG(file_name, c.args().text("fileName"));
+  SONVIRA_ARG(format, c.args().text("format"));
+  reject_not_available(c);
+}
+
+// --- linked files and release checklist ---
+
+void add_project_linked_file(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  SONVIRA_ARG(label, c.args().text("label"));
+  SONVIRA_ARG(path, c.args().text("path"));
+  reject_not_available(c);
+}
+void delete_project_linked_file(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  SONVIRA_ARG(file_id, c.args().text("fileId"));
+  reject_not_available(c);
+}
+void add_project_custom_item(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  SONVIRA_ARG(label, c.args().text("label"));
+  reject_not_available(c);
+}
+void update_project_custom_item(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  SONVIRA_ARG(item_id, c.args().text("itemId"));
+  SONVIRA_ARG(label, c.args().text("label"));
+  SONVIRA_ARG(enabled, c.args().flag("enabled"));
+  SONVIRA_ARG(completed, c.args().flag("completed"));
+  reject_not_available(c);
+}
+void update_project_manual_item(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  SONVIRA_ARG(item_id, c.args().text("itemId"));
+  SONVIRA_ARG(enabled, c.args().flag("enabled"));
+  SONVIRA_ARG(completed, c.args().flag("completed"));
+  reject_not_available(c);
+}
+void delete_project_custom_item(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  SONVIRA_ARG(item_id, c.args().text("itemId"));
+  reject_not_available(c);
+}
+void reset_project_release_readiness(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  reject_not_available(c);
+}
+
+// --- creative brief, production profile and plan, final analysis ---
+
+void set_project_creative_brief(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  SONVIRA_ARG(brief, c.args().optional_record("creativeBrief", "CreativeBriefDraft", held_record));
+  reject_not_available(c);
+}
+void set_project_production_profile(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  SONVIRA_ARG(profile,
+              c.args().optional_record("productionProfile", "ProductionProfileSnapshot", held_record));
+  reject_not_available(c);
+}
+void set_project_production_plan(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  SONVIRA_ARG(plan, c.args().optional_record("productionPlan", "ProductionPlanSnapshot", held_record));
+  reject_not_available(c);
+}
+void set_project_final_analysis(Call& c) {
+  SONVIRA_ARG(project_id, c.args().text("projectId"));
+  SONVIRA_ARG(history_entry_id, c.args().optional_text("historyEntryId"));
+  reject_not_available(c);
+}
+
+// --- ear training ---
+
+void load_ear_training_progress(Call& c) {
+  reject_not_available(c);
+}
+void record_ear_training_session(Call& c) {
+  SONVIRA_ARG(session, c.args().record("session", "EarTrainingSessionRecord", held_record));
+  reject_not_available(c);
+}
+void reset_ear_training_progress(Call& c) {
+  reject_not_available(c);
+}
+
+// --- reports ---
+
+void save_pdf_report(Call& c) {
+  SONVIRA_ARG(path, c.args().text("path"));
+  SONVIRA_ARG(bytes, c.args().bytes("bytes"));
+  reject_not_available(c);
+}
+void save_analysis_report(Call& c) {
+  SONVIRA_ARG(path, c.args().text("path"));
+  SONVIRA_ARG(content, c.args().text("content"));
+  reject_not_available(c);
+}
+void save_analysis_json_report(Call& c) {
+  SONVIRA_ARG(path, c.args().text("path"));
+  SONVIRA_ARG(content, c.args().text("content"));
+  reject_not_available(c);
+}
+void read_analysis_json_report(Call& c) {
+  SONVIRA_ARG(path, c.args().text("path"));
+  reject_not_available(c);
+}
+
+// --- export name ---
+
+void check_export_name_destination(Call& c) {
+  SONVIRA_ARG(source_path, c.args().text("sourcePath"));
+  SONVIRA_ARG(file_name, c.args().text("fileName"));
+  reject_not_available(c);
+}
+void rename_export_file(Call& c) {
+  SONVIRA_ARG(source_path, c.args().text("sourcePath"));
+  SONVIRA_ARG(file_name, c.args().text("fileName"));
+  reject_not_available(c);
+}
+
+// --- file manager and outside pages ---
+
+void reveal_in_finder(Call& c) {
+  SONVIRA_ARG(path, c.args().text("path"));
+  reject_not_available(c);
+}
+void open_daw_manual(Call& c) {
+  SONVIRA_ARG(source_url, c.args().text("sourceUrl"));
+  reject_not_available(c);
+}
+void open_plugin_product_page(Call& c) {
+  SONVIRA_ARG(product_url, c.args().text("productUrl"));
+  reject_not_available(c);
+}
+void open_creative_reference_search(Call& c) {
+  SONVIRA_ARG(platform, c.args().enumeration("platform", kCreativeReferencePlatforms));
+  SONVIRA_ARG(search_query, c.args().text("searchQuery"));
+  reject_not_available(c);
+}
+
+#undef SONVIRA_ARG
+
+constexpr CommandKind S = CommandKind::Sync;
+constexpr CommandKind A = CommandKind::Async;
+
+const std::array<CommandSpec, kCommandCount> kTable{{
+    {"set_playback_slot_volume", S, &set_playback_slot_volume, {}},
+    {"set_playback_volume", S, &set_playback_volume, {}},
+    {"seek_playback", S, &seek_playback, {}},
+    {"select_playback_slot", S, &select_playback_slot, {}},
+    {"stop_playback", S, &stop_playback, {}},
+    {"clear_playback_slot", S, &clear_playback_slot, {}},
+    {"play_playback", S, &play_playback, {}},
+    {"pause_playback", S, &pause_playback, {}},
+    {"get_playback_state", S, &get_playback_state, {}},
+    {"set_playback_loudness_match_enabled", S, &set_playback_loudness_match_enabled, {}},
+    {"load_playback_slot", A, &load_playback_slot, "Playback load task failed: "},
+    {"load_playback_file", A, &load_playback_file, "Playback load task failed: "},
+    {"analyze_audio_file", A, &analyze_audio_file, "Audio analysis task failed: "},
+    {"compare_audio_spectrum", A, &compare_audio_spectrum, "Spectrum comparison task failed: "},
+    {"cancel_audio_analysis", S, &cancel_audio_analysis, {}},
+    {"inspect_audio_file", S, &inspect_audio_file, {}},
+    {"scan_audio_folder", A, &scan_audio_folder, "Folder scan task failed: "},
+    {"load_settings", S, &load_settings, {}},
+    {"save_settings", S, &save_settings, {}},
+    {"load_current_session", S, &load_current_session, {}},
+    {"clear_current_session", S, &clear_current_session, {}},
+    {"load_recent_files", S, &load_recent_files, {}},
+    {"add_recent_file", S, &add_recent_file, {}},
+    {"open_recent_file", S, &open_recent_file, {}},
+    {"clear_recent_files", S, &clear_recent_files, {}},
+    {"load_analysis_history", S, &load_analysis_history, {}},
+    {"add_analysis_history_entry", S, &add_analysis_history_entry, {}},
+    {"import_analysis_history_entry", S, &import_analysis_history_entry, {}},
+    {"clear_analysis_history", S, &clear_analysis_history, {}},
+    {"delete_analysis_history_entry", S, &delete_analysis_history_entry, {}},
+    {"check_analysis_history_paths", S, &check_analysis_history_paths, {}},
+    {"load_references", S, &load_references, {}},
+    {"add_reference_entry", S, &add_reference_entry, {}},
+    {"update_reference_entry", S, &update_reference_entry, {}},
+    {"relink_reference_entry", S, &relink_reference_entry, {}},
+    {"delete_reference_entry", S, &delete_reference_entry, {}},
+    {"check_reference_paths", S, &check_reference_paths, {}},
+    {"load_track_projects", S, &load_track_projects, {}},
+    {"create_track_project", S, &create_track_project, {}},
+    {"rename_track_project", S, &rename_track_project, {}},
+    {"set_track_project_status", S, &set_track_project_status, {}},
+    {"update_track_project_notes", S, &update_track_project_notes, {}},
+    {"delete_track_project", S, &delete_track_project, {}},
+    {"set_track_project_reference", S, &set_track_project_reference, {}},
+    {"set_track_project_reference_entry", S, &set_track_project_reference_entry, {}},
+    {"check_project_paths", S, &check_project_paths, {}},
+    {"add_project_version", S, &add_project_version, {}},
+    {"update_project_version", S, &update_project_version, {}},
+    {"delete_project_version", S, &delete_project_version, {}},
+    {"relink_project_version_source", S, &relink_project_version_source, {}},
+    {"add_project_linked_file", S, &add_project_linked_file, {}},
+    {"delete_project_linked_file", S, &delete_project_linked_file, {}},
+    {"add_project_custom_item", S, &add_project_custom_item, {}},
+    {"update_project_custom_item", S, &update_project_custom_item, {}},
+    {"update_project_manual_item", S, &update_project_manual_item, {}},
+    {"delete_project_custom_item", S, &delete_project_custom_item, {}},
+    {"reset_project_release_readiness", S, &reset_project_release_readiness, {}},
+    {"set_project_creative_brief", S, &set_project_creative_brief, {}},
+    {"set_project_production_profile", S, &set_project_production_profile, {}},
+    {"set_project_production_plan", S, &set_project_production_plan, {}},
+    {"set_project_final_analysis", S, &set_project_final_analysis, {}},
+    {"load_ear_training_progress", S, &load_ear_training_progress, {}},
+    {"record_ear_training_session", S, &record_ear_training_session, {}},
+    {"reset_ear_training_progress", S, &reset_ear_training_progress, {}},
+    {"save_pdf_report", S, &save_pdf_report, {}},
+    {"save_analysis_report", S, &save_analysis_report, {}},
+    {"save_analysis_json_report", S, &save_analysis_json_report, {}},
+    {"read_analysis_json_report", S, &read_analysis_json_report, {}},
+    {"check_export_name_destination", S, &check_export_name_destination, {}},
+    {"rename_export_file", S, &rename_export_file, {}},
+    {"reveal_in_finder", S, &reveal_in_finder, {}},
+    {"open_daw_manual", S, &open_daw_manual, {}},
+    {"open_plugin_product_page", S, &open_plugin_product_page, {}},
+    {"open_creative_reference_search", S, &open_creative_reference_search, {}},
+}};
+
+}  // namespace
+
+std::span<const CommandSpec> command_table() {
+  return kTable;
+}
+
+const CommandSpec* find_command(std::string_view name) {
+  // Built once; the keys view the table's own names, and the lookup compares whole names byte for byte.
+  static const std::unordered_map<std::string_view, const CommandSpec*> kByName = [] {
+    std::unordered_map<std::string_view, const CommandSpec*> map;
+    for (const CommandSpec& spec : kTable) map.emplace(spec.name, &spec);
+    return map;
+  }();
+  auto it = kByName.find(name);
+  return it == kByName.end() ? nullptr : it->second;
+}
+
+void reject_not_available(Call& call) {
+  call.reject(fmt::format("Command {} is not available yet.", call.name()));
+}
+
+}  // namespace sonvira::commands

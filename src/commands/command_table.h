@@ -1,0 +1,38 @@
+#pragma once
+// The fixed table of the 74 commands: name, kind and handler. A handler takes its arguments in the table's
+// order, calls the body and answers through the call exactly once.
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "commands/call.h"
+
+namespace sonvira::commands {
+
+enum class CommandKind {
+  Sync,   // runs on the main thread, one at a time, in order of arrival
+  Async,  // runs as a task of the worker pool; answers when it ends
+};
+
+using CommandHandler = void (*)(Call&);
+
+struct CommandSpec {
+  std::string_view name;
+  CommandKind kind;
+  CommandHandler handler;
+  // For an asynchronous command: the text before the reason when its worker itself fails.
+  std::string_view task_failure_prefix;
+};
+
+inline constexpr std::size_t kCommandCount = 74;
+
+std::span<const CommandSpec> command_table();
+
+// The command of exactly this name (byte for byte, case-sensitive), or nullptr.
+const CommandSpec* find_command(std::string_view name);
+
+// The rejection of a command whose body is not part of this build yet.
+void reject_not_available(Call& call);
+
+}  // namespace sonvira::commands

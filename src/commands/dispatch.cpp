@@ -1,0 +1,79 @@
+#include "commands/dispatch.h"
+
+#include <asio/post.hpp>
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "codec/json_reader.h"
+#include "commands/command_table.h"
+
+namespace sonvira::commands {
+namespace {
+
+// Runs a handler and makes sure the call is answered exactly once, whatever the handler did.
+void run_handler(const CommandSpec& spec, Call& call, std::string_view failure_prefix) {
+  try {
+    spec.handler(call);
+  } catch (const std::exception& e) {
+    call.reject(fmt::format("{}{}", failure_prefix, e.what()));
+  } catch (...) {
+    call.reject(fmt::format("{}unknown failure", failure_prefix));
+  }
+  if (!call.answered()) call.reject(fmt::format("Command {} gave no answer.", spec.name));
+}
+
+}  // namespace
+
+bool dispatch_command(CommandEnv& env, Invoke&& invoke) {
+  const CommandSpec* spec = find_command(invoke.name);
+  if (spec == nullptr) return false;
+
+  if (spec->kind == CommandKind::Sync) {
+    Call call(spec->name, invoke.payload, env.context, env.app, std::move(invoke.reply));
+    run_handler(*spec, call, "");
+    return true;
+  }
+
+  AppContext& context = env.context;
+  AppHandle& app = env.app;
+  auto task = [spec, &context, &app, payload = std::move(invoke.payload),
+               reply = std::move(invoke.reply)]() mutable {
+    // The answer travels back to the main thread, where every reply is delivered.
+    ReplyFn to_main = [post = app.post_to_main, reply = std::move(reply)](CommandReply result) mutable {
+      if (post) {
+        post([reply, result = std::move(result)]() mutable { reply(std::move(result)); });
+      } else {
+        reply(std::move(result));
+      }
+    };
+    Call call(spec->name, payload, context, app, std::move(to_main));
+    run_handler(*spec, call, spec->task_failure_prefix);
+  };
+  asio::post(context.workers, std::move(task));
+  return true;
+}
+
+std::string unknown_command_text(std::string_view name) {
+  return fmt::format("Command {} not found", name);
+}
+
+void invoke_command(CommandEnv& env, std::string name, std::optional<std::string_view> payload_json,
+                    ReplyFn reply) {
+  Payload payload = RawBytes{};
+  if (payload_json) {
+    codec::JsonParseResult parsed = codec::parse_json(*payload_json);
+    if (parsed.ok) {
+      payload = std::move(parsed.value);
+    } else {
+      payload = RawBytes{std::vector<std::uint8_t>(payload_json->begin(), payload_json->end())};
+    }
+  }
+  Invoke invoke{name, std::move(payload), reply};
+  if (!dispatch_command(env, std::move(invoke))) reply({false, unknown_command_text(name)});
+}
+
+}  // namespace sonvira::commands

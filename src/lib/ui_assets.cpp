@@ -1,0 +1,102 @@
+#include "lib/ui_assets.h"
+
+#include <brotli/decode.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace sonvira::lib {
+namespace {
+
+const EmbeddedFile* find_exact(std::span<const EmbeddedFile> files, std::string_view path) {
+  auto it = std::find_if(files.begin(), files.end(), [&](const EmbeddedFile& f) { return f.path == path; });
+  return it == files.end() ? nullptr : &*it;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Percent-decodes a URL path; a malformed escape is kept as written (it then simply matches no file).
+std::string percent_decode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      int hi = hex_digit(text[i + 1]);
+      int lo = hex_digit(text[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        out.push_back(static_cast<char>(hi * 16 + lo));
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string_view mime_type_for(std::string_view path) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kTypes{{
+      {".html", "text/html; charset=utf-8"},
+      {".js", "text/javascript; charset=utf-8"},
+      {".mjs", "text/javascript; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},
+      {".json", "application/json"},
+      {".map", "application/json"},
+      {".svg", "image/svg+xml"},
+      {".png", "image/png"},
+      {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"},
+      {".webp", "image/webp"},
+      {".ico", "image/x-icon"},
+      {".ttf", "font/ttf"},
+      {".woff2", "font/woff2"},
+      {".txt", "text/plain; charset=utf-8"},
+      {".wasm", "application/wasm"},
+  }};
+  for (const auto& [ext, type] : kTypes) {
+    if (path.size() >= ext.size() && path.substr(path.size() - ext.size()) == ext) return type;
+  }
+  return "application/octet-stream";
+}
+
+std::expected<std::string, std::string> decompress_ui_file(const EmbeddedFile& file) {
+  std::string out(file.size, '\0');
+  std::size_t decoded = out.size();
+  auto result = BrotliDecoderDecompress(file.compressed.size(), file.compressed.data(), &decoded,
+                                        reinterpret_cast<std::uint8_t*>(out.data()));
+  if (result != BROTLI_DECODER_RESULT_SUCCESS || decoded != file.size) {
+    return std::unexpected(fmt::format("embedded file {} is damaged", file.path));
+  }
+  return out;
+}
+
+std::expected<UiAsset, std::string> load_ui_asset(std::span<const EmbeddedFile> files,
+                                                  std::string_view request_path) {
+  std::string_view raw = request_path.substr(0, request_path.find_first_of("?#"));
+  std::string path = percent_decode(raw);
+  if (path.empty() || path.front() != '/') path.insert(path.begin(), '/');
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (path == "/") path.clear();
+
+  const EmbeddedFile* file = path.empty() ? nullptr : find_exact(files, path);
+  if (file == nullptr) file = find_exact(files, path + ".html");
+  if (file == nullptr) file = find_exact(files, path + "/index.html");
+  if (file == nullptr) file = find_exact(files, "/index.html");
+  if (file == nullptr) return std::unexpected(std::string("the interface files are not part of this build"));
+
+  auto body = decompress_ui_file(*file);
+  if (!body) return std::unexpected(body.error());
+  return UiAsset{std::string(file->path), std::string(mime_type_for(file->path)), std::move(*body)};
+}
+
+}  // namespace sonvira::lib

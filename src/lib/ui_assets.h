@@ -1,0 +1,32 @@
+#pragma once
+// Serving the embedded interface: the lookup with its fallbacks, decompression and content types.
+// Both shells answer their page requests through this one function, so they serve the same bytes.
+
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "lib/ui_files.h"
+
+namespace sonvira::lib {
+
+struct UiAsset {
+  std::string path;       // the map path that answered (after the fallbacks)
+  std::string mime_type;  // for the Content-Type header
+  std::string body;       // decompressed bytes
+};
+
+// Finds the file for a request path (query and fragment ignored) in `files`; a path that is not in the map is
+// answered by the first of: the path with ".html", the path with "/index.html", and "/index.html".
+// Fails only when not even "/index.html" exists or a stored stream does not decompress to its recorded size.
+std::expected<UiAsset, std::string> load_ui_asset(std::span<const EmbeddedFile> files,
+                                                  std::string_view request_path);
+
+// The content type for a path, by its extension.
+std::string_view mime_type_for(std::string_view path);
+
+// Decompresses one embedded file.
+std::expected<std::string, std::string> decompress_ui_file(const EmbeddedFile& file);
+
+}  // namespace sonvira::lib

@@ -1,0 +1,35 @@
+#pragma once
+// The page-side end of the window's bridge, injected before any page script runs. It exposes one frozen
+// object, `window.__SONVIRA_HOST__`, which the interface's bridge module uses; calls go to the script message
+// handler "sonvira" and come back as promises, events arrive as function arguments (never as generated script
+// text).
+
+namespace sonvira::shell::gtk {
+
+inline constexpr const char* kHostScript = R"JS((() => {
+  "use strict";
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const channel = handlers && handlers.sonvira;
+  if (!channel || window.__SONVIRA_HOST__) return;
+  let receiver = null;
+  let nextEventId = 1;
+  const host = Object.freeze({
+    kind: "gtk",
+    invoke: (cmd, args) =>
+      channel.postMessage({ kind: "invoke", cmd: String(cmd), args: args === undefined ? {} : args }),
+    shell: (op, options) =>
+      channel.postMessage({ kind: "shell", op: String(op), options: options === undefined ? null : options }),
+    onEvent: (fn) => { receiver = typeof fn === "function" ? fn : null; },
+  });
+  Object.defineProperty(window, "__SONVIRA_HOST__", { value: host });
+  Object.defineProperty(window, "__sonvira_host_event", {
+    value: (name, payloadJson) => {
+      if (!receiver) return;
+      let payload = null;
+      try { payload = JSON.parse(payloadJson); } catch (_) { return; }
+      receiver(String(name), nextEventId++, payload);
+    },
+  });
+})();)JS";
+
+}  // namespace sonvira::shell::gtk

@@ -1,0 +1,54 @@
+#pragma once
+// The loopback HTTP shell: the same page and the same dispatcher as the window, served to a browser on
+// 127.0.0.1 for development and for the browser tests.
+//
+// Safety: it listens on 127.0.0.1 only, on a port the system picks; every request must carry the per-launch
+// token (the `token` query parameter of the first page load, which sets an HttpOnly same-site cookie, or the
+// X-Sonvira-Token header) and a Host header naming 127.0.0.1 and that port, so other local users' pages and
+// rebound host names are refused. Events reach the page as server-sent events.
+//
+// Test hooks (only with `test_hooks`): queued answers for the open and save dialogs, file drops with paths
+// and physical positions, the scale factor, a close request, and the record of the launcher that stands in
+// for the browser and the file manager.
+
+#include <expected>
+#include <memory>
+#include <string>
+
+#include "commands/app_context.h"
+#include "lib/app_config.h"
+
+namespace sonvira::shell::web {
+
+struct WebShellOptions {
+  bool test_hooks = false;
+};
+
+class WebShell {
+ public:
+  WebShell(const lib::AppConfig& config, commands::AppContext& context, WebShellOptions options = {});
+  ~WebShell();
+  WebShell(const WebShell&) = delete;
+  WebShell& operator=(const WebShell&) = delete;
+
+  // Binds 127.0.0.1 on a free port and starts serving and the main loop.
+  std::expected<void, std::string> start();
+  // Stops serving; pending calls are dropped.
+  void stop();
+  // Blocks until the page destroyed its window (window:destroy) or stop() was called.
+  void wait();
+
+  int port() const;
+  const std::string& token() const;
+  // http://127.0.0.1:{port}/?token={token}
+  std::string url() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// A fresh random token (64 hexadecimal digits).
+std::string make_launch_token();
+
+}  // namespace sonvira::shell::web

@@ -1,0 +1,295 @@
+#include "commands/dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "commands/command_table.h"
+
+namespace sonvira::commands {
+namespace {
+
+// A main thread of its own: posted tasks run on it in order, as in a shell.
+class TestShell {
+ public:
+  TestShell() : thread_([this] { loop(); }) {
+    app.post_to_main = [this](std::function<void()> task) {
+      std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+      wake_.notify_all();
+    };
+    app.app_data_dir = [] { return std::expected<std::filesystem::path, std::string>("/nonexistent"); };
+  }
+  ~TestShell() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+
+  std::thread::id main_thread_id() const { return thread_.get_id(); }
+
+  // Invokes on the test's thread (as the shell's main thread would) and waits for the one reply.
+  CommandReply call(std::string name, std::optional<std::string_view> payload,
+                    std::thread::id* replied_on = nullptr) {
+    std::mutex m;
+    std::condition_variable cv;
+    std::optional<CommandReply> result;
+    int replies = 0;
+    CommandEnv env{context, app};
+    invoke_command(env, std::move(name), payload, [&](CommandReply reply) {
+      std::lock_guard lock(m);
+      ++replies;
+      if (replied_on != nullptr) *replied_on = std::this_thread::get_id();
+      result = std::move(reply);
+      cv.notify_all();
+    });
+    std::unique_lock lock(m);
+    cv.wait_for(lock, std::chrono::seconds(10), [&] { return result.has_value(); });
+    EXPECT_EQ(replies, 1);
+    return result.value_or(CommandReply{false, "<no reply>"});
+  }
+
+  AppContext context;
+  AppHandle app;
+
+ private:
+  void loop() {
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return done_ || !tasks_.empty(); });
+        if (tasks_.empty()) return;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> tasks_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+std::string not_available(std::string_view name) {
+  return fmt::format("Command {} is not available yet.", name);
+}
+
+TEST(Dispatch, UnknownNamesAreRejectedWithTheShellsText) {
+  TestShell shell;
+  for (const char* name : {"Load_settings", "load_settings ", "nope", ""}) {
+    CommandReply reply = shell.call(name, "{}");
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.text, fmt::format("Command {} not found", name));
+  }
+  // dispatch_command itself answers false and leaves the call unanswered.
+  CommandEnv env{shell.context, shell.app};
+  bool replied = false;
+  EXPECT_FALSE(dispatch_command(env, Invoke{"Load_settings", codec::JsonValue(codec::JsonObject{}),
+                                            [&](CommandReply) { replied = true; }}));
+  EXPECT_FALSE(replied);
+}
+
+TEST(Dispatch, CancelBeforeAnyAnalysisAnswersFalse) {
+  TestShell shell;
+  CommandReply reply = shell.call("cancel_audio_analysis", R"({"jobId":"analysis-1"})");
+  EXPECT_TRUE(reply.ok);
+  EXPECT_EQ(reply.text, "false");
+}
+
+TEST(Dispatch, CancelReachesARegisteredJob) {
+  TestShell shell;
+  auto flag = audio::register_analysis_job(shell.context.jobs, "analysis-7");
+  ASSERT_TRUE(flag);
+  EXPECT_EQ(shell.call("cancel_audio_analysis", R"({"jobId":"analysis-7 "})").text,
+            "false");  // never trimmed
+  EXPECT_EQ(shell.call("cancel_audio_analysis", R"({"jobId":"analysis-7"})").text, "true");
+  EXPECT_TRUE(audio::is_cancelled(*flag));
+}
+
+// Argument extraction: every kind with its accepted and refused forms, and the exact texts.
+TEST(Dispatch, ArgumentErrorsNameTheCommandTheKeyAndTheReason) {
+  struct Case {
+    const char* command;
+    const char* payload;
+    const char* error;  // the full rejection text
+  };
+  const Case cases[] = {
+      {"add_recent_file", R"({"path":5})",
+       "invalid args `path` for command `add_recent_file`: invalid type: integer `5`, expected a string"},
+      {"add_recent_file", R"({"path":null})",
+       "invalid args `path` for command `add_recent_file`: invalid type: null, expected a string"},
+      {"add_recent_file", R"({})",
+       "invalid args `path` for command `add_recent_file`: command add_recent_file missing required key "
+       "path"},
+      {"add_recent_file", R"({"Path":"/a.wav"})",
+       "invalid args `path` for command `add_recent_file`: command add_recent_file missing required key "
+       "path"},
+      // A payload that is not an object has none of the keys.
+      {"add_recent_file", R"(["/a.wav"])",
+       "invalid args `path` for command `add_recent_file`: command add_recent_file missing required key "
+       "path"},
+      {"add_recent_file", R"("/a.wav")",
+       "invalid args `path` for command `add_recent_file`: command add_recent_file missing required key "
+       "path"},
+      {"set_playback_loudness_match_enabled", R"({"enabled":1})",
+       "invalid args `enabled` for command `set_playback_loudness_match_enabled`: invalid type: integer `1`, "
+       "expected a boolean"},
+      {"set_playback_loudness_match_enabled", R"({"enabled":"true"})",
+       "invalid args `enabled` for command `set_playback_loudness_match_enabled`: invalid type: string "
+       "\"true\", "
+       "expected a boolean"},
+      {"set_playback_slot_volume", R"({"slot":"a","volume":"1"})",
+       "invalid args `volume` for command `set_playback_slot_volume`: invalid type: string \"1\", expected "
+       "f32"},
+      {"seek_playback", R"({"positionSeconds":true})",
+       "invalid args `positionSeconds` for command `seek_playback`: invalid type: boolean `true`, expected "
+       "f64"},
+      // The first of two missing arguments is the one named.
+      {"rename_track_project", R"({})",
+       "invalid args `projectId` for command `rename_track_project`: command rename_track_project missing "
+       "required key projectId"},
+      {"rename_track_project", R"({"projectId":"project-1"})",
+       "invalid args `name` for command `rename_track_project`: command rename_track_project missing "
+       "required key "
+       "name"},
+      {"check_project_paths", R"({"paths":["/a",2]})",
+       "invalid args `paths` for command `check_project_paths`: invalid type: integer `2`, expected a "
+       "string"},
+      {"check_project_paths", R"({"paths":"/a"})",
+       "invalid args `paths` for command `check_project_paths`: invalid type: string \"/a\", expected a "
+       "sequence"},
+      {"save_pdf_report", R"({"path":"/r.pdf","bytes":[0,255,256]})",
+       "invalid args `bytes` for command `save_pdf_report`: invalid value: integer `256`, expected u8"},
+      {"save_pdf_report", R"({"path":"/r.pdf","bytes":[-1]})",
+       "invalid args `bytes` for command `save_pdf_report`: invalid value: integer `-1`, expected u8"},
+      {"save_pdf_report", R"({"path":"/r.pdf","bytes":[1.5]})",
+       "invalid args `bytes` for command `save_pdf_report`: invalid type: floating point `1.5`, expected u8"},
+      {"set_track_project_reference", R"({"projectId":"p","referencePath":7})",
+       "invalid args `referencePath` for command `set_track_project_reference`: invalid type: integer `7`, "
+       "expected a string"},
+      // Enumerations: the wire string or the one-key object form.
+      {"select_playback_slot", R"({"slot":"c"})",
+       "invalid args `slot` for command `select_playback_slot`: unknown variant `c`, expected `a` or `b`"},
+      {"select_playback_slot", R"({"slot":""})",
+       "invalid args `slot` for command `select_playback_slot`: unknown variant ``, expected `a` or `b`"},
+      {"select_playback_slot", R"({"slot":0})",
+       "invalid args `slot` for command `select_playback_slot`: invalid type: integer `0`, expected string "
+       "or map"},
+      {"select_playback_slot", R"({"slot":null})",
+       "invalid args `slot` for command `select_playback_slot`: invalid type: null, expected string or map"},
+      {"select_playback_slot", R"({"slot":{"a":1}})",
+       "invalid args `slot` for command `select_playback_slot`: invalid type: integer `1`, expected unit"},
+      {"select_playback_slot", R"({"slot":{}})",
+       "invalid args `slot` for command `select_playback_slot`: invalid value: map, expected map with a "
+       "single key"},
+      {"select_playback_slot", R"({"slot":{"a":null,"b":null}})",
+       "invalid args `slot` for command `select_playback_slot`: invalid value: map, expected map with a "
+       "single key"},
+      {"set_track_project_status", R"({"projectId":"p","status":"Idea"})",
+       "invalid args `status` for command `set_track_project_status`: unknown variant `Idea`, expected one "
+       "of "
+       "`idea`, `draft`, `mix`, `mastering`, `review`, `ready`, `released`, `archive`"},
+      {"open_creative_reference_search", R"({"platform":"deezer","searchQuery":"x"})",
+       "invalid args `platform` for command `open_creative_reference_search`: unknown variant `deezer`, "
+       "expected "
+       "one of `yandex-music`, `spotify`, `apple-music`, `youtube-music`"},
+      // Records: null and other non-records are refused before their decoder runs.
+      {"save_settings", R"({"settings":null})",
+       "invalid args `settings` for command `save_settings`: invalid type: null, expected struct "
+       "AppSettings"},
+      {"relink_reference_entry", R"({"referenceId":"r","path":"/a","fileName":"a","file":{},"analysis":5})",
+       "invalid args `analysis` for command `relink_reference_entry`: invalid type: integer `5`, expected "
+       "struct "
+       "AudioAnalysisResult"},
+      {"add_analysis_history_entry", R"({"entry":"x"})",
+       "invalid args `entry` for command `add_analysis_history_entry`: invalid type: string \"x\", expected "
+       "struct "
+       "NewAnalysisHistoryEntry"},
+  };
+  TestShell shell;
+  for (const Case& c : cases) {
+    CommandReply reply = shell.call(c.command, c.payload);
+    EXPECT_FALSE(reply.ok) << c.command << " " << c.payload;
+    EXPECT_EQ(reply.text, c.error) << c.command << " " << c.payload;
+  }
+}
+
+TEST(Dispatch, AcceptedArgumentsReachTheBody) {
+  // Each of these passes extraction, so the call gets as far as the body (not yet part of the build).
+  struct Case {
+    const char* command;
+    const char* payload;
+  };
+  const Case cases[] = {
+      {"set_playback_slot_volume", R"({"slot":"a","volume":1})"},  // an integer is taken as 1.0
+      {"set_playback_slot_volume", R"({"slot":{"b":null},"volume":0.25})"},
+      {"set_playback_loudness_match_enabled", R"({"enabled":true})"},
+      {"add_recent_file", R"({"path":"/music/a.wav","unused":[1,2,3]})"},  // extra keys are ignored
+      {"set_track_project_reference_entry", R"({"projectId":"p","referenceId":null})"},
+      {"set_track_project_reference_entry", R"({"projectId":"p"})"},
+      {"save_pdf_report", R"({"path":"/r.pdf","bytes":[0,128,255]})"},
+      {"relink_reference_entry", R"({"referenceId":"r","path":"/a","fileName":"a","file":{}})"},
+      {"relink_reference_entry",
+       R"({"referenceId":"r","path":"/a","fileName":"a","file":[],"analysis":null})"},
+      {"set_project_production_plan", R"({"projectId":"p","productionPlan":null})"},
+      {"load_settings", R"([1,2])"},  // no sent arguments: the payload is not looked at
+      {"load_settings", nullptr},
+  };
+  TestShell shell;
+  for (const Case& c : cases) {
+    CommandReply reply =
+        shell.call(c.command, c.payload ? std::optional<std::string_view>(c.payload) : std::nullopt);
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.text, not_available(c.command))
+        << c.command << " " << (c.payload ? c.payload : "<bytes>");
+  }
+}
+
+TEST(Dispatch, ARawBytesPayloadFailsForEverySentArgument) {
+  TestShell shell;
+  CommandReply reply = shell.call("add_recent_file", std::nullopt);
+  EXPECT_EQ(
+      reply.text,
+      "invalid args `path` for command `add_recent_file`: command add_recent_file expected a value for key "
+      "path but the IPC call used a bytes payload");
+  reply = shell.call("set_track_project_reference_entry", "not json at all");
+  EXPECT_EQ(
+      reply.text,
+      "invalid args `projectId` for command `set_track_project_reference_entry`: command "
+      "set_track_project_reference_entry expected a value for key projectId but the IPC call used a bytes "
+      "payload");
+}
+
+TEST(Dispatch, SyncCommandsAnswerOnTheCallingThreadAndAsyncOnesOnTheMainThreadAfterAWorker) {
+  TestShell shell;
+  std::thread::id replied_on;
+  shell.call("cancel_audio_analysis", R"({"jobId":"x"})", &replied_on);
+  EXPECT_EQ(replied_on, std::this_thread::get_id());
+
+  CommandReply reply = shell.call("analyze_audio_file", R"({"jobId":"x"})", &replied_on);
+  EXPECT_EQ(replied_on, shell.main_thread_id());
+  EXPECT_EQ(
+      reply.text,
+      "invalid args `path` for command `analyze_audio_file`: command analyze_audio_file missing required key "
+      "path");
+  reply = shell.call("scan_audio_folder", R"({"path":"/music"})", &replied_on);
+  EXPECT_EQ(replied_on, shell.main_thread_id());
+  EXPECT_EQ(reply.text, not_available("scan_audio_folder"));
+}
+
+}  // namespace
+}  // namespace sonvira::commands

@@ -1,0 +1,136 @@
+// sonvira-invoke: drives the backend's command dispatcher from scripts, tests and benchmarks.
+//
+// Reads JSON lines {"cmd": NAME, "args": {...}} from standard input and prints one line per reply,
+// {"ok": VALUE} or {"err": "TEXT"}, plus {"event": NAME, "payload": {...}} lines for the events that commands
+// send. Replies of synchronous commands come in input order; an asynchronous command's reply comes when it
+// ends. The program exits when the input has ended and every call has been answered. The application-data
+// folder is $XDG_DATA_HOME/com.sonvira.desktop, as for the window.
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "codec/json_reader.h"
+#include "codec/json_writer.h"
+#include "commands/app_context.h"
+#include "commands/dispatch.h"
+#include "lib/task_loop.h"
+
+namespace {
+
+using namespace sonvira;
+
+void print_line(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void print_event(std::string_view name, const std::string& payload_json) {
+  std::string line = "{\"event\":";
+  codec::append_json_text(line, name);
+  line += ",\"payload\":";
+  line += payload_json;
+  line += '}';
+  print_line(line);
+}
+
+class PrintingEvents final : public commands::EventSink {
+ public:
+  explicit PrintingEvents(lib::TaskLoop& loop) : loop_(loop) {}
+  void emit(std::string_view event, std::string payload_json) override {
+    loop_.post(
+        [name = std::string(event), payload = std::move(payload_json)] { print_event(name, payload); });
+  }
+
+ private:
+  lib::TaskLoop& loop_;
+};
+
+// Nothing is opened from a script: the requests are reported as event lines instead.
+class PrintingLauncher final : public commands::Launcher {
+ public:
+  std::expected<void, std::string> open_url(std::string_view url) override {
+    std::string payload = "{\"url\":";
+    codec::append_json_text(payload, url);
+    print_event("sonvira-invoke:open-url", payload + "}");
+    return {};
+  }
+  std::expected<void, std::string> reveal_path(const std::filesystem::path& path) override {
+    std::string payload = "{\"path\":";
+    codec::append_json_text(payload, path.string());
+    print_event("sonvira-invoke:reveal-path", payload + "}");
+    return {};
+  }
+};
+
+void print_reply(const commands::CommandReply& reply) {
+  std::string line;
+  if (reply.ok) {
+    line = "{\"ok\":" + reply.text + "}";
+  } else {
+    line = "{\"err\":";
+    codec::append_json_text(line, reply.text);
+    line += '}';
+  }
+  print_line(line);
+}
+
+}  // namespace
+
+int main() {
+  lib::TaskLoop loop;
+  PrintingEvents events(loop);
+  PrintingLauncher launcher;
+  commands::AppContext context;
+  commands::AppHandle app;
+  app.events = &events;
+  app.launcher = &launcher;
+  app.post_to_main = loop.poster();
+  app.app_data_dir = &commands::default_app_data_dir;
+  commands::CommandEnv env{context, app};
+
+  // Only the loop thread touches these.
+  std::size_t pending = 0;
+  bool input_ended = false;
+  auto maybe_finish = [&] {
+    if (input_ended && pending == 0) loop.stop();
+  };
+
+  auto handle_line = [&](const std::string& line) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) return;
+    codec::JsonParseResult parsed = codec::parse_json(line);
+    if (!parsed.ok) return print_reply({false, "Input line is not JSON: " + parsed.error.text()});
+    const codec::JsonValue* cmd = parsed.value.find("cmd");
+    if (cmd == nullptr || !cmd->is_text()) return print_reply({false, "Input line has no text \"cmd\"."});
+    const codec::JsonValue* args = parsed.value.find("args");
+    commands::Invoke invoke{cmd->as_text(), args != nullptr ? *args : codec::JsonValue(codec::JsonObject{}),
+                            nullptr};
+    ++pending;
+    invoke.reply = [&](commands::CommandReply reply) {
+      print_reply(reply);
+      --pending;
+      maybe_finish();
+    };
+    std::string name = invoke.name;
+    if (!commands::dispatch_command(env, std::move(invoke))) {
+      --pending;
+      print_reply({false, commands::unknown_command_text(name)});
+    }
+  };
+
+  std::thread reader([&] {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      loop.post([&handle_line, line] { handle_line(line); });
+    }
+    loop.post([&] {
+      input_ended = true;
+      maybe_finish();
+    });
+  });
+  loop.run();
+  reader.join();
+  return 0;
+}
