@@ -155,6 +155,7 @@ MetricsAccumulator::MetricsAccumulator(std::uint32_t sample_rate, std::uint16_t 
       frames_to_next_block_(block_ring_.capacity()),
       frames_to_next_short_term_(short_term_ring_.capacity()),
       problem_map_(sample_rate, channels),
+      musical_(sample_rate, channels),
       clamped_(kBlockFrames * channels),
       powers_(kBlockFrames),
       unclamped_(channels, std::vector<float>(kTruePeakHistory + kBlockFrames, 0.0f)) {
@@ -197,7 +198,7 @@ void MetricsAccumulator::process_block(const double* samples, std::size_t frames
   }
 
   problem_map_.accumulate_clamped_frames(clamped_.data(), frames, frames_counted_);
-  // The musical inspector takes the same clamped frames here, after the problem map.
+  musical_.accumulate_frames(std::span<const double>(clamped_.data(), count));
 
   // Sums run in sample order straight into the totals, so that the result does not depend on how the frames
   // were split into blocks.
@@ -344,7 +345,7 @@ codec::AudioAnalysisResult MetricsAccumulator::finish() && {
   ProblemMapOutput map = std::move(problem_map_).finish(frames_counted_);
   result.overview = std::move(map.overview);
   result.issueMarkers = std::move(map.issue_markers);
-  // The musical inspector's analysis goes into result.musicalAnalysis here.
+  result.musicalAnalysis = finish_musical_inspector(std::move(musical_));
   return result;
 }
 

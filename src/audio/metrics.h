@@ -16,6 +16,7 @@
 #include <span>
 #include <vector>
 
+#include "audio/musical_inspector.h"
 #include "audio/problem_map.h"
 #include "codec/records/analysis_result.h"
 
@@ -122,6 +123,7 @@ class MetricsAccumulator {
   std::vector<double> short_term_powers_;
 
   ProblemMapAccumulator problem_map_;
+  MusicalInspector musical_;
 
   // Work buffers of one block.
   std::vector<double> clamped_;                // interleaved, clamped to [-1, 1]

@@ -92,8 +92,22 @@ void MusicalInspector::accumulate(std::span<const double> frame) {
   if (frame.empty() || frame.size() != channels_) return;
   double sum = 0.0;
   for (double sample : frame) sum += std::clamp(sample, -1.0, 1.0);
-  const double mono = sum / static_cast<double>(frame.size());
+  accumulate_mono(sum / static_cast<double>(frame.size()));
+}
 
+void MusicalInspector::accumulate_frames(std::span<const double> interleaved) {
+  if (channels_ == 0) return;
+  const std::size_t channels = channels_;
+  const std::size_t frames = interleaved.size() / channels;
+  for (std::size_t f = 0; f < frames; ++f) {
+    const double* frame = interleaved.data() + f * channels;
+    double sum = 0.0;
+    for (std::size_t c = 0; c < channels; ++c) sum += std::clamp(frame[c], -1.0, 1.0);
+    accumulate_mono(sum / static_cast<double>(channels));
+  }
+}
+
+void MusicalInspector::accumulate_mono(double mono) {
   if (head_count_ < kLoopEdgeSamples) head_[head_count_++] = mono;
   tail_.push(mono);
   if (frames_seen_ < frame_limit_) {

@@ -60,6 +60,8 @@ class MusicalInspector {
 
   // Adds one frame, one sample per channel; a frame of any other length is ignored.
   void accumulate(std::span<const double> frame);
+  // Whole frames, interleaved, as the meter hands them on; a trailing partial frame is ignored.
+  void accumulate_frames(std::span<const double> interleaved);
 
   // What has been gathered so far (the tail already in order).
   MusicalFeatures features() const;
@@ -70,6 +72,7 @@ class MusicalInspector {
 
  private:
   void analyse_hop();
+  void accumulate_mono(double mono);
 
   std::uint32_t sample_rate_ = 0;
   std::uint16_t channels_ = 0;

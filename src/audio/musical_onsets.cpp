@@ -15,7 +15,7 @@ namespace {
 constexpr double kBandLowHz = 40.0;
 constexpr double kBandHighHz = 8000.0;
 constexpr double kBlockSeconds = 0.023;
-constexpr std::uint64_t kMaxReservedHops = 1u << 18;
+constexpr std::uint64_t kMaxReservedHops = 1u << 16;
 
 }  // namespace
 
