@@ -649,6 +649,29 @@ bool JsonReader::read_value(JsonValue& out) {
   return read_value_at(out);
 }
 
+bool JsonReader::take(char c) {
+  if (failed_) return false;
+  if (peek() != static_cast<unsigned char>(c)) return false;
+  ++pos_;
+  if ((c == ']' || c == '}') && depth_ > 0) --depth_;
+  return true;
+}
+
+bool JsonReader::end_fixed_array() {
+  if (failed_) return false;
+  int c = peek();
+  if (c == ']') {
+    ++pos_;
+    --depth_;
+    return true;
+  }
+  if (c == kEnd) return fail("EOF while parsing a list");
+  if (c != ',') return fail_at_next("expected `,` or `]`");
+  ++pos_;
+  if (peek() == ']') return fail_at_next("trailing comma");
+  return fail_at_next("trailing characters");
+}
+
 bool JsonReader::finish() {
   if (failed_) return false;
   if (peek() != kEnd) return fail_at_next("trailing characters");

@@ -92,6 +92,13 @@ class JsonReader {
   bool begin_object();
   bool object_next(bool& first, std::string_view& key);
 
+  // Skips white space; when the next byte is c, consumes it and returns true (a closing "]" or "}" also
+  // closes its level), else returns false and consumes nothing. Not for "[" and "{": use begin_*.
+  bool take(char c);
+  // After the last element that a fixed-length list may hold: "]" closes the list; a further element fails
+  // with "trailing characters", a "," before "]" with "trailing comma".
+  bool end_fixed_array();
+
   // Reads and drops one well-formed value of any depth.
   bool skip_value();
   // Reads one value into the value model.
