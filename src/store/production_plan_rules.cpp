@@ -7,6 +7,7 @@
 #include "store/creative_brief_rules.h"
 #include "store/production_profile_rules.h"
 #include "store/unicode_text.h"
+#include "store/version_lookup.h"
 
 namespace sonvira::store {
 namespace {
@@ -98,6 +99,18 @@ std::expected<void, StorageError> validate_production_plan(
     if (!source_has_measured_profile(id)) return fail("musical insight source has no measured profile");
   }
   return {};
+}
+
+std::expected<void, StorageError> validate_production_plan(
+    const codec::ProductionPlanSnapshot& plan, const codec::ProductionProfileSnapshot* project_profile,
+    const codec::CreativeBriefDraft* project_brief,
+    std::span<const codec::TrackProjectVersion> project_versions,
+    const std::optional<std::string>& final_analysis_id) {
+  const MeasuredProfileLookup lookup = [project_versions](std::string_view id) {
+    const codec::TrackProjectVersion* version = find_version_by_history_entry_id(project_versions, id);
+    return version != nullptr && has_measured_profile(version->historyEntry);
+  };
+  return validate_production_plan(plan, project_profile, project_brief, lookup, final_analysis_id);
 }
 
 }  // namespace sonvira::store

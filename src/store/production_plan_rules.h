@@ -11,6 +11,7 @@
 
 #include "codec/records/creative_brief.h"
 #include "codec/records/production.h"
+#include "codec/records/track_project.h"
 #include "store/storage_error.h"
 
 namespace sonvira::store {
@@ -42,6 +43,13 @@ using MeasuredProfileLookup = std::function<bool(std::string_view history_entry_
 std::expected<void, StorageError> validate_production_plan(
     const codec::ProductionPlanSnapshot& plan, const codec::ProductionProfileSnapshot* project_profile,
     const codec::CreativeBriefDraft* project_brief, const MeasuredProfileLookup& source_has_measured_profile,
+    const std::optional<std::string>& final_analysis_id);
+
+// The same, with the musical insight's source looked up in the project's versions.
+std::expected<void, StorageError> validate_production_plan(
+    const codec::ProductionPlanSnapshot& plan, const codec::ProductionProfileSnapshot* project_profile,
+    const codec::CreativeBriefDraft* project_brief,
+    std::span<const codec::TrackProjectVersion> project_versions,
     const std::optional<std::string>& final_analysis_id);
 
 }  // namespace sonvira::store
