@@ -10,7 +10,9 @@
 //     // The whole text as one store, only white space after it; else the reader's error text with
 //     // its position.
 //     static std::expected<Store, std::string> read(std::string_view text);
-//     static std::string write(const Store& store);   // the indented store text
+//     // The indented store text, or why the store cannot be written so that it reads back (a number
+//     // that JSON cannot hold in a required key).
+//     static std::expected<std::string, std::string> write(const Store& store);
 //     static std::expected<void, StorageError> validate(const Store& store);
 //     static void upgrade(Store& store);        // repairs of stores older than the current schema
 //     static Store make_default();              // the store of a folder without one
@@ -65,18 +67,16 @@ StoreFileRead<typename Format::Store> read_store_file(const StoreIo& io, const s
   return std::optional<typename Format::Store>(std::move(*store));
 }
 
-// The indented store text. The text is read back before it is handed out, so that a store the next load
-// would refuse (a text that is not UTF-8, a number the writer can only print as null) is never written:
-// such a store is a JSON error.
+// The indented store text. A store that the next load would refuse (a required number that JSON cannot
+// hold, a text that is not UTF-8) is a JSON error, so that it is never written.
 template <class Format>
 std::expected<std::string, StorageError> write_store_json(const typename Format::Store& store) {
-  std::string text = Format::write(store);
-  if (!platform::is_valid_utf8(text)) {
+  auto text = Format::write(store);
+  if (!text) return std::unexpected(StorageError::json(std::move(text.error())));
+  if (!platform::is_valid_utf8(*text)) {
     return std::unexpected(StorageError::json(std::string(platform::kNotUtf8Text)));
   }
-  if (auto back = Format::read(text); !back)
-    return std::unexpected(StorageError::json(std::move(back.error())));
-  return text;
+  return std::move(*text);
 }
 
 // Brings an older store to the current schema in memory.

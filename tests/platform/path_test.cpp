@@ -56,6 +56,14 @@ TEST(Utf8, AcceptsWellFormedAndRefusesTheRest) {
   EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));          // overlong "/"
   EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));      // surrogate
   EXPECT_FALSE(is_valid_utf8("\xF4\x90\x80\x80"));  // above U+10FFFF
+  // Long ASCII runs around a multi-byte character, with the fault at every position.
+  for (std::size_t at = 0; at < 20; ++at) {
+    std::string text(20, 'a');
+    text.insert(at, "\xD0\xB6");
+    EXPECT_TRUE(is_valid_utf8(text)) << at;
+    text[at + 1] = 'x';
+    EXPECT_FALSE(is_valid_utf8(text)) << at;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // text, a required float, a defaulted list), read and written with the codec's JSON reader and writer. The
 // life tests run against it so that they show the life itself, independent of the real root record.
 
+#include <cmath>
 #include <cstdint>
 #include <expected>
 #include <limits>
@@ -71,7 +72,8 @@ struct MiniFormat {
     return s;
   }
 
-  static std::string write(const MiniStore& s) {
+  static std::expected<std::string, std::string> write(const MiniStore& s) {
+    if (!std::isfinite(s.gain)) return std::unexpected(std::string("gain is not a finite number"));
     std::string out;
     codec::JsonWriter w(out, codec::JsonStyle::Indented);
     w.begin_object();
@@ -113,7 +115,7 @@ inline MiniStore mini(std::string note, std::uint32_t version = 10, std::vector<
 }
 
 inline std::string mini_text(const MiniStore& s) {
-  return MiniFormat::write(s);
+  return *MiniFormat::write(s);
 }
 
 }  // namespace sonvira::store::testing

@@ -301,19 +301,15 @@ TEST(StoreFile, SaveRefusesWhatTheNextLoadWouldRefuse) {
   };
   const Case cases[] = {
       {mini("invalid"), "Creative brief is invalid: moods must contain 1-3 values"},
-      {MiniStore{10, "nan", std::nan(""), {}}, ""},
-      {MiniStore{10, "inf", HUGE_VAL, {}}, ""},
+      {MiniStore{10, "nan", std::nan(""), {}}, "Storage JSON error: gain is not a finite number"},
+      {MiniStore{10, "inf", HUGE_VAL, {}}, "Storage JSON error: gain is not a finite number"},
       {MiniStore{10, "bad \xC3", 1.0, {}}, "Storage JSON error: stream did not contain valid UTF-8"},
   };
   for (const Case& c : cases) {
     StoreFolder s;
     const auto saved = s.save(c.store);
     ASSERT_FALSE(saved) << c.store.note;
-    if (c.error.empty()) {
-      EXPECT_EQ(saved.error().kind, StorageErrorKind::Json) << storage_error_message(saved.error());
-    } else {
-      EXPECT_EQ(storage_error_message(saved.error()), c.error);
-    }
+    EXPECT_EQ(storage_error_message(saved.error()), c.error);
     EXPECT_EQ(s.files(), Files{}) << c.store.note;
   }
 }
