@@ -1,0 +1,47 @@
+import type { TextFamily } from "./family";
+import { appTexts } from "./texts/app";
+import { commandTexts } from "./texts/command";
+import { commandPaletteTexts } from "./texts/commandPalette";
+import { errorTexts } from "./texts/error";
+import { onboardingTexts } from "./texts/onboarding";
+import { projectsTexts } from "./texts/projects";
+import { referenceTexts } from "./texts/reference";
+import { reportTexts } from "./texts/report";
+import { sectionTexts } from "./texts/section";
+import { settingsTexts } from "./texts/settings";
+
+// The main dictionary: one family per file under texts/, merged here. A screen family adds its
+// file and one entry to this list; the key type grows with it.
+const families = [
+  appTexts,
+  errorTexts,
+  sectionTexts,
+  commandTexts,
+  commandPaletteTexts,
+  referenceTexts,
+  projectsTexts,
+  reportTexts,
+  settingsTexts,
+  onboardingTexts,
+] as const;
+
+type FamilyKeys<F> = F extends TextFamily<infer K> ? K : never;
+
+/** Every key of the main dictionary. */
+export type TextKey = FamilyKeys<(typeof families)[number]>;
+
+function merge(language: "en" | "ru"): Readonly<Record<TextKey, string>> {
+  const table: Record<string, string> = {};
+  for (const family of families) {
+    for (const [key, text] of Object.entries(family[language])) {
+      table[key] = text;
+    }
+  }
+  return Object.freeze(table) as Record<TextKey, string>;
+}
+
+export const UiTextDictionary: Readonly<Record<"en" | "ru", Readonly<Record<TextKey, string>>>> =
+  Object.freeze({ en: merge("en"), ru: merge("ru") });
+
+/** The families in dictionary order, for the consistency tests. */
+export const dictionaryFamilies: readonly TextFamily<string>[] = families;

@@ -1,0 +1,38 @@
+import { defineFamily } from "../family";
+
+export const settingsTexts = defineFamily({
+  en: {
+    "settings.saveFailed": "Settings save failed",
+    "settings.aria": "Settings",
+    "settings.interface": "Interface",
+    "settings.language": "Language",
+    "settings.languageAria": "Application language",
+    "settings.russian": "Russian",
+    "settings.english": "English",
+    "settings.density": "Density",
+    "settings.densityAria": "Interface density",
+    "settings.comfortable": "Comfortable",
+    "settings.compact": "Compact",
+    "settings.reduceMotion": "Reduce motion",
+    "settings.openTechnicalDetails": "Open technical data by default",
+    "settings.gettingStarted": "Getting started",
+    "settings.replayOnboarding": "Repeat introduction",
+  },
+  ru: {
+    "settings.saveFailed": "Не удалось сохранить настройки",
+    "settings.aria": "Настройки",
+    "settings.interface": "Интерфейс",
+    "settings.language": "Язык",
+    "settings.languageAria": "Язык приложения",
+    "settings.russian": "Русский",
+    "settings.english": "English",
+    "settings.density": "Плотность",
+    "settings.densityAria": "Плотность интерфейса",
+    "settings.comfortable": "Свободная",
+    "settings.compact": "Компактная",
+    "settings.reduceMotion": "Меньше анимации",
+    "settings.openTechnicalDetails": "Сразу раскрывать технические данные",
+    "settings.gettingStarted": "Начало работы",
+    "settings.replayOnboarding": "Повторить знакомство",
+  },
+});

@@ -1,0 +1,124 @@
+import { describe, expect, it } from "vitest";
+import { dictionaryFamilies, UiTextDictionary } from "./dictionary";
+import { defineFeatureDictionary, feature_text, pick_localized } from "./feature";
+import {
+  fill_placeholders,
+  has_text_key,
+  locale_for_language,
+  section_title,
+  slot_label,
+  translate,
+} from "./translate";
+
+const placeholders = (text: string) => [...text.matchAll(/\{([A-Za-z0-9]+)\}/g)].map((m) => m[1]).sort();
+
+describe("translate", () => {
+  it("fills placeholders in both languages", () => {
+    expect(translate("en", "app.selected", { fileName: "mix.wav" })).toBe("Selected: mix.wav");
+    expect(translate("ru", "app.selected", { fileName: "mix.wav" })).toBe("Выбрано: mix.wav");
+    expect(translate("en", "app.commandPaletteAria", { shortcut: translate("en", "app.commandK") })).toBe(
+      "Open commands (⌘ K)",
+    );
+  });
+
+  it("inserts numbers as plain text and replaces every occurrence", () => {
+    expect(translate("en", "onboarding.progress", { current: 3, total: 14 })).toBe("Step 3 of 14");
+    expect(fill_placeholders("{n} + {n} = {sum}", { n: 2, sum: 4 })).toBe("2 + 2 = 4");
+  });
+
+  it("leaves placeholders without a value and ignores values without a placeholder", () => {
+    expect(translate("en", "onboarding.progress", { current: 1, unused: "x" })).toBe("Step 1 of {total}");
+    expect(translate("en", "app.selected")).toBe("Selected: {fileName}");
+  });
+
+  it("never searches a value for its own placeholder, but later values search earlier insertions", () => {
+    expect(translate("en", "app.selected", { fileName: "{fileName}.wav" })).toBe("Selected: {fileName}.wav");
+    expect(fill_placeholders("{a}", { a: "{b}", b: "x" })).toBe("x");
+    expect(fill_placeholders("{b}{a}", { b: "1", a: "{b}" })).toBe("1{b}");
+  });
+
+  it("answers an unknown language in English", () => {
+    expect(translate("de", "section.settings")).toBe("Settings");
+    expect(locale_for_language("de")).toBe("en-US");
+    expect(locale_for_language("ru")).toBe("ru-RU");
+  });
+
+  it("titles sections and slots", () => {
+    expect(section_title("en", "settings")).toBe("Settings");
+    expect(section_title("ru", "settings")).toBe("Настройки");
+    expect(section_title("ru", "bpm")).toBe("Инструменты");
+    expect(slot_label("en", "a")).toBe("Your Track");
+    expect(slot_label("ru", "b")).toBe("Референс");
+    expect(slot_label("en", "anything")).toBe("Reference");
+  });
+
+  it("knows its own keys only", () => {
+    expect(has_text_key("app.selected")).toBe(true);
+    expect(has_text_key("app")).toBe(false);
+    expect(has_text_key("toString")).toBe(false);
+    expect(has_text_key("constructor")).toBe(false);
+  });
+});
+
+describe("main dictionary", () => {
+  const en = UiTextDictionary.en as Record<string, string>;
+  const ru = UiTextDictionary.ru as Record<string, string>;
+
+  it("holds the same keys in both languages", () => {
+    expect(Object.keys(ru).sort()).toEqual(Object.keys(en).sort());
+  });
+
+  it("gives every key a non-empty single-line text with the same placeholders", () => {
+    for (const key of Object.keys(en)) {
+      for (const text of [en[key], ru[key]]) {
+        expect(text.trim(), key).not.toBe("");
+        expect(text, key).not.toMatch(/[\n\r<>]/);
+      }
+      expect(placeholders(ru[key]), key).toEqual(placeholders(en[key]));
+    }
+  });
+
+  it("uses dotted lower-camel keys named after their family, each key in one family only", () => {
+    const seen = new Set<string>();
+    for (const family of dictionaryFamilies) {
+      const keys = Object.keys(family.en);
+      const prefix = keys[0].split(".")[0];
+      for (const key of keys) {
+        expect(key).toMatch(/^[a-z][A-Za-z0-9]*(\.[a-z][A-Za-z0-9]*){1,2}$/);
+        expect(key.split(".")[0], key).toBe(prefix);
+        expect(seen.has(key), key).toBe(false);
+        seen.add(key);
+      }
+    }
+  });
+
+  it("has the full families the shell relies on", () => {
+    const count = (prefix: string) => Object.keys(en).filter((key) => key.startsWith(`${prefix}.`)).length;
+    expect(count("app")).toBe(13);
+    expect(count("error")).toBe(20);
+    expect(count("section")).toBe(7);
+    expect(count("command")).toBe(12);
+    expect(count("commandPalette")).toBe(5);
+    expect(count("settings")).toBe(15);
+    expect(count("onboarding")).toBe(56);
+  });
+});
+
+describe("feature dictionaries and catalog texts", () => {
+  const dictionary = defineFeatureDictionary({
+    en: { title: "Round {n} of {total}", only: "English" },
+    ru: { title: "Раунд {n} из {total}", only: "" },
+  });
+
+  it("looks texts up by the family's rule", () => {
+    expect(feature_text(dictionary, "ru", "title", { n: 2, total: 8 })).toBe("Раунд 2 из 8");
+    expect(feature_text(dictionary, "fr", "title", { n: 1 }, "english-fallback")).toBe("Round 1 of {total}");
+    expect(feature_text(dictionary, "fr", "only", undefined, "russian-or-english")).toBe("English");
+    expect(feature_text(dictionary, "ru", "only", undefined, "language-only")).toBe("");
+  });
+
+  it("picks the member of the language", () => {
+    expect(pick_localized({ ru: "Хаус", en: "House" }, "ru")).toBe("Хаус");
+    expect(pick_localized({ ru: "Хаус", en: "House" }, "en")).toBe("House");
+  });
+});
