@@ -1,0 +1,7 @@
+import type { TrackProject } from "../types/records";
+import { invoke_command } from "./host";
+
+/** Stores a project's notes; answers the whole updated project list. */
+export function update_track_project_notes(projectId: string, notes: string): Promise<TrackProject[]> {
+  return invoke_command<TrackProject[]>("update_track_project_notes", { projectId, notes });
+}

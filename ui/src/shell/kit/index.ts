@@ -1,0 +1,12 @@
+export { UiButton, UiIconButton } from "./UiButton";
+export type { UiButtonProps, UiButtonVariant, UiIconButtonProps } from "./UiButton";
+export { UiDisclosure } from "./UiDisclosure";
+export { UiInlineStatus } from "./UiInlineStatus";
+export type { UiTone } from "./UiInlineStatus";
+export { UiProgressRow } from "./UiProgressRow";
+export { UiSegmentedControl } from "./UiSegmentedControl";
+export type { UiSegmentedOption } from "./UiSegmentedControl";
+export { UiTabs } from "./UiTabs";
+export type { UiTabItem } from "./UiTabs";
+export { UiToast } from "./UiToast";
+export { join_class_names, roving_index, useCssVariable } from "./helpers";
