@@ -184,7 +184,9 @@ describe("UiToast, buttons, status and disclosure", () => {
     let element: HTMLButtonElement | null = null;
     render(
       <>
-        <UiButton variant="primary" className="extra" ref={(node) => (element = node)}>
+        <UiButton variant="primary" className="extra" ref={(node) => {
+          element = node;
+        }}>
           Go
         </UiButton>
         <UiIconButton aria-label="Open commands">
