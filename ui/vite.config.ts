@@ -11,6 +11,21 @@ export default defineConfig({
     emptyOutDir: true,
     assetsInlineLimit: 0,
     cssCodeSplit: false,
+    rollupOptions: {
+      output: {
+        // The font keeps a plain stem so that the project PDF export can fetch it by name.
+        assetFileNames: (asset) => {
+          const names = asset.names ?? [];
+          if (names.some((name) => name.startsWith("NotoSans_400Regular"))) {
+            return "assets/NotoSans-Regular-[hash][extname]";
+          }
+          if (names.some((name) => name.endsWith(".css"))) {
+            return "assets/index-[hash][extname]";
+          }
+          return "assets/[name]-[hash][extname]";
+        },
+      },
+    },
   },
   test: {
     environment: "jsdom",

@@ -1,0 +1,460 @@
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { AppSettings } from "../types/records";
+import { NotesAutosave } from "./notesAutosave";
+
+// The command channel is faked at the host module; everything above it (wrappers, shell, savers)
+// is the real code.
+const host = vi.hoisted(() => ({
+  desktop: true,
+  handlers: new Map<string, (args: Record<string, unknown>) => unknown>(),
+  calls: [] as { name: string; args: Record<string, unknown> }[],
+  closeHandler: null as null | ((event: { preventDefault(): void }) => Promise<void> | void),
+  destroyed: 0,
+}));
+
+vi.mock("../api/host", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("../api/host")>();
+  return {
+    ...actual,
+    is_desktop_shell: () => host.desktop,
+    invoke_command: (name: string, args: Record<string, unknown> = {}) => {
+      host.calls.push({ name, args });
+      const handler = host.handlers.get(name);
+      if (!handler) {
+        return Promise.reject(`Command ${name} not found`);
+      }
+      try {
+        return Promise.resolve(handler(args));
+      } catch (error) {
+        return Promise.reject(error);
+      }
+    },
+    listen_close_requested: (handler: typeof host.closeHandler) => {
+      host.closeHandler = handler;
+      return Promise.resolve(() => {
+        host.closeHandler = null;
+      });
+    },
+    map_error_message: (_language: string, error: unknown) => `[mapped] ${String(error)}`,
+    destroy_window: () => {
+      host.destroyed += 1;
+      host.calls.push({ name: "destroy", args: {} });
+      return Promise.resolve();
+    },
+  };
+});
+
+const { AppShell } = await import("./AppShell");
+
+const storedSettings = (patch: Partial<AppSettings> = {}): AppSettings => ({
+  language: "en",
+  activeSection: "analyzer",
+  interfaceDensity: "comfortable",
+  reduceMotion: false,
+  showTechnicalDetailsByDefault: false,
+  onboardingVersion: 5,
+  referencePlayer: { trackAVolume: 1, referenceBVolume: 1, loudnessMatchEnabled: false },
+  ...patch,
+});
+
+let stored: Record<string, unknown>;
+
+function backend(settings: object, activePath: string | null = null) {
+  stored = settings as Record<string, unknown>;
+  host.handlers.set("load_settings", () => stored);
+  host.handlers.set("save_settings", (args) => {
+    stored = args.settings as Record<string, unknown>;
+    return stored;
+  });
+  host.handlers.set("load_current_session", () => ({ activePath }));
+  host.handlers.set("clear_current_session", () => ({ activePath: null }));
+  host.handlers.set("inspect_audio_file", (args) => ({
+    path: args.path,
+    fileName: String(args.path).split("/").pop(),
+  }));
+}
+
+async function settle(ms = 0) {
+  await act(async () => {
+    await vi.advanceTimersByTimeAsync(ms);
+  });
+}
+
+const title = () => document.getElementById("workspace-title")?.textContent;
+
+const saves = () => host.calls.filter((call) => call.name === "save_settings").map((call) => call.args.settings as AppSettings);
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  host.desktop = true;
+  host.handlers.clear();
+  host.calls = [];
+  host.closeHandler = null;
+  host.destroyed = 0;
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe("start-up", () => {
+  it("shows Start in Russian until the settings arrive, then in their language", async () => {
+    backend(storedSettings());
+    render(<AppShell />);
+    expect(title()).toBe("Начать");
+    await settle();
+    expect(title()).toBe("Start");
+    expect(screen.getByRole("main").getAttribute("data-section")).toBe("home");
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("reads a stored 'recent' section as Track Check, writes it back, still opens Start and offers the welcome", async () => {
+    const legacy: Record<string, unknown> = { ...storedSettings({ activeSection: "recent" }) };
+    delete legacy.onboardingVersion;
+    backend(legacy);
+    render(<AppShell />);
+    await settle();
+    expect(saves()).toHaveLength(1);
+    expect(saves()[0].activeSection).toBe("analyzer");
+    expect(saves()[0].onboardingVersion).toBe(0);
+    expect(title()).toBe("Start");
+    const welcome = screen.getByRole("dialog", { name: "Start with a track, not with settings" });
+    expect(document.activeElement?.textContent).toBe("Check my first track");
+    expect(document.querySelector(".sidebar")?.hasAttribute("inert")).toBe(true);
+
+    fireEvent.click(within(welcome).getByRole("button", { name: "Skip for now" }));
+    await settle();
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(saves().at(-1)?.onboardingVersion).toBe(5);
+  });
+
+  it("keeps the defaults when loading fails and offers the welcome", async () => {
+    render(<AppShell />);
+    await settle();
+    expect(title()).toBe("Начать");
+    expect(screen.getByRole("dialog", { name: "Начните с трека, а не с настроек" })).toBeTruthy();
+    expect(document.querySelector(".ui-toast")).toBeNull();
+  });
+
+  it("restores the current file with a toast, and shows nothing when it is gone", async () => {
+    backend(storedSettings(), "/music/mix.wav");
+    const { unmount } = render(<AppShell />);
+    await settle();
+    expect(screen.getByRole("status").textContent).toContain("Restored: mix.wav");
+    unmount();
+
+    backend(storedSettings(), "/music/gone.wav");
+    host.handlers.set("inspect_audio_file", () => {
+      throw "Audio file is unavailable or was moved: /music/gone.wav";
+    });
+    render(<AppShell />);
+    await settle();
+    expect(document.querySelector(".ui-toast")).toBeNull();
+  });
+});
+
+describe("navigation and toasts", () => {
+  it("stores the shown section, except Start, and closes the toast on navigation", async () => {
+    backend(storedSettings({ activeSection: "analyzer" }), "/music/mix.wav");
+    render(<AppShell />);
+    await settle();
+    expect(document.querySelector(".ui-toast")).not.toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Projects" }));
+    await settle();
+    expect(document.querySelector(".ui-toast")).toBeNull();
+    expect(title()).toBe("Projects");
+    expect(screen.getByRole("button", { name: "Projects" }).getAttribute("aria-current")).toBe("page");
+    expect(saves().at(-1)?.activeSection).toBe("projects");
+    const count = saves().length;
+    fireEvent.click(screen.getByRole("button", { name: "Start" }));
+    await settle();
+    expect(saves()).toHaveLength(count);
+  });
+
+  it("closes a success toast after 4.2 s, a danger toast after 6 s, and a newer toast starts its own time", async () => {
+    backend(storedSettings(), "/music/mix.wav");
+    host.handlers.set("clear_current_session", () => {
+      throw "Storage I/O error: disk full";
+    });
+    render(<AppShell />);
+    await settle();
+    await settle(4199);
+    expect(document.querySelector(".ui-toast")).not.toBeNull();
+    await settle(1);
+    expect(document.querySelector(".ui-toast")).toBeNull();
+
+    fireEvent.keyDown(window, { key: "k", ctrlKey: true });
+    fireEvent.change(screen.getByRole("combobox"), { target: { value: "clear" } });
+    fireEvent.keyDown(window, { key: "Enter" });
+    await settle();
+    expect(screen.getByRole("alert").textContent).toContain("[mapped] Storage I/O error: disk full");
+    await settle(3000);
+    fireEvent.keyDown(window, { key: "k", ctrlKey: true });
+    fireEvent.change(screen.getByRole("combobox"), { target: { value: "tap" } });
+    fireEvent.keyDown(window, { key: "Enter" });
+    await settle();
+    expect(screen.getByRole("status").textContent).toContain("Tap BPM");
+    await settle(3500); // past the danger toast's end, within the new one's
+    expect(document.querySelector(".ui-toast")).not.toBeNull();
+    await settle(700);
+    expect(document.querySelector(".ui-toast")).toBeNull();
+  });
+});
+
+describe("command palette", () => {
+  async function openPalette() {
+    backend(storedSettings());
+    render(<AppShell />);
+    await settle();
+    const trigger = screen.getByRole("button", { name: "Open commands (⌘ K)" });
+    trigger.focus();
+    fireEvent.keyDown(window, { key: "K", ctrlKey: true });
+    await settle();
+    return trigger;
+  }
+
+  const options = () => screen.queryAllByRole("option").map((option) => option.querySelector(".command-title")?.textContent);
+
+  it("opens on Ctrl+K with all twelve commands and the search focused, and filters by keywords", async () => {
+    await openPalette();
+    const search = screen.getByRole("combobox", { name: "Search commands" });
+    expect(document.activeElement).toBe(search);
+    expect(options()).toHaveLength(12);
+    fireEvent.change(search, { target: { value: " RMS " } });
+    expect(options()).toEqual(["Check Track"]);
+    fireEvent.change(search, { target: { value: "а б" } });
+    expect(options()).toEqual(["Open Compare"]);
+    fireEvent.change(search, { target: { value: "open" } });
+    expect(options()[0]).toBe("Open Start");
+    expect(screen.getAllByRole("option")[0].getAttribute("aria-selected")).toBe("true");
+    expect(search.getAttribute("aria-activedescendant")).toBe(screen.getAllByRole("option")[0].id);
+  });
+
+  it("shows No commands for a query that matches nothing, and Enter then does nothing", async () => {
+    await openPalette();
+    fireEvent.change(screen.getByRole("combobox"), { target: { value: "zzz" } });
+    expect(screen.getByText("No commands").getAttribute("role")).toBe("status");
+    fireEvent.keyDown(window, { key: "Enter" });
+    await settle();
+    expect(screen.getByRole("dialog", { name: "Command Palette" })).toBeTruthy();
+    expect(title()).toBe("Start");
+  });
+
+  it("wraps the active entry with the arrows and runs it with Enter", async () => {
+    await openPalette();
+    fireEvent.keyDown(window, { key: "ArrowUp" });
+    const last = screen.getAllByRole("option")[11];
+    expect(last.getAttribute("data-active")).toBe("true");
+    fireEvent.keyDown(window, { key: "ArrowDown" });
+    expect(screen.getAllByRole("option")[0].getAttribute("data-active")).toBe("true");
+    fireEvent.keyDown(window, { key: "ArrowUp" });
+    fireEvent.keyDown(window, { key: "ArrowUp" });
+    fireEvent.keyDown(window, { key: "Enter" }); // "Open Settings"
+    await settle();
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(title()).toBe("Settings");
+    expect(screen.getByRole("status").textContent).toContain("Open Settings");
+  });
+
+  it("stays open on a second Ctrl+K, closes on Escape and gives the focus back", async () => {
+    const trigger = await openPalette();
+    fireEvent.keyDown(window, { key: "k", metaKey: true });
+    await settle();
+    expect(screen.getByRole("dialog", { name: "Command Palette" })).toBeTruthy();
+    expect(document.querySelector(".workspace")?.getAttribute("aria-hidden")).toBe("true");
+    fireEvent.keyDown(window, { key: "Escape" });
+    await settle();
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(document.activeElement).toBe(trigger);
+  });
+
+  it("closes on a press outside and runs an entry on click", async () => {
+    await openPalette();
+    fireEvent.mouseDown(document.querySelector(".command-overlay")!);
+    await settle();
+    expect(screen.queryByRole("dialog")).toBeNull();
+    fireEvent.keyDown(window, { key: "k", ctrlKey: true });
+    await settle();
+    const compare = screen.getAllByRole("option").find((option) => option.textContent?.includes("Open Compare"))!;
+    fireEvent.mouseMove(compare);
+    expect(compare.getAttribute("data-active")).toBe("true");
+    fireEvent.click(compare);
+    await settle();
+    expect(title()).toBe("Compare");
+  });
+
+  it("clears the current session", async () => {
+    backend(storedSettings(), "/music/mix.wav");
+    render(<AppShell />);
+    await settle();
+    fireEvent.keyDown(window, { key: "k", ctrlKey: true });
+    fireEvent.change(screen.getByRole("combobox"), { target: { value: "session" } });
+    fireEvent.keyDown(window, { key: "Enter" });
+    await settle();
+    expect(host.calls.some((call) => call.name === "clear_current_session")).toBe(true);
+    expect(screen.getByRole("status").textContent).toContain("Current session cleared");
+  });
+
+  it("ignores Ctrl+K while the welcome is shown", async () => {
+    backend(storedSettings({ onboardingVersion: 0 }));
+    render(<AppShell />);
+    await settle();
+    fireEvent.keyDown(window, { key: "k", ctrlKey: true });
+    await settle();
+    expect(screen.queryByRole("dialog", { name: "Command Palette" })).toBeNull();
+    expect((screen.getByRole("button", { name: "Open commands (⌘ K)", hidden: true }) as HTMLButtonElement).disabled).toBe(true);
+  });
+});
+
+describe("settings screen", () => {
+  async function openSettings(patch: Partial<AppSettings> = {}) {
+    backend(storedSettings({ activeSection: "settings", ...patch }));
+    render(<AppShell />);
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Settings" }));
+    await settle();
+  }
+
+  it("switches the language at once, before the save answers", async () => {
+    await openSettings();
+    let release!: (value: unknown) => void;
+    host.handlers.set("save_settings", (args) => new Promise((resolve) => (release = () => resolve(args.settings))));
+    fireEvent.click(screen.getByRole("button", { name: "Russian" }));
+    expect(title()).toBe("Настройки");
+    expect(screen.getByRole("button", { name: "Русский" }).getAttribute("aria-pressed")).toBe("true");
+    expect(document.querySelector(".settings-panel")?.getAttribute("aria-busy")).toBe("true");
+    release(undefined);
+    await settle();
+    expect(document.querySelector(".settings-panel")?.getAttribute("aria-busy")).toBe("false");
+    expect(saves().at(-1)?.language).toBe("ru");
+  });
+
+  it("writes density and motion onto the frame", async () => {
+    await openSettings();
+    const frame = screen.getByRole("main");
+    fireEvent.click(screen.getByRole("button", { name: "Compact" }));
+    expect(frame.getAttribute("data-density")).toBe("compact");
+    fireEvent.click(screen.getByRole("checkbox", { name: "Reduce motion" }));
+    expect(frame.getAttribute("data-reduce-motion")).toBe("true");
+    await settle();
+    expect(saves().at(-1)).toMatchObject({ interfaceDensity: "compact", reduceMotion: true });
+  });
+
+  it("keeps the choice and shows the error when the save fails", async () => {
+    await openSettings();
+    host.handlers.set("save_settings", () => {
+      throw "Storage I/O error: read-only file system";
+    });
+    fireEvent.click(screen.getByRole("checkbox", { name: "Open technical data by default" }));
+    await settle();
+    expect(document.querySelector(".settings-save-error")?.textContent).toBe("[mapped] Storage I/O error: read-only file system");
+    expect(screen.getByRole("alert").textContent).toContain("Settings save failed");
+    expect((screen.getByRole("checkbox", { name: "Open technical data by default" }) as HTMLInputElement).checked).toBe(true);
+  });
+
+  it("only the answer to the latest change updates the draft; an earlier failure arriving late shows nothing", async () => {
+    await openSettings();
+    const pending: { resolve(value: unknown): void; reject(reason: unknown): void; settings: AppSettings }[] = [];
+    host.handlers.set(
+      "save_settings",
+      (args) => new Promise((resolve, reject) => pending.push({ resolve, reject, settings: args.settings as AppSettings })),
+    );
+    fireEvent.click(screen.getByRole("button", { name: "Compact" }));
+    fireEvent.click(screen.getByRole("button", { name: "Comfortable" }));
+    pending[0].reject("Storage I/O error: busy");
+    await settle();
+    expect(document.querySelector(".settings-save-error")).toBeNull();
+    pending[1].resolve(pending[1].settings);
+    await settle();
+    expect(screen.getByRole("button", { name: "Comfortable" }).getAttribute("aria-pressed")).toBe("true");
+    expect(document.querySelector(".settings-save-error")).toBeNull();
+  });
+
+  it("replays the introduction and gives the focus back when it closes", async () => {
+    await openSettings();
+    const replay = screen.getByRole("button", { name: "Repeat introduction" });
+    replay.focus();
+    fireEvent.click(replay);
+    await settle();
+    const welcome = screen.getByRole("dialog", { name: "Start with a track, not with settings" });
+    fireEvent.keyDown(window, { key: "Escape" });
+    await settle(20);
+    expect(welcome.isConnected).toBe(false);
+    expect(title()).toBe("Start");
+  });
+});
+
+describe("tours", () => {
+  it("walks the overview tour through the sections and finishes on Start", async () => {
+    backend(storedSettings({ onboardingVersion: 0 }));
+    render(<AppShell />);
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Tour the whole app" }));
+    await settle();
+    expect(screen.getByRole("dialog", { name: "Start with a task" })).toBeTruthy();
+    expect(screen.getByText("Step 1 of 14")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Next" }));
+    await settle();
+    expect(title()).toBe("Track Check");
+    const nav = document.querySelector('[data-tour="nav-analyzer"]');
+    expect(nav?.getAttribute("data-tour-active")).toBe("true");
+    expect(nav?.getAttribute("aria-describedby")).toBe("onboarding-step-description");
+    fireEvent.click(screen.getByRole("button", { name: "Skip section" }));
+    await settle();
+    expect(title()).toBe("Compare");
+    expect(nav?.hasAttribute("data-tour-active")).toBe(false);
+    expect(nav?.hasAttribute("aria-describedby")).toBe(false);
+    fireEvent.keyDown(window, { key: "Escape" });
+    await settle();
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(title()).toBe("Start");
+    expect(saves().at(-1)?.onboardingVersion).toBe(5);
+  });
+});
+
+describe("close sequence", () => {
+  it("saves pending notes and settings first, then destroys the window", async () => {
+    backend(storedSettings());
+    host.handlers.set("update_track_project_notes", (args) => [{ id: args.projectId, notes: args.notes }]);
+    const notes = new NotesAutosave({
+      debounceMs: 500,
+      saveNotes: (projectId, text) =>
+        import("../api/projects").then((api) => api.update_track_project_notes(projectId, text)),
+    });
+    render(<AppShell notesAutosave={notes} />);
+    await settle();
+    notes.schedule("project-1", "brighter hats");
+    expect(host.closeHandler).not.toBeNull();
+    const event = { preventDefault: vi.fn() };
+    await act(async () => {
+      await host.closeHandler!(event);
+    });
+    expect(event.preventDefault).toHaveBeenCalled();
+    const names = host.calls.map((call) => call.name);
+    expect(names.indexOf("update_track_project_notes")).toBeGreaterThan(-1);
+    expect(names.indexOf("update_track_project_notes")).toBeLessThan(names.indexOf("destroy"));
+    expect(host.destroyed).toBe(1);
+
+    // a close request after the mark is let through
+    const later = { preventDefault: vi.fn() };
+    await act(async () => {
+      await host.closeHandler!(later);
+    });
+    expect(later.preventDefault).not.toHaveBeenCalled();
+  });
+
+  it("destroys the window even when the pending save fails", async () => {
+    backend(storedSettings());
+    render(<AppShell />);
+    await settle();
+    host.handlers.set("save_settings", () => {
+      throw "Storage I/O error: disk full";
+    });
+    fireEvent.click(screen.getByRole("button", { name: "Settings" }));
+    await act(async () => {
+      await host.closeHandler!({ preventDefault: () => undefined });
+    });
+    expect(host.destroyed).toBe(1);
+  });
+});

@@ -1,0 +1,580 @@
+import { Command } from "lucide-react";
+import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { destroy_window, is_desktop_shell, listen_close_requested, map_error_message } from "../api/host";
+import { clear_current_session, inspect_audio_file, load_current_session } from "../api/session";
+import { load_settings, save_settings } from "../api/settings";
+import { section_title, translate, type SectionId } from "../i18n/translate";
+import type {
+  AnalysisHistoryEntry,
+  AppSettings,
+  AudioFileInfo,
+  ReferencePlayerSettings,
+} from "../types/records";
+import { BrandMark } from "./BrandMark";
+import { CommandPalette } from "./CommandPalette";
+import { CURRENT_ONBOARDING_VERSION, DEFAULT_SETTINGS } from "./defaultSettings";
+import { restore_focus } from "./focus";
+import { UiIconButton, UiInlineStatus, UiToast, type UiTone } from "./kit";
+import { notesAutosave as sharedNotesAutosave, type NotesAutosave } from "./notesAutosave";
+import { current_tour_step, tour_transition, type OnboardingState, type TourAction, type TourEvent, type TourMode } from "./onboarding";
+import { OnboardingLayer } from "./OnboardingLayer";
+import { palette_commands, type PaletteCommand } from "./palette";
+import type {
+  AnalyzerSessionSnapshot,
+  CompareMode,
+  ProjectLoadRequest,
+  ProjectOpenRequest,
+  ShellScreenContext,
+} from "./screenProps";
+import { SCREENS } from "./screens";
+import { header_section_id, NAV_SECTIONS, normalize_section_id, section_icon } from "./sections";
+import { SettingsPanel } from "./SettingsPanel";
+import { SettingsSaveScheduler } from "./settingsSaveScheduler";
+
+interface ToastState {
+  id: number;
+  message: string;
+  tone: UiTone;
+}
+
+const TOAST_MS = 4200;
+const DANGER_TOAST_MS = 6000;
+
+const PREPARING_TRAINING = { ru: "Подготовка тренировки", en: "Preparing ear training" } as const;
+
+const ignore = () => undefined;
+
+export interface AppShellProps {
+  /** The notes saver flushed before the window closes; the page's shared one unless a test passes another. */
+  notesAutosave?: NotesAutosave;
+}
+
+/**
+ * The frame of the interface: sidebar, header and the shown screen, the command palette, the
+ * onboarding layer and the one toast. It owns the settings and their saving, the selected file and
+ * the requests that screens pass to each other, and runs the start-up and close sequences.
+ */
+export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps) {
+  const [section, setSection] = useState<SectionId>("home");
+  const [paletteOpen, setPaletteOpen] = useState(false);
+  const [toast, setToast] = useState<ToastState | null>(null);
+  const [settings, setSettingsState] = useState<AppSettings>(DEFAULT_SETTINGS);
+  const [settingsLoaded, setSettingsLoaded] = useState(false);
+  const [selectedAudio, setSelectedAudio] = useState<AudioFileInfo | null>(null);
+  const [sessionSnapshot, setSessionSnapshot] = useState<AnalyzerSessionSnapshot | null>(null);
+  const [projectLoadRequest, setProjectLoadRequest] = useState<ProjectLoadRequest | null>(null);
+  const [currentEntry, setCurrentEntry] = useState<AnalysisHistoryEntry | null>(null);
+  const [openRequest, setOpenRequest] = useState<ProjectOpenRequest | null>(null);
+  const [dialogRequest, setDialogRequest] = useState(0);
+  const [recentRevision, setRecentRevision] = useState(0);
+  const [directionRequest, setDirectionRequest] = useState(0);
+  const [productionRequest, setProductionRequest] = useState(0);
+  const [resetRequest, setResetRequest] = useState(0);
+  const [onboarding, setOnboarding] = useState<OnboardingState>(null);
+
+  const language = settings.language;
+  const settingsRef = useRef(settings);
+  const onboardingRef = useRef(onboarding);
+  onboardingRef.current = onboarding;
+  const toastCounter = useRef(0);
+  const requestCounter = useRef({ load: 0, open: 0 });
+  const welcomeFocusRef = useRef<Element | null>(null);
+  const startedRef = useRef(false);
+  const welcomeOfferedRef = useRef(false);
+  const sessionRestoredRef = useRef(false);
+
+  const setSettings = useCallback((next: AppSettings) => {
+    settingsRef.current = next;
+    setSettingsState(next);
+  }, []);
+
+  const showToast = useCallback((message: string, tone: UiTone = "info") => {
+    toastCounter.current += 1;
+    setToast({ id: toastCounter.current, message, tone });
+  }, []);
+  const closeToast = useCallback(() => setToast(null), []);
+
+  const schedulerRef = useRef<SettingsSaveScheduler | null>(null);
+  if (schedulerRef.current === null) {
+    schedulerRef.current = new SettingsSaveScheduler({
+      debounceMs: 250,
+      saveSettings: save_settings,
+      onSaved: (saved) => setSettings(saved),
+      onError: (record, error) => showToast(map_error_message(record.language, error), "danger"),
+    });
+  }
+  const scheduler = schedulerRef.current;
+
+  useEffect(() => {
+    scheduler.resume();
+    return () => scheduler.dispose();
+  }, [scheduler]);
+
+  // A toast closes by itself; a newer toast replaces it and starts its own time.
+  useEffect(() => {
+    if (!toast) {
+      return;
+    }
+    const timer = window.setTimeout(
+      () => setToast((shown) => (shown?.id === toast.id ? null : shown)),
+      toast.tone === "danger" ? DANGER_TOAST_MS : TOAST_MS,
+    );
+    return () => window.clearTimeout(timer);
+  }, [toast]);
+
+  const selectSection = useCallback(
+    (next: SectionId) => {
+      setSection(next);
+      setToast(null);
+      if (next !== "home" && settingsRef.current.activeSection !== next) {
+        const record: AppSettings = { ...settingsRef.current, activeSection: next };
+        setSettings(record);
+        if (is_desktop_shell()) {
+          scheduler.saveNow(record).catch(ignore);
+        }
+      }
+    },
+    [scheduler, setSettings],
+  );
+
+  // Start-up: the stored settings replace the defaults; the first screen stays Start.
+  useEffect(() => {
+    if (startedRef.current) {
+      return;
+    }
+    startedRef.current = true;
+    load_settings()
+      .then((stored) => {
+        const storedSection = stored.activeSection as string;
+        const normalized: AppSettings = {
+          ...DEFAULT_SETTINGS,
+          ...stored,
+          referencePlayer: { ...DEFAULT_SETTINGS.referencePlayer, ...stored.referencePlayer },
+          activeSection: normalize_section_id(storedSection),
+          onboardingVersion: typeof stored.onboardingVersion === "number" ? stored.onboardingVersion : 0,
+        };
+        setSettings(normalized);
+        setSection("home");
+        if (normalized.activeSection !== storedSection) {
+          scheduler.saveNow(normalized).catch(ignore);
+        }
+      }, ignore)
+      .finally(() => setSettingsLoaded(true));
+  }, [scheduler, setSettings]);
+
+  // The welcome is offered once the settings are known, while the introduction is unseen.
+  useEffect(() => {
+    if (!settingsLoaded || welcomeOfferedRef.current) {
+      return;
+    }
+    welcomeOfferedRef.current = true;
+    if (settingsRef.current.onboardingVersion < CURRENT_ONBOARDING_VERSION && onboardingRef.current === null) {
+      setOnboarding({ kind: "welcome" });
+    }
+  }, [settingsLoaded]);
+
+  // The current file is restored once, after the settings.
+  useEffect(() => {
+    if (!settingsLoaded || sessionRestoredRef.current) {
+      return;
+    }
+    sessionRestoredRef.current = true;
+    load_current_session()
+      .then(async (session) => {
+        if (!session.activePath) {
+          return;
+        }
+        const info = await inspect_audio_file(session.activePath);
+        setSelectedAudio(info);
+        showToast(translate(settingsRef.current.language, "app.restored", { fileName: info.fileName }), "info");
+      })
+      .catch(() => {
+        setToast(null);
+        setSelectedAudio(null);
+      });
+  }, [settingsLoaded, showToast]);
+
+  // Close: hold the window until pending settings and notes are saved, then destroy it.
+  useEffect(() => {
+    if (!is_desktop_shell()) {
+      return;
+    }
+    let closing = false;
+    let unlisten: (() => void) | null = null;
+    let gone = false;
+    listen_close_requested(async (event) => {
+      if (closing) {
+        return;
+      }
+      event.preventDefault();
+      await Promise.allSettled([scheduler.flush(), notesAutosave.flush()]);
+      closing = true;
+      await destroy_window();
+    }).then(
+      (stop) => {
+        if (gone) {
+          stop();
+        } else {
+          unlisten = stop;
+        }
+      },
+      ignore,
+    );
+    return () => {
+      gone = true;
+      unlisten?.();
+    };
+  }, [scheduler, notesAutosave]);
+
+  // Onboarding.
+  const finishOnboarding = useCallback(() => {
+    setOnboarding(null);
+    selectSection("home");
+    const focusTarget = welcomeFocusRef.current;
+    welcomeFocusRef.current = null;
+    requestAnimationFrame(() => restore_focus(focusTarget));
+    if (settingsRef.current.onboardingVersion < CURRENT_ONBOARDING_VERSION) {
+      const record = { ...settingsRef.current, onboardingVersion: CURRENT_ONBOARDING_VERSION };
+      setSettings(record);
+      scheduler.saveNow(record).catch(ignore);
+    }
+  }, [scheduler, selectSection, setSettings]);
+
+  const startTour = useCallback(
+    (mode: TourMode) => {
+      setPaletteOpen(false);
+      selectSection("home");
+      setOnboarding({ kind: "tour", mode, stepIndex: 0 });
+    },
+    [selectSection],
+  );
+
+  const applyTour = useCallback(
+    (action: TourAction) => {
+      const next = tour_transition(onboardingRef.current, action);
+      if (next === "finish") {
+        finishOnboarding();
+      } else if (next !== onboardingRef.current) {
+        onboardingRef.current = next;
+        setOnboarding(next);
+      }
+    },
+    [finishOnboarding],
+  );
+  const advanceTour = useCallback((event: TourEvent) => applyTour({ type: "advance", event }), [applyTour]);
+
+  const startOnboarding = useCallback(() => {
+    setPaletteOpen(false);
+    welcomeFocusRef.current = document.activeElement;
+    setOnboarding({ kind: "welcome" });
+  }, []);
+
+  // While a tour is open, the shown section follows its step.
+  const tourStep = onboarding?.kind === "tour" ? current_tour_step(onboarding) : null;
+  useEffect(() => {
+    if (tourStep && tourStep.sectionId !== section) {
+      selectSection(tourStep.sectionId);
+    }
+  }, [tourStep, section, selectSection]);
+
+  const onboardingOpen = onboarding !== null;
+  const isKeyboardEnabled = !paletteOpen && !onboardingOpen;
+
+  // Ctrl+K or Cmd+K opens the palette, unless an onboarding layer is open.
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (onboardingRef.current !== null) {
+        return;
+      }
+      if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "k") {
+        event.preventDefault();
+        setPaletteOpen(true);
+      }
+    };
+    window.addEventListener("keydown", onKeyDown);
+    return () => window.removeEventListener("keydown", onKeyDown);
+  }, []);
+
+  // What the shell does for the screens.
+  const openAudioFile = useCallback(() => {
+    selectSection("analyzer");
+    setDialogRequest((value) => value + 1);
+    showToast(translate(settingsRef.current.language, "app.openAudioFile"), "info");
+  }, [selectSection, showToast]);
+
+  const openStart = useCallback(() => {
+    selectSection("home");
+    setResetRequest((value) => value + 1);
+  }, [selectSection]);
+
+  const saveSettingsNow = useCallback(
+    (record: AppSettings) => {
+      setSettings(record);
+      return scheduler.saveNow(record);
+    },
+    [scheduler, setSettings],
+  );
+
+  const onSettingsSaved = useCallback(
+    (saved: AppSettings) => {
+      setSettings(saved);
+      setSection(normalize_section_id(saved.activeSection));
+    },
+    [setSettings],
+  );
+
+  const openInCompare = useCallback(
+    (trackPath: string, referencePath: string | null, mode: CompareMode = "reference") => {
+      requestCounter.current.load += 1;
+      setProjectLoadRequest({ id: requestCounter.current.load, trackPath, referencePath, mode });
+      selectSection("reference");
+      showToast(translate(settingsRef.current.language, "projects.openingCompare"), "info");
+    },
+    [selectSection, showToast],
+  );
+
+  const runCommand = useCallback(
+    (command: PaletteCommand) => {
+      setPaletteOpen(false);
+      switch (command.id) {
+        case "open-audio-file":
+          openAudioFile();
+          return;
+        case "find-direction":
+          selectSection("home");
+          setDirectionRequest((value) => value + 1);
+          return;
+        case "setup-production":
+          selectSection("home");
+          setProductionRequest((value) => value + 1);
+          return;
+        case "open-start":
+          openStart();
+          return;
+        case "clear-current-session":
+          clear_current_session().then(
+            () => {
+              setSelectedAudio(null);
+              showToast(translate(settingsRef.current.language, "app.currentSessionCleared"), "success");
+              setRecentRevision((value) => value + 1);
+            },
+            (error: unknown) => showToast(map_error_message(settingsRef.current.language, error), "danger"),
+          );
+          return;
+        default:
+          if (command.targetSectionId) {
+            selectSection(command.targetSectionId);
+          }
+          showToast(command.title, "info");
+      }
+    },
+    [openAudioFile, openStart, selectSection, showToast],
+  );
+
+  const commands = useMemo(() => palette_commands(language), [language]);
+
+  const screenContext: ShellScreenContext = {
+    settings,
+    start: {
+      language,
+      directionRequest,
+      productionRequest,
+      resetRequest,
+      onCheckTrack: openAudioFile,
+      onCompare: () => selectSection("reference"),
+      onTraining: () => selectSection("training"),
+      onContinueCheck: (entry) => {
+        inspect_audio_file(entry.path).then(
+          (info) => {
+            setSelectedAudio(info);
+            setSessionSnapshot({ path: entry.path, targetId: entry.targetId, result: entry.analysis, historyEntry: entry });
+            selectSection("analyzer");
+            showToast(translate(settingsRef.current.language, "app.restored", { fileName: info.fileName }), "success");
+          },
+          (error: unknown) => showToast(map_error_message(settingsRef.current.language, error), "danger"),
+        );
+      },
+      onOpenProject: (projectId, tab = null) => {
+        requestCounter.current.open += 1;
+        setOpenRequest({ id: requestCounter.current.open, projectId, tab });
+        selectSection("projects");
+      },
+    },
+    analyzer: {
+      dialogRequest,
+      selectedAudioInfo: selectedAudio,
+      language,
+      showTechnicalDetailsByDefault: settings.showTechnicalDetailsByDefault,
+      recentRevision,
+      sessionSnapshot,
+      onAudioInfoChange: (info) => {
+        setSelectedAudio(info);
+        advanceTour("file-selected");
+        showToast(translate(settingsRef.current.language, "app.selected", { fileName: info.fileName }), "success");
+      },
+      onSessionSnapshotChange: setSessionSnapshot,
+      onOpenInReference: () => {
+        const lang = settingsRef.current.language;
+        if (!selectedAudio) {
+          showToast(translate(lang, "app.selectAudioFirst"), "warning");
+          return;
+        }
+        requestCounter.current.load += 1;
+        setProjectLoadRequest({ id: requestCounter.current.load, trackPath: selectedAudio.path, referencePath: null, mode: "reference" });
+        selectSection("reference");
+        showToast(translate(lang, "app.referenceReady", { fileName: selectedAudio.fileName }), "success");
+      },
+      onOpenProjects: (entry) => {
+        setCurrentEntry(entry);
+        selectSection("projects");
+        showToast(translate(settingsRef.current.language, "projects.addToProject"), "info");
+      },
+      onAnalysisComplete: () => advanceTour("analysis-completed"),
+      onStatusChange: showToast,
+    },
+    reference: {
+      selectedAudioInfo: selectedAudio,
+      projectLoadRequest,
+      language,
+      referencePlayerSettings: settings.referencePlayer,
+      showTechnicalDetailsByDefault: settings.showTechnicalDetailsByDefault,
+      isKeyboardEnabled,
+      onAudioInfoChange: (info) => {
+        setSelectedAudio(info);
+        advanceTour("file-selected");
+        showToast(translate(settingsRef.current.language, "app.selected", { fileName: info.fileName }), "success");
+      },
+      onReferencePlayerSettingsChange: (player: ReferencePlayerSettings) => {
+        const record = { ...settingsRef.current, referencePlayer: player };
+        setSettings(record);
+        scheduler.schedule(record);
+      },
+      onReferencePlayerSettingsCommit: (patch) => {
+        const record = { ...settingsRef.current, referencePlayer: { ...settingsRef.current.referencePlayer, ...patch } };
+        setSettings(record);
+        scheduler.saveNow(record).catch(ignore);
+      },
+      onStatusChange: showToast,
+    },
+    projects: {
+      language,
+      currentEntry,
+      openRequest,
+      onOpenInCompare: openInCompare,
+      onStatusChange: showToast,
+    },
+    tools: { language, isKeyboardEnabled, onStatusChange: showToast },
+    training: {
+      language,
+      isKeyboardEnabled,
+      onboardingDemo: tourStep?.progression === "ear-round-completed",
+      onRoundComplete: () => advanceTour("ear-round-completed"),
+      onStatusChange: showToast,
+    },
+  };
+
+  const headerSection = header_section_id(section);
+  const HeaderIcon = section_icon(headerSection);
+  const title = section_title(language, headerSection);
+  const modalOpen = paletteOpen || onboarding?.kind === "welcome";
+  const renderScreen = SCREENS[section];
+
+  const navButton = (id: SectionId, tour: string) => {
+    const Icon = section_icon(id);
+    const active = section === id;
+    return (
+      <button
+        key={id}
+        type="button"
+        className="section-button"
+        data-active={active}
+        data-section={id}
+        data-tour={tour}
+        aria-current={active ? "page" : undefined}
+        onClick={() => (id === "home" ? openStart() : selectSection(id))}
+      >
+        <Icon className="section-button-icon" size={17} aria-hidden="true" focusable={false} />
+        <span className="section-button-label">{section_title(language, id)}</span>
+      </button>
+    );
+  };
+
+  return (
+    <main
+      className="app-shell"
+      data-density={settings.interfaceDensity}
+      data-reduce-motion={settings.reduceMotion}
+      data-section={section}
+    >
+      <aside className="sidebar" aria-label={translate(language, "app.sidebarAria")} aria-hidden={modalOpen || undefined} inert={modalOpen}>
+        <BrandMark />
+        <nav className="section-nav" aria-label={translate(language, "app.mainWorkflowAria")}>
+          {NAV_SECTIONS.map((id) => navButton(id, `nav-${id}`))}
+        </nav>
+        <div className="sidebar-tools">
+          <span className="sidebar-group-label">{translate(language, "app.utilities")}</span>
+          {navButton("bpm", "nav-tools")}
+        </div>
+        <div className="sidebar-footer">{navButton("settings", "nav-settings")}</div>
+      </aside>
+      <section className="workspace" aria-labelledby="workspace-title" aria-hidden={modalOpen || undefined} inert={modalOpen}>
+        <header className="workspace-header">
+          <div className="workspace-heading">
+            <span className="workspace-heading-icon" aria-hidden="true">
+              <HeaderIcon size={18} focusable={false} />
+            </span>
+            <h1 id="workspace-title">{title}</h1>
+          </div>
+          <UiIconButton
+            variant="ghost"
+            className="workspace-command-button"
+            aria-label={translate(language, "app.commandPaletteAria", { shortcut: translate(language, "app.commandK") })}
+            disabled={onboardingOpen}
+            onClick={() => setPaletteOpen(true)}
+          >
+            <Command size={17} aria-hidden="true" focusable={false} />
+          </UiIconButton>
+        </header>
+        <div key={section} className="workspace-body workspace-body-enter" data-section={section} aria-label={title}>
+          {section === "settings" ? (
+            <SettingsPanel
+              settings={settings}
+              language={language}
+              onSaveSettings={saveSettingsNow}
+              onSettingsSaved={onSettingsSaved}
+              onStatusChange={showToast}
+              onStartOnboarding={startOnboarding}
+            />
+          ) : renderScreen ? (
+            <Suspense
+              fallback={
+                section === "training" ? <UiInlineStatus tone="info">{PREPARING_TRAINING[language]}</UiInlineStatus> : null
+              }
+            >
+              {renderScreen(screenContext)}
+            </Suspense>
+          ) : null}
+        </div>
+      </section>
+      {paletteOpen ? (
+        <CommandPalette language={language} commands={commands} onRun={runCommand} onClose={() => setPaletteOpen(false)} />
+      ) : null}
+      <OnboardingLayer
+        state={onboarding}
+        language={language}
+        reduceMotion={settings.reduceMotion}
+        onStartFirstTrack={() => startTour("first-track")}
+        onStartOverview={() => startTour("overview")}
+        onNext={() => applyTour({ type: "next" })}
+        onBack={() => applyTour({ type: "back" })}
+        onSkip={() => applyTour({ type: "skip" })}
+        onClose={finishOnboarding}
+      />
+      {toast ? (
+        <UiToast key={toast.id} tone={toast.tone} dismissLabel={translate(language, "app.dismissStatus")} onDismiss={closeToast}>
+          {toast.message}
+        </UiToast>
+      ) : null}
+    </main>
+  );
+}

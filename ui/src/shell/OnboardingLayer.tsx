@@ -1,0 +1,339 @@
+import { ArrowLeft, Sparkles, X } from "lucide-react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { section_title, translate } from "../i18n/translate";
+import type { AppLanguage } from "../types/records";
+import { UiButton, UiIconButton } from "./kit";
+import { useCssVariable } from "./kit/helpers";
+import { trap_tab } from "./focus";
+import {
+  coachmark_position,
+  current_tour_step,
+  step_offers_back,
+  tour_steps,
+  type AnchorRect,
+  type OnboardingState,
+  type TourMode,
+} from "./onboarding";
+import { ROUTE_SECTIONS, section_icon } from "./sections";
+
+export interface OnboardingLayerProps {
+  state: OnboardingState;
+  language: AppLanguage;
+  reduceMotion: boolean;
+  onStartFirstTrack: () => void;
+  onStartOverview: () => void;
+  onNext: () => void;
+  onBack: () => void;
+  onSkip: () => void;
+  onClose: () => void;
+}
+
+export function OnboardingLayer(props: OnboardingLayerProps) {
+  const { state, onClose } = props;
+
+  useEffect(() => {
+    if (state === null) {
+      return;
+    }
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key === "Escape") {
+        event.preventDefault();
+        onClose();
+      }
+    };
+    window.addEventListener("keydown", onKeyDown);
+    return () => window.removeEventListener("keydown", onKeyDown);
+  }, [state, onClose]);
+
+  if (state === null) {
+    return null;
+  }
+  if (state.kind === "welcome") {
+    return <OnboardingWelcome {...props} />;
+  }
+  return <OnboardingTour {...props} mode={state.mode} stepIndex={state.stepIndex} />;
+}
+
+export function OnboardingRoute({
+  language,
+  activeSection,
+  compact = false,
+}: {
+  language: AppLanguage;
+  activeSection: string;
+  compact?: boolean;
+}) {
+  const activeIndex = (ROUTE_SECTIONS as readonly string[]).indexOf(activeSection);
+  return (
+    <ol className="onboarding-route" data-compact={compact} aria-label={translate(language, "onboarding.routeAria")}>
+      {ROUTE_SECTIONS.map((id, index) => {
+        const Icon = section_icon(id);
+        const state =
+          activeIndex < 0 ? "upcoming" : index < activeIndex ? "complete" : index === activeIndex ? "active" : "upcoming";
+        const title = section_title(language, id);
+        return (
+          <li key={id} data-state={state} aria-current={state === "active" ? "step" : undefined} title={title}>
+            <span className="onboarding-route-icon" aria-hidden="true">
+              <Icon size={15} focusable={false} />
+            </span>
+            {compact ? null : <span className="onboarding-route-label">{title}</span>}
+          </li>
+        );
+      })}
+    </ol>
+  );
+}
+
+function OnboardingWelcome({ language, onStartFirstTrack, onStartOverview, onClose }: OnboardingLayerProps) {
+  const dialogRef = useRef<HTMLDivElement>(null);
+  const primaryRef = useRef<HTMLButtonElement>(null);
+
+  useEffect(() => {
+    primaryRef.current?.focus();
+    const onKeyDown = (event: KeyboardEvent) => trap_tab(event, dialogRef.current);
+    window.addEventListener("keydown", onKeyDown);
+    return () => window.removeEventListener("keydown", onKeyDown);
+  }, []);
+
+  return (
+    <div className="onboarding-welcome-overlay">
+      <div
+        ref={dialogRef}
+        className="onboarding-welcome"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="onboarding-welcome-title"
+        aria-describedby="onboarding-welcome-body"
+      >
+        <span className="onboarding-welcome-mark" aria-hidden="true">
+          <Sparkles size={20} focusable={false} />
+        </span>
+        <UiIconButton variant="ghost" className="onboarding-close" aria-label={translate(language, "onboarding.close")} onClick={onClose}>
+          <X size={16} aria-hidden="true" focusable={false} />
+        </UiIconButton>
+        <div className="onboarding-welcome-copy">
+          <p className="onboarding-eyebrow">{translate(language, "onboarding.eyebrow")}</p>
+          <h2 id="onboarding-welcome-title">{translate(language, "onboarding.welcomeTitle")}</h2>
+          <p id="onboarding-welcome-body">{translate(language, "onboarding.welcomeBody")}</p>
+        </div>
+        <OnboardingRoute language={language} activeSection="home" />
+        <div className="onboarding-welcome-actions">
+          <UiButton ref={primaryRef} variant="primary" onClick={onStartFirstTrack}>
+            {translate(language, "onboarding.checkFirstTrack")}
+          </UiButton>
+          <UiButton variant="secondary" onClick={onStartOverview}>
+            {translate(language, "onboarding.quickOverview")}
+          </UiButton>
+          <UiButton variant="ghost" onClick={onClose}>
+            {translate(language, "onboarding.skip")}
+          </UiButton>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+const STEP_DESCRIPTION_ID = "onboarding-step-description";
+const FOCUSABLE_TAGS = new Set(["BUTTON", "INPUT", "SELECT", "TEXTAREA"]);
+
+/**
+ * Follows the anchor element of the current step: marks it, points its description at the
+ * coachmark, and reports its rectangle whenever the page changes, is resized or scrolled.
+ */
+function useTourAnchor(anchor: string, manual: boolean, reduceMotion: boolean, stepKey: string) {
+  const [rect, setRect] = useState<AnchorRect | null>(null);
+
+  useLayoutEffect(() => {
+    let element: HTMLElement | null = null;
+    let ownDescription: string | null = null;
+    let frame = 0;
+    let focusFrame = 0;
+    const resizeObserver = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => schedule());
+
+    const release = () => {
+      if (!element) {
+        return;
+      }
+      if (ownDescription === null) {
+        element.removeAttribute("aria-describedby");
+      } else {
+        element.setAttribute("aria-describedby", ownDescription);
+      }
+      element.removeAttribute("data-tour-active");
+      resizeObserver?.unobserve(element);
+      element = null;
+    };
+
+    const attach = (next: HTMLElement) => {
+      ownDescription = next.getAttribute("aria-describedby");
+      next.setAttribute("aria-describedby", ownDescription ? `${ownDescription} ${STEP_DESCRIPTION_ID}` : STEP_DESCRIPTION_ID);
+      next.setAttribute("data-tour-active", "true");
+      next.scrollIntoView?.({ block: "center", inline: "nearest", behavior: reduceMotion ? "auto" : "smooth" });
+      resizeObserver?.observe(next);
+      element = next;
+      cancelAnimationFrame(focusFrame);
+      focusFrame = requestAnimationFrame(() => {
+        if (manual) {
+          document.querySelector<HTMLElement>("[data-onboarding-primary]")?.focus();
+          return;
+        }
+        const target =
+          FOCUSABLE_TAGS.has(next.tagName) || next.hasAttribute("tabindex")
+            ? next
+            : next.querySelector<HTMLElement>(
+                'button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])',
+              );
+        target?.focus();
+      });
+    };
+
+    const measure = () => {
+      frame = 0;
+      const found = document.querySelector<HTMLElement>(`[data-tour="${anchor.replace(/["\\]/g, "\\$&")}"]`);
+      if (found !== element) {
+        release();
+        if (found) {
+          attach(found);
+        }
+      }
+      if (!element) {
+        setRect(null);
+        if (manual) {
+          cancelAnimationFrame(focusFrame);
+          focusFrame = requestAnimationFrame(() => document.querySelector<HTMLElement>("[data-onboarding-primary]")?.focus());
+        }
+        return;
+      }
+      const box = element.getBoundingClientRect();
+      setRect((previous) =>
+        previous &&
+        previous.top === box.top &&
+        previous.left === box.left &&
+        previous.width === box.width &&
+        previous.height === box.height
+          ? previous
+          : { top: box.top, left: box.left, bottom: box.bottom, width: box.width, height: box.height },
+      );
+    };
+
+    function schedule() {
+      if (frame === 0) {
+        frame = requestAnimationFrame(measure);
+      }
+    }
+
+    measure();
+    const mutationObserver = new MutationObserver(schedule);
+    mutationObserver.observe(document.body, { childList: true, subtree: true });
+    window.addEventListener("resize", schedule);
+    window.addEventListener("scroll", schedule, true);
+    return () => {
+      cancelAnimationFrame(frame);
+      cancelAnimationFrame(focusFrame);
+      mutationObserver.disconnect();
+      resizeObserver?.disconnect();
+      window.removeEventListener("resize", schedule);
+      window.removeEventListener("scroll", schedule, true);
+      release();
+    };
+  }, [anchor, manual, reduceMotion, stepKey]);
+
+  return rect;
+}
+
+function OnboardingTour({
+  language,
+  reduceMotion,
+  mode,
+  stepIndex,
+  onNext,
+  onBack,
+  onSkip,
+  onClose,
+}: OnboardingLayerProps & { mode: TourMode; stepIndex: number }) {
+  const steps = tour_steps(mode);
+  const step = current_tour_step({ mode, stepIndex });
+  const index = steps.indexOf(step);
+  const manual = step.progression === "manual";
+  const rect = useTourAnchor(step.anchor, manual, reduceMotion, step.id);
+  const last = index === steps.length - 1;
+
+  const coachRef = useRef<HTMLDivElement>(null);
+  const ringRef = useRef<HTMLDivElement>(null);
+  const barRef = useRef<HTMLSpanElement>(null);
+  const viewport = { width: window.innerWidth, height: window.innerHeight };
+  const place = rect ? coachmark_position(rect, viewport) : null;
+  useCssVariable(coachRef, "--coachmark-top", place ? `${place.top}px` : "");
+  useCssVariable(coachRef, "--coachmark-left", place ? `${place.left}px` : "");
+  useCssVariable(coachRef, "--coachmark-width", place ? `${place.width}px` : "");
+  useCssVariable(ringRef, "--ring-top", rect ? `${rect.top - 5}px` : "");
+  useCssVariable(ringRef, "--ring-left", rect ? `${rect.left - 5}px` : "");
+  useCssVariable(ringRef, "--ring-width", rect ? `${rect.width + 10}px` : "");
+  useCssVariable(ringRef, "--ring-height", rect ? `${rect.height + 10}px` : "");
+  useCssVariable(barRef, "--progress-value", `${((index + 1) / steps.length) * 100}%`);
+
+  const hint =
+    step.progression === "file-selected"
+      ? translate(language, "onboarding.chooseFileHint")
+      : step.progression === "analysis-completed"
+        ? translate(language, "onboarding.runAnalysisHint")
+        : step.progression === "ear-round-completed"
+          ? translate(language, "onboarding.earRoundHint")
+          : null;
+
+  return (
+    <div className="onboarding-tour-layer" aria-live="polite">
+      {rect ? <div ref={ringRef} className="onboarding-target-ring" aria-hidden="true" /> : <div className="onboarding-tour-scrim" aria-hidden="true" />}
+      <div
+        ref={coachRef}
+        className="onboarding-coachmark"
+        role="dialog"
+        aria-labelledby="onboarding-step-title"
+        aria-describedby={STEP_DESCRIPTION_ID}
+        data-centered={rect ? undefined : "true"}
+      >
+        <div className="onboarding-coachmark-heading">
+          <span>{translate(language, "onboarding.progress", { current: index + 1, total: steps.length })}</span>
+          <UiIconButton variant="ghost" className="onboarding-close" aria-label={translate(language, "onboarding.close")} onClick={onClose}>
+            <X size={16} aria-hidden="true" focusable={false} />
+          </UiIconButton>
+        </div>
+        <div className="onboarding-step-progress" aria-hidden="true">
+          <span ref={barRef} />
+        </div>
+        <OnboardingRoute language={language} activeSection={step.sectionId} compact />
+        <div className="onboarding-coachmark-content" key={step.id}>
+          <h2 id="onboarding-step-title">{translate(language, step.titleKey)}</h2>
+          <p id={STEP_DESCRIPTION_ID}>{translate(language, step.bodyKey)}</p>
+          {hint ? (
+            <p className="onboarding-action-hint" role="status">
+              {hint}
+            </p>
+          ) : null}
+        </div>
+        <div className="onboarding-coachmark-actions">
+          {step_offers_back(mode, index) ? (
+            <UiButton variant="ghost" onClick={onBack}>
+              <ArrowLeft size={15} aria-hidden="true" focusable={false} />
+              {translate(language, "onboarding.back")}
+            </UiButton>
+          ) : (
+            <span />
+          )}
+          <div className="onboarding-coachmark-forward-actions">
+            {step.skipToStepId ? (
+              <UiButton variant="ghost" onClick={onSkip}>
+                {translate(language, "onboarding.skipSection")}
+              </UiButton>
+            ) : null}
+            {manual ? (
+              <UiButton variant="primary" data-onboarding-primary="true" onClick={onNext}>
+                {translate(language, last ? "onboarding.done" : "onboarding.next")}
+              </UiButton>
+            ) : null}
+          </div>
+        </div>
+      </div>
+    </div>
+  );
+}

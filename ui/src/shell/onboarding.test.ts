@@ -1,0 +1,71 @@
+import { describe, expect, it } from "vitest";
+import { has_text_key } from "../i18n/translate";
+import { coachmark_position, current_tour_step, step_offers_back, tour_steps, tour_transition } from "./onboarding";
+import { normalize_section_id, header_section_id } from "./sections";
+
+describe("tours", () => {
+  it("have 14 and 12 steps whose texts and skip targets exist", () => {
+    expect(tour_steps("overview")).toHaveLength(14);
+    expect(tour_steps("first-track")).toHaveLength(12);
+    for (const mode of ["overview", "first-track"] as const) {
+      const ids = tour_steps(mode).map((step) => step.id);
+      for (const step of tour_steps(mode)) {
+        expect(has_text_key(step.titleKey), step.titleKey).toBe(true);
+        expect(has_text_key(step.bodyKey), step.bodyKey).toBe(true);
+        if (step.skipToStepId) {
+          expect(ids).toContain(step.skipToStepId);
+        }
+      }
+    }
+    expect(tour_steps("first-track")[6].titleKey).toBe("onboarding.overview.compareActionTitle");
+  });
+
+  it("moves with next, back, skip and the awaited events", () => {
+    const at = (stepIndex: number) => ({ kind: "tour" as const, mode: "first-track" as const, stepIndex });
+    expect(tour_transition(at(0), { type: "next" })).toEqual(at(1));
+    expect(tour_transition(at(0), { type: "back" })).toEqual(at(0));
+    expect(tour_transition(at(3), { type: "back" })).toEqual(at(2));
+    expect(tour_transition(at(1), { type: "skip" })).toEqual(at(6));
+    expect(tour_transition(at(2), { type: "skip" })).toEqual(at(2));
+    expect(tour_transition(at(1), { type: "advance", event: "file-selected" })).toEqual(at(2));
+    expect(tour_transition(at(1), { type: "advance", event: "analysis-completed" })).toEqual(at(1));
+    expect(tour_transition(at(3), { type: "advance", event: "analysis-completed" })).toEqual(at(4));
+    expect(tour_transition(at(11), { type: "next" })).toBe("finish");
+    expect(tour_transition({ kind: "welcome" }, { type: "next" })).toEqual({ kind: "welcome" });
+    expect(tour_transition(null, { type: "advance", event: "file-selected" })).toBeNull();
+    expect(current_tour_step(at(40)).id).toBe("first-track-start");
+  });
+
+  it("offers Back on manual steps after the first, except result and compare of the first-track tour", () => {
+    expect(step_offers_back("overview", 0)).toBe(false);
+    expect(step_offers_back("overview", 1)).toBe(true);
+    expect(step_offers_back("overview", 9)).toBe(false); // waits for an ear round
+    expect(step_offers_back("first-track", 4)).toBe(false);
+    expect(step_offers_back("first-track", 6)).toBe(false);
+    expect(step_offers_back("first-track", 5)).toBe(true);
+  });
+
+  it.each([
+    [{ top: 100, left: 200, bottom: 140, width: 80, height: 40 }, { width: 1120, height: 720 }, { top: 152, left: 200, width: 340 }],
+    [{ top: 520, left: 40, bottom: 560, width: 80, height: 40 }, { width: 1120, height: 600 }, { top: 238, left: 40, width: 340 }],
+    [{ top: 100, left: 1000, bottom: 140, width: 80, height: 40 }, { width: 1120, height: 720 }, { top: 152, left: 772, width: 340 }],
+    [{ top: 100, left: -30, bottom: 140, width: 80, height: 40 }, { width: 300, height: 720 }, { top: 152, left: 8, width: 284 }],
+    [{ top: 20, left: 0, bottom: 300, width: 80, height: 280 }, { width: 900, height: 500 }, { top: 8, left: 8, width: 340 }],
+  ])("coachmark beside %j in %j goes to %j", (anchor, viewport, expected) => {
+    expect(coachmark_position(anchor, viewport)).toEqual(expected);
+  });
+});
+
+describe("section ids", () => {
+  it.each([
+    ["home", "analyzer", "home"],
+    ["recent", "analyzer", "analyzer"],
+    ["diagnostics", "settings", "settings"],
+    ["nonsense", "analyzer", "analyzer"],
+    ["bpm", "bpm", "bpm"],
+    ["settings", "settings", "settings"],
+  ])("%s is stored as %s and titled as %s", (id, stored, header) => {
+    expect(normalize_section_id(id)).toBe(stored);
+    expect(header_section_id(id)).toBe(header);
+  });
+});

@@ -1,0 +1,111 @@
+// What the shell hands to each screen. The screens live in their own folders and are wired into
+// the frame in screens.tsx.
+
+import type { UiTone } from "./kit";
+import type {
+  AnalysisHistoryEntry,
+  AppLanguage,
+  AppSettings,
+  AudioFileInfo,
+  ReferencePlayerSettings,
+} from "../types/records";
+
+export type StatusReporter = (message: string, tone?: UiTone) => void;
+
+export type CompareMode = "reference" | "masters";
+
+/** A request to open files in Compare; `id` increases with every request so repeats are seen. */
+export interface ProjectLoadRequest {
+  id: number;
+  trackPath: string;
+  referencePath: string | null;
+  mode: CompareMode;
+}
+
+/** A request to open a project (and one of its tabs) on the projects screen. */
+export interface ProjectOpenRequest {
+  id: number;
+  projectId: string;
+  tab: string | null;
+}
+
+/** What Track Check keeps while the user visits other sections. */
+export interface AnalyzerSessionSnapshot {
+  path: string;
+  targetId: string;
+  result: unknown;
+  historyEntry: AnalysisHistoryEntry | null;
+}
+
+export interface StartWorkspaceProps {
+  language: AppLanguage;
+  directionRequest: number;
+  productionRequest: number;
+  resetRequest: number;
+  onCheckTrack: () => void;
+  onCompare: () => void;
+  onTraining: () => void;
+  onContinueCheck: (entry: AnalysisHistoryEntry) => void;
+  onOpenProject: (projectId: string, tab?: string | null) => void;
+}
+
+export interface AnalyzerWorkspaceProps {
+  dialogRequest: number;
+  selectedAudioInfo: AudioFileInfo | null;
+  language: AppLanguage;
+  showTechnicalDetailsByDefault: boolean;
+  recentRevision: number;
+  sessionSnapshot: AnalyzerSessionSnapshot | null;
+  onAudioInfoChange: (info: AudioFileInfo) => void;
+  onSessionSnapshotChange: (snapshot: AnalyzerSessionSnapshot | null) => void;
+  onOpenInReference: () => void;
+  onOpenProjects: (entry: AnalysisHistoryEntry) => void;
+  onAnalysisComplete: () => void;
+  onStatusChange: StatusReporter;
+}
+
+export interface ReferencePlayerProps {
+  selectedAudioInfo: AudioFileInfo | null;
+  projectLoadRequest: ProjectLoadRequest | null;
+  language: AppLanguage;
+  referencePlayerSettings: ReferencePlayerSettings;
+  showTechnicalDetailsByDefault: boolean;
+  isKeyboardEnabled: boolean;
+  onAudioInfoChange: (info: AudioFileInfo) => void;
+  onReferencePlayerSettingsChange: (settings: ReferencePlayerSettings) => void;
+  onReferencePlayerSettingsCommit: (patch: Partial<ReferencePlayerSettings>) => void;
+  onStatusChange: StatusReporter;
+}
+
+export interface TrackProjectsWorkspaceProps {
+  language: AppLanguage;
+  currentEntry: AnalysisHistoryEntry | null;
+  openRequest: ProjectOpenRequest | null;
+  onOpenInCompare: (trackPath: string, referencePath: string | null, mode?: CompareMode) => void;
+  onStatusChange: StatusReporter;
+}
+
+export interface ToolsWorkspaceProps {
+  language: AppLanguage;
+  isKeyboardEnabled: boolean;
+  onStatusChange: StatusReporter;
+}
+
+export interface EarTrainingWorkspaceProps {
+  language: AppLanguage;
+  isKeyboardEnabled: boolean;
+  onboardingDemo: boolean;
+  onRoundComplete: () => void;
+  onStatusChange: StatusReporter;
+}
+
+/** Everything the shell offers; screens.tsx picks what each screen takes. */
+export interface ShellScreenContext {
+  settings: AppSettings;
+  start: StartWorkspaceProps;
+  analyzer: AnalyzerWorkspaceProps;
+  reference: ReferencePlayerProps;
+  projects: TrackProjectsWorkspaceProps;
+  tools: ToolsWorkspaceProps;
+  training: EarTrainingWorkspaceProps;
+}
