@@ -23,6 +23,7 @@
 // A form of one's own (for a field that none of these fit) only needs the three functions above.
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -77,7 +78,7 @@ bool read_unsigned(JsonReader& reader, std::uint64_t max, std::string_view expec
 template <class T, class Name>
 struct BasicUnsignedForm {
   using Value = T;
-  static constexpr std::uint64_t kMax = static_cast<std::uint64_t>(~T{0});
+  static constexpr std::uint64_t kMax = std::numeric_limits<T>::max();
   static bool decode(const JsonValue& value, T& out, std::string& error) {
     std::uint64_t n = 0;
     if (!decode_unsigned(value, kMax, Name::text, n, error)) return false;

@@ -9,51 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include "codec/enums.h"
+
 namespace sonvira::codec {
-
-enum class IssueMarkerKind : std::uint8_t {
-  SampleClipping,
-  PhaseRisk,
-  DcOffset,
-  ChannelImbalance,
-  LeadingSilence,
-  TrailingSilence,
-  AbruptStart,
-  AbruptEnd,
-};
-
-enum class IssueMarkerSeverity : std::uint8_t {
-  Warning,
-  Info,
-};
-
-// The number of a tonic is its pitch class, in semitones from C.
-enum class KeyTonic : std::uint8_t {
-  C,
-  CSharp,
-  D,
-  DSharp,
-  E,
-  F,
-  FSharp,
-  G,
-  GSharp,
-  A,
-  ASharp,
-  B,
-};
-
-enum class MusicalMode : std::uint8_t {
-  Major,
-  Minor,
-};
-
-enum class LoopInspectionStatus : std::uint8_t {
-  GoodCandidate,
-  Attention,
-  TempoUnavailable,
-  NotApplicable,
-};
 
 // One point of the level overview: a run of consecutive 0.25-second windows.
 struct AudioOverviewPoint {
