@@ -121,7 +121,7 @@ inline AnalysisHistoryEntry full_history_entry() {
 
 // A store of the current version holding one of every record, each optional part present somewhere.
 inline AppStorageData full_store() {
-  AppStorageData s;
+  AppStorageData s = default_app_storage_data();
   s.settings.language = AppLanguage::En;
   s.settings.activeSection = AppSection::Projects;
   s.settings.interfaceDensity = InterfaceDensity::Compact;
