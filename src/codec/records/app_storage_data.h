@@ -16,10 +16,10 @@ namespace sonvira::codec {
 // The layout version the program writes.
 inline constexpr std::uint32_t kCurrentSchemaVersion = 10;
 
-// Default-constructed, the root is the empty store of a fresh installation: current schema version, default
-// settings, nothing open and every list empty.
+// The members' defaults are those of a stored root that lacks the key: a store without `schemaVersion` is a
+// version-1 store. The empty store of a fresh installation is default_app_storage_data().
 struct AppStorageData {
-  std::uint32_t schemaVersion = kCurrentSchemaVersion;
+  std::uint32_t schemaVersion = 1;
   AppSettings settings;
   std::vector<RecentFile> recentFiles;
   CurrentSession currentSession;
@@ -30,5 +30,13 @@ struct AppStorageData {
 
   bool operator==(const AppStorageData&) const = default;
 };
+
+// The store of a fresh installation: the current schema version, default settings, no open file, every list
+// empty and ear-training progress version 1 without sessions.
+inline AppStorageData default_app_storage_data() {
+  AppStorageData store;
+  store.schemaVersion = kCurrentSchemaVersion;
+  return store;
+}
 
 }  // namespace sonvira::codec

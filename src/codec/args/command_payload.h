@@ -1,0 +1,45 @@
+#pragma once
+
+// How a command's arguments reach the argument decoders: as the JSON value the interface sent, or as a raw
+// bytes payload, which no argument can be taken from.
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "codec/json_value.h"
+
+namespace sonvira::codec {
+
+class CommandPayload {
+ public:
+  // The call's arguments as a JSON value; normally an object of camelCase keys.
+  static CommandPayload json(const JsonValue& arguments) { return CommandPayload(&arguments); }
+  // A call that carried raw bytes instead of JSON.
+  static CommandPayload bytes() { return CommandPayload(nullptr); }
+
+  bool is_bytes() const { return arguments_ == nullptr; }
+  // The argument under key, or nullptr when the payload is bytes, not an object, or lacks the key.
+  const JsonValue* find(std::string_view key) const { return arguments_ ? arguments_->find(key) : nullptr; }
+
+ private:
+  explicit CommandPayload(const JsonValue* arguments) : arguments_(arguments) {}
+  const JsonValue* arguments_;
+};
+
+// "invalid args `{key}` for command `{cmd}`: {error}", the text with which a refused argument rejects the
+// command.
+std::string invalid_args_text(std::string_view command, std::string_view key, std::string_view error);
+
+// The value of a required argument, or the refusal: a bytes payload or an absent key, already wrapped.
+std::expected<const JsonValue*, std::string> find_required_argument(std::string_view command,
+                                                                    std::string_view key,
+                                                                    const CommandPayload& payload);
+
+// The value of an optional argument, nullptr when it is absent or null (or the payload is not an object);
+// only a bytes payload is refused.
+std::expected<const JsonValue*, std::string> find_optional_argument(std::string_view command,
+                                                                    std::string_view key,
+                                                                    const CommandPayload& payload);
+
+}  // namespace sonvira::codec
