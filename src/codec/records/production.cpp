@@ -101,23 +101,7 @@ std::span<const KnowledgeCatalogRow> knowledge_catalog_rows(ProductionProjectInt
 }
 
 std::string_view format_production_workflow_area_name(ProductionWorkflowArea area) {
-  switch (area) {
-    case Area::BeatProduction:
-      return "BeatProduction";
-    case Area::Arrangement:
-      return "Arrangement";
-    case Area::VocalRecording:
-      return "VocalRecording";
-    case Area::VocalEditing:
-      return "VocalEditing";
-    case Area::Mixing:
-      return "Mixing";
-    case Area::Mastering:
-      return "Mastering";
-    case Area::Export:
-      return "Export";
-  }
-  return "";
+  return display_name(area);
 }
 
 std::expected<ProductionPlanStepSnapshot, std::string> plan_step_for_catalog_entry(

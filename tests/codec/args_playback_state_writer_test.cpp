@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "codec/args/playback_state_writer.h"
+#include "codec/records_test_support.h"
+
+namespace sonvira::codec {
+namespace {
+
+// The player's state records have this shape; the writer takes any record that has it.
+struct SlotState {
+  PlaybackSlotId slot = PlaybackSlotId::A;
+  PlaybackSlotStatus status = PlaybackSlotStatus::Empty;
+  std::optional<std::string> loadedPath;
+  double positionSeconds = 0.0;
+  double durationSeconds = 0.0;
+  float volume = 1.0f;
+  float effectiveGain = 1.0f;
+  std::optional<double> integratedLufs;
+  std::optional<double> rmsDbfs;
+  std::optional<double> truePeakDbtp;
+  std::optional<double> loudnessRangeLu;
+  std::optional<double> stereoCorrelation;
+  double loudnessMatchGainDb = 0.0;
+  std::optional<double> samplePeak;
+  std::optional<std::uint32_t> sampleRate;
+  std::optional<std::uint16_t> channels;
+  std::optional<std::string> lastError;
+};
+
+struct Slots {
+  SlotState a;
+  SlotState b;
+};
+
+struct State {
+  PlaybackStatus status = PlaybackStatus::Empty;
+  PlaybackSlotId activeSlot = PlaybackSlotId::A;
+  bool loudnessMatchEnabled = false;
+  bool loudnessMatchAvailable = false;
+  Slots slots;
+  std::optional<std::string> lastError;
+};
+
+TEST(PlaybackStateWriter, EverySlotKeyIsWrittenInOrder) {
+  State state;
+  state.status = PlaybackStatus::Playing;
+  state.activeSlot = PlaybackSlotId::B;
+  state.loudnessMatchEnabled = true;
+  state.loudnessMatchAvailable = false;
+  auto& a = state.slots.a;
+  a.slot = PlaybackSlotId::A;
+  a.status = PlaybackSlotStatus::Ready;
+  a.loadedPath = "/music/mix.wav";
+  a.positionSeconds = 12.5;
+  a.durationSeconds = 180.0;
+  a.volume = 0.8f;
+  a.effectiveGain = 0.6f;
+  a.integratedLufs = -9.5;
+  a.rmsDbfs = -12.25;
+  a.truePeakDbtp = 0.1;
+  a.loudnessRangeLu = 4.0;
+  a.stereoCorrelation = 0.75;
+  a.loudnessMatchGainDb = -2.5;
+  a.samplePeak = 0.99;
+  a.sampleRate = 44100;
+  a.channels = 2;
+  auto& b = state.slots.b;
+  b.slot = PlaybackSlotId::B;
+  b.status = PlaybackSlotStatus::Corrupted;
+  b.loadedPath = "/refs/broken.flac";
+  b.stereoCorrelation = std::nan("");
+  b.lastError = "Audio file is corrupted: bad header";
+  state.lastError = "Playback output is unavailable.";
+  EXPECT_EQ(write_playback_state_response(state), testing::load_golden("playback_state.compact.json"));
+}
+
+TEST(PlaybackStateWriter, AnEmptyPlayerStillWritesAllSeventeenSlotKeys) {
+  State state;
+  state.slots.b.slot = PlaybackSlotId::B;
+  const auto text = write_playback_state_response(state);
+  EXPECT_EQ(
+      text,
+      R"({"status":"empty","activeSlot":"a","loudnessMatchEnabled":false,"loudnessMatchAvailable":false,)"
+      R"("slots":{"a":{"slot":"a","status":"empty","loadedPath":null,"positionSeconds":0.0,)"
+      R"("durationSeconds":0.0,"volume":1.0,"effectiveGain":1.0,"integratedLufs":null,"rmsDbfs":null,)"
+      R"("truePeakDbtp":null,"loudnessRangeLu":null,"stereoCorrelation":null,"loudnessMatchGainDb":0.0,)"
+      R"("samplePeak":null,"sampleRate":null,"channels":null,"lastError":null},"b":{"slot":"b",)"
+      R"("status":"empty","loadedPath":null,"positionSeconds":0.0,"durationSeconds":0.0,"volume":1.0,)"
+      R"("effectiveGain":1.0,"integratedLufs":null,"rmsDbfs":null,"truePeakDbtp":null,)"
+      R"("loudnessRangeLu":null,"stereoCorrelation":null,"loudnessMatchGainDb":0.0,"samplePeak":null,)"
+      R"("sampleRate":null,"channels":null,"lastError":null}},"lastError":null})");
+  EXPECT_TRUE(parse_json(text).ok);
+}
+
+}  // namespace
+}  // namespace sonvira::codec
