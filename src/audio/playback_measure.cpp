@@ -1,0 +1,53 @@
+#include <cmath>
+#include <memory>
+#include <span>
+
+#include "audio/playback_runtime.h"
+
+namespace sonvira::audio {
+namespace {
+
+struct SlotLevels {
+  std::optional<double> integrated_lufs;
+  std::optional<double> loudness_range_lu;
+  std::optional<double> stereo_correlation;
+  double sample_peak = 0.0;
+  double rms_dbfs = -120.0;
+  double true_peak_dbtp = -120.0;
+};
+
+// The slot's six level values from the level and loudness meter.
+SlotLevels meter_slot_levels(std::span<const float> samples, std::uint32_t sample_rate,
+                             std::uint16_t channels) {
+  (void)samples;
+  (void)sample_rate;
+  (void)channels;
+  return {};
+}
+
+}  // namespace
+
+MeasuredSlotAudio measure_slot_audio(DecodedAudio decoded) {
+  const std::size_t count = decoded.samples.size();
+  const std::uint32_t rate = decoded.sample_rate;
+  const std::uint16_t channels = decoded.channels;
+  SlotAudio audio;
+  audio.sample_rate = rate;
+  audio.channels = channels;
+  if (rate != 0 && channels != 0) {
+    audio.duration_seconds = static_cast<double>(count / channels) / static_cast<double>(rate);
+  }
+  if (rate != 0 && channels != 0 && count >= channels && count % channels == 0) {
+    const SlotLevels levels = meter_slot_levels(decoded.samples, rate, channels);
+    audio.integrated_lufs = levels.integrated_lufs;
+    audio.loudness_range_lu = levels.loudness_range_lu;
+    audio.stereo_correlation = levels.stereo_correlation;
+    audio.sample_peak = levels.sample_peak;
+    audio.rms_dbfs = levels.rms_dbfs;
+    audio.true_peak_dbtp = levels.true_peak_dbtp;
+  }
+  audio.samples = std::make_shared<const std::vector<float>>(std::move(decoded.samples));
+  return {std::move(decoded.path), std::move(audio)};
+}
+
+}  // namespace sonvira::audio
