@@ -1,7 +1,10 @@
-#include <cmath>
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <span>
+#include <vector>
 
+#include "audio/metrics.h"
 #include "audio/playback_runtime.h"
 
 namespace sonvira::audio {
@@ -16,13 +19,21 @@ struct SlotLevels {
   double true_peak_dbtp = -120.0;
 };
 
-// The slot's six level values from the level and loudness meter.
+// The slot's six level values from the level and loudness meter, fed in blocks of whole frames converted to
+// 64-bit floats; the rest of the meter's result is not kept.
 SlotLevels meter_slot_levels(std::span<const float> samples, std::uint32_t sample_rate,
                              std::uint16_t channels) {
-  (void)samples;
-  (void)sample_rate;
-  (void)channels;
-  return {};
+  constexpr std::size_t kBlockFrames = 4096;
+  MetricsAccumulator meter(sample_rate, channels);
+  std::vector<double> block(kBlockFrames * channels);
+  for (std::size_t start = 0; start < samples.size(); start += block.size()) {
+    const std::size_t count = std::min(block.size(), samples.size() - start);
+    std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(start), count, block.begin());
+    meter.accumulate_frames(std::span<const double>(block.data(), count));
+  }
+  const codec::AudioAnalysisResult result = std::move(meter).finish();
+  return {result.integratedLufs, result.loudnessRangeLu, result.stereoCorrelation,
+          result.samplePeak,     result.rmsDbfs,         result.truePeakDbtp};
 }
 
 }  // namespace

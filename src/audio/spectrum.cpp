@@ -269,4 +269,26 @@ std::expected<SpectrumComparison, std::string> run_spectrum_comparison(const std
   return comparison;
 }
 
+void emit_spectrum_progress(const ProgressTarget& target, double progress) {
+  if (!target.sink) return;
+  try {
+    target.sink(kSpectrumProgressEvent, JobProgressPayload{target.job_id, progress});
+  } catch (...) {
+    // A failed emission never affects the job.
+  }
+}
+
+std::expected<SpectrumComparison, std::string> run_spectrum_comparison(const ProgressTarget& target,
+                                                                       const std::string& a_path,
+                                                                       const std::string& b_path,
+                                                                       const CancelFlag& cancel_flag,
+                                                                       const SpectrumDecodeFn& decode) {
+  // A job always has a flag; without one nothing can cancel the work.
+  static const std::atomic<bool> kNeverCancelled{false};
+  const std::atomic<bool>& cancelled = cancel_flag ? *cancel_flag : kNeverCancelled;
+  return run_spectrum_comparison(
+      a_path, b_path, cancelled, [&target](double progress) { emit_spectrum_progress(target, progress); },
+      decode);
+}
+
 }  // namespace sonvira::audio

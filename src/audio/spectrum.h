@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "audio/decoded_audio.h"
+#include "audio/jobs.h"
 
 namespace sonvira::audio {
 
@@ -104,6 +105,17 @@ std::expected<SpectrumComparison, std::string> run_spectrum_comparison(const std
                                                                        const std::atomic<bool>& cancelled,
                                                                        const SpectrumProgressFn& progress,
                                                                        const SpectrumDecodeFn& decode);
+
+// The same for a registered job: progress goes out as "spectrum-progress" events of the target's job, and the
+// job's cancel flag stops the work. This is what `compare_audio_spectrum` runs on its worker.
+std::expected<SpectrumComparison, std::string> run_spectrum_comparison(const ProgressTarget& target,
+                                                                       const std::string& a_path,
+                                                                       const std::string& b_path,
+                                                                       const CancelFlag& cancel_flag,
+                                                                       const SpectrumDecodeFn& decode);
+
+// Sends "spectrum-progress" with the value as given; a failed emission is ignored.
+void emit_spectrum_progress(const ProgressTarget& target, double progress);
 
 // The spectrum of one decoded file. Progress reports `progress_base` twice (before the first window), then
 // min(1, base + 0.4 * j / N) after every 8th of the N windows and after the last.

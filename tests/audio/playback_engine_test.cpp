@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <stdexcept>
 #include <thread>
 
+#include "audio/metrics.h"
 #include "playback_test_support.h"
 
 namespace sonvira::audio {
@@ -99,6 +102,54 @@ TEST(PlaybackEngine, DecodedAudioIsMeasuredAndKeepsTheDecodersPath) {
   EXPECT_EQ(state->slots.a.samplePeak, 0.0);
   EXPECT_EQ(state->slots.a.rmsDbfs, -120.0);
   EXPECT_EQ(state->slots.a.truePeakDbtp, -120.0);
+}
+
+DecodedAudio sine(double amplitude, std::uint16_t channels, double seconds = 10.0) {
+  DecodedAudio audio{"/music/sine.wav", {}, 48000, channels};
+  for (std::size_t i = 0; i < static_cast<std::size_t>(seconds * 48000); ++i) {
+    const auto v = static_cast<float>(
+        amplitude * std::sin(2.0 * std::numbers::pi * 1000.0 * static_cast<double>(i) / 48000.0));
+    for (std::uint16_t c = 0; c < channels; ++c) audio.samples.push_back(v);
+  }
+  return audio;
+}
+
+// What the level and loudness meter says of a whole file fed at once.
+codec::AudioAnalysisResult metered(const DecodedAudio& audio) {
+  MetricsAccumulator meter(audio.sample_rate, audio.channels);
+  const std::vector<double> samples(audio.samples.begin(), audio.samples.end());
+  meter.accumulate_frames(samples);
+  return std::move(meter).finish();
+}
+
+TEST(PlaybackEngine, SlotsAreMeasuredWithTheLoudnessMeter) {
+  PlaybackEngine engine;
+  const DecodedAudio tone = sine(0.5, 1);
+  const codec::AudioAnalysisResult expected = metered(tone);
+  const PlaybackResult mono = engine.install_slot_audio(Id::A, tone);
+  ASSERT_TRUE(mono.has_value());
+  const PlaybackSlotState a = mono->slots.a;
+  EXPECT_EQ(a.integratedLufs, expected.integratedLufs);
+  EXPECT_EQ(a.loudnessRangeLu, expected.loudnessRangeLu);
+  EXPECT_EQ(a.stereoCorrelation, expected.stereoCorrelation);
+  EXPECT_EQ(a.samplePeak, expected.samplePeak);
+  EXPECT_EQ(a.rmsDbfs, expected.rmsDbfs);
+  EXPECT_EQ(a.truePeakDbtp, expected.truePeakDbtp);
+  ASSERT_TRUE(a.integratedLufs.has_value());
+  EXPECT_NEAR(*a.integratedLufs, -9.1, 0.3);  // a -6 dBFS tone at 1 kHz
+  EXPECT_NEAR(*a.rmsDbfs, -9.03, 0.01);
+  EXPECT_EQ(a.stereoCorrelation, std::nullopt);
+
+  // B is the same tone 5 dB down in both channels: matching turns A down to it.
+  const PlaybackResult both = engine.install_slot_audio(Id::B, sine(0.5 * std::pow(10.0, -5.0 / 20.0), 2));
+  ASSERT_TRUE(both.has_value());
+  EXPECT_EQ(both->slots.b.stereoCorrelation, 1.0);
+  const PlaybackResult matched = engine.set_loudness_match_enabled(true);
+  ASSERT_TRUE(matched->loudnessMatchAvailable);
+  EXPECT_DOUBLE_EQ(matched->slots.a.loudnessMatchGainDb,
+                   *matched->slots.b.integratedLufs - *a.integratedLufs);
+  EXPECT_NEAR(matched->slots.a.loudnessMatchGainDb, -5.0 + 3.01, 0.05);  // B's two channels add 3 dB
+  EXPECT_EQ(matched->slots.b.loudnessMatchGainDb, 0.0);
 }
 
 TEST(PlaybackEngine, PoisonedLocksAreReportedByName) {

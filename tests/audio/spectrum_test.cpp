@@ -293,6 +293,31 @@ TEST(SpectrumComparisonRun, CancelAfterDecodeStopsBeforeTheFirstWindow) {
   EXPECT_EQ(seen, std::vector<double>{0.0});
 }
 
+TEST(SpectrumComparisonRun, AJobReportsSpectrumProgressEventsAndStopsOnItsFlag) {
+  std::vector<JobProgressPayload> events;
+  const CancelFlag flag = std::make_shared<std::atomic<bool>>(false);
+  const ProgressTarget target{[&](std::string_view event, const JobProgressPayload& payload) {
+                                EXPECT_EQ(event, "spectrum-progress");
+                                events.push_back(payload);
+                                if (payload.progress >= 0.5) flag->store(true);
+                              },
+                              "spectrum-17"};
+  const DecodedAudio audio = tone(48000, 1, 48000, 440.0, 0.5);
+  const auto result = run_spectrum_comparison(target, "a.wav", "b.wav", flag, serve(audio, audio));
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "Audio analysis was cancelled.");  // seen right after B was decoded
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), (JobProgressPayload{"spectrum-17", 0.0}));
+  EXPECT_EQ(events.back(), (JobProgressPayload{"spectrum-17", 0.5}));
+
+  // A sink that fails does not stop the job.
+  const ProgressTarget failing{
+      [](std::string_view, const JobProgressPayload&) { throw std::runtime_error("gone"); }, "spectrum-18"};
+  EXPECT_TRUE(run_spectrum_comparison(failing, "a.wav", "b.wav", std::make_shared<std::atomic<bool>>(false),
+                                      serve(audio, audio))
+                  .has_value());
+}
+
 TEST(SpectrumComparisonRun, DecodeAndSpectrumErrorsAreTheCommandsText) {
   const std::atomic<bool> cancelled{false};
   std::vector<std::string> opened;
