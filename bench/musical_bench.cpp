@@ -1,10 +1,12 @@
 // Cost of the musical inspector next to the level and loudness meter, over five minutes of stereo audio at
 // 44.1 kHz held in memory (a drum pattern over a chord, so every hop does real work). The meter hands every
 // frame to the inspector, so the meter's own share is the meter's time less the inspector's; the inspector
-// should add at most 30 % to it.
+// should add at most 30 % to it. Compare the min rows: BM_InspectorOnHotBlocks less BM_CopyBlocksOnly is
+// what the inspector adds inside the meter; BM_MeterWithInspector less that is the meter's own share.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -54,6 +56,37 @@ void BM_InspectorAlone(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The meter hands the inspector each block of 512 frames from a small buffer that is already in cache; this
+// copies each block into such a buffer first. BM_CopyBlocksOnly is the copying alone.
+void BM_InspectorOnHotBlocks(benchmark::State& state) {
+  const auto& samples = five_minutes();
+  std::vector<double> block(512 * 2);
+  for (auto _ : state) {
+    sonvira::audio::MusicalInspector inspector(kRate, 2);
+    for (std::size_t i = 0; i < samples.size(); i += block.size()) {
+      const std::size_t count = std::min(block.size(), samples.size() - i);
+      std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(i), count, block.begin());
+      inspector.accumulate_frames(std::span<const double>(block.data(), count));
+    }
+    benchmark::DoNotOptimize(sonvira::audio::finish_musical_inspector(std::move(inspector)));
+  }
+}
+
+void BM_CopyBlocksOnly(benchmark::State& state) {
+  const auto& samples = five_minutes();
+  std::vector<double> block(512 * 2);
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < samples.size(); i += block.size()) {
+      const std::size_t count = std::min(block.size(), samples.size() - i);
+      std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(i), count, block.begin());
+      benchmark::DoNotOptimize(block.data());
+      sum += block[0];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
 void BM_InspectorFrameByFrame(benchmark::State& state) {
   const auto& samples = five_minutes();
   for (auto _ : state) {
@@ -74,8 +107,33 @@ void BM_MeterWithInspector(benchmark::State& state) {
   }
 }
 
+// The meter fed one frame at a time, as a reader that hands on single frames would.
+void BM_MeterFrameByFrame(benchmark::State& state) {
+  const auto& samples = five_minutes();
+  for (auto _ : state) {
+    sonvira::audio::MetricsAccumulator meter = sonvira::audio::new_metrics_accumulator(kRate, 2);
+    for (std::size_t i = 0; i < samples.size(); i += 2) {
+      sonvira::audio::accumulate_metrics_frame(meter, std::span<const double>(samples).subspan(i, 2));
+    }
+    benchmark::DoNotOptimize(sonvira::audio::finish_metrics(std::move(meter)));
+  }
+}
+
+// The machine may be shared: the fastest of several repetitions is the figure to compare.
+void timed(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)
+      ->Iterations(2)
+      ->Repetitions(5)
+      ->ComputeStatistics("min",
+                          [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+      ->ReportAggregatesOnly(true);
+}
+
 }  // namespace
 
-BENCHMARK(BM_InspectorAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_InspectorFrameByFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MeterWithInspector)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InspectorAlone)->Apply(timed);
+BENCHMARK(BM_InspectorOnHotBlocks)->Apply(timed);
+BENCHMARK(BM_CopyBlocksOnly)->Apply(timed);
+BENCHMARK(BM_InspectorFrameByFrame)->Apply(timed);
+BENCHMARK(BM_MeterWithInspector)->Apply(timed);
+BENCHMARK(BM_MeterFrameByFrame)->Apply(timed);

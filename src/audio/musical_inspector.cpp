@@ -99,38 +99,69 @@ void MusicalInspector::accumulate_frames(std::span<const double> interleaved) {
   if (channels_ == 0) return;
   const std::size_t channels = channels_;
   const std::size_t frames = interleaved.size() / channels;
-  for (std::size_t f = 0; f < frames; ++f) {
-    const double* frame = interleaved.data() + f * channels;
-    double sum = 0.0;
-    for (std::size_t c = 0; c < channels; ++c) sum += std::clamp(frame[c], -1.0, 1.0);
-    accumulate_mono(sum / static_cast<double>(channels));
+  const double* samples = interleaved.data();
+  for (std::size_t done = 0; done < frames; done += kChunkFrames) {
+    const std::size_t count = std::min(kChunkFrames, frames - done);
+    const double* chunk = samples + done * channels;
+    if (channels == 2) {
+      for (std::size_t f = 0; f < count; ++f) {
+        chunk_[f] = (std::clamp(chunk[2 * f], -1.0, 1.0) + std::clamp(chunk[2 * f + 1], -1.0, 1.0)) / 2.0;
+      }
+    } else {
+      for (std::size_t f = 0; f < count; ++f) {
+        double sum = 0.0;
+        for (std::size_t c = 0; c < channels; ++c) sum += std::clamp(chunk[f * channels + c], -1.0, 1.0);
+        chunk_[f] = sum / static_cast<double>(channels);
+      }
+    }
+    accumulate_chunk(count);
   }
 }
 
 void MusicalInspector::accumulate_mono(double mono) {
-  if (head_count_ < kLoopEdgeSamples) head_[head_count_++] = mono;
-  tail_.push(mono);
-  if (frames_seen_ < frame_limit_) {
-    const auto sample = static_cast<float>(mono);
-    tempo_track_.push(sample);
-    block_[block_fill_++] = sample;
-    if (block_fill_ == block_.size()) analyse_hop();
+  chunk_[0] = mono;
+  accumulate_chunk(1);
+}
+
+void MusicalInspector::accumulate_chunk(std::size_t count) {
+  for (std::size_t f = 0; f < count && head_count_ < kLoopEdgeSamples; ++f) head_[head_count_++] = chunk_[f];
+  // Only the newest 256 can survive in the tail ring.
+  for (std::size_t f = count > kLoopEdgeSamples ? count - kLoopEdgeSamples : 0; f < count; ++f) {
+    tail_.push(chunk_[f]);
   }
-  ++frames_seen_;
+  if (frames_seen_ < frame_limit_) {
+    const auto usable = static_cast<std::size_t>(std::min<std::uint64_t>(count, frame_limit_ - frames_seen_));
+    for (std::size_t f = 0; f < usable; ++f) chunk_float_[f] = static_cast<float>(chunk_[f]);
+    tempo_track_.push(chunk_float_.data(), usable);
+    for (std::size_t f = 0; f < usable;) {
+      const std::size_t take = std::min(usable - f, block_.size() - block_fill_);
+      std::memcpy(block_.data() + block_fill_, chunk_float_.data() + f, take * sizeof(float));
+      block_fill_ += take;
+      f += take;
+      if (block_fill_ == block_.size()) analyse_hop();
+    }
+  }
+  frames_seen_ += count;
 }
 
 void MusicalInspector::analyse_hop() {
   const std::size_t n = block_.size();
 
-  double energy_sum = 0.0;
-  float peak = 0.0f;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double x = block_[i];
-    energy_sum += x * x;
-    peak = std::max(peak, std::abs(block_[i]));
-    windowed_[i] = block_[i] * window_[i];
+  // Four running sums and peaks (n is a power of two of at least 2048), so the loop is not one chain of
+  // dependent adds.
+  const float* x = block_.data();
+  double sums[4] = {0.0, 0.0, 0.0, 0.0};
+  float peaks[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  for (std::size_t i = 0; i < n; i += 4) {
+    for (std::size_t k = 0; k < 4; ++k) {
+      const double sample = x[i + k];
+      sums[k] += sample * sample;
+      peaks[k] = std::max(peaks[k], std::abs(x[i + k]));
+    }
   }
-  const double energy = energy_sum / static_cast<double>(n);
+  for (std::size_t i = 0; i < n; ++i) windowed_[i] = x[i] * window_[i];
+  const double energy = ((sums[0] + sums[1]) + (sums[2] + sums[3])) / static_cast<double>(n);
+  const float peak = std::max(std::max(peaks[0], peaks[1]), std::max(peaks[2], peaks[3]));
   const double previous_energy = energies_.empty() ? energy : energies_.back();
   energies_.push_back(energy);
 
@@ -152,7 +183,7 @@ void MusicalInspector::analyse_hop() {
     const float re = spectrum_[2 * k];
     const float im = spectrum_[2 * k + 1];
     const float magnitude = std::sqrt(re * re + im * im) * inverse_length;
-    const float log_magnitude = std::log1p(magnitude);
+    const float log_magnitude = std::log(1.0f + magnitude);
     if (has_previous_spectrum_) {
       flux_sum += static_cast<double>(std::max(log_magnitude - previous_log_magnitude_[k], 0.0f));
     }

@@ -73,6 +73,12 @@ class MusicalInspector {
  private:
   void analyse_hop();
   void accumulate_mono(double mono);
+  // Takes the first `count` mono values of chunk_.
+  void accumulate_chunk(std::size_t count);
+
+  static constexpr std::size_t kChunkFrames = 512;
+  std::array<double, kChunkFrames> chunk_{};
+  std::array<float, kChunkFrames> chunk_float_{};
 
   std::uint32_t sample_rate_ = 0;
   std::uint16_t channels_ = 0;

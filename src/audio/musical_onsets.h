@@ -1,12 +1,16 @@
 #pragma once
 
-// The tempo path's onset track: spectral flux of the mono signal on short blocks at about 100 hops a second.
+// The tempo path's onset track: spectral flux at 100 hops a second on a copy of the mono signal averaged down
+// to about 11 kHz.
 //
 // The main hops run at 25 a second, and onsets land on whole hops: at 128 BPM a beat is 11.72 hops, the
 // rounding error of each onset repeats with a period of a few beats, and a lag of three beats then
 // correlates better than a lag of one, which reports a third of the tempo. Four times finer hops make that
-// rounding small next to the width of an onset pulse. The flux is the same measure as the main hops' (mean
-// rise of log-magnitude over the 40 to 8000 Hz bins), on a block of about 23 ms.
+// rounding small next to the width of an onset pulse. The flux is the main hops' measure (mean rise of
+// log-magnitude, here ln(1 + a) approximated by 2a / (2 + a), over the bins from 40 Hz up to 8000 Hz or the
+// reduced Nyquist frequency), on blocks
+// of two hops (256 samples, 23 ms, at 44.1 and 48 kHz). Averaging groups of samples first keeps the extra
+// transforms small; the tempo needs the timing of onsets, not their top octave.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,25 +28,27 @@ struct MusicalFftPlanDeleter {
 using MusicalFftPlan = std::unique_ptr<kiss_fftr_state, MusicalFftPlanDeleter>;
 MusicalFftPlan make_musical_fft_plan(std::size_t length);
 
-inline constexpr std::uint64_t kTempoTrackMinBlock = 256;
+inline constexpr std::uint64_t kTempoTrackMinBlock = 64;
 inline constexpr std::uint64_t kTempoTrackMaxBlock = 4096;
-inline constexpr double kTempoTrackHopsPerSecond = 200.0;
+inline constexpr double kTempoTrackHopsPerSecond = 100.0;
+inline constexpr double kTempoTrackRate = 11025.0;
+inline constexpr std::uint64_t kTempoTrackBlockHops = 2;
 
-// Block length: a power of two near 23 ms, from 256 to 4096.
+// The mono signal is averaged over this many samples (the sample rate / 11025, at least 1) before the track.
+std::uint64_t tempo_track_decimation(std::uint32_t sample_rate);
+
+// Hop length at the decimated rate: a hundredth of a second, at least 1.
+std::uint64_t tempo_track_hop_length(std::uint32_t sample_rate);
+
+// Block length: the power of two at or above kTempoTrackBlockHops hops.
 std::uint64_t tempo_track_block_length(std::uint32_t sample_rate);
-
-// Hop length: sample rate / 100, at least 1 and at most half the block.
-std::uint64_t tempo_track_hop_length(std::uint32_t sample_rate, std::uint64_t block_length);
 
 class TempoFluxTrack {
  public:
   // `max_frames` is how many frames will be fed at most; it sizes the flux list up front.
   TempoFluxTrack(std::uint32_t sample_rate, std::uint64_t max_frames);
 
-  void push(float mono) {
-    block_[fill_++] = mono;
-    if (fill_ == block_.size()) analyse();
-  }
+  void push(const float* mono, std::size_t count);
 
   const std::vector<double>& flux() const { return flux_; }
   // Hops per second of the flux list.
@@ -55,6 +61,9 @@ class TempoFluxTrack {
 
   std::uint32_t sample_rate_ = 0;
   std::uint64_t hop_length_ = 1;
+  std::uint64_t decimation_ = 1;
+  float pending_sum_ = 0.0f;
+  std::size_t pending_count_ = 0;
   MusicalFftPlan plan_;
   std::vector<float> window_;
   std::vector<float> block_;

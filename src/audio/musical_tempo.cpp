@@ -52,25 +52,45 @@ double tempo_score(std::span<const double> onsets, double hop_rate, double bpm) 
   if (n == 0 || !(bpm > 0.0)) return 0.0;
   const double lag = hop_rate * 60.0 / bpm;
   const double first = std::ceil(lag);
-  if (!(first < static_cast<double>(n))) return 0.0;
-  double cross = 0.0;
-  double current_energy = 0.0;
-  double delayed_energy = 0.0;
-  for (auto j = static_cast<std::size_t>(first); j < n; ++j) {
-    const double position = static_cast<double>(j) - lag;
-    const double base = std::floor(position);
-    const auto i = static_cast<std::size_t>(base);
-    const std::size_t i2 = std::min(i + 1, n - 1);
-    const double fraction = position - base;
-    const double delayed = (1.0 - fraction) * onsets[i] + fraction * onsets[i2];
-    const double current = onsets[j];
-    cross += current * delayed;
-    current_energy += current * current;
-    delayed_energy += delayed * delayed;
+  if (!(lag > 0.0) || !(first < static_cast<double>(n))) return 0.0;
+  // For every j the delayed position j - lag lies the same fraction, first - lag, past the whole hop
+  // j - first, so the loop needs no rounding per value; the next hop is always inside the list.
+  const auto offset = static_cast<std::size_t>(first);
+  const std::size_t start = offset;
+  const double take = first - lag;
+  const double keep = 1.0 - take;
+  const double* o = onsets.data();
+  // Four running sums each, combined at the end, so the loop is not one long chain of dependent adds.
+  double cross[4] = {0.0, 0.0, 0.0, 0.0};
+  double current_energy[4] = {0.0, 0.0, 0.0, 0.0};
+  double delayed_energy[4] = {0.0, 0.0, 0.0, 0.0};
+  std::size_t j = start;
+  for (; j + 4 <= n; j += 4) {
+    for (std::size_t k = 0; k < 4; ++k) {
+      const std::size_t i = j + k - offset;
+      const double delayed = keep * o[i] + take * o[i + 1];
+      const double current = o[j + k];
+      cross[k] += current * delayed;
+      current_energy[k] += current * current;
+      delayed_energy[k] += delayed * delayed;
+    }
   }
-  const double denominator = std::sqrt(current_energy * delayed_energy);
+  for (; j < n; ++j) {
+    const std::size_t i = j - offset;
+    const double delayed = keep * o[i] + take * o[i + 1];
+    const double current = o[j];
+    cross[0] += current * delayed;
+    current_energy[0] += current * current;
+    delayed_energy[0] += delayed * delayed;
+  }
+  const double sum_cross = (cross[0] + cross[1]) + (cross[2] + cross[3]);
+  const double sum_current =
+      (current_energy[0] + current_energy[1]) + (current_energy[2] + current_energy[3]);
+  const double sum_delayed =
+      (delayed_energy[0] + delayed_energy[1]) + (delayed_energy[2] + delayed_energy[3]);
+  const double denominator = std::sqrt(sum_current * sum_delayed);
   if (denominator <= 1e-12) return 0.0;
-  return std::clamp(cross / denominator, 0.0, 1.0);
+  return std::clamp(sum_cross / denominator, 0.0, 1.0);
 }
 
 void sort_tempo_candidates(std::vector<TempoCandidate>& candidates) {

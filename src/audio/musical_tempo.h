@@ -46,7 +46,7 @@ inline constexpr double kTempoOnsetSmoothingSeconds = 0.01;
 inline constexpr double kTempoRefineSpan = 0.015;
 inline constexpr double kTempoRefineCoarseStep = 0.1;
 inline constexpr double kTempoRefineStep = 0.01;
-inline constexpr int kTempoRefineBeats = 16;
+inline constexpr int kTempoRefineBeats = 8;
 
 // With onsets resolved finely, a steady beat correlates equally at one, two, three or four beats, and a tie
 // broken by noise can fall on a third of the tempo, which no harmonic step recovers. Each grid score is

@@ -33,6 +33,25 @@ TEST(MusicalInspector, BlockAndHopBySampleRate) {
   }
 }
 
+TEST(MusicalInspector, TempoTrackRunsAt100HopsPerSecond) {
+  struct Case {
+    std::uint32_t rate;
+    std::uint64_t decimation;
+    std::uint64_t hop;
+    std::uint64_t block;
+  };
+  const Case cases[] = {{8000, 1, 80, 256},   {22050, 2, 110, 256}, {44100, 4, 110, 256},
+                        {48000, 4, 120, 256}, {96000, 9, 107, 256}, {192000, 17, 113, 256}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    EXPECT_EQ(tempo_track_decimation(c.rate), c.decimation);
+    EXPECT_EQ(tempo_track_hop_length(c.rate), c.hop);
+    EXPECT_EQ(tempo_track_block_length(c.rate), c.block);
+    const TempoFluxTrack track(c.rate, 0);
+    EXPECT_NEAR(track.hop_rate(), 100.0, 1.0);
+  }
+}
+
 TEST(MusicalInspector, HopsAndEdgeSamples) {
   MusicalInspector inspector = new_musical_inspector(44100, 2);
   const std::uint64_t frames = 4096 + 3 * 1764;
