@@ -24,6 +24,12 @@ constexpr double kHopsPerSecond = 25.0;
 // Reserving more list entries than this up front is left to growth; ordinary rates stay far below it.
 constexpr std::uint64_t kMaxReservedHops = 1u << 16;
 
+// Samples are clamped to full scale; not-a-number reads as silence, so one bad sample cannot turn every
+// later hop, and the result, into NaN.
+inline double clamp_sample(double sample) {
+  return sample == sample ? std::clamp(sample, -1.0, 1.0) : 0.0;
+}
+
 }  // namespace
 
 std::uint64_t musical_fft_length(std::uint32_t sample_rate) {
@@ -91,7 +97,7 @@ MusicalInspector::MusicalInspector(std::uint32_t sample_rate, std::uint16_t chan
 void MusicalInspector::accumulate(std::span<const double> frame) {
   if (frame.empty() || frame.size() != channels_) return;
   double sum = 0.0;
-  for (double sample : frame) sum += std::clamp(sample, -1.0, 1.0);
+  for (double sample : frame) sum += clamp_sample(sample);
   accumulate_mono(sum / static_cast<double>(frame.size()));
 }
 
@@ -105,12 +111,12 @@ void MusicalInspector::accumulate_frames(std::span<const double> interleaved) {
     const double* chunk = samples + done * channels;
     if (channels == 2) {
       for (std::size_t f = 0; f < count; ++f) {
-        chunk_[f] = (std::clamp(chunk[2 * f], -1.0, 1.0) + std::clamp(chunk[2 * f + 1], -1.0, 1.0)) / 2.0;
+        chunk_[f] = (clamp_sample(chunk[2 * f]) + clamp_sample(chunk[2 * f + 1])) / 2.0;
       }
     } else {
       for (std::size_t f = 0; f < count; ++f) {
         double sum = 0.0;
-        for (std::size_t c = 0; c < channels; ++c) sum += std::clamp(chunk[f * channels + c], -1.0, 1.0);
+        for (std::size_t c = 0; c < channels; ++c) sum += clamp_sample(chunk[f * channels + c]);
         chunk_[f] = sum / static_cast<double>(channels);
       }
     }

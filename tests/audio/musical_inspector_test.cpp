@@ -214,6 +214,44 @@ TEST(MusicalInspector, KeyOfChordProgressions) {
   }
 }
 
+// Drums over chords: the tempo from the drums and the key from the chords, and a four-bar drum loop cut on
+// the beat is a good loop at its measured tempo.
+TEST(MusicalInspector, DrumsOverChordsAndWholeLoops) {
+  const std::vector<Chord> a_minor = {
+      {{45, 57, 60, 64}}, {{50, 62, 65, 69}}, {{52, 64, 68, 71}}, {{45, 57, 60, 64}}};
+  const std::vector<double> chords = test::chord_progression(a_minor, 4.0, 44100);
+  for (double bpm : {96.0, 128.0}) {
+    SCOPED_TRACE(bpm);
+    std::vector<double> mix = test::kick_and_hat(bpm, 16.0, 44100);
+    for (std::size_t i = 0; i < mix.size(); ++i) mix[i] += 1.5 * chords[i];
+    const auto result = inspect_mono(mix, 44100, 1);
+    ASSERT_TRUE(result.bpm);
+    EXPECT_NEAR(result.bpm->value, bpm, 0.11);
+    ASSERT_TRUE(result.key);
+    EXPECT_EQ(result.key->tonic, KeyTonic::A);
+    EXPECT_EQ(result.key->mode, MusicalMode::Minor);
+  }
+  for (double bpm : {100.0, 120.0, 128.0}) {
+    SCOPED_TRACE(bpm);
+    const auto loop = inspect_mono(test::kick_and_hat(bpm, 16 * 60.0 / bpm, 44100), 44100).loopInspector;
+    EXPECT_EQ(loop.status, LoopInspectionStatus::GoodCandidate);
+    EXPECT_EQ(loop.nearestBeats, 16u);
+    EXPECT_EQ(loop.nearestBars, 4u);
+    EXPECT_FALSE(loop.boundaryRisk);
+  }
+}
+
+TEST(MusicalInspector, NotANumberReadsAsSilence) {
+  std::vector<double> drums = test::kick_and_hat(120.0, 8.0, 44100);
+  for (std::size_t i = 0; i < drums.size(); i += 997) drums[i] = std::nan("");
+  const auto result = inspect_mono(drums, 44100);
+  ASSERT_TRUE(result.energyProfile);
+  for (const auto& segment : result.energyProfile->segments) EXPECT_TRUE(std::isfinite(segment.rmsDbfs));
+  ASSERT_TRUE(result.bpm);
+  EXPECT_NEAR(result.bpm->value, 120.0, 0.11);
+  EXPECT_TRUE(std::isfinite(result.loopInspector.boundaryDiscontinuity));
+}
+
 TEST(MusicalInspector, OnlyTheFirst180SecondsAreAnalysed) {
   std::vector<double> tone(200 * 8000);
   for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.3 * std::sin(2.0 * M_PI * 440.0 * i / 8000.0);
