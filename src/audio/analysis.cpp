@@ -1,0 +1,68 @@
+#include "audio/analysis.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "audio/audio_format.h"
+
+namespace sonvira::audio {
+
+std::expected<std::string, AnalysisError> check_analysis_path(std::string_view path) {
+  const std::string_view trimmed = trim_unicode_whitespace(path);
+  if (trimmed.empty()) return std::unexpected(AnalysisError::empty_path());
+  return std::string(trimmed);
+}
+
+AnalysisOutcome run_audio_analysis(std::string_view path_text, const CancelFlag& cancel,
+                                   const ProgressTarget& progress) {
+  auto path = check_analysis_path(path_text);
+  if (!path) return std::unexpected(path.error());
+
+  const auto format = audio_format_from_extension(*path);
+  if (!format) {
+    const auto extension = path_extension(*path);
+    std::string shown;
+    if (extension && is_valid_utf8(*extension)) shown = std::string(*extension);
+    return std::unexpected(AnalysisError::unsupported_extension(std::move(shown)));
+  }
+
+  struct stat info {};
+  if (::stat(path->c_str(), &info) != 0) {
+    if (errno == ENOENT) return std::unexpected(AnalysisError::missing(*path));
+    return std::unexpected(AnalysisError::io(std::error_code(errno, std::generic_category()).message()));
+  }
+  if (!S_ISREG(info.st_mode)) return std::unexpected(AnalysisError::not_a_file(*path));
+  const auto file_length = static_cast<std::uint64_t>(info.st_size);
+
+  emit_analysis_progress(progress, 0.0);
+  AnalysisOutcome outcome;
+  switch (*format) {
+    case AudioFormat::Wav:
+      outcome = analyze_wav_stream(*path, file_length, cancel, progress);
+      break;
+    case AudioFormat::Aiff:
+      outcome = analyze_aiff_stream(*path, file_length, cancel, progress);
+      break;
+    case AudioFormat::Flac:
+      outcome =
+          std::unexpected(AnalysisError::unsupported_data("FLAC analysis is not available in this build."));
+      break;
+    case AudioFormat::Mp3:
+      outcome =
+          std::unexpected(AnalysisError::unsupported_data("MP3 analysis is not available in this build."));
+      break;
+  }
+  if (!outcome) return outcome;
+  emit_analysis_progress(progress, 1.0);
+  return outcome;
+}
+
+AnalysisOutcome run_analysis_task(AnalysisTask task) {
+  const ProgressTarget progress{std::move(task.events), std::move(task.job_id)};
+  const CancelFlag cancel = std::move(task.cancel);
+  return run_audio_analysis(task.path, cancel, progress);
+}
+
+}  // namespace sonvira::audio

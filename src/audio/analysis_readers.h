@@ -1,0 +1,33 @@
+#pragma once
+
+// The streaming analysis readers: each reads one file block by block and feeds every frame to a
+// MetricsAccumulator, checking the job's cancel flag and emitting "analysis-progress" as it goes. The decoded
+// signal is never held whole.
+
+#include <cstdint>
+#include <expected>
+#include <string>
+
+#include "audio/analysis_error.h"
+#include "audio/jobs.h"
+#include "audio/pcm/file_reader.h"
+#include "codec/records/analysis_result.h"
+
+namespace sonvira::audio {
+
+using AnalysisOutcome = std::expected<codec::AudioAnalysisResult, AnalysisError>;
+
+// WAV: integer 8/16/24/32-bit and float 32/64-bit, every data chunk in file order. Progress after every
+// 4096th frame of a chunk: bytes fed over the bytes of all data chunks.
+AnalysisOutcome analyze_wav_stream(const std::string& path, std::uint64_t file_length,
+                                   const CancelFlag& cancel, const ProgressTarget& progress);
+
+// AIFF and AIFC ("NONE", "sowt"): the frames both COMM states and SSND holds. Progress after every 4096th
+// frame: frames read over frames to read.
+AnalysisOutcome analyze_aiff_stream(const std::string& path, std::uint64_t file_length,
+                                    const CancelFlag& cancel, const ProgressTarget& progress);
+
+// A reader failure as the analysis reports it.
+AnalysisError analysis_error_from(const pcm::PcmError& error);
+
+}  // namespace sonvira::audio

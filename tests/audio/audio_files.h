@@ -1,0 +1,117 @@
+#pragma once
+
+// Byte builders for WAV and AIFF/AIFC test files, and a temporary folder to write them to.
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sonvira::audio::testing {
+
+inline std::string le16(std::uint16_t v) {
+  return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+inline std::string le32(std::uint32_t v) {
+  return le16(static_cast<std::uint16_t>(v & 0xFFFF)) + le16(static_cast<std::uint16_t>(v >> 16));
+}
+inline std::string be16(std::uint16_t v) {
+  return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
+}
+inline std::string be32(std::uint32_t v) {
+  return be16(static_cast<std::uint16_t>(v >> 16)) + be16(static_cast<std::uint16_t>(v & 0xFFFF));
+}
+
+// A chunk with its header; a body of odd length is followed by one pad byte.
+inline std::string chunk_le(const std::string& id, const std::string& body, bool pad = true) {
+  std::string out = id + le32(static_cast<std::uint32_t>(body.size())) + body;
+  if (pad && body.size() % 2 == 1) out.push_back('\0');
+  return out;
+}
+inline std::string chunk_be(const std::string& id, const std::string& body, bool pad = true) {
+  std::string out = id + be32(static_cast<std::uint32_t>(body.size())) + body;
+  if (pad && body.size() % 2 == 1) out.push_back('\0');
+  return out;
+}
+
+inline std::string riff(const std::string& chunks) {
+  return "RIFF" + le32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
+}
+
+inline std::string fmt_body(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                            std::optional<std::uint16_t> block_align = std::nullopt) {
+  const std::uint16_t block = block_align.value_or(static_cast<std::uint16_t>(channels * (bits / 8)));
+  return le16(tag) + le16(channels) + le32(rate) + le32(rate * block) + le16(block) + le16(bits);
+}
+
+inline std::string fmt_chunk(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
+                             std::uint16_t bits, std::optional<std::uint16_t> block_align = std::nullopt) {
+  return chunk_le("fmt ", fmt_body(tag, channels, rate, bits, block_align));
+}
+
+inline std::string pcm16_le(const std::vector<std::int16_t>& samples) {
+  std::string out;
+  for (auto s : samples) out += le16(static_cast<std::uint16_t>(s));
+  return out;
+}
+inline std::string pcm16_be(const std::vector<std::int16_t>& samples) {
+  std::string out;
+  for (auto s : samples) out += be16(static_cast<std::uint16_t>(s));
+  return out;
+}
+
+// The 80-bit extended form of a positive whole rate.
+inline std::string extended80(std::uint32_t rate) {
+  int exponent = 16383 + 31;
+  std::uint64_t mantissa = static_cast<std::uint64_t>(rate) << 32;
+  while ((mantissa & (std::uint64_t{1} << 63)) == 0) {
+    mantissa <<= 1;
+    --exponent;
+  }
+  std::string out = be16(static_cast<std::uint16_t>(exponent));
+  for (int i = 7; i >= 0; --i) out.push_back(static_cast<char>((mantissa >> (i * 8)) & 0xFF));
+  return out;
+}
+
+inline std::string comm_body(std::uint16_t channels, std::uint32_t frames, std::uint16_t bits,
+                             std::uint32_t rate, std::optional<std::string> compression = std::nullopt) {
+  std::string body = be16(channels) + be32(frames) + be16(bits) + extended80(rate);
+  if (compression) body += *compression + std::string("\x00", 1);  // type and an empty name
+  return body;
+}
+
+inline std::string ssnd_body(const std::string& data, std::uint32_t offset = 0) {
+  return be32(offset) + be32(0) + std::string(offset, '\0') + data;
+}
+
+inline std::string form(const std::string& type, const std::string& chunks) {
+  return "FORM" + be32(static_cast<std::uint32_t>(4 + chunks.size())) + type + chunks;
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "sonvira-audio-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string write(const std::string& name, const std::string& bytes) const {
+    const auto file = path_ / name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file.string();
+  }
+  std::filesystem::path path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace sonvira::audio::testing
