@@ -5,46 +5,28 @@
 #include <optional>
 #include <string>
 
+#include "audio/playback_state.h"
 #include "codec/args/playback_state_writer.h"
 #include "codec/records_test_support.h"
 
 namespace sonvira::codec {
 namespace {
 
-// The player's state records have this shape; the writer takes any record that has it.
-struct SlotState {
-  PlaybackSlotId slot = PlaybackSlotId::A;
-  PlaybackSlotStatus status = PlaybackSlotStatus::Empty;
-  std::optional<std::string> loadedPath;
-  double positionSeconds = 0.0;
-  double durationSeconds = 0.0;
-  float volume = 1.0f;
-  float effectiveGain = 1.0f;
-  std::optional<double> integratedLufs;
-  std::optional<double> rmsDbfs;
-  std::optional<double> truePeakDbtp;
-  std::optional<double> loudnessRangeLu;
-  std::optional<double> stereoCorrelation;
-  double loudnessMatchGainDb = 0.0;
-  std::optional<double> samplePeak;
-  std::optional<std::uint32_t> sampleRate;
-  std::optional<std::uint16_t> channels;
-  std::optional<std::string> lastError;
-};
+// The engine's own state records, with the engine's enumerations, which number their variants like the
+// codec's.
+using audio::PlaybackSlotId;
+using audio::PlaybackSlotStatus;
+using audio::PlaybackStatus;
+using State = audio::PlaybackState;
 
-struct Slots {
-  SlotState a;
-  SlotState b;
-};
-
-struct State {
-  PlaybackStatus status = PlaybackStatus::Empty;
-  PlaybackSlotId activeSlot = PlaybackSlotId::A;
-  bool loudnessMatchEnabled = false;
-  bool loudnessMatchAvailable = false;
-  Slots slots;
-  std::optional<std::string> lastError;
-};
+TEST(PlaybackStateWriter, EngineVariantsNameTheCodecsWireStrings) {
+  EXPECT_EQ(wire_string(static_cast<codec::PlaybackSlotId>(PlaybackSlotId::B)), "b");
+  EXPECT_EQ(wire_string(static_cast<codec::PlaybackStatus>(PlaybackStatus::Paused)), "paused");
+  EXPECT_EQ(wire_string(static_cast<codec::PlaybackSlotStatus>(PlaybackSlotStatus::Unsupported)),
+            "unsupported");
+  EXPECT_EQ(wire_string(static_cast<codec::PlaybackSlotStatus>(PlaybackSlotStatus::Unavailable)),
+            "unavailable");
+}
 
 TEST(PlaybackStateWriter, EverySlotKeyIsWrittenInOrder) {
   State state;
