@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <expected>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,20 +51,63 @@ inline std::string kept_corrupt_file_path(std::string_view folder, std::uint64_t
   return platform::join_path(folder, "sonvira.storage.corrupt." + std::to_string(nanoseconds) + ".json");
 }
 
+namespace detail {
+
+// The last store text of this format that read as a store. A save that follows a load in the same command
+// finds the main file's bytes equal to it and need not parse them a second time; any other text is parsed.
+// Only a byte-for-byte equal text counts, so this never changes what a function answers.
+template <class Format>
+class ParsedTextMemo {
+ public:
+  static ParsedTextMemo& instance() {
+    static ParsedTextMemo memo;
+    return memo;
+  }
+  void remember(std::string text) {
+    std::lock_guard lock(mutex_);
+    text_ = std::move(text);
+    known_ = true;
+  }
+  bool holds(std::string_view text) {
+    std::lock_guard lock(mutex_);
+    return known_ && text_ == text;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string text_;
+  bool known_ = false;
+};
+
+// The bytes of a file, or none when the path does not exist; any other failure is an I/O error.
+inline std::expected<std::optional<std::string>, StorageError> read_existing_file(const StoreIo& io,
+                                                                                  const std::string& path) {
+  if (const auto meta = io.fs.metadata(path); !meta) {
+    if (platform::is_not_found(meta.error())) return std::nullopt;
+    return std::unexpected(StorageError::io(meta.error()));
+  }
+  auto bytes = io.fs.read_file(path);
+  if (!bytes) return std::unexpected(StorageError::io(bytes.error()));
+  return std::optional<std::string>(std::move(*bytes));
+}
+
+}  // namespace detail
+
 // Reads one store file. Only a path that does not exist, or a text that is blank (Unicode White_Space),
 // holds no store; a file that cannot be read, is not UTF-8 (a folder of that name included) is an I/O
 // error, and a text that is not one store a JSON error.
 template <class Format>
 StoreFileRead<typename Format::Store> read_store_file(const StoreIo& io, const std::string& path) {
-  if (const auto meta = io.fs.metadata(path); !meta) {
-    if (platform::is_not_found(meta.error())) return std::nullopt;
-    return std::unexpected(StorageError::io(meta.error()));
-  }
-  auto text = platform::read_text_file(io.fs, path);
-  if (!text) return std::unexpected(StorageError::io(text.error()));
-  if (is_blank(*text)) return std::nullopt;
-  auto store = Format::read(*text);
+  auto bytes = detail::read_existing_file(io, path);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  if (!*bytes) return std::nullopt;
+  std::string& text = **bytes;
+  if (!platform::is_valid_utf8(text))
+    return std::unexpected(StorageError::io(std::string(platform::kNotUtf8Text)));
+  if (is_blank(text)) return std::nullopt;
+  auto store = Format::read(text);
   if (!store) return std::unexpected(StorageError::json(std::move(store.error())));
+  detail::ParsedTextMemo<Format>::instance().remember(std::move(text));
   return std::optional<typename Format::Store>(std::move(*store));
 }
 
@@ -167,17 +211,23 @@ std::expected<void, StorageError> save_store(const StoreIo& io, const std::strin
   if (!text) return std::unexpected(std::move(text.error()));
   if (auto made = io.fs.create_dir_all(folder); !made) return std::unexpected(StorageError::io(made.error()));
 
+  // The current main file's bytes become the backup when they read as a store. A main file that cannot be
+  // read at all stops the save, since its bytes could not be kept; one that is blank or not a store is
+  // replaced without a backup.
   const std::string main = store_file_path(folder);
-  // A main file that cannot be read at all stops the save: its bytes could not be kept as the backup.
-  // One that holds no store, or is not one, is replaced without a backup.
-  const auto current = read_store_file<Format>(io, main);
-  if (!current && current.error().kind == StorageErrorKind::Io) return std::unexpected(current.error());
-  if (current && *current) {
-    const auto bytes = io.fs.read_file(main);
-    if (!bytes) return std::unexpected(StorageError::io(bytes.error()));
-    if (auto kept = platform::write_file_atomically(io.fs, io.clock, backup_file_path(folder), *bytes);
-        !kept) {
-      return std::unexpected(StorageError::io(kept.error()));
+  const auto current = detail::read_existing_file(io, main);
+  if (!current) return std::unexpected(current.error());
+  if (*current) {
+    const std::string& bytes = **current;
+    if (!platform::is_valid_utf8(bytes))
+      return std::unexpected(StorageError::io(std::string(platform::kNotUtf8Text)));
+    const bool is_store = !is_blank(bytes) && (detail::ParsedTextMemo<Format>::instance().holds(bytes) ||
+                                               Format::read(bytes).has_value());
+    if (is_store) {
+      if (auto kept = platform::write_file_atomically(io.fs, io.clock, backup_file_path(folder), bytes);
+          !kept) {
+        return std::unexpected(StorageError::io(kept.error()));
+      }
     }
   }
   if (auto written = platform::write_file_atomically(io.fs, io.clock, main, *text); !written) {

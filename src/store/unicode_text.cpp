@@ -26,6 +26,7 @@ bool is_unicode_white_space(char32_t c) {
 }
 
 std::string_view trim_white_space(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   std::size_t begin = 0;
   while (begin < text.size()) {
     std::size_t next = begin;
@@ -33,13 +34,16 @@ std::string_view trim_white_space(std::string_view text) {
     if (c < 0 || !is_unicode_white_space(static_cast<char32_t>(c))) break;
     begin = next;
   }
-  // Walk forward from `begin` and remember where the last character that is not white space ends.
-  std::size_t end = begin;
-  for (std::size_t i = begin; i < text.size();) {
-    const UChar32 c = next_code_point(text, i);
-    if (c < 0 || !is_unicode_white_space(static_cast<char32_t>(c))) end = i;
+  // From the back, so that a long text costs only its white space at both ends.
+  auto end = static_cast<int32_t>(text.size());
+  while (end > static_cast<int32_t>(begin)) {
+    int32_t before = end;
+    UChar32 c = 0;
+    U8_PREV(bytes, static_cast<int32_t>(begin), before, c);
+    if (c < 0 || !is_unicode_white_space(static_cast<char32_t>(c))) break;
+    end = before;
   }
-  return text.substr(begin, end - begin);
+  return text.substr(begin, static_cast<std::size_t>(end) - begin);
 }
 
 std::size_t count_characters(std::string_view text) {

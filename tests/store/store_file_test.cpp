@@ -325,8 +325,8 @@ TEST(StoreFile, InjectedFailuresDuringSave) {
   };
   const Case cases[] = {
       {FsStep::create_dir, "", 0, "old"},
-      {FsStep::read, "sonvira.storage.json", 0, "old"},  // the check that the main file reads
-      {FsStep::read, "sonvira.storage.json", 1, "old"},  // the raw bytes for the backup
+      {FsStep::metadata, "sonvira.storage.json", 0, "old"},
+      {FsStep::read, "sonvira.storage.json", 0, "old"},  // the bytes for the backup
       {FsStep::open, "backup", 0, "old"},
       {FsStep::write, "backup", 0, "old"},
       {FsStep::flush, "backup", 0, "old"},

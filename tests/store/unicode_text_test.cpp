@@ -22,6 +22,9 @@ TEST(UnicodeText, TrimsEveryWhiteSpaceCharacterAndNothingElse) {
             "x");
   EXPECT_FALSE(is_blank("\xEF\xBB\xBF"));
   EXPECT_EQ(trim_white_space("  \xFF  "), "\xFF");
+  EXPECT_EQ(trim_white_space("a\xE2\x80 \xC2\xA0"), "a\xE2\x80");  // a cut character stays
+  EXPECT_EQ(trim_white_space("\xC2\xA0\xE3\x80\x80"), "");
+  EXPECT_EQ(trim_white_space(" x "), "x");
 }
 
 TEST(UnicodeText, CountsCharactersNotBytes) {
