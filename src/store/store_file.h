@@ -219,10 +219,11 @@ std::expected<void, StorageError> save_store(const StoreIo& io, const std::strin
   if (!current) return std::unexpected(current.error());
   if (*current) {
     const std::string& bytes = **current;
-    if (!platform::is_valid_utf8(bytes))
+    const bool known_store = detail::ParsedTextMemo<Format>::instance().holds(bytes);
+    if (!known_store && !platform::is_valid_utf8(bytes)) {
       return std::unexpected(StorageError::io(std::string(platform::kNotUtf8Text)));
-    const bool is_store = !is_blank(bytes) && (detail::ParsedTextMemo<Format>::instance().holds(bytes) ||
-                                               Format::read(bytes).has_value());
+    }
+    const bool is_store = known_store || (!is_blank(bytes) && Format::read(bytes).has_value());
     if (is_store) {
       if (auto kept = platform::write_file_atomically(io.fs, io.clock, backup_file_path(folder), bytes);
           !kept) {

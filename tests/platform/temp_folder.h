@@ -13,9 +13,16 @@ namespace sonvira::platform::testing {
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sonvira-test-XXXXXX").string();
+  TempFolder() : TempFolder(std::filesystem::temp_directory_path().string()) {}
+  explicit TempFolder(const std::string& base) {
+    std::string pattern = base + "/sonvira-test-XXXXXX";
     path_ = ::mkdtemp(pattern.data());
+  }
+
+  // A folder in memory (/dev/shm) where there is one, for tests that need many flushes to be cheap.
+  static TempFolder in_memory() {
+    std::error_code error;
+    return std::filesystem::is_directory("/dev/shm", error) ? TempFolder("/dev/shm") : TempFolder();
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

@@ -7,36 +7,37 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <random>
 
 #include "mini_store_format.h"
 #include "platform/temp_folder.h"
+#include "store/app_store.h"
 #include "store/store_file.h"
+#include "store_fixtures.h"
 
 namespace sonvira::store {
 namespace {
 
-using testing::mini;
-using testing::MiniFormat;
-
-TEST(StoreCrash, MainFileReadsAfterEveryKill) {
-  platform::testing::TempFolder root;
+// `make(round, i)` is the store of save i in a round; `round_of(store)` tells the round back.
+template <class Format>
+void kill_saving_child_repeatedly(const std::function<typename Format::Store(int, int)>& make,
+                                  const std::function<int(const typename Format::Store&)>& round_of) {
+  // Killing a process tests what a reader sees, not what a power cut leaves, so the flushes to the disk
+  // are not what this measures; in memory they cost nothing and the test stays quick.
+  platform::testing::TempFolder root = platform::testing::TempFolder::in_memory();
   const std::string folder = root / "data";
   const StoreIo io = system_store_io();
-  ASSERT_TRUE(save_store<MiniFormat>(io, folder, mini("round 0")));
 
-  // Each save carries a long list, so that a write takes long enough to be cut in the middle.
-  const std::vector<std::string> items(400, std::string(40, 'x'));
   // How long one save takes here (sanitizers make it slower), so that the kills spread over whole saves.
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 10; ++i) ASSERT_TRUE(save_store<MiniFormat>(io, folder, mini("round 0", 10, items)));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(save_store<Format>(io, folder, make(0, i)));
   const auto per_save = (std::chrono::steady_clock::now() - start) / 10;
   const auto max_delay_us = std::max<long>(
       50, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(per_save).count() * 3));
 
   std::mt19937 random(20261215);
   std::uniform_int_distribution<long> delay_us(0, max_delay_us);
-  int previous = 0;
   for (int round = 1; round <= 200; ++round) {
     int pipe_fds[2];
     ASSERT_EQ(::pipe(pipe_fds), 0);
@@ -45,8 +46,7 @@ TEST(StoreCrash, MainFileReadsAfterEveryKill) {
     if (child == 0) {
       ::close(pipe_fds[0]);
       for (int i = 0;; ++i) {
-        (void)save_store<MiniFormat>(
-            io, folder, mini("round " + std::to_string(round) + " save " + std::to_string(i), 10, items));
+        (void)save_store<Format>(io, folder, make(round, i));
         // The parent waits for the first save of the round, then kills at a random moment after it.
         if (i == 0) (void)!::write(pipe_fds[1], "s", 1);
       }
@@ -61,26 +61,46 @@ TEST(StoreCrash, MainFileReadsAfterEveryKill) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    // The main file itself holds a whole store, never a part of one; so does the backup.
-    const auto main = read_store_file<MiniFormat>(io, store_file_path(folder));
+    // The main file itself holds a whole store of this round, never a part of one; the backup reads too.
+    const auto main = read_store_file<Format>(io, store_file_path(folder));
     ASSERT_TRUE(main && *main) << "round " << round << ": "
                                << (main ? "no store" : storage_error_message(main.error()));
-    const auto backup = read_store_file<MiniFormat>(io, backup_file_path(folder));
-    ASSERT_TRUE(backup) << "round " << round << ": " << storage_error_message(backup.error());
-    ASSERT_TRUE(load_store<MiniFormat>(io, folder));
-    // The child got at least one save of this round through.
-    const std::string& note = (*main)->note;
-    const int saved_round = std::stoi(note.substr(6));
-    EXPECT_EQ(saved_round, round);
-    previous = saved_round;
+    EXPECT_EQ(round_of(**main), round);
+    const auto backup = read_store_file<Format>(io, backup_file_path(folder));
+    ASSERT_TRUE(backup && *backup) << "round " << round;
+    ASSERT_TRUE(load_store<Format>(io, folder));
   }
-  EXPECT_EQ(previous, 200);
   // Kills landed inside writes: their temporary files are left over (and never read).
   int left_over = 0;
   const auto names = io.fs.list_dir(folder);
   ASSERT_TRUE(names);
   for (const std::string& name : *names) left_over += name.ends_with(".tmp");
   EXPECT_GT(left_over, 0);
+}
+
+TEST(StoreCrash, MainFileReadsAfterEveryKill) {
+  // Each save carries a long list, so that a write takes long enough to be cut in the middle.
+  const std::vector<std::string> items(400, std::string(40, 'x'));
+  kill_saving_child_repeatedly<testing::MiniFormat>(
+      [&](int round, int i) {
+        return testing::mini(std::to_string(round) + " save " + std::to_string(i), 10, items);
+      },
+      [](const testing::MiniStore& s) { return std::stoi(s.note); });
+}
+
+TEST(StoreCrash, RealStoreReadsAfterEveryKill) {
+  codec::AppStorageData base = codec::default_app_storage_data();
+  for (int i = 0; i < 2; ++i) {
+    base.analysisHistory.push_back(testing::full_history_entry("analysis-1-" + std::to_string(i), i));
+  }
+  kill_saving_child_repeatedly<AppStoreFormat>(
+      [&](int round, int i) {
+        codec::AppStorageData store = base;
+        store.settings.onboardingVersion = static_cast<std::uint32_t>(round);
+        store.recentFiles.push_back({"/save/" + std::to_string(i), 1});
+        return store;
+      },
+      [](const codec::AppStorageData& s) { return static_cast<int>(s.settings.onboardingVersion); });
 }
 
 }  // namespace
