@@ -106,6 +106,15 @@ void MusicalInspector::accumulate_frames(std::span<const double> interleaved) {
   const std::size_t channels = channels_;
   const std::size_t frames = interleaved.size() / channels;
   const double* samples = interleaved.data();
+  if (frames < kSmallFeed) {
+    for (std::size_t f = 0; f < frames; ++f) {
+      const double* frame = samples + f * channels;
+      double sum = 0.0;
+      for (std::size_t c = 0; c < channels; ++c) sum += clamp_sample(frame[c]);
+      accumulate_mono(sum / static_cast<double>(channels));
+    }
+    return;
+  }
   for (std::size_t done = 0; done < frames; done += kChunkFrames) {
     const std::size_t count = std::min(kChunkFrames, frames - done);
     const double* chunk = samples + done * channels;
@@ -125,8 +134,17 @@ void MusicalInspector::accumulate_frames(std::span<const double> interleaved) {
 }
 
 void MusicalInspector::accumulate_mono(double mono) {
-  chunk_[0] = mono;
-  accumulate_chunk(1);
+  // The same steps as a chunk of one, without the chunk's bookkeeping, for callers that hand on single
+  // frames.
+  if (head_count_ < kLoopEdgeSamples) head_[head_count_++] = mono;
+  tail_.push(mono);
+  if (frames_seen_ < frame_limit_) {
+    const auto sample = static_cast<float>(mono);
+    tempo_track_.push_one(sample);
+    block_[block_fill_++] = sample;
+    if (block_fill_ == block_.size()) analyse_hop();
+  }
+  ++frames_seen_;
 }
 
 void MusicalInspector::accumulate_chunk(std::size_t count) {

@@ -77,6 +77,8 @@ class MusicalInspector {
   void accumulate_chunk(std::size_t count);
 
   static constexpr std::size_t kChunkFrames = 512;
+  // Feeds of fewer frames go frame by frame.
+  static constexpr std::size_t kSmallFeed = 16;
   std::array<double, kChunkFrames> chunk_{};
   std::array<float, kChunkFrames> chunk_float_{};
 

@@ -49,6 +49,19 @@ class TempoFluxTrack {
   TempoFluxTrack(std::uint32_t sample_rate, std::uint64_t max_frames);
 
   void push(const float* mono, std::size_t count);
+  // One sample; the same result as push with a count of 1.
+  void push_one(float mono) {
+    if (decimation_ == 1) {
+      block_[fill_++] = mono;
+    } else {
+      pending_sum_ += mono;
+      if (++pending_count_ < decimation_) return;
+      block_[fill_++] = pending_sum_ * (1.0f / static_cast<float>(decimation_));
+      pending_sum_ = 0.0f;
+      pending_count_ = 0;
+    }
+    if (fill_ == block_.size()) analyse();
+  }
 
   const std::vector<double>& flux() const { return flux_; }
   // Hops per second of the flux list.

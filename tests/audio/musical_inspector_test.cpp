@@ -76,6 +76,31 @@ TEST(MusicalInspector, HopsAndEdgeSamples) {
   EXPECT_DOUBLE_EQ(features.tail.back(), (static_cast<double>((frames - 1) % 100) / 100.0 + 1.0) / 2.0);
 }
 
+// However the frames are split into feeds, the analysis is the same.
+TEST(MusicalInspector, FeedSizesDoNotChangeTheResult) {
+  const std::vector<double> mono = test::kick_and_hat(125.0, 6.0, 22050);
+  std::vector<double> stereo;
+  for (double s : mono) {
+    stereo.push_back(s);
+    stereo.push_back(-0.5 * s);
+  }
+  MusicalInspector by_frame = new_musical_inspector(22050, 2);
+  for (std::size_t i = 0; i < stereo.size(); i += 2) {
+    accumulate_musical_frame(by_frame, std::span<const double>(stereo).subspan(i, 2));
+  }
+  MusicalInspector by_feed = new_musical_inspector(22050, 2);
+  const std::size_t sizes[] = {1, 7, 15, 16, 100, 513, 1000, 4096};
+  for (std::size_t i = 0, k = 0; i < stereo.size(); ++k) {
+    const std::size_t count = std::min(2 * sizes[k % std::size(sizes)], stereo.size() - i);
+    by_feed.accumulate_frames(std::span<const double>(stereo).subspan(i, count));
+    i += count;
+  }
+  const auto a = finish_musical_inspector(std::move(by_frame));
+  const auto b = finish_musical_inspector(std::move(by_feed));
+  EXPECT_EQ(a, b);
+  EXPECT_TRUE(a.bpm);
+}
+
 TEST(MusicalInspector, ShortFileHasOnlyTheLoopFields) {
   const auto result = inspect_mono(std::vector<double>(4000, 0.3), 44100);
   EXPECT_DOUBLE_EQ(result.analyzedSeconds, 0.09);
