@@ -6,7 +6,9 @@
 // While frames stream past it keeps the first and last 256 mono samples of the whole file and, for the first
 // 180 seconds, cuts the mono signal into overlapping blocks of N samples, one every H frames (about 25 hops a
 // second), storing per hop an energy, a spectral flux, a flux weighted by how onset-like the hop is, and a
-// chroma contribution. Everything is sized at creation: adding a frame never allocates.
+// chroma contribution. The tempo reads a finer onset track of its own (TempoFluxTrack, 100 hops a second)
+// fed from the same frames. Everything is sized at creation: adding a frame never allocates (at ordinary
+// rates; lists for more than 65536 hops grow as they fill).
 
 #include <array>
 #include <cstddef>
@@ -41,7 +43,8 @@ struct MusicalFeatures {
   std::uint64_t hopLength = 0;
   std::uint64_t framesSeen = 0;
   std::vector<double> energies;      // one per hop
-  std::vector<double> flux;          // one per hop after the first
+  std::vector<double> flux;          // one per hop after the first (kept for inspection; the tempo reads
+                                     // tempoFlux)
   std::vector<double> tempoFlux;     // the tempo path's finer onset track
   double tempoHopRate = 0.0;         // its hops per second
   std::vector<double> weightedFlux;  // flux times the hop's onset weight

@@ -32,10 +32,10 @@ inline constexpr double kTempoHarmonicRatio = 0.9;
 inline constexpr double kTempoSecondMinDistance = 4.0;
 
 // Width (standard deviation, in seconds) of the Gaussian that smooths the onset function before scoring.
-// At 25 hops per second a beat period is a fractional number of hops and onsets land on whole hops; a sharp
-// onset function then correlates well only at lags that happen to be near-integer multiples (three beats of
-// 128 BPM, say), which drags the estimate to a third of the tempo. A pulse a little wider than the rounding
-// of onset positions makes every fractional lag score as its tempo deserves.
+// A beat period is a fractional number of hops and onsets land on whole hops; a sharp onset function then
+// correlates well only at lags that happen to be near-integer multiples (three beats of 128 BPM, say). On
+// the tempo track's 100 hops a second the rounding is 5 ms at most, and a pulse about a hop wide lets every
+// fractional lag score as its tempo deserves.
 inline constexpr double kTempoOnsetSmoothingSeconds = 0.01;
 
 // The chosen tempo is a multiple of a grid point, so a choice at three or four times the best grid tempo
