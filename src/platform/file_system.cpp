@@ -145,16 +145,8 @@ class PosixFileSystem final : public FileSystem {
 
   std::expected<void, IoError> rename_no_replace(const std::string& from, const std::string& to) override {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
-    // File systems without RENAME_NOREPLACE: a hard link fails on an existing target just the same,
-    // and the old name is dropped once the new one exists.
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return fail();
-    if (::link(from.c_str(), to.c_str()) != 0) return fail();
-    if (::unlink(from.c_str()) != 0) {
-      const IoError error = last_os_error();
-      ::unlink(to.c_str());
-      return std::unexpected(error);
-    }
-    return {};
+    return rename_no_replace_by_link(from, to);
   }
 
   std::expected<void, IoError> copy_file(const std::string& from, const std::string& to) override {
@@ -216,6 +208,18 @@ class PosixFileSystem final : public FileSystem {
 };
 
 }  // namespace
+
+std::expected<void, IoError> rename_no_replace_by_link(const std::string& from, const std::string& to) {
+  // A hard link fails on an existing target just as the rename would, and the old name is dropped once the
+  // new one exists.
+  if (::link(from.c_str(), to.c_str()) != 0) return fail();
+  if (::unlink(from.c_str()) != 0) {
+    const IoError error = last_os_error();
+    ::unlink(to.c_str());
+    return std::unexpected(error);
+  }
+  return {};
+}
 
 FileSystem& system_file_system() {
   static PosixFileSystem fs;

@@ -63,6 +63,10 @@ class FileSystem {
   virtual std::expected<std::vector<std::string>, IoError> list_dir(const std::string& path) = 0;
 };
 
+// The rename that never replaces, for file systems that do not offer RENAME_NOREPLACE (the real file
+// system falls back to it by itself).
+std::expected<void, IoError> rename_no_replace_by_link(const std::string& from, const std::string& to);
+
 // The operating system's file system.
 FileSystem& system_file_system();
 

@@ -32,23 +32,15 @@ std::size_t index_of(Area area) {
 }  // namespace
 
 std::span<const Area> required_workflow_areas(Intent intent) {
-  switch (intent) {
-    case Intent::Beat:
-    case Intent::Instrumental:
-      return kBeatAreas;
-    case Intent::FullVocalTrack:
-    case Intent::RapTrack:
-      return kVocalTrackAreas;
-    case Intent::RecordingMix:
-      return kRecordingMixAreas;
-  }
-  return {};
+  if (intent == Intent::Beat || intent == Intent::Instrumental) return kBeatAreas;
+  if (intent == Intent::FullVocalTrack || intent == Intent::RapTrack) return kVocalTrackAreas;
+  return kRecordingMixAreas;
 }
 
 std::expected<void, StorageError> validate_production_profile(
     const codec::ProductionProfileSnapshot& profile) {
-  const auto fail = [](std::string reason) {
-    return std::unexpected(StorageError::invalid_production_profile(std::move(reason)));
+  const auto fail = [](std::string_view reason) {
+    return std::unexpected(StorageError::invalid_production_profile(std::string(reason)));
   };
   if (profile.profileVersion != 1)
     return fail(fmt::format("unsupported profile version {}", profile.profileVersion));

@@ -88,6 +88,16 @@ TEST(FileSystem, RenameReplaceAndRenameNoReplace) {
   EXPECT_EQ(fs().rename_no_replace(dir / "none", dir / "e").error().os_code, ENOENT);
 }
 
+TEST(FileSystem, RenameNoReplaceByLinkBehavesTheSame) {
+  TempFolder dir;
+  write_bytes(dir / "a", "A");
+  write_bytes(dir / "b", "B");
+  EXPECT_EQ(rename_no_replace_by_link(dir / "a", dir / "b").error().os_code, EEXIST);
+  EXPECT_EQ(snapshot(dir.path()), (Files{{"a", "A"}, {"b", "B"}}));
+  ASSERT_TRUE(rename_no_replace_by_link(dir / "a", dir / "c"));
+  EXPECT_EQ(snapshot(dir.path()), (Files{{"b", "B"}, {"c", "A"}}));
+}
+
 TEST(FileSystem, CopiesOverAnExistingFile) {
   TempFolder dir;
   write_bytes(dir / "src", std::string(200000, 'x') + "end");
