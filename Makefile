@@ -29,7 +29,7 @@ backend: ui
 run: backend
 	./$(BUILD)/sonvira
 
-test: format-check backend test-cpp test-asan test-fuzz test-ui
+test: format-check backend test-cpp test-asan test-fuzz test-ui test-browser test-window
 
 test-cpp: backend
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
@@ -49,6 +49,14 @@ test-fuzz: deps
 
 test-ui: deps
 	cd ui && npx vitest run
+
+# The interface in Chromium against the loopback web shell (Playwright).
+test-browser: backend
+	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) node --test e2e/browser.test.mjs
+
+# The real window under Xvfb, driven through WebKitWebDriver.
+test-window: backend
+	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) xvfb-run -a -s "-screen 0 1600x1000x24" node --test e2e/window.test.mjs
 
 bench: deps
 	@bash scripts/install-deps.sh --bench

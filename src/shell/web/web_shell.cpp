@@ -220,6 +220,7 @@ struct WebShell::State {
   commands::AppHandle app;
 
   // Window state as the page sees it, and the test hooks' queues; guarded by `mutex`.
+  std::mutex stop_mutex;
   std::mutex mutex;
   std::condition_variable ended;
   bool destroyed = false;
@@ -345,7 +346,6 @@ void WebShell::State::install_routes() {
   });
 
   server.Get("/__sonvira/events", [this](const httplib::Request&, httplib::Response& res) {
-    res.set_header("Content-Type", "text/event-stream");
     auto client = std::make_shared<EventHub::Client>();
     events.add(client.get());
     res.set_chunked_content_provider(
@@ -487,6 +487,8 @@ std::expected<void, std::string> WebShell::start() {
 
 void WebShell::stop() {
   State& s = *state_;
+  // Called from the signal thread, the input thread and the owner alike: only the first call stops.
+  std::lock_guard once(s.stop_mutex);
   {
     std::lock_guard lock(s.mutex);
     s.stopped = true;

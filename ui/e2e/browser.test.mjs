@@ -1,0 +1,113 @@
+// The interface in Chromium, served by the loopback web shell with the real dispatcher.
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { chromium } from "playwright-core";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir } from "./support.mjs";
+
+describe("interface through the web shell", () => {
+  let shell;
+  let data;
+  let profile;
+  let context;
+  let page;
+  const problems = [];
+
+  before(async () => {
+    data = tempDir("sonvira-e2e-data-");
+    profile = tempDir("sonvira-e2e-profile-");
+    shell = await startWebShell(data.dir);
+    context = await chromium.launchPersistentContext(profile.dir, {
+      executablePath: CHROMIUM,
+      headless: true,
+      args: CHROMIUM_FLAGS,
+    });
+    page = context.pages()[0] ?? (await context.newPage());
+    page.on("console", (message) => {
+      if (message.type() === "error") problems.push(message.text());
+    });
+    page.on("pageerror", (error) => problems.push(String(error)));
+    await page.goto(shell.url);
+    await page.waitForFunction(() => document.getElementById("root")?.childElementCount > 0);
+  });
+
+  after(async () => {
+    await context?.close();
+    await shell?.stop();
+    profile?.remove();
+    data?.remove();
+  });
+
+  it("shows the interface under the policy, with no script or policy errors", async () => {
+    assert.equal(await page.title(), "Sonvira");
+    assert.equal(await page.evaluate(() => document.documentElement.lang), "ru");
+    assert.equal(await page.evaluate(() => window.__SONVIRA_HOST__.kind), "web");
+    const response = await page.request.get(shell.origin + "/");
+    assert.match(response.headers()["content-security-policy"], /^default-src 'self'; script-src 'self';/);
+    assert.deepEqual(problems, []);
+  });
+
+  it("calls real commands and gets their answers and rejections", async () => {
+    const answers = await page.evaluate(async () => {
+      const host = window.__SONVIRA_HOST__;
+      return [
+        await host.invoke("cancel_audio_analysis", { jobId: "analysis-1" }),
+        await host.invoke("Load_settings", {}),
+        await host.invoke("add_recent_file", { path: 5 }),
+      ];
+    });
+    assert.deepEqual(answers, [
+      { ok: false },
+      { err: "Command Load_settings not found" },
+      { err: "invalid args `path` for command `add_recent_file`: invalid type: integer `5`, expected a string" },
+    ]);
+  });
+
+  it("receives events as they are sent", async () => {
+    await page.evaluate(async () => {
+      await window.__SONVIRA_HOST__.ready;
+      window.__received = new Promise((resolve) => {
+        window.__SONVIRA_HOST__.onEvent((name, id, payload) => {
+          if (name === "analysis-progress") resolve({ name, payload });
+        });
+      });
+    });
+    await hook(shell, "POST", "/__test/emit", {
+      event: "analysis-progress",
+      payload: { jobId: "analysis-1", progress: 0.25 },
+    });
+    assert.deepEqual(await page.evaluate(() => window.__received), {
+      name: "analysis-progress",
+      payload: { jobId: "analysis-1", progress: 0.25 },
+    });
+  });
+
+  it("answers the dialogs from the test hooks", async () => {
+    await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: "/music/mix.wav" });
+    const answer = await page.evaluate(() => window.__SONVIRA_HOST__.shell("dialog:open", { multiple: false }));
+    assert.deepEqual(answer, { ok: "/music/mix.wav" });
+  });
+
+  it("refuses a request without the token or with a wrong one", async () => {
+    assert.equal((await fetch(shell.origin + "/")).status, 403);
+    assert.equal((await fetch(shell.origin + "/?token=0" + shell.token.slice(1))).status, 403);
+    const invoke = await fetch(shell.origin + "/__sonvira/invoke/cancel_audio_analysis", {
+      method: "POST",
+      body: JSON.stringify({ jobId: "x" }),
+    });
+    assert.equal(invoke.status, 403);
+    // A second browser profile without the cookie is refused too.
+    const stranger = tempDir("sonvira-e2e-stranger-");
+    const other = await chromium.launchPersistentContext(stranger.dir, {
+      executablePath: CHROMIUM,
+      headless: true,
+      args: CHROMIUM_FLAGS,
+    });
+    try {
+      const response = await (other.pages()[0] ?? (await other.newPage())).goto(shell.origin + "/");
+      assert.equal(response.status(), 403);
+    } finally {
+      await other.close();
+      stranger.remove();
+    }
+  });
+});

@@ -1,0 +1,79 @@
+// Shared set-up of the browser and window tests: the built programs, a private data folder, free ports.
+import { spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { createInterface } from "node:readline";
+import { fileURLToPath } from "node:url";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const buildDir = process.env.SONVIRA_BUILD ?? path.resolve(here, "../../build");
+
+export const CHROMIUM = "/usr/bin/chromium";
+export const CHROMIUM_FLAGS = [
+  "--headless",
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+
+export function tempDir(prefix) {
+  const dir = mkdtempSync(path.join(tmpdir(), prefix));
+  return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };
+}
+
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+/** Starts sonvira-web with its test hooks; resolves to { url, origin, token, stop }. */
+export function startWebShell(dataHome) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(path.join(buildDir, "sonvira-web"), ["--test-hooks"], {
+      env: { ...process.env, XDG_DATA_HOME: dataHome },
+      stdio: ["pipe", "pipe", "inherit"],
+    });
+    child.once("error", reject);
+    child.once("exit", (code) => reject(new Error(`sonvira-web exited with ${code} before printing its URL`)));
+    const lines = createInterface({ input: child.stdout });
+    lines.once("line", (line) => {
+      const url = new URL(line.trim());
+      resolve({
+        url: url.toString(),
+        origin: url.origin,
+        token: url.searchParams.get("token"),
+        child,
+        stop: () =>
+          new Promise((done) => {
+            if (child.exitCode !== null) return done();
+            child.removeAllListeners("exit");
+            child.once("exit", () => done());
+            child.kill("SIGTERM");
+          }),
+      });
+    });
+  });
+}
+
+/** A test hook call with the launch token. */
+export async function hook(shell, method, hookPath, body) {
+  const response = await fetch(shell.origin + hookPath, {
+    method,
+    headers: { "X-Sonvira-Token": shell.token, "Content-Type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  if (!response.ok) throw new Error(`${method} ${hookPath}: HTTP ${response.status}`);
+  return response.json();
+}

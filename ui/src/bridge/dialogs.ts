@@ -1,0 +1,108 @@
+// The native open and save dialogs, and the pickers built on them. A cancelled dialog gives null.
+
+import { host_shell } from "./host";
+
+export interface DialogFilter {
+  name: string;
+  extensions: string[];
+}
+
+export interface OpenDialogOptions {
+  title?: string;
+  defaultPath?: string;
+  multiple?: boolean;
+  directory?: boolean;
+  canCreateDirectories?: boolean;
+  fileAccessMode?: "scoped" | "copy";
+  filters?: DialogFilter[];
+}
+
+export interface SaveDialogOptions {
+  title?: string;
+  defaultPath?: string;
+  canCreateDirectories?: boolean;
+  filters?: DialogFilter[];
+}
+
+export const AUDIO_FILE_EXTENSIONS = Object.freeze(["wav", "wave", "aif", "aiff", "flac", "mp3"]);
+
+/** A deep frozen copy of the options, so that nothing changes them once handed over. */
+export function freeze_dialog_options<T extends OpenDialogOptions | SaveDialogOptions>(options: T): Readonly<T> {
+  const copy = { ...options } as T & { filters?: DialogFilter[] };
+  if (options.filters) {
+    copy.filters = Object.freeze(
+      options.filters.map((f) => Object.freeze({ name: f.name, extensions: Object.freeze([...f.extensions]) })),
+    ) as unknown as DialogFilter[];
+  }
+  return Object.freeze(copy);
+}
+
+function as_path_result(value: unknown): string | string[] | null {
+  if (typeof value === "string") return value;
+  if (Array.isArray(value)) return value.filter((x): x is string => typeof x === "string");
+  return null;
+}
+
+/** Opens the native open dialog: a path, a list of paths (with `multiple`) or null when cancelled. */
+export async function open_file_dialog(options: OpenDialogOptions = {}): Promise<string | string[] | null> {
+  return as_path_result(await host_shell("dialog:open", freeze_dialog_options(options)));
+}
+
+/** Opens the native save dialog: the chosen path or null when cancelled. */
+export async function save_file_dialog(options: SaveDialogOptions = {}): Promise<string | null> {
+  const value = await host_shell("dialog:save", freeze_dialog_options(options));
+  return typeof value === "string" ? value : null;
+}
+
+function single_path(value: string | string[] | null): string | null {
+  return typeof value === "string" ? value : null;
+}
+
+/** One audio file (WAV, AIFF, FLAC, MP3), or null. */
+export async function pick_audio_file(title?: string): Promise<string | null> {
+  return single_path(
+    await open_file_dialog({
+      ...(title === undefined ? {} : { title }),
+      multiple: false,
+      directory: false,
+      canCreateDirectories: false,
+      fileAccessMode: "scoped",
+      filters: [{ name: "Audio", extensions: [...AUDIO_FILE_EXTENSIONS] }],
+    }),
+  );
+}
+
+/** One folder, or null. */
+export async function pick_folder(title?: string): Promise<string | null> {
+  return single_path(
+    await open_file_dialog({
+      ...(title === undefined ? {} : { title }),
+      multiple: false,
+      directory: true,
+      canCreateDirectories: false,
+      fileAccessMode: "scoped",
+    }),
+  );
+}
+
+/** One file of any kind (linked project files), or null. */
+export async function pick_any_file(title?: string): Promise<string | null> {
+  return single_path(
+    await open_file_dialog({
+      ...(title === undefined ? {} : { title }),
+      multiple: false,
+      directory: false,
+      canCreateDirectories: false,
+      fileAccessMode: "scoped",
+    }),
+  );
+}
+
+/**
+ * The path to save to, with the expected extension appended when the chosen path lacks it (compared in lower
+ * case, with its dot). `extension` is given without the dot.
+ */
+export function with_extension(path: string, extension: string): string {
+  const dotted = `.${extension.toLowerCase()}`;
+  return path.toLowerCase().endsWith(dotted) ? path : `${path}.${extension}`;
+}

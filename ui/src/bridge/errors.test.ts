@@ -1,0 +1,82 @@
+import { describe, expect, it } from "vitest";
+import { error_text, is_cancellation_error, map_error_message, unsupported_extension_of, type Translate } from "./errors";
+
+describe("map_error_message", () => {
+  it.each([
+    ["", "Something went wrong."],
+    ["   ", "Something went wrong."],
+    ["Audio analysis was cancelled.", "Analysis cancelled."],
+    ["Path is empty.", "Path is empty."],
+    ["Unsupported audio extension 'ogg'. Supported: wav, aiff, flac, mp3.", "Unsupported audio format: ogg."],
+    ["Unsupported audio extension. Supported: wav.", "Unsupported audio format: unknown."],
+    ["Unsupported audio extension ''.", "Unsupported audio format: unknown."],
+    ["Recent file is unavailable or was moved: /a.wav", "File is unavailable or was moved."],
+    ["Audio file is unavailable or was moved: /a.wav", "File is unavailable or was moved."],
+    ["Source path is not a regular file.", "Path is not a file."],
+    ["MP3 stream has no decodable MP3 frames.", "Audio file is corrupted or unreadable."],
+    ["Unsupported audio data: 12-bit float.", "This audio encoding is not supported."],
+    ["No default output audio device was found.", "No output audio device is available."],
+    ["Could not build the output stream: busy", "Audio output device error."],
+    ["Storage I/O error: disk full", "Could not read or save local app data."],
+    ["Could not resolve app data directory: unknown path", "Could not read or save local app data."],
+    ["Destination file already exists.", "A file with this name already exists."],
+    ["New file name matches the current file name.", "The new filename matches the current filename."],
+    ["Export file name is reserved by Windows.", "The new filename is invalid."],
+    ["Could not rename export file: busy", "Could not rename the file."],
+    ["Could not read the folder: permission denied", "Could not read the audio file."],
+    ["File dialog is unavailable in the web shell.", "File dialog is unavailable."],
+    ["Audio is silent.", "The file is silent, so its spectrum cannot be compared."],
+    ["Audio data is empty or invalid.", "The file does not contain enough valid audio for spectrum comparison."],
+    ["Reference search query is empty.", "Reference search query is empty."],
+    ["  Report export requires the desktop application.  ", "Report export requires the desktop application."],
+  ])("%j gives %j", (message, shown) => {
+    expect(map_error_message("en", message)).toBe(shown);
+  });
+
+  it("an earlier rule wins over a later one in the same message", () => {
+    // "storage" (rule 10) comes before "i/o error" (rule 15).
+    expect(map_error_message("en", "Storage I/O error: read failed")).toBe("Could not read or save local app data.");
+    // "cancelled" comes before everything.
+    expect(map_error_message("en", "Storage write cancelled")).toBe("Analysis cancelled.");
+  });
+
+  it("matches without regard to letter case and takes error objects and other values", () => {
+    expect(map_error_message("en", new Error("PATH IS EMPTY."))).toBe("Path is empty.");
+    expect(map_error_message("en", { message: "Audio analysis was cancelled." })).toBe("Analysis cancelled.");
+    expect(map_error_message("en", null)).toBe("Something went wrong.");
+    expect(map_error_message("en", 42)).toBe("42");
+  });
+
+  it("uses the given translation with the language and the extension value", () => {
+    const calls: unknown[] = [];
+    const translate: Translate = (language, key, values) => {
+      calls.push([language, key, values]);
+      return key === "error.unknownExtension" ? "неизвестный" : `${language}:${key}:${values?.extension ?? ""}`;
+    };
+    expect(map_error_message("ru", "Unsupported audio extension 'OGG'.", translate)).toBe("ru:error.unsupportedAudio:OGG");
+    expect(map_error_message("ru", "unsupported audio extension", translate)).toBe(
+      "ru:error.unsupportedAudio:неизвестный",
+    );
+    expect(calls).toContainEqual(["ru", "error.unknownExtension", undefined]);
+  });
+});
+
+describe("error helpers", () => {
+  it("error_text reads messages, values and missing values", () => {
+    expect(error_text(undefined)).toBe("");
+    expect(error_text(new Error("boom"))).toBe("boom");
+    expect(error_text("plain")).toBe("plain");
+  });
+
+  it("is_cancellation_error looks for 'cancelled' in any case", () => {
+    expect(is_cancellation_error("Audio analysis was cancelled.")).toBe(true);
+    expect(is_cancellation_error(new Error("CANCELLED by user"))).toBe(true);
+    expect(is_cancellation_error("Canceled")).toBe(false);
+    expect(is_cancellation_error(undefined)).toBe(false);
+  });
+
+  it("unsupported_extension_of takes the quoted part", () => {
+    expect(unsupported_extension_of("en", "Unsupported audio extension 'm4a'. Supported: wav.")).toBe("m4a");
+    expect(unsupported_extension_of("en", "extension 'ogg")).toBe("unknown");
+  });
+});

@@ -1,0 +1,130 @@
+// Turning a rejection into the message to show: a fixed list of English fragments of the backend's texts,
+// tested in order, each naming a text key of the interface; a message that matches none is shown as it is.
+
+export type ErrorTextKey =
+  | "error.generic"
+  | "error.pathEmpty"
+  | "error.unsupportedAudio"
+  | "error.unknownExtension"
+  | "error.fileUnavailable"
+  | "error.pathNotFile"
+  | "error.corruptedAudio"
+  | "error.unsupportedEncoding"
+  | "error.audioIo"
+  | "error.analysisCancelled"
+  | "error.outputDeviceUnavailable"
+  | "error.outputDeviceFailed"
+  | "error.storage"
+  | "error.dialog"
+  | "error.fileConflict"
+  | "error.invalidFileName"
+  | "error.sameFileName"
+  | "error.renameFailed"
+  | "error.spectrumSilent"
+  | "error.spectrumInvalid";
+
+/** A translation function: the text of a key in a language, with `{name}` placeholders filled. */
+export type Translate = (language: string, key: ErrorTextKey, values?: Readonly<Record<string, string>>) => string;
+
+/** The English texts, used when no translation function is given. */
+export const ENGLISH_ERROR_TEXTS: Readonly<Record<ErrorTextKey, string>> = Object.freeze({
+  "error.generic": "Something went wrong.",
+  "error.pathEmpty": "Path is empty.",
+  "error.unsupportedAudio": "Unsupported audio format: {extension}.",
+  "error.unknownExtension": "unknown",
+  "error.fileUnavailable": "File is unavailable or was moved.",
+  "error.pathNotFile": "Path is not a file.",
+  "error.corruptedAudio": "Audio file is corrupted or unreadable.",
+  "error.unsupportedEncoding": "This audio encoding is not supported.",
+  "error.audioIo": "Could not read the audio file.",
+  "error.analysisCancelled": "Analysis cancelled.",
+  "error.outputDeviceUnavailable": "No output audio device is available.",
+  "error.outputDeviceFailed": "Audio output device error.",
+  "error.storage": "Could not read or save local app data.",
+  "error.dialog": "File dialog is unavailable.",
+  "error.fileConflict": "A file with this name already exists.",
+  "error.invalidFileName": "The new filename is invalid.",
+  "error.sameFileName": "The new filename matches the current filename.",
+  "error.renameFailed": "Could not rename the file.",
+  "error.spectrumSilent": "The file is silent, so its spectrum cannot be compared.",
+  "error.spectrumInvalid": "The file does not contain enough valid audio for spectrum comparison.",
+});
+
+export const english_translate: Translate = (_language, key, values) => {
+  let text: string = ENGLISH_ERROR_TEXTS[key];
+  for (const [name, value] of Object.entries(values ?? {})) text = text.split(`{${name}}`).join(value);
+  return text;
+};
+
+/** The rules in the order they are tested; the first whose fragment occurs in the lower-cased message wins. */
+export const ERROR_RULES: ReadonlyArray<{ fragments: readonly string[]; key: ErrorTextKey }> = Object.freeze([
+  { fragments: ["cancelled"], key: "error.analysisCancelled" },
+  { fragments: ["path is empty"], key: "error.pathEmpty" },
+  { fragments: ["unsupported audio extension"], key: "error.unsupportedAudio" },
+  {
+    fragments: ["audio file is unavailable", "recent file is unavailable", "file is unavailable", "file unavailable"],
+    key: "error.fileUnavailable",
+  },
+  { fragments: ["path is not a file", "not a regular file"], key: "error.pathNotFile" },
+  { fragments: ["corrupted", "no decodable mp3", "unexpected end of file"], key: "error.corruptedAudio" },
+  {
+    fragments: ["unsupported audio data", "unsupported mp3 data", "unsupported encoding"],
+    key: "error.unsupportedEncoding",
+  },
+  { fragments: ["no default output audio device"], key: "error.outputDeviceUnavailable" },
+  {
+    fragments: ["output stream", "output config", "output sample format", "audio device"],
+    key: "error.outputDeviceFailed",
+  },
+  { fragments: ["storage", "app data directory", "json error"], key: "error.storage" },
+  { fragments: ["destination file already exists"], key: "error.fileConflict" },
+  { fragments: ["new file name matches"], key: "error.sameFileName" },
+  { fragments: ["export file name", "new file extension", "source file extension"], key: "error.invalidFileName" },
+  { fragments: ["could not rename export file"], key: "error.renameFailed" },
+  { fragments: ["i/o error", "io error", "permission denied", "could not read"], key: "error.audioIo" },
+  { fragments: ["dialog"], key: "error.dialog" },
+  { fragments: ["audio is silent", "spectrum is unavailable"], key: "error.spectrumSilent" },
+  { fragments: ["audio data is empty or invalid"], key: "error.spectrumInvalid" },
+]);
+
+/** The message of an error object, else the value turned into text; a missing value gives the empty text. */
+export function error_text(value: unknown): string {
+  if (value === null || value === undefined) return "";
+  if (value instanceof Error) return value.message;
+  if (typeof value === "object" && typeof (value as { message?: unknown }).message === "string") {
+    return (value as { message: string }).message;
+  }
+  return String(value);
+}
+
+/** True when the rejection is a cancellation (its text contains "cancelled" in lower case). */
+export function is_cancellation_error(value: unknown): boolean {
+  return error_text(value).toLowerCase().includes("cancelled");
+}
+
+/** The characters between "extension '" and the next "'", else the text of `error.unknownExtension`. */
+export function unsupported_extension_of(language: string, message: string, translate: Translate = english_translate): string {
+  const marker = "extension '";
+  const start = message.indexOf(marker);
+  if (start >= 0) {
+    const from = start + marker.length;
+    const end = message.indexOf("'", from);
+    if (end > from) return message.slice(from, end);
+  }
+  return translate(language, "error.unknownExtension");
+}
+
+/** The message to show for a rejection, in the interface language. */
+export function map_error_message(language: string, value: unknown, translate: Translate = english_translate): string {
+  const message = error_text(value).trim();
+  if (message === "") return translate(language, "error.generic");
+  const key_text = message.toLocaleLowerCase();
+  for (const rule of ERROR_RULES) {
+    if (!rule.fragments.some((fragment) => key_text.includes(fragment))) continue;
+    if (rule.key === "error.unsupportedAudio") {
+      return translate(language, rule.key, { extension: unsupported_extension_of(language, message, translate) });
+    }
+    return translate(language, rule.key);
+  }
+  return message;
+}
