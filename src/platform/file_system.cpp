@@ -88,9 +88,14 @@ std::expected<std::string, IoError> read_fd(int fd, std::size_t size_hint) {
   }
 }
 
+IoError nul_in_path_error() {
+  return IoError{std::string(kNulInPathText)};
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   std::expected<FileMetadata, IoError> metadata(const std::string& path) override {
+    if (!names_a_file(path)) return std::unexpected(nul_in_path_error());
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::unexpected(last_os_error());
     FileMetadata meta;
@@ -102,6 +107,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::expected<std::string, IoError> read_file(const std::string& path) override {
+    if (!names_a_file(path)) return std::unexpected(nul_in_path_error());
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return std::unexpected(last_os_error());
     struct stat st {};
@@ -111,6 +117,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::expected<void, IoError> create_dir_all(const std::string& path) override {
+    if (!names_a_file(path)) return std::unexpected(nul_in_path_error());
     if (path.empty()) return {};
     if (::mkdir(path.c_str(), 0777) == 0) return {};
     if (errno == ENOENT) {
@@ -129,6 +136,7 @@ class PosixFileSystem final : public FileSystem {
 
   std::expected<std::unique_ptr<WritableFile>, IoError> open_for_write(const std::string& path,
                                                                        CreateMode mode) override {
+    if (!names_a_file(path)) return std::unexpected(nul_in_path_error());
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == CreateMode::create_new ? O_EXCL : O_TRUNC);
     int fd = -1;
     do {
@@ -139,17 +147,20 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::expected<void, IoError> rename_replace(const std::string& from, const std::string& to) override {
+    if (!names_a_file(from) || !names_a_file(to)) return std::unexpected(nul_in_path_error());
     if (::rename(from.c_str(), to.c_str()) != 0) return fail();
     return {};
   }
 
   std::expected<void, IoError> rename_no_replace(const std::string& from, const std::string& to) override {
+    if (!names_a_file(from) || !names_a_file(to)) return std::unexpected(nul_in_path_error());
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return fail();
     return rename_no_replace_by_link(from, to);
   }
 
   std::expected<void, IoError> copy_file(const std::string& from, const std::string& to) override {
+    if (!names_a_file(from) || !names_a_file(to)) return std::unexpected(nul_in_path_error());
     Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) return fail();
     struct stat st {};
@@ -178,11 +189,13 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::expected<void, IoError> remove_file(const std::string& path) override {
+    if (!names_a_file(path)) return std::unexpected(nul_in_path_error());
     if (::unlink(path.c_str()) != 0) return fail();
     return {};
   }
 
   std::expected<void, IoError> sync_dir(const std::string& path) override {
+    if (!names_a_file(path)) return std::unexpected(nul_in_path_error());
     Descriptor fd(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0) return fail();
     // Some file systems cannot sync a folder; that is no failure of the write that came before.
@@ -191,6 +204,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::expected<std::vector<std::string>, IoError> list_dir(const std::string& path) override {
+    if (!names_a_file(path)) return std::unexpected(nul_in_path_error());
     DIR* dir = ::opendir(path.c_str());
     if (dir == nullptr) return std::unexpected(last_os_error());
     std::vector<std::string> names;
@@ -212,6 +226,7 @@ class PosixFileSystem final : public FileSystem {
 std::expected<void, IoError> rename_no_replace_by_link(const std::string& from, const std::string& to) {
   // A hard link fails on an existing target just as the rename would, and the old name is dropped once the
   // new one exists.
+  if (!names_a_file(from) || !names_a_file(to)) return std::unexpected(nul_in_path_error());
   if (::link(from.c_str(), to.c_str()) != 0) return fail();
   if (::unlink(from.c_str()) != 0) {
     const IoError error = last_os_error();
@@ -219,6 +234,10 @@ std::expected<void, IoError> rename_no_replace_by_link(const std::string& from, 
     return std::unexpected(error);
   }
   return {};
+}
+
+bool names_a_file(std::string_view path) {
+  return path.find('\0') == std::string_view::npos;
 }
 
 FileSystem& system_file_system() {

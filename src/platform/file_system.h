@@ -67,6 +67,14 @@ class FileSystem {
 // system falls back to it by itself).
 std::expected<void, IoError> rename_no_replace_by_link(const std::string& from, const std::string& to);
 
+// The failure of every operation on a path text that holds U+0000.
+inline constexpr std::string_view kNulInPathText = "file name contained an unexpected NUL byte";
+
+// Whether a path text can name a file at all. The operating system reads a path only up to its first
+// U+0000, so a text holding one would name another file (its prefix); every operation of
+// `system_file_system` refuses such a path with `kNulInPathText` instead.
+bool names_a_file(std::string_view path);
+
 // The operating system's file system.
 FileSystem& system_file_system();
 

@@ -129,5 +129,23 @@ TEST(FileSystem, UnreadableFileGivesPermissionError) {
   EXPECT_EQ(fs().read_file(dir / "locked").error().text, "Permission denied (os error 13)");
 }
 
+TEST(FileSystem, PathWithNulNamesNoFile) {
+  // The system would read "{dir}/real" and stop at U+0000; the text as a whole names no file.
+  TempFolder dir;
+  write_bytes(dir / "real", "bytes");
+  const std::string with_nul = dir / "real" + std::string(1, '\0') + "tail";
+  EXPECT_FALSE(names_a_file(with_nul));
+  EXPECT_TRUE(names_a_file(dir / "real"));
+  EXPECT_EQ(fs().metadata(with_nul).error().text, kNulInPathText);
+  EXPECT_FALSE(fs().read_file(with_nul));
+  EXPECT_FALSE(fs().open_for_write(with_nul, CreateMode::create_or_truncate));
+  EXPECT_FALSE(fs().rename_replace(dir / "real", with_nul));
+  EXPECT_FALSE(fs().copy_file(with_nul, dir / "copy"));
+  EXPECT_FALSE(fs().remove_file(with_nul));
+  EXPECT_FALSE(fs().create_dir_all(with_nul));
+  EXPECT_EQ(read_bytes(dir / "real"), "bytes");
+  EXPECT_EQ(snapshot(dir.path()), (Files{{"real", "bytes"}}));
+}
+
 }  // namespace
 }  // namespace sonvira::platform
