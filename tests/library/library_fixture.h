@@ -1,0 +1,45 @@
+#pragma once
+
+// A fresh application-data folder, a clock that stands still and a file system that can be made to fail:
+// what the storage command tests run against.
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "library/storage_frame.h"
+#include "platform/clock.h"
+#include "platform/fault_injecting_file_system.h"
+#include "platform/temp_folder.h"
+#include "store/store_paths.h"
+
+namespace sonvira::library::testing {
+
+using platform::testing::FaultInjectingFileSystem;
+using platform::testing::FsStep;
+using platform::testing::read_bytes;
+using platform::testing::snapshot;
+using platform::testing::TempFolder;
+using platform::testing::write_bytes;
+
+class StorageFixture {
+ public:
+  explicit StorageFixture(std::uint64_t now_ms = 5000) : clock(platform::from_unix_ms(now_ms)) {}
+
+  // The application-data folder: not created until something is saved.
+  std::string folder() const { return root / "com.sonvira.desktop"; }
+  std::string store_file() const { return store::store_file_path(folder()); }
+  store::StoreIo io() { return store::StoreIo{fs, clock}; }
+  StorageContext context() { return fixed_folder_context(io(), folder()); }
+
+  // Everything below the root, to compare before and after a command.
+  std::map<std::string, std::string> files() const { return snapshot(root.path()); }
+  // A store file with this text.
+  void write_store(const std::string& text) const { write_bytes(store_file(), text); }
+
+  TempFolder root;
+  platform::FixedClock clock;
+  FaultInjectingFileSystem fs;
+};
+
+}  // namespace sonvira::library::testing
