@@ -14,7 +14,15 @@
 #include <fmt/format.h>
 
 #include "audio/jobs.h"
+#include "codec/records/record_codecs.h"
 #include "commands/replies.h"
+#include "library/analysis_history.h"
+#include "library/ear_training.h"
+#include "library/history_import.h"
+#include "library/path_checks.h"
+#include "library/recent_files.h"
+#include "library/settings_commands.h"
+#include "platform/file_system.h"
 
 namespace sonvira::commands {
 namespace {
@@ -35,6 +43,36 @@ constexpr std::array<std::string_view, 4> kCreativeReferencePlatforms{"yandex-mu
 struct UndecodedRecord {};
 std::expected<UndecodedRecord, std::string> held_record(const codec::JsonValue&) {
   return UndecodedRecord{};
+}
+
+// A record argument by its key table.
+template <typename R>
+std::expected<R, std::string> decoded(const codec::JsonValue& value) {
+  return codec::decode_value<R>(value);
+}
+
+// The storage commands run against the real file system and clock, in the folder the shell names.
+library::StorageContext storage(Call& c) {
+  return library::system_storage_context([&app = c.app()]() -> std::expected<std::string, std::string> {
+    auto folder = app.app_data_dir();
+    if (!folder) return std::unexpected(std::move(folder.error()));
+    return folder->string();
+  });
+}
+
+// A list or record answer in the compact form of its key table.
+template <typename T>
+void reply_compact(Call& c, std::expected<T, std::string> result) {
+  reply_with(c, std::move(result), [](std::string& out, const T& value) {
+    codec::JsonWriter writer(out, codec::JsonStyle::Compact);
+    codec::write_value(writer, value);
+  });
+}
+
+void reply_paths(Call& c, std::expected<std::vector<library::PathAvailability>, std::string> result) {
+  reply_with(c, std::move(result), [](std::string& out, const std::vector<library::PathAvailability>& items) {
+    library::write_path_availability_list(out, items);
+  });
 }
 
 // --- playback (the PlaybackEngine's operations) ---
@@ -115,56 +153,57 @@ void scan_audio_folder(Call& c) {
 // --- settings, current session and recent files ---
 
 void load_settings(Call& c) {
-  reject_not_available(c);
+  reply_compact(c, library::load_settings(storage(c)));
 }
 void save_settings(Call& c) {
-  SONVIRA_ARG(settings, c.args().record("settings", "AppSettings", held_record));
-  reject_not_available(c);
+  SONVIRA_ARG(settings, c.args().record("settings", "AppSettings", decoded<codec::AppSettings>));
+  reply_compact(c, library::save_settings(storage(c), std::move(*settings)));
 }
 void load_current_session(Call& c) {
-  reject_not_available(c);
+  reply_compact(c, library::load_current_session(storage(c)));
 }
 void clear_current_session(Call& c) {
-  reject_not_available(c);
+  reply_compact(c, library::clear_current_session(storage(c)));
 }
 void load_recent_files(Call& c) {
-  reject_not_available(c);
+  reply_compact(c, library::load_recent_files(storage(c)));
 }
 void add_recent_file(Call& c) {
   SONVIRA_ARG(path, c.args().text("path"));
-  reject_not_available(c);
+  reply_compact(c, library::add_recent_file(storage(c), *path));
 }
 void open_recent_file(Call& c) {
   SONVIRA_ARG(path, c.args().text("path"));
-  reject_not_available(c);
+  reply_compact(c, library::open_recent_file(storage(c), *path));
 }
 void clear_recent_files(Call& c) {
-  reject_not_available(c);
+  reply_compact(c, library::clear_recent_files(storage(c)));
 }
 
 // --- analysis history ---
 
 void load_analysis_history(Call& c) {
-  reject_not_available(c);
+  reply_compact(c, library::load_analysis_history(storage(c)));
 }
 void add_analysis_history_entry(Call& c) {
-  SONVIRA_ARG(entry, c.args().record("entry", "NewAnalysisHistoryEntry", held_record));
-  reject_not_available(c);
+  SONVIRA_ARG(entry,
+              c.args().record("entry", "NewAnalysisHistoryEntry", decoded<codec::NewAnalysisHistoryEntry>));
+  reply_compact(c, library::add_analysis_history_entry(storage(c), std::move(*entry)));
 }
 void import_analysis_history_entry(Call& c) {
-  SONVIRA_ARG(entry, c.args().record("entry", "AnalysisHistoryEntry", held_record));
-  reject_not_available(c);
+  SONVIRA_ARG(entry, c.args().record("entry", "AnalysisHistoryEntry", decoded<codec::AnalysisHistoryEntry>));
+  reply_compact(c, library::import_analysis_history_entry(storage(c), std::move(*entry)));
 }
 void clear_analysis_history(Call& c) {
-  reject_not_available(c);
+  reply_compact(c, library::clear_analysis_history(storage(c)));
 }
 void delete_analysis_history_entry(Call& c) {
   SONVIRA_ARG(entry_id, c.args().text("entryId"));
-  reject_not_available(c);
+  reply_compact(c, library::delete_analysis_history_entry(storage(c), *entry_id));
 }
 void check_analysis_history_paths(Call& c) {
   SONVIRA_ARG(paths, c.args().text_list("paths"));
-  reject_not_available(c);
+  reply_paths(c, library::check_analysis_history_paths(platform::system_file_system(), *paths));
 }
 
 // --- reference library ---
@@ -198,7 +237,7 @@ void delete_reference_entry(Call& c) {
 }
 void check_reference_paths(Call& c) {
   SONVIRA_ARG(paths, c.args().text_list("paths"));
-  reject_not_available(c);
+  reply_paths(c, library::check_reference_paths(platform::system_file_system(), *paths));
 }
 
 // --- track projects ---
@@ -241,7 +280,7 @@ void set_track_project_reference_entry(Call& c) {
 }
 void check_project_paths(Call& c) {
   SONVIRA_ARG(paths, c.args().text_list("paths"));
-  reject_not_available(c);
+  reply_paths(c, library::check_project_paths(platform::system_file_system(), *paths));
 }
 
 // --- project versions ---
@@ -344,14 +383,15 @@ void set_project_final_analysis(Call& c) {
 // --- ear training ---
 
 void load_ear_training_progress(Call& c) {
-  reject_not_available(c);
+  reply_compact(c, library::load_ear_training_progress(storage(c)));
 }
 void record_ear_training_session(Call& c) {
-  SONVIRA_ARG(session, c.args().record("session", "EarTrainingSessionRecord", held_record));
-  reject_not_available(c);
+  SONVIRA_ARG(session, c.args().record("session", "EarTrainingSessionRecord",
+                                       decoded<codec::EarTrainingSessionRecord>));
+  reply_compact(c, library::record_ear_training_session(storage(c), std::move(*session)));
 }
 void reset_ear_training_progress(Call& c) {
-  reject_not_available(c);
+  reply_compact(c, library::reset_ear_training_progress(storage(c)));
 }
 
 // --- reports ---

@@ -16,6 +16,8 @@
 namespace sonvira::commands {
 namespace {
 
+constexpr const char* kNoDataFolderText = "Could not resolve app data directory: the test shell has none";
+
 // A main thread of its own: posted tasks run on it in order, as in a shell.
 class TestShell {
  public:
@@ -25,7 +27,10 @@ class TestShell {
       tasks_.push_back(std::move(task));
       wake_.notify_all();
     };
-    app.app_data_dir = [] { return std::expected<std::filesystem::path, std::string>("/nonexistent"); };
+    // No data folder: a storage command answers this text and touches no file.
+    app.app_data_dir = [] {
+      return std::expected<std::filesystem::path, std::string>(std::unexpected(kNoDataFolderText));
+    };
   }
   ~TestShell() {
     {
@@ -238,7 +243,8 @@ TEST(Dispatch, AcceptedArgumentsReachTheBody) {
       {"set_playback_slot_volume", R"({"slot":"a","volume":1})"},  // an integer is taken as 1.0
       {"set_playback_slot_volume", R"({"slot":{"b":null},"volume":0.25})"},
       {"set_playback_loudness_match_enabled", R"({"enabled":true})"},
-      {"add_recent_file", R"({"path":"/music/a.wav","unused":[1,2,3]})"},  // extra keys are ignored
+      {"update_track_project_notes",
+       R"({"projectId":"p","notes":"n","unused":[1,2,3]})"},  // extra keys are ignored
       {"set_track_project_reference_entry", R"({"projectId":"p","referenceId":null})"},
       {"set_track_project_reference_entry", R"({"projectId":"p"})"},
       {"save_pdf_report", R"({"path":"/r.pdf","bytes":[0,128,255]})"},
@@ -246,8 +252,8 @@ TEST(Dispatch, AcceptedArgumentsReachTheBody) {
       {"relink_reference_entry",
        R"({"referenceId":"r","path":"/a","fileName":"a","file":[],"analysis":null})"},
       {"set_project_production_plan", R"({"projectId":"p","productionPlan":null})"},
-      {"load_settings", R"([1,2])"},  // no sent arguments: the payload is not looked at
-      {"load_settings", nullptr},
+      {"load_track_projects", R"([1,2])"},  // no sent arguments: the payload is not looked at
+      {"load_track_projects", nullptr},
   };
   TestShell shell;
   for (const Case& c : cases) {
@@ -256,6 +262,16 @@ TEST(Dispatch, AcceptedArgumentsReachTheBody) {
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(reply.text, not_available(c.command))
         << c.command << " " << (c.payload ? c.payload : "<bytes>");
+  }
+}
+
+TEST(Dispatch, StorageCommandsAnswerTheDataFolderError) {
+  TestShell shell;
+  for (const char* command : {"load_settings", "load_recent_files", "load_analysis_history",
+                              "clear_recent_files", "load_ear_training_progress"}) {
+    const CommandReply reply = shell.call(command, "{}");
+    EXPECT_FALSE(reply.ok) << command;
+    EXPECT_EQ(reply.text, kNoDataFolderText) << command;
   }
 }
 
