@@ -1,0 +1,184 @@
+// Every storage command's failures leave the store file's bytes as they were.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "codec/records/record_codecs.h"
+#include "history_fixtures.h"
+#include "library/analysis_history.h"
+#include "library/ear_training.h"
+#include "library/history_import.h"
+#include "library/recent_files.h"
+#include "library/settings_commands.h"
+#include "library_fixture.h"
+
+namespace sonvira::library {
+namespace {
+
+using testing::FsStep;
+using testing::StorageFixture;
+
+struct Command {
+  const char* name;
+  bool changes;  // saves on success
+  std::function<CommandResult<std::string>(const StorageContext&)> run;
+};
+
+template <class T>
+CommandResult<std::string> written(CommandResult<T> result) {
+  if (!result) return std::unexpected(result.error());
+  return codec::write_compact(*result);
+}
+
+codec::EarTrainingSessionRecord valid_session() {
+  codec::EarTrainingSessionRecord s;
+  s.completedAtMs = 1;
+  s.correct = 5;
+  s.total = 5;
+  s.bySkill = {{codec::EarTrainingSkillKind::Eq, 1, 1},
+               {codec::EarTrainingSkillKind::Gain, 2, 2},
+               {codec::EarTrainingSkillKind::Pan, 2, 2}};
+  return s;
+}
+
+// Every storage command with arguments it accepts. `open_file` must name an existing file.
+std::vector<Command> storage_commands(const std::string& open_file) {
+  return {
+      {"load_settings", false, [](const auto& c) { return written(load_settings(c)); }},
+      {"save_settings", true, [](const auto& c) { return written(save_settings(c, codec::AppSettings{})); }},
+      {"load_current_session", false, [](const auto& c) { return written(load_current_session(c)); }},
+      {"clear_current_session", true, [](const auto& c) { return written(clear_current_session(c)); }},
+      {"load_recent_files", false, [](const auto& c) { return written(load_recent_files(c)); }},
+      {"add_recent_file", true, [](const auto& c) { return written(add_recent_file(c, "/music/new.wav")); }},
+      {"open_recent_file", true,
+       [open_file](const auto& c) { return written(open_recent_file(c, open_file)); }},
+      {"clear_recent_files", true, [](const auto& c) { return written(clear_recent_files(c)); }},
+      {"load_analysis_history", false, [](const auto& c) { return written(load_analysis_history(c)); }},
+      {"add_analysis_history_entry", true,
+       [](const auto& c) { return written(add_analysis_history_entry(c, testing::new_entry())); }},
+      {"import_analysis_history_entry", true,
+       [](const auto& c) { return written(import_analysis_history_entry(c, testing::exported_entry())); }},
+      {"delete_analysis_history_entry", true,
+       [](const auto& c) { return written(delete_analysis_history_entry(c, "kept")); }},
+      {"clear_analysis_history", true, [](const auto& c) { return written(clear_analysis_history(c)); }},
+      {"load_ear_training_progress", false,
+       [](const auto& c) { return written(load_ear_training_progress(c)); }},
+      {"record_ear_training_session", true,
+       [](const auto& c) { return written(record_ear_training_session(c, valid_session())); }},
+      {"reset_ear_training_progress", true,
+       [](const auto& c) { return written(reset_ear_training_progress(c)); }},
+  };
+}
+
+// A valid store holding one recent file, one history entry "kept" and one session.
+std::string valid_store_text() {
+  codec::AppStorageData data = codec::default_app_storage_data();
+  data.recentFiles.push_back({"/music/old.wav", 1});
+  auto entry = testing::exported_entry();
+  entry.id = "kept";
+  data.analysisHistory.push_back(entry);
+  data.earTrainingProgress.sessions.push_back(valid_session());
+  return *codec::write_store_json(data);
+}
+
+TEST(StorageErrors, ANewerSchemaIsRefusedByEveryCommandAndLeftByteIdentical) {
+  StorageFixture fx;
+  testing::write_bytes(fx.root / "a.wav", "RIFF");
+  fx.write_store(
+      R"({"schemaVersion": 11, "settings": {}, "recentFiles": [], "currentSession": {"activePath": null},
+  "somethingNew": [1, 2]})");
+  const auto before = fx.files();
+  for (const Command& command : storage_commands(fx.root / "a.wav")) {
+    const auto answer = command.run(fx.context());
+    ASSERT_FALSE(answer) << command.name;
+    EXPECT_EQ(answer.error(), "Storage schema version 11 is newer than supported version 10.")
+        << command.name;
+    EXPECT_EQ(fx.files(), before) << command.name;
+  }
+}
+
+TEST(StorageErrors, AStoreThatBreaksItsRulesIsRefusedByEveryCommand) {
+  StorageFixture fx;
+  testing::write_bytes(fx.root / "a.wav", "RIFF");
+  fx.write_store(
+      R"({"schemaVersion": 10, "settings": {}, "recentFiles": [], "currentSession": {"activePath": null},
+  "earTrainingProgress": {"progressVersion": 2, "sessions": []}})");
+  const auto before = fx.files();
+  for (const Command& command : storage_commands(fx.root / "a.wav")) {
+    const auto answer = command.run(fx.context());
+    ASSERT_FALSE(answer) << command.name;
+    EXPECT_EQ(answer.error(), "Ear training progress is invalid: unsupported progress version 2")
+        << command.name;
+    EXPECT_EQ(fx.files(), before) << command.name;
+  }
+}
+
+TEST(StorageErrors, AFailedSaveKeepsTheStoreFileAndAFollowingLoadSeesNoChange) {
+  for (const FsStep step : {FsStep::open, FsStep::write, FsStep::flush, FsStep::rename}) {
+    StorageFixture fx;
+    testing::write_bytes(fx.root / "a.wav", "RIFF");
+    fx.write_store(valid_store_text());
+    const auto before = fx.files();
+    for (const Command& command : storage_commands(fx.root / "a.wav")) {
+      if (!command.changes) continue;
+      fx.fs.fail(step, EACCES, "sonvira.storage");
+      const auto answer = command.run(fx.context());
+      fx.fs.clear_faults();
+      ASSERT_FALSE(answer) << command.name;
+      EXPECT_EQ(answer.error(), "Storage I/O error: Permission denied (os error 13)") << command.name;
+      EXPECT_EQ(fx.files(), before) << command.name << " with a failing step " << static_cast<int>(step);
+    }
+  }
+}
+
+TEST(StorageErrors, RefusedArgumentsAndLookupsWriteNothing) {
+  StorageFixture fx;
+  std::filesystem::create_directories(fx.root / "folder");
+  fx.write_store(valid_store_text());
+  const auto before = fx.files();
+  auto blank_entry = testing::new_entry(" ");
+  auto bad_import = testing::exported_entry();
+  bad_import.format = "wave";
+  auto bad_session = valid_session();
+  bad_session.total = 11;
+  const std::vector<std::pair<std::string, std::function<CommandResult<std::string>(const StorageContext&)>>>
+      refusals{
+          {"Path is empty.", [](const auto& c) { return written(add_recent_file(c, "  ")); }},
+          {"Path is empty.", [](const auto& c) { return written(open_recent_file(c, "\t")); }},
+          {"Recent file is unavailable or was moved: " + (fx.root / "folder"),
+           [&](const auto& c) { return written(open_recent_file(c, fx.root / "folder")); }},
+          {"Path is empty.",
+           [&](const auto& c) { return written(add_analysis_history_entry(c, blank_entry)); }},
+          {"Imported analysis history entry is invalid.",
+           [&](const auto& c) { return written(import_analysis_history_entry(c, bad_import)); }},
+          {"Analysis history entry was not found: kept ",
+           [](const auto& c) { return written(delete_analysis_history_entry(c, "kept ")); }},
+          {"Ear training progress is invalid: session total must be between 5 and 10",
+           [&](const auto& c) { return written(record_ear_training_session(c, bad_session)); }},
+      };
+  for (const auto& [error, run] : refusals) {
+    const auto answer = run(fx.context());
+    ASSERT_FALSE(answer) << error;
+    EXPECT_EQ(answer.error(), error);
+    EXPECT_EQ(fx.files(), before) << error;
+  }
+}
+
+TEST(StorageErrors, LoadsWriteNothingAndChangesKeepTheLastGoodFileAsBackup) {
+  StorageFixture fx;
+  fx.write_store(valid_store_text());
+  const auto before = fx.files();
+  for (const Command& command : storage_commands("/unused")) {
+    if (command.changes) continue;
+    ASSERT_TRUE(command.run(fx.context())) << command.name;
+    EXPECT_EQ(fx.files(), before) << command.name;
+  }
+  ASSERT_TRUE(clear_recent_files(fx.context()));
+  EXPECT_EQ(testing::read_bytes(store::backup_file_path(fx.folder())), valid_store_text());
+}
+
+}  // namespace
+}  // namespace sonvira::library
