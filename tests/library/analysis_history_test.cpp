@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,33 @@ TEST(HistoryImport, AnInvalidEntryTouchesNoFile) {
   EXPECT_EQ(history.error(), "Imported analysis history entry is invalid.");
   EXPECT_FALSE(resolved);
   EXPECT_TRUE(fx.fs.log().empty());
+}
+
+// A clock that moves on by one millisecond every time it is read.
+class TickingClock final : public platform::Clock {
+ public:
+  std::chrono::system_clock::time_point now() override { return platform::from_unix_ms(++ms_); }
+
+ private:
+  std::uint64_t ms_ = 1000;
+};
+
+TEST(AnalysisHistory, OneNowStampsTheIdAndTheTime) {
+  StorageFixture fx;
+  TickingClock clock;
+  const StorageContext context = fixed_folder_context(store::StoreIo{fx.fs, clock}, fx.folder());
+  for (int i = 0; i < 3; ++i) {
+    const auto history = i == 1 ? import_analysis_history_entry(context, exported_entry())
+                                : add_analysis_history_entry(context, new_entry());
+    ASSERT_TRUE(history) << history.error();
+    const auto& entry = history->front();
+    const std::string prefix = i == 1 ? "analysis-import-" : "analysis-";
+    const std::uint64_t stamp = std::stoull(entry.id.substr(prefix.size()));
+    EXPECT_EQ(entry.id, prefix + std::to_string(stamp) + "-" + std::to_string(i));
+    if (i != 1) {
+      EXPECT_EQ(entry.createdAtMs, stamp);
+    }
+  }
 }
 
 }  // namespace

@@ -212,5 +212,23 @@ TEST(InvokeTool, HistoryAddImportAndDelete) {
   EXPECT_EQ(replies[4], replies[1]);
 }
 
+TEST(InvokeTool, TheLegacyStoreIsMigratedOnceByTheFirstStorageCommand) {
+  InvokeTool tool;
+  const std::string legacy = tool.data_home() + "/com.ashgrovedesk.desktop/ashgrovedesk.storage.json";
+  const std::string text = R"({"schemaVersion": 10, "settings": {"language": "en"},
+    "recentFiles": [{"path": "/old/mix.wav", "addedAtMs": 7}], "currentSession": {"activePath": "/old/mix.wav"}})";
+  write_bytes(legacy, text);
+  const auto replies = tool.run({InvokeTool::request("load_recent_files"),
+                                 InvokeTool::request("add_recent_file", R"({"path":"/new.wav"})"),
+                                 InvokeTool::request("load_current_session")});
+  EXPECT_EQ(replies[0], R"({"ok":[{"path":"/old/mix.wav","addedAtMs":7}]})");
+  EXPECT_EQ(ok_value(replies[1]).as_list().size(), 2u);
+  EXPECT_EQ(replies[2], R"({"ok":{"activePath":"/old/mix.wav"}})");
+  EXPECT_EQ(read_bytes(legacy), text);  // the legacy files are copied, never changed
+  // Once the current store exists, a changed legacy file is not migrated again.
+  write_bytes(legacy, R"({"schemaVersion": 10, "settings": {}, "recentFiles": [], "currentSession": {}})");
+  EXPECT_EQ(ok_value(tool.run_one(InvokeTool::request("load_recent_files"))).as_list().size(), 2u);
+}
+
 }  // namespace
 }  // namespace sonvira::library
