@@ -154,9 +154,23 @@ inline std::expected<void, StorageError> keep_earlier_corrupt_copy(const StoreIo
   }
   const std::uint64_t nanoseconds = platform::unix_ns(io.clock.now());
   for (std::uint64_t attempt = 0;; ++attempt) {
-    auto moved = io.fs.rename_no_replace(corrupt, kept_corrupt_file_path(folder, nanoseconds + attempt));
+    const std::string kept = kept_corrupt_file_path(folder, nanoseconds + attempt);
+    auto moved = io.fs.rename_no_replace(corrupt, kept);
     if (moved) return {};
-    if (moved.error().os_code != EEXIST || attempt == 63)
+    const int code = moved.error().os_code;
+    // A file system without a rename that refuses to replace (nor hard links) still gets its copy kept: the
+    // name carries the time and the storage commands run one at a time, so a free name stays free.
+    const bool unsupported = code == EPERM || code == ENOTSUP || code == ENOSYS || code == EINVAL;
+    if (unsupported) {
+      const auto taken = io.fs.metadata(kept);
+      if (!taken && platform::is_not_found(taken.error())) {
+        if (auto renamed = io.fs.rename_replace(corrupt, kept); !renamed) {
+          return std::unexpected(StorageError::io(renamed.error()));
+        }
+        return {};
+      }
+    }
+    if ((code != EEXIST && !unsupported) || attempt == 63)
       return std::unexpected(StorageError::io(moved.error()));
   }
 }

@@ -275,6 +275,22 @@ TEST(StoreFile, RecoveryKeepsAnEarlierCorruptCopy) {
                    {"data/sonvira.storage.json", mini_text(mini("b"))}}));
 }
 
+TEST(StoreFile, EarlierCorruptCopyIsKeptWhereRenamesCannotRefuseToReplace) {
+  StoreFolder s;
+  s.put("sonvira.storage.corrupt.json", "first damage");
+  s.put("sonvira.storage.json", "second damage");
+  s.put("sonvira.storage.backup.json", mini_text(mini("b")));
+  s.fs.fail(FsStep::rename_no_replace, EPERM);
+  ASSERT_TRUE(s.load());
+  EXPECT_TRUE(s.fs.all_faults_hit());
+  EXPECT_EQ(s.files(),
+            (Files{{"data/", ""},
+                   {"data/sonvira.storage.backup.json", mini_text(mini("b"))},
+                   {"data/sonvira.storage.corrupt." + std::to_string(kNs) + ".json", "first damage"},
+                   {"data/sonvira.storage.corrupt.json", "second damage"},
+                   {"data/sonvira.storage.json", mini_text(mini("b"))}}));
+}
+
 TEST(StoreFile, SaveKeepsThePreviousFileAsBackup) {
   StoreFolder s;
   ASSERT_TRUE(s.save(mini("one")));
