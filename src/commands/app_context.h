@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "audio/jobs.h"
+#include "audio/playback.h"
 
 namespace sonvira::commands {
 
@@ -55,6 +56,8 @@ std::expected<std::filesystem::path, std::string> default_app_data_dir();
 // The shared state that lives from start-up to exit; commands receive references into it.
 struct AppContext {
   audio::AnalysisJobRegistry jobs;
+  // Both slots empty at volume 1.0, slot A active; the output device is opened by the first play.
+  audio::PlaybackEngine playback;
   // Pool of the asynchronous commands' tasks (their blocking work runs there). Declared last so that it is
   // joined before the state that its tasks use goes away.
   asio::thread_pool workers{4};

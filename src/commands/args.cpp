@@ -11,71 +11,21 @@ std::string invalid_type(const codec::JsonValue& value, std::string_view expecte
 
 }  // namespace
 
-std::string unknown_variant_text(std::string_view name, std::span<const std::string_view> wire_strings) {
-  std::string list;
-  if (wire_strings.size() == 2) {
-    list = fmt::format("`{}` or `{}`", wire_strings[0], wire_strings[1]);
-  } else {
-    list = "one of ";
-    for (std::size_t i = 0; i < wire_strings.size(); ++i) {
-      if (i > 0) list += ", ";
-      list += fmt::format("`{}`", wire_strings[i]);
-    }
-  }
-  return fmt::format("unknown variant `{}`, expected {}", name, list);
-}
-
-std::expected<std::size_t, std::string> decode_enum_value(const codec::JsonValue& value,
-                                                          std::span<const std::string_view> wire_strings) {
-  auto match = [&](std::string_view name) -> std::expected<std::size_t, std::string> {
-    for (std::size_t i = 0; i < wire_strings.size(); ++i) {
-      if (wire_strings[i] == name) return i;
-    }
-    return std::unexpected(unknown_variant_text(name, wire_strings));
-  };
-  if (value.is_text()) return match(value.as_text());
-  if (value.is_object()) {
-    const auto& object = value.as_object();
-    if (object.size() != 1) {
-      return std::unexpected(std::string("invalid value: map, expected map with a single key"));
-    }
-    const auto& [name, inner] = *object.begin();
-    auto variant = match(name);
-    if (!variant) return variant;
-    if (!inner.is_null()) return std::unexpected(invalid_type(inner, "unit"));
-    return variant;
-  }
-  return std::unexpected(invalid_type(value, "string or map"));
+codec::CommandPayload Args::payload() const {
+  if (std::holds_alternative<RawBytes>(payload_)) return codec::CommandPayload::bytes();
+  return codec::CommandPayload::json(std::get<codec::JsonValue>(payload_));
 }
 
 std::string Args::wrap(std::string_view key, std::string_view error) const {
-  return fmt::format("invalid args `{}` for command `{}`: {}", key, command_, error);
+  return codec::invalid_args_text(command_, key, error);
 }
 
 std::expected<const codec::JsonValue*, std::string> Args::required(std::string_view key) const {
-  if (std::holds_alternative<RawBytes>(payload_)) {
-    return std::unexpected(
-        wrap(key, fmt::format("command {} expected a value for key {} but the IPC call used a "
-                              "bytes payload",
-                              command_, key)));
-  }
-  const codec::JsonValue* value = std::get<codec::JsonValue>(payload_).find(key);
-  if (value == nullptr) {
-    return std::unexpected(wrap(key, fmt::format("command {} missing required key {}", command_, key)));
-  }
-  return value;
+  return codec::find_required_argument(command_, key, payload());
 }
 
 std::expected<const codec::JsonValue*, std::string> Args::optional(std::string_view key) const {
-  if (std::holds_alternative<RawBytes>(payload_)) {
-    return std::unexpected(
-        wrap(key, fmt::format("command {} expected a value for key {} but the IPC call used a "
-                              "bytes payload",
-                              command_, key)));
-  }
-  const codec::JsonValue* value = std::get<codec::JsonValue>(payload_).find(key);
-  if (value == nullptr || value->is_null()) return nullptr;
-  return value;
+  return codec::find_optional_argument(command_, key, payload());
 }
 
 std::expected<std::string, std::string> Args::text(std::string_view key) const {
@@ -148,21 +98,6 @@ std::expected<double, std::string> Args::f64(std::string_view key) const {
   if (!value) return std::unexpected(std::move(value.error()));
   if (!(*value)->is_number()) return std::unexpected(wrap(key, invalid_type(**value, "f64")));
   return (*value)->number_as_double();
-}
-
-std::expected<std::size_t, std::string> Args::enumeration(
-    std::string_view key, std::span<const std::string_view> wire_strings) const {
-  auto value = required(key);
-  if (!value) return std::unexpected(std::move(value.error()));
-  auto variant = decode_enum_value(**value, wire_strings);
-  if (!variant) return std::unexpected(wrap(key, variant.error()));
-  return *variant;
-}
-
-std::expected<void, std::string> Args::check_record_shape(std::string_view key, std::string_view record_name,
-                                                          const codec::JsonValue& value) const {
-  if (value.is_object() || value.is_list()) return {};
-  return std::unexpected(wrap(key, invalid_type(value, fmt::format("struct {}", record_name))));
 }
 
 }  // namespace sonvira::commands

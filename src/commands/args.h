@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "codec/args/command_payload.h"
 #include "codec/json_value.h"
 
 namespace sonvira::commands {
@@ -27,19 +27,13 @@ struct RawBytes {
 
 using Payload = std::variant<codec::JsonValue, RawBytes>;
 
-// "unknown variant `{name}`, expected {list}" with the two-variant or the "one of" form of the list.
-std::string unknown_variant_text(std::string_view name, std::span<const std::string_view> wire_strings);
-
-// An enumeration from a JSON value: its wire string, or an object whose one key is the wire string and whose
-// value is null. Answers the variant's index in `wire_strings` or the reader's error text (not wrapped).
-std::expected<std::size_t, std::string> decode_enum_value(const codec::JsonValue& value,
-                                                          std::span<const std::string_view> wire_strings);
-
 class Args {
  public:
   Args(std::string_view command, const Payload& payload) : command_(command), payload_(payload) {}
 
   std::string_view command() const { return command_; }
+  // The payload as the codec's argument decoders take it.
+  codec::CommandPayload payload() const;
 
   // The value under `key`: the missing-key and raw-bytes failures come back wrapped.
   std::expected<const codec::JsonValue*, std::string> required(std::string_view key) const;
@@ -54,50 +48,17 @@ class Args {
   std::expected<float, std::string> f32(std::string_view key) const;
   std::expected<double, std::string> f64(std::string_view key) const;
 
-  // An enumeration argument by its wire strings; answers the variant's index.
-  std::expected<std::size_t, std::string> enumeration(std::string_view key,
-                                                      std::span<const std::string_view> wire_strings) const;
-
-  // A record argument through its decoder (value in, record or the decoder's error text out). Null and other
-  // values that are neither an object nor a list are refused as "invalid type: {unexpected}, expected struct
-  // {record_name}" before the decoder runs.
-  template <typename Decode>
-  auto record(std::string_view key, std::string_view record_name, Decode&& decode) const
-      -> std::expected<typename std::invoke_result_t<Decode, const codec::JsonValue&>::value_type,
-                       std::string> {
-    auto value = required(key);
-    if (!value) return std::unexpected(std::move(value.error()));
-    if (auto shape = check_record_shape(key, record_name, **value); !shape)
-      return std::unexpected(shape.error());
-    auto decoded = decode(**value);
-    if (!decoded) return std::unexpected(wrap(key, decoded.error()));
-    return std::move(*decoded);
-  }
-
-  // An optional record argument: an absent key or null gives none; otherwise as `record`.
-  template <typename Decode>
-  auto optional_record(std::string_view key, std::string_view record_name, Decode&& decode) const
-      -> std::expected<
-          std::optional<typename std::invoke_result_t<Decode, const codec::JsonValue&>::value_type>,
-          std::string> {
-    using T = typename std::invoke_result_t<Decode, const codec::JsonValue&>::value_type;
-    auto value = optional(key);
-    if (!value) return std::unexpected(std::move(value.error()));
-    if (*value == nullptr) return std::optional<T>();
-    if (auto shape = check_record_shape(key, record_name, **value); !shape)
-      return std::unexpected(shape.error());
-    auto decoded = decode(**value);
-    if (!decoded) return std::unexpected(wrap(key, decoded.error()));
-    return std::optional<T>(std::move(*decoded));
+  // A record or enumeration argument through one of the codec's argument decoders, which take the command's
+  // name, the key and the payload and answer the value or the wrapped refusal.
+  template <typename Decoder>
+  auto decode(std::string_view key, Decoder&& decoder) const {
+    return decoder(command_, key, payload());
   }
 
   // "invalid args `{key}` for command `{cmd}`: {error}".
   std::string wrap(std::string_view key, std::string_view error) const;
 
  private:
-  std::expected<void, std::string> check_record_shape(std::string_view key, std::string_view record_name,
-                                                      const codec::JsonValue& value) const;
-
   std::string_view command_;
   const Payload& payload_;
 };

@@ -14,6 +14,9 @@
 #include <fmt/format.h>
 
 #include "audio/jobs.h"
+#include "audio/playback.h"
+#include "codec/args/playback_state_writer.h"
+#include "codec/args/record_arguments.h"
 #include "codec/records/record_codecs.h"
 #include "commands/replies.h"
 #include "library/analysis_history.h"
@@ -32,23 +35,13 @@ namespace {
   auto name = (expr);           \
   if (!name) return c.reject(std::move(name.error()))
 
-constexpr std::array<std::string_view, 2> kPlaybackSlotIds{"a", "b"};
-constexpr std::array<std::string_view, 8> kTrackProjectStatuses{"idea",   "draft", "mix",      "mastering",
-                                                                "review", "ready", "released", "archive"};
-constexpr std::array<std::string_view, 4> kCreativeReferencePlatforms{"yandex-music", "spotify",
-                                                                      "apple-music", "youtube-music"};
-
-// Until a record's decoder is part of the build, its argument is only checked for its shape (an object or a
-// list); the body that would take the record is not available either.
-struct UndecodedRecord {};
-std::expected<UndecodedRecord, std::string> held_record(const codec::JsonValue&) {
-  return UndecodedRecord{};
+audio::PlaybackSlotId engine_slot(codec::PlaybackSlotId slot) {
+  return slot == codec::PlaybackSlotId::A ? audio::PlaybackSlotId::A : audio::PlaybackSlotId::B;
 }
 
-// A record argument by its key table.
-template <typename R>
-std::expected<R, std::string> decoded(const codec::JsonValue& value) {
-  return codec::decode_value<R>(value);
+void reply_playback(Call& c, audio::PlaybackResult result) {
+  if (!result) return c.reject(std::move(result.error()));
+  c.resolve(codec::write_playback_state_response(*result));
 }
 
 // The storage commands run against the real file system and clock, in the folder the shell names.
@@ -78,44 +71,44 @@ void reply_paths(Call& c, std::expected<std::vector<library::PathAvailability>, 
 // --- playback (the PlaybackEngine's operations) ---
 
 void set_playback_slot_volume(Call& c) {
-  SONVIRA_ARG(slot, c.args().enumeration("slot", kPlaybackSlotIds));
+  SONVIRA_ARG(slot, c.args().decode("slot", codec::decode_playback_slot_id_argument));
   SONVIRA_ARG(volume, c.args().f32("volume"));
-  reject_not_available(c);
+  reply_playback(c, c.context().playback.set_slot_volume(engine_slot(*slot), *volume));
 }
 void set_playback_volume(Call& c) {
   SONVIRA_ARG(volume, c.args().f32("volume"));
-  reject_not_available(c);
+  reply_playback(c, c.context().playback.set_volume(*volume));
 }
 void seek_playback(Call& c) {
   SONVIRA_ARG(position, c.args().f64("positionSeconds"));
-  reject_not_available(c);
+  reply_playback(c, c.context().playback.seek(*position));
 }
 void select_playback_slot(Call& c) {
-  SONVIRA_ARG(slot, c.args().enumeration("slot", kPlaybackSlotIds));
-  reject_not_available(c);
+  SONVIRA_ARG(slot, c.args().decode("slot", codec::decode_playback_slot_id_argument));
+  reply_playback(c, c.context().playback.select_slot(engine_slot(*slot)));
 }
 void stop_playback(Call& c) {
-  reject_not_available(c);
+  reply_playback(c, c.context().playback.stop());
 }
 void clear_playback_slot(Call& c) {
-  SONVIRA_ARG(slot, c.args().enumeration("slot", kPlaybackSlotIds));
-  reject_not_available(c);
+  SONVIRA_ARG(slot, c.args().decode("slot", codec::decode_playback_slot_id_argument));
+  reply_playback(c, c.context().playback.clear_slot(engine_slot(*slot)));
 }
 void play_playback(Call& c) {
-  reject_not_available(c);
+  reply_playback(c, c.context().playback.play());
 }
 void pause_playback(Call& c) {
-  reject_not_available(c);
+  reply_playback(c, c.context().playback.pause());
 }
 void get_playback_state(Call& c) {
-  reject_not_available(c);
+  reply_playback(c, c.context().playback.state());
 }
 void set_playback_loudness_match_enabled(Call& c) {
   SONVIRA_ARG(enabled, c.args().flag("enabled"));
-  reject_not_available(c);
+  reply_playback(c, c.context().playback.set_loudness_match_enabled(*enabled));
 }
 void load_playback_slot(Call& c) {
-  SONVIRA_ARG(slot, c.args().enumeration("slot", kPlaybackSlotIds));
+  SONVIRA_ARG(slot, c.args().decode("slot", codec::decode_playback_slot_id_argument));
   SONVIRA_ARG(path, c.args().text("path"));
   reject_not_available(c);
 }
@@ -156,7 +149,7 @@ void load_settings(Call& c) {
   reply_compact(c, library::load_settings(storage(c)));
 }
 void save_settings(Call& c) {
-  SONVIRA_ARG(settings, c.args().record("settings", "AppSettings", decoded<codec::AppSettings>));
+  SONVIRA_ARG(settings, c.args().decode("settings", codec::decode_app_settings_argument));
   reply_compact(c, library::save_settings(storage(c), std::move(*settings)));
 }
 void load_current_session(Call& c) {
@@ -186,12 +179,11 @@ void load_analysis_history(Call& c) {
   reply_compact(c, library::load_analysis_history(storage(c)));
 }
 void add_analysis_history_entry(Call& c) {
-  SONVIRA_ARG(entry,
-              c.args().record("entry", "NewAnalysisHistoryEntry", decoded<codec::NewAnalysisHistoryEntry>));
+  SONVIRA_ARG(entry, c.args().decode("entry", codec::decode_new_analysis_history_entry_argument));
   reply_compact(c, library::add_analysis_history_entry(storage(c), std::move(*entry)));
 }
 void import_analysis_history_entry(Call& c) {
-  SONVIRA_ARG(entry, c.args().record("entry", "AnalysisHistoryEntry", decoded<codec::AnalysisHistoryEntry>));
+  SONVIRA_ARG(entry, c.args().decode("entry", codec::decode_analysis_history_entry_argument));
   reply_compact(c, library::import_analysis_history_entry(storage(c), std::move(*entry)));
 }
 void clear_analysis_history(Call& c) {
@@ -212,7 +204,7 @@ void load_references(Call& c) {
   reject_not_available(c);
 }
 void add_reference_entry(Call& c) {
-  SONVIRA_ARG(entry, c.args().record("entry", "NewReferenceEntry", held_record));
+  SONVIRA_ARG(entry, c.args().decode("entry", codec::decode_new_reference_entry_argument));
   reject_not_available(c);
 }
 void update_reference_entry(Call& c) {
@@ -227,8 +219,8 @@ void relink_reference_entry(Call& c) {
   SONVIRA_ARG(reference_id, c.args().text("referenceId"));
   SONVIRA_ARG(path, c.args().text("path"));
   SONVIRA_ARG(file_name, c.args().text("fileName"));
-  SONVIRA_ARG(file, c.args().record("file", "HistoryAudioFileInfo", held_record));
-  SONVIRA_ARG(analysis, c.args().optional_record("analysis", "AudioAnalysisResult", held_record));
+  SONVIRA_ARG(file, c.args().decode("file", codec::decode_history_audio_file_info_argument));
+  SONVIRA_ARG(analysis, c.args().decode("analysis", codec::decode_optional_audio_analysis_result_argument));
   reject_not_available(c);
 }
 void delete_reference_entry(Call& c) {
@@ -256,7 +248,7 @@ void rename_track_project(Call& c) {
 }
 void set_track_project_status(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
-  SONVIRA_ARG(status, c.args().enumeration("status", kTrackProjectStatuses));
+  SONVIRA_ARG(status, c.args().decode("status", codec::decode_track_project_status_argument));
   reject_not_available(c);
 }
 void update_track_project_notes(Call& c) {
@@ -289,7 +281,7 @@ void add_project_version(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
   SONVIRA_ARG(label, c.args().text("label"));
   SONVIRA_ARG(notes, c.args().text("notes"));
-  SONVIRA_ARG(history_entry, c.args().record("historyEntry", "AnalysisHistoryEntry", held_record));
+  SONVIRA_ARG(history_entry, c.args().decode("historyEntry", codec::decode_analysis_history_entry_argument));
   reject_not_available(c);
 }
 void update_project_version(Call& c) {
@@ -360,18 +352,19 @@ void reset_project_release_readiness(Call& c) {
 
 void set_project_creative_brief(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
-  SONVIRA_ARG(brief, c.args().optional_record("creativeBrief", "CreativeBriefDraft", held_record));
+  SONVIRA_ARG(brief, c.args().decode("creativeBrief", codec::decode_optional_creative_brief_draft_argument));
   reject_not_available(c);
 }
 void set_project_production_profile(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
-  SONVIRA_ARG(profile,
-              c.args().optional_record("productionProfile", "ProductionProfileSnapshot", held_record));
+  SONVIRA_ARG(profile, c.args().decode("productionProfile",
+                                       codec::decode_optional_production_profile_snapshot_argument));
   reject_not_available(c);
 }
 void set_project_production_plan(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
-  SONVIRA_ARG(plan, c.args().optional_record("productionPlan", "ProductionPlanSnapshot", held_record));
+  SONVIRA_ARG(plan,
+              c.args().decode("productionPlan", codec::decode_optional_production_plan_snapshot_argument));
   reject_not_available(c);
 }
 void set_project_final_analysis(Call& c) {
@@ -386,8 +379,7 @@ void load_ear_training_progress(Call& c) {
   reply_compact(c, library::load_ear_training_progress(storage(c)));
 }
 void record_ear_training_session(Call& c) {
-  SONVIRA_ARG(session, c.args().record("session", "EarTrainingSessionRecord",
-                                       decoded<codec::EarTrainingSessionRecord>));
+  SONVIRA_ARG(session, c.args().decode("session", codec::decode_ear_training_session_record_argument));
   reply_compact(c, library::record_ear_training_session(storage(c), std::move(*session)));
 }
 void reset_ear_training_progress(Call& c) {
@@ -444,7 +436,7 @@ void open_plugin_product_page(Call& c) {
   reject_not_available(c);
 }
 void open_creative_reference_search(Call& c) {
-  SONVIRA_ARG(platform, c.args().enumeration("platform", kCreativeReferencePlatforms));
+  SONVIRA_ARG(platform, c.args().decode("platform", codec::decode_creative_reference_platform_argument));
   SONVIRA_ARG(search_query, c.args().text("searchQuery"));
   reject_not_available(c);
 }

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "commands/command_table.h"
+#include "commands/events.h"
 
 namespace sonvira::commands {
 namespace {
@@ -89,6 +90,12 @@ class TestShell {
   std::thread thread_;
 };
 
+// A complete HistoryAudioFileInfo argument.
+constexpr std::string_view kFileInfo =
+    R"({"path":"/a.wav","fileName":"a.wav","extension":"wav","format":"wav","formatLabel":"WAV","codec":"PCM",)"
+    R"("fileSizeBytes":44,"durationSeconds":null,"sampleRate":null,"channels":null,"bitDepth":null,)"
+    R"("sampleFrames":null})";
+
 std::string not_available(std::string_view name) {
   return fmt::format("Command {} is not available yet.", name);
 }
@@ -129,7 +136,7 @@ TEST(Dispatch, CancelReachesARegisteredJob) {
 TEST(Dispatch, ArgumentErrorsNameTheCommandTheKeyAndTheReason) {
   struct Case {
     const char* command;
-    const char* payload;
+    std::string payload;
     const char* error;  // the full rejection text
   };
   const Case cases[] = {
@@ -216,7 +223,9 @@ TEST(Dispatch, ArgumentErrorsNameTheCommandTheKeyAndTheReason) {
       {"save_settings", R"({"settings":null})",
        "invalid args `settings` for command `save_settings`: invalid type: null, expected struct "
        "AppSettings"},
-      {"relink_reference_entry", R"({"referenceId":"r","path":"/a","fileName":"a","file":{},"analysis":5})",
+      {"relink_reference_entry",
+       R"({"referenceId":"r","path":"/a","fileName":"a","file":)" + std::string(kFileInfo) +
+           R"(,"analysis":5})",
        "invalid args `analysis` for command `relink_reference_entry`: invalid type: integer `5`, expected "
        "struct "
        "AudioAnalysisResult"},
@@ -237,32 +246,64 @@ TEST(Dispatch, AcceptedArgumentsReachTheBody) {
   // Each of these passes extraction, so the call gets as far as the body (not yet part of the build).
   struct Case {
     const char* command;
-    const char* payload;
+    std::optional<std::string> payload;
   };
   const Case cases[] = {
-      {"set_playback_slot_volume", R"({"slot":"a","volume":1})"},  // an integer is taken as 1.0
-      {"set_playback_slot_volume", R"({"slot":{"b":null},"volume":0.25})"},
-      {"set_playback_loudness_match_enabled", R"({"enabled":true})"},
       {"update_track_project_notes",
        R"({"projectId":"p","notes":"n","unused":[1,2,3]})"},  // extra keys are ignored
       {"set_track_project_reference_entry", R"({"projectId":"p","referenceId":null})"},
       {"set_track_project_reference_entry", R"({"projectId":"p"})"},
       {"save_pdf_report", R"({"path":"/r.pdf","bytes":[0,128,255]})"},
-      {"relink_reference_entry", R"({"referenceId":"r","path":"/a","fileName":"a","file":{}})"},
       {"relink_reference_entry",
-       R"({"referenceId":"r","path":"/a","fileName":"a","file":[],"analysis":null})"},
+       R"({"referenceId":"r","path":"/a","fileName":"a","file":)" + std::string(kFileInfo) + "}"},
+      {"relink_reference_entry", R"({"referenceId":"r","path":"/a","fileName":"a","file":)" +
+                                     std::string(kFileInfo) + R"(,"analysis":null})"},
       {"set_project_production_plan", R"({"projectId":"p","productionPlan":null})"},
       {"load_track_projects", R"([1,2])"},  // no sent arguments: the payload is not looked at
-      {"load_track_projects", nullptr},
+      {"load_track_projects", std::nullopt},
   };
   TestShell shell;
   for (const Case& c : cases) {
     CommandReply reply =
-        shell.call(c.command, c.payload ? std::optional<std::string_view>(c.payload) : std::nullopt);
+        shell.call(c.command, c.payload ? std::optional<std::string_view>(*c.payload) : std::nullopt);
     EXPECT_FALSE(reply.ok);
-    EXPECT_EQ(reply.text, not_available(c.command))
-        << c.command << " " << (c.payload ? c.payload : "<bytes>");
+    EXPECT_EQ(reply.text, not_available(c.command)) << c.command << " " << c.payload.value_or("<bytes>");
   }
+}
+
+// The playback commands answer the engine's whole state; the initial one before anything else.
+TEST(Dispatch, PlaybackCommandsAnswerTheWholeState) {
+  TestShell shell;
+  const std::string empty_slot =
+      R"("status":"empty","loadedPath":null,"positionSeconds":0.0,"durationSeconds":0.0,"volume":1.0,)"
+      R"("effectiveGain":1.0,"integratedLufs":null,"rmsDbfs":null,"truePeakDbtp":null,"loudnessRangeLu":null,)"
+      R"("stereoCorrelation":null,"loudnessMatchGainDb":0.0,"samplePeak":null,"sampleRate":null,"channels":null,)"
+      R"("lastError":null)";
+  CommandReply initial = shell.call("get_playback_state", R"({"ignored":true})");
+  ASSERT_TRUE(initial.ok) << initial.text;
+  EXPECT_EQ(initial.text, R"({"status":"empty","activeSlot":"a","loudnessMatchEnabled":false,)"
+                          R"("loudnessMatchAvailable":false,"slots":{"a":{"slot":"a",)" +
+                              empty_slot + R"(},"b":{"slot":"b",)" + empty_slot + R"(}},"lastError":null})");
+
+  // volume 1 (an integer) is taken as 1.0; the one-key object form of the slot is accepted.
+  CommandReply volume = shell.call("set_playback_slot_volume", R"({"slot":{"b":null},"volume":1})");
+  ASSERT_TRUE(volume.ok) << volume.text;
+  EXPECT_NE(volume.text.find(R"("b":{"slot":"b","status":"empty","loadedPath":null,"positionSeconds":0.0,)"
+                             R"("durationSeconds":0.0,"volume":1.0,)"),
+            std::string::npos);
+  CommandReply quarter = shell.call("set_playback_slot_volume", R"({"slot":"b","volume":0.25})");
+  EXPECT_NE(quarter.text.find(R"("volume":0.25)"), std::string::npos) << quarter.text;
+
+  // A refused flag leaves the state unchanged; an accepted one changes it.
+  EXPECT_FALSE(shell.call("set_playback_loudness_match_enabled", R"({"enabled":1})").ok);
+  EXPECT_NE(shell.call("get_playback_state", "{}").text.find(R"("loudnessMatchEnabled":false)"),
+            std::string::npos);
+  CommandReply enabled = shell.call("set_playback_loudness_match_enabled", R"({"enabled":true})");
+  EXPECT_NE(enabled.text.find(R"("loudnessMatchEnabled":true)"), std::string::npos);
+  CommandReply selected = shell.call("select_playback_slot", R"({"slot":"b"})");
+  EXPECT_NE(selected.text.find(R"("activeSlot":"b")"), std::string::npos);
+  EXPECT_TRUE(shell.call("stop_playback", "{}").ok);
+  EXPECT_TRUE(shell.call("pause_playback", "{}").ok);
 }
 
 TEST(Dispatch, StorageCommandsAnswerTheDataFolderError) {
@@ -305,6 +346,34 @@ TEST(Dispatch, SyncCommandsAnswerOnTheCallingThreadAndAsyncOnesOnTheMainThreadAf
   reply = shell.call("scan_audio_folder", R"({"path":"/music"})", &replied_on);
   EXPECT_EQ(replied_on, shell.main_thread_id());
   EXPECT_EQ(reply.text, not_available("scan_audio_folder"));
+}
+
+}  // namespace
+}  // namespace sonvira::commands
+
+namespace sonvira::commands {
+namespace {
+
+class RecordingEvents final : public EventSink {
+ public:
+  void emit(std::string_view event, std::string payload_json) override {
+    events.emplace_back(std::string(event), std::move(payload_json));
+  }
+  std::vector<std::pair<std::string, std::string>> events;
+};
+
+TEST(ProgressEvents, ReachTheApplicationHandleAsCompactJson) {
+  RecordingEvents events;
+  AppHandle app;
+  app.events = &events;
+  auto sink = progress_event_sink(app);
+  audio::emit_analysis_progress(audio::ProgressTarget{sink, "analysis-1"}, 0.5);
+  sink(audio::kSpectrumProgressEvent, audio::JobProgressPayload{"spectrum-\"2\"", 1.0});
+  ASSERT_EQ(events.events.size(), 2u);
+  EXPECT_EQ(events.events[0].first, "analysis-progress");
+  EXPECT_EQ(events.events[0].second, R"({"jobId":"analysis-1","progress":0.5})");
+  EXPECT_EQ(events.events[1].first, "spectrum-progress");
+  EXPECT_EQ(events.events[1].second, R"({"jobId":"spectrum-\"2\"","progress":1.0})");
 }
 
 }  // namespace
