@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -13,7 +14,10 @@
 namespace {
 
 std::vector<std::string> run_tool(const std::string& input) {
-  auto dir = std::filesystem::temp_directory_path() / "sonvira-invoke-test";
+  // One folder per test and process: ctest runs the tests of this file in parallel.
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  auto dir = std::filesystem::temp_directory_path() /
+             (std::string("sonvira-invoke-") + test->name() + "-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   auto input_path = dir / "input.jsonl";
   std::ofstream(input_path) << input;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -30,7 +31,7 @@ Outcome run_without_display(const std::string& args, const std::filesystem::path
 }
 
 TEST(Startup, WithoutADisplayTheProgramExits101AndSaysWhy) {
-  auto data_home = std::filesystem::temp_directory_path() / "sonvira-startup-test";
+  auto data_home = std::filesystem::temp_directory_path() / ("sonvira-startup-" + std::to_string(getpid()));
   std::filesystem::remove_all(data_home);
   std::filesystem::create_directories(data_home);
   for (const char* args : {"", "--help", "/music/track.wav --debug", "--automation"}) {
