@@ -163,6 +163,9 @@ MetricsAccumulator::MetricsAccumulator(std::uint32_t sample_rate, std::uint16_t 
   for (std::size_t c = 0; c < channels; ++c) weights_.push_back(loudness_channel_weight(channels, c));
   for (std::uint16_t p = 1; p < oversampling_; ++p) {
     phases_.push_back(interpolation_taps(static_cast<double>(p) / oversampling_));
+    float gain = 0.0f;
+    for (float t : phases_.back()) gain += std::abs(t);
+    tap_gain_ = std::max(tap_gain_, gain * 1.001f);
   }
 }
 
@@ -231,29 +234,19 @@ void MetricsAccumulator::process_block(const double* samples, std::size_t frames
   }
 
   std::fill(powers_.begin(), powers_.begin() + static_cast<std::ptrdiff_t>(frames), 0.0);
-  for (std::size_t c = 0; c < channels; ++c) {
-    measure_true_peak(c, frames);
-    const double weight = weights_[c];
-    if (weight == 0.0) continue;
-    const Biquad s = k_weighting_.shelf;
-    const Biquad h = k_weighting_.high_pass;
-    FilterState st = filter_states_[c];
-    const double* in = clamped_.data() + c;
-    double* power = powers_.data();
-    for (std::size_t f = 0; f < frames; ++f) {
-      const double x = in[f * channels];
-      const double y = s.b0 * x + st.shelf_z1;
-      st.shelf_z1 = s.b1 * x - s.a1 * y + st.shelf_z2;
-      st.shelf_z2 = s.b2 * x - s.a2 * y;
-      const double k = h.b0 * y + st.high_pass_z1;
-      st.high_pass_z1 = h.b1 * y - h.a1 * k + st.high_pass_z2;
-      st.high_pass_z2 = h.b2 * y - h.a2 * k;
-      power[f] += weight * k * k;
+  for (std::size_t c = 0; c < channels; ++c) measure_true_peak(c, frames);
+  // Channels are filtered two at a time, so that the two recursions overlap.
+  std::size_t c = 0;
+  while (c < channels) {
+    if (weights_[c] == 0.0) {
+      ++c;
+    } else if (c + 1 < channels && weights_[c + 1] != 0.0) {
+      k_weight<2>(c, frames);
+      c += 2;
+    } else {
+      k_weight<1>(c, frames);
+      ++c;
     }
-    for (double* z : {&st.shelf_z1, &st.shelf_z2, &st.high_pass_z1, &st.high_pass_z2}) {
-      if (std::abs(*z) < kDenormalFloor) *z = 0.0;
-    }
-    filter_states_[c] = st;
   }
 
   take_powers(frames);
@@ -261,12 +254,58 @@ void MetricsAccumulator::process_block(const double* samples, std::size_t frames
   samples_counted_ += count;
 }
 
+template <std::size_t N>
+void MetricsAccumulator::k_weight(std::size_t first_channel, std::size_t frames) {
+  const std::size_t channels = channels_;
+  const Biquad s = k_weighting_.shelf;
+  const Biquad h = k_weighting_.high_pass;
+  std::array<FilterState, N> st{};
+  std::array<double, N> w{};
+  for (std::size_t n = 0; n < N; ++n) {
+    st[n] = filter_states_[first_channel + n];
+    w[n] = weights_[first_channel + n];
+  }
+  const double* in = clamped_.data() + first_channel;
+  double* power = powers_.data();
+  for (std::size_t f = 0; f < frames; ++f) {
+    double p = 0.0;
+    for (std::size_t n = 0; n < N; ++n) {
+      FilterState& z = st[n];
+      const double x = in[f * channels + n];
+      // The feed-forward part first, so that only one multiply-add per section waits on the last output.
+      const double y = (s.b0 * x + s.b1 * z.x1 + s.b2 * z.x2 - s.a2 * z.y2) - s.a1 * z.y1;
+      const double k = (h.b0 * y + h.b1 * z.y1 + h.b2 * z.y2 - h.a2 * z.k2) - h.a1 * z.k1;
+      z.x2 = z.x1;
+      z.x1 = x;
+      z.y2 = z.y1;
+      z.y1 = y;
+      z.k2 = z.k1;
+      z.k1 = k;
+      p += w[n] * k * k;
+    }
+    power[f] += p;
+  }
+  for (std::size_t n = 0; n < N; ++n) {
+    for (double* v : {&st[n].x1, &st[n].x2, &st[n].y1, &st[n].y2, &st[n].k1, &st[n].k2}) {
+      if (std::abs(*v) < kDenormalFloor) *v = 0.0;
+    }
+    filter_states_[first_channel + n] = st[n];
+  }
+}
+
 void MetricsAccumulator::measure_true_peak(std::size_t channel, std::size_t frames) {
   float* ext = unclamped_[channel].data();
-  std::array<float, 8> lanes{};
-  lanes.fill(static_cast<float>(true_peak_));
+  float peak = static_cast<float>(true_peak_);
+  const float gain = tap_gain_;
   std::size_t f = 0;
   for (; f + 8 <= frames; f += 8) {
+    // The 8 interpolated stretches of this group and its samples draw on ext[f .. f + 22]; when even the
+    // largest of those times the tap gain cannot beat the peak, the group is skipped.
+    float nearby = 0.0f;
+    for (std::size_t t = 0; t < kTruePeakTaps + 7; ++t) nearby = std::max(nearby, std::abs(ext[f + t]));
+    if (nearby * gain <= peak) continue;
+    std::array<float, 8> lanes{};
+    for (std::size_t j = 0; j < 8; ++j) lanes[j] = std::abs(ext[f + kTruePeakHistory + j]);
     for (const auto& taps : phases_) {
       std::array<float, 8> acc{};
       for (std::size_t t = 0; t < kTruePeakTaps; ++t) {
@@ -274,10 +313,8 @@ void MetricsAccumulator::measure_true_peak(std::size_t channel, std::size_t fram
       }
       for (std::size_t j = 0; j < 8; ++j) lanes[j] = std::max(lanes[j], std::abs(acc[j]));
     }
-    for (std::size_t j = 0; j < 8; ++j)
-      lanes[j] = std::max(lanes[j], std::abs(ext[f + kTruePeakHistory + j]));
+    for (float v : lanes) peak = std::max(peak, v);
   }
-  float peak = *std::max_element(lanes.begin(), lanes.end());
   for (; f < frames; ++f) {
     for (const auto& taps : phases_) {
       float acc = 0.0f;

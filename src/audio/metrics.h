@@ -103,15 +103,21 @@ class MetricsAccumulator {
   double sum_left_right_ = 0.0;
 
   KWeighting k_weighting_;
+  // Direct form I: the last two inputs and outputs of both sections.
   struct FilterState {
-    double shelf_z1 = 0.0, shelf_z2 = 0.0, high_pass_z1 = 0.0, high_pass_z2 = 0.0;
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0, k1 = 0.0, k2 = 0.0;
   };
+  template <std::size_t N>
+  void k_weight(std::size_t first_channel, std::size_t frames);
   std::vector<FilterState> filter_states_;
   std::vector<double> weights_;
 
   std::uint16_t oversampling_;
   // Interpolation taps of each non-trivial phase (fractions 1/L .. (L-1)/L of a sample interval).
   std::vector<std::array<float, kTruePeakTaps>> phases_;
+  // The largest sum of absolute taps of a phase: no interpolated point exceeds the largest nearby sample
+  // times this, so stretches that cannot raise the peak are skipped.
+  float tap_gain_ = 1.0f;
 
   PowerRing block_ring_;
   PowerRing short_term_ring_;

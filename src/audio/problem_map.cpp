@@ -200,6 +200,50 @@ void ProblemMapAccumulator::accumulate_frame(std::span<const double> frame, std:
   accumulate_clamped_frames(samples, 1, frame_index);
 }
 
+namespace {
+
+// Sums of one run of frames that all fall in the open window. The channel count is a template argument for
+// the common layouts (0 means "any"), so that the inner loop is unrolled.
+template <std::size_t FixedChannels>
+void sum_window_run(ProblemMapWindow& window, const double* frame, std::size_t run, std::size_t channels,
+                    std::optional<double>& first_frame_peak, double& last_frame_peak) {
+  if constexpr (FixedChannels != 0) channels = FixedChannels;
+  double peak = window.peak;
+  double sum_of_squares = window.sum_of_squares;
+  double stereo = window.stereo_product_sum;
+  std::uint64_t clipped = 0;
+  double* sums = window.channel_sums.data();
+  double* squares = window.channel_sums_of_squares.data();
+  double frame_peak = 0.0;
+  if (!first_frame_peak && run > 0) {
+    double first = 0.0;
+    for (std::size_t c = 0; c < channels; ++c) first = std::max(first, std::abs(frame[c]));
+    first_frame_peak = first;
+  }
+  for (std::size_t f = 0; f < run; ++f, frame += channels) {
+    frame_peak = 0.0;
+    for (std::size_t c = 0; c < channels; ++c) {
+      const double x = frame[c];
+      frame_peak = std::max(frame_peak, std::abs(x));
+      sums[c] += x;
+      squares[c] += x * x;
+      sum_of_squares += x * x;
+    }
+    if (channels >= 2) stereo += frame[0] * frame[1];
+    clipped += frame_peak >= kClipLevel ? 1 : 0;
+    peak = std::max(peak, frame_peak);
+  }
+  if (run > 0) last_frame_peak = frame_peak;
+  window.peak = peak;
+  window.sum_of_squares = sum_of_squares;
+  window.stereo_product_sum = stereo;
+  window.clipped_frames += clipped;
+  window.frame_count += run;
+  window.sample_count += static_cast<std::uint64_t>(run) * channels;
+}
+
+}  // namespace
+
 void ProblemMapAccumulator::accumulate_clamped_frames(const double* samples, std::size_t frames,
                                                       std::uint64_t first_index) {
   const std::size_t channels = channels_;
@@ -210,35 +254,17 @@ void ProblemMapAccumulator::accumulate_clamped_frames(const double* samples, std
     const std::uint64_t room = window_length_ - open_.frame_count;
     const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(room, frames - done));
     const double* frame = samples + done * channels;
-    double peak = open_.peak;
-    double sum_of_squares = open_.sum_of_squares;
-    double stereo = open_.stereo_product_sum;
-    std::uint64_t clipped = 0;
-    double* sums = open_.channel_sums.data();
-    double* squares = open_.channel_sums_of_squares.data();
-    double frame_peak = 0.0;
-    for (std::size_t f = 0; f < run; ++f, frame += channels) {
-      frame_peak = 0.0;
-      for (std::size_t c = 0; c < channels; ++c) {
-        const double x = frame[c];
-        const double magnitude = std::abs(x);
-        frame_peak = std::max(frame_peak, magnitude);
-        sums[c] += x;
-        squares[c] += x * x;
-        sum_of_squares += x * x;
-      }
-      if (channels >= 2) stereo += frame[0] * frame[1];
-      clipped += frame_peak >= kClipLevel ? 1 : 0;
-      peak = std::max(peak, frame_peak);
-      if (!first_frame_peak_) first_frame_peak_ = frame_peak;
+    switch (channels) {
+      case 1:
+        sum_window_run<1>(open_, frame, run, channels, first_frame_peak_, last_frame_peak_);
+        break;
+      case 2:
+        sum_window_run<2>(open_, frame, run, channels, first_frame_peak_, last_frame_peak_);
+        break;
+      default:
+        sum_window_run<0>(open_, frame, run, channels, first_frame_peak_, last_frame_peak_);
+        break;
     }
-    last_frame_peak_ = frame_peak;
-    open_.peak = peak;
-    open_.sum_of_squares = sum_of_squares;
-    open_.stereo_product_sum = stereo;
-    open_.clipped_frames += clipped;
-    open_.frame_count += run;
-    open_.sample_count += static_cast<std::uint64_t>(run) * channels;
     done += run;
     if (open_.frame_count >= window_length_) close_window(first_index + done);
   }
