@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "audio/playback_output.h"
 #include "audio/playback_runtime.h"
 #include "playback_test_support.h"
 
@@ -173,6 +174,31 @@ TEST(PlaybackRender, ShortLastChunkAndGainFromLoudnessMatch) {
   EXPECT_NEAR(expected, 0.5f * 0.5623413f, 1e-6f);
   EXPECT_EQ(buffer, std::vector<float>(5, expected));
   EXPECT_DOUBLE_EQ(runtime.active().position, 3.0);
+}
+
+}  // namespace
+}  // namespace sonvira::audio
+
+namespace sonvira::audio {
+namespace {
+
+TEST(PlaybackOutputFormats, FourFormatsHaveADataCallback) {
+  const std::pair<OutputSampleFormat, const char*> names[] = {
+      {OutputSampleFormat::I8, "I8"},         {OutputSampleFormat::I16, "I16"},
+      {OutputSampleFormat::I24, "I24"},       {OutputSampleFormat::I32, "I32"},
+      {OutputSampleFormat::I64, "I64"},       {OutputSampleFormat::U8, "U8"},
+      {OutputSampleFormat::U16, "U16"},       {OutputSampleFormat::U24, "U24"},
+      {OutputSampleFormat::U32, "U32"},       {OutputSampleFormat::U64, "U64"},
+      {OutputSampleFormat::F32, "F32"},       {OutputSampleFormat::F64, "F64"},
+      {OutputSampleFormat::DsdU8, "DsdU8"},   {OutputSampleFormat::DsdU16, "DsdU16"},
+      {OutputSampleFormat::DsdU32, "DsdU32"},
+  };
+  for (const auto& [format, name] : names) {
+    EXPECT_EQ(output_sample_format_name(format), name);
+    const bool supported = format == OutputSampleFormat::F32 || format == OutputSampleFormat::F64 ||
+                           format == OutputSampleFormat::I16 || format == OutputSampleFormat::U16;
+    EXPECT_EQ(is_supported_output_format(format), supported) << name;
+  }
 }
 
 }  // namespace
