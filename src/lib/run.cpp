@@ -11,7 +11,10 @@
 namespace sonvira::lib {
 
 int run() {
-  commands::AppContext context;
+  // The shared state lives until the process exits and is never torn down: a worker still busy with an
+  // analysis when the last window closes ends with the process instead of holding the exit up.
+  static commands::AppContext* const shared_state = new commands::AppContext();
+  commands::AppContext& context = *shared_state;
 
   auto config = build_app_config_on_large_stack();
   if (!config) {

@@ -672,6 +672,10 @@ std::expected<void, std::string> Window::build() {
 
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(&Window::on_decide_policy), this);
   g_signal_connect(web_view_, "create", G_CALLBACK(&Window::on_create), this);
+  // The page (window.close()) or the automation session asks the view to close: the window goes with it.
+  g_signal_connect(web_view_, "close",
+                   G_CALLBACK(+[](WebKitWebView*, gpointer self) { static_cast<Window*>(self)->destroy(); }),
+                   this);
   if (wc.drag_drop_enabled) {
     g_signal_connect(web_view_, "drag-motion", G_CALLBACK(&Window::on_drag_motion), this);
     g_signal_connect(web_view_, "drag-drop", G_CALLBACK(&Window::on_drag_drop), this);
