@@ -18,7 +18,12 @@
 #include "codec/args/playback_state_writer.h"
 #include "codec/args/record_arguments.h"
 #include "codec/records/record_codecs.h"
+#include "commands/audio/audio_commands.h"
+#include "commands/export_rename.h"
+#include "commands/file_inspection.h"
+#include "commands/outside_pages.h"
 #include "commands/replies.h"
+#include "commands/reports.h"
 #include "library/analysis_history.h"
 #include "library/ear_training.h"
 #include "library/history_import.h"
@@ -68,6 +73,12 @@ void reply_paths(Call& c, std::expected<std::vector<library::PathAvailability>, 
   });
 }
 
+// A body's compact JSON text, or its message.
+void reply_json(Call& c, std::expected<std::string, std::string> result) {
+  if (!result) return c.reject(std::move(result.error()));
+  c.resolve(std::move(*result));
+}
+
 // --- playback (the PlaybackEngine's operations) ---
 
 void set_playback_slot_volume(Call& c) {
@@ -110,11 +121,11 @@ void set_playback_loudness_match_enabled(Call& c) {
 void load_playback_slot(Call& c) {
   SONVIRA_ARG(slot, c.args().decode("slot", codec::decode_playback_slot_id_argument));
   SONVIRA_ARG(path, c.args().text("path"));
-  reject_not_available(c);
+  reply_json(c, commands::load_playback_slot(c.context().playback, engine_slot(*slot), std::move(*path)));
 }
 void load_playback_file(Call& c) {
   SONVIRA_ARG(path, c.args().text("path"));
-  reject_not_available(c);
+  reply_json(c, commands::load_playback_file(c.context().playback, std::move(*path)));
 }
 
 // --- analysis, comparison and audio files ---
@@ -122,13 +133,14 @@ void load_playback_file(Call& c) {
 void analyze_audio_file(Call& c) {
   SONVIRA_ARG(job_id, c.args().text("jobId"));
   SONVIRA_ARG(path, c.args().text("path"));
-  reject_not_available(c);
+  reply_json(c, commands::analyze_audio_file(c.context().jobs, c.app(), *job_id, std::move(*path)));
 }
 void compare_audio_spectrum(Call& c) {
   SONVIRA_ARG(job_id, c.args().text("jobId"));
   SONVIRA_ARG(a_path, c.args().text("aPath"));
   SONVIRA_ARG(b_path, c.args().text("bPath"));
-  reject_not_available(c);
+  reply_json(c, commands::compare_audio_spectrum(c.context().jobs, c.app(), *job_id, std::move(*a_path),
+                                                 std::move(*b_path)));
 }
 void cancel_audio_analysis(Call& c) {
   SONVIRA_ARG(job_id, c.args().text("jobId"));
@@ -136,11 +148,11 @@ void cancel_audio_analysis(Call& c) {
 }
 void inspect_audio_file(Call& c) {
   SONVIRA_ARG(path, c.args().text("path"));
-  reject_not_available(c);
+  reply_json(c, commands::inspect_audio_file(*path));
 }
 void scan_audio_folder(Call& c) {
   SONVIRA_ARG(path, c.args().text("path"));
-  reject_not_available(c);
+  reply_json(c, commands::scan_audio_folder(*path));
 }
 
 // --- settings, current session and recent files ---
@@ -391,21 +403,21 @@ void reset_ear_training_progress(Call& c) {
 void save_pdf_report(Call& c) {
   SONVIRA_ARG(path, c.args().text("path"));
   SONVIRA_ARG(bytes, c.args().bytes("bytes"));
-  reject_not_available(c);
+  reply_text(c, commands::save_pdf_report(*path, *bytes));
 }
 void save_analysis_report(Call& c) {
   SONVIRA_ARG(path, c.args().text("path"));
   SONVIRA_ARG(content, c.args().text("content"));
-  reject_not_available(c);
+  reply_text(c, commands::save_analysis_report(*path, *content));
 }
 void save_analysis_json_report(Call& c) {
   SONVIRA_ARG(path, c.args().text("path"));
   SONVIRA_ARG(content, c.args().text("content"));
-  reject_not_available(c);
+  reply_text(c, commands::save_analysis_json_report(*path, *content));
 }
 void read_analysis_json_report(Call& c) {
   SONVIRA_ARG(path, c.args().text("path"));
-  reject_not_available(c);
+  reply_text(c, commands::read_analysis_json_report(*path));
 }
 
 // --- export name ---
@@ -413,32 +425,34 @@ void read_analysis_json_report(Call& c) {
 void check_export_name_destination(Call& c) {
   SONVIRA_ARG(source_path, c.args().text("sourcePath"));
   SONVIRA_ARG(file_name, c.args().text("fileName"));
-  reject_not_available(c);
+  reply_with(c, commands::check_export_name_destination(*source_path, *file_name),
+             [](std::string& out, const ExportNameCheck& check) { out += write_export_name_check(check); });
 }
 void rename_export_file(Call& c) {
   SONVIRA_ARG(source_path, c.args().text("sourcePath"));
   SONVIRA_ARG(file_name, c.args().text("fileName"));
-  reject_not_available(c);
+  reply_text(c, commands::rename_export_file(*source_path, *file_name));
 }
 
 // --- file manager and outside pages ---
 
 void reveal_in_finder(Call& c) {
   SONVIRA_ARG(path, c.args().text("path"));
-  reject_not_available(c);
+  reply_null(c, commands::reveal_in_finder(c.app(), *path));
 }
 void open_daw_manual(Call& c) {
   SONVIRA_ARG(source_url, c.args().text("sourceUrl"));
-  reject_not_available(c);
+  reply_null(c, commands::open_daw_manual(c.app(), *source_url));
 }
 void open_plugin_product_page(Call& c) {
   SONVIRA_ARG(product_url, c.args().text("productUrl"));
-  reject_not_available(c);
+  reply_null(c, commands::open_plugin_product_page(c.app(), *product_url));
 }
 void open_creative_reference_search(Call& c) {
   SONVIRA_ARG(platform, c.args().decode("platform", codec::decode_creative_reference_platform_argument));
   SONVIRA_ARG(search_query, c.args().text("searchQuery"));
-  reject_not_available(c);
+  reply_null(c, commands::open_creative_reference_search(
+                    c.app(), *platform, *search_query));
 }
 
 #undef SONVIRA_ARG

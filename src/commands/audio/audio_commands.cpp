@@ -1,0 +1,199 @@
+#include "commands/audio/audio_commands.h"
+
+#include <exception>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "audio/analysis.h"
+#include "audio/audio_format.h"
+#include "codec/args/playback_state_writer.h"
+#include "codec/json_writer.h"
+#include "codec/records/analysis_result_codec.h"
+#include "commands/events.h"
+#include "commands/folder_scan.h"
+#include "commands/path_text.h"
+
+#if __has_include("audio/decode_audio_file.h")
+#include "audio/decode_audio_file.h"
+#define SONVIRA_HAS_WHOLE_FILE_DECODER 1
+#else
+#define SONVIRA_HAS_WHOLE_FILE_DECODER 0
+#endif
+
+namespace sonvira::commands {
+namespace {
+
+// Runs a worker's body and turns a failure of the worker itself into the command's task-failure text.
+template <typename Body>
+auto run_worker(std::string_view failure_prefix, Body&& body)
+    -> std::expected<decltype(body()), std::string> {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    return std::unexpected(fmt::format("{}{}", failure_prefix, e.what()));
+  } catch (...) {
+    return std::unexpected(fmt::format("{}the worker stopped with an unknown failure", failure_prefix));
+  }
+}
+
+// The whole-file decode of a path as the command received it. A text with U+0000 names no file (the system
+// would read only the part before it); it is reported as missing rather than decoding some other file.
+std::expected<audio::DecodedAudio, audio::AudioDecodeError> decode_whole_file(std::string path) {
+  if (names_no_file(path)) return std::unexpected(audio::AudioDecodeError::missing(std::move(path)));
+#if SONVIRA_HAS_WHOLE_FILE_DECODER
+  return audio::decode_audio_file(std::move(path));
+#else
+  return std::unexpected(
+      audio::AudioDecodeError::unsupported_data("Whole-file decoding is not part of this build."));
+#endif
+}
+
+audio::PlaybackSlotId active_slot_of(const audio::PlaybackState& state) {
+  return state.activeSlot;
+}
+
+}  // namespace
+
+JsonReply analyze_audio_file(audio::AnalysisJobRegistry& jobs, const AppHandle& app,
+                             const std::string& job_id, std::string path) {
+  auto cancel = audio::register_analysis_job(jobs, job_id);
+  if (!cancel) return std::unexpected(std::move(cancel.error()));
+
+  auto outcome = run_worker(kAnalysisTaskFailed, [&]() -> audio::AnalysisOutcome {
+    if (names_no_file(path)) {
+      return std::unexpected(
+          audio::AnalysisError::missing(std::string(audio::trim_unicode_whitespace(path))));
+    }
+    return audio::run_analysis_task({progress_event_sink(app), std::move(path), job_id, *cancel});
+  });
+  // A failed removal changes nothing for the caller; the answer stands.
+  (void)audio::finish_analysis_job(jobs, job_id);
+
+  if (!outcome) return std::unexpected(std::move(outcome.error()));
+  if (!*outcome) return std::unexpected(outcome->error().message());
+  return codec::write_audio_analysis_result_response(**outcome);
+}
+
+JsonReply compare_audio_spectrum(audio::AnalysisJobRegistry& jobs, const AppHandle& app,
+                                 const std::string& job_id, std::string a_path, std::string b_path) {
+  auto cancel = audio::register_analysis_job(jobs, job_id);
+  if (!cancel) return std::unexpected(std::move(cancel.error()));
+
+  auto outcome = run_worker(kSpectrumTaskFailed, [&] {
+    const audio::ProgressTarget target{progress_event_sink(app), job_id};
+    return audio::run_spectrum_comparison(target, a_path, b_path, *cancel, &decode_whole_file);
+  });
+  (void)audio::finish_analysis_job(jobs, job_id);
+
+  if (!outcome) return std::unexpected(std::move(outcome.error()));
+  if (!*outcome) return std::unexpected(std::move(outcome->error()));
+  return serialize_spectrum_comparison_result(**outcome);
+}
+
+bool whole_file_decoder_available() {
+  return SONVIRA_HAS_WHOLE_FILE_DECODER != 0;
+}
+
+JsonReply load_playback_source(audio::PlaybackEngine& engine, audio::PlaybackSlotId slot, std::string path) {
+  const std::string requested = path;
+  auto decoded = run_worker(kPlaybackLoadTaskFailed, [&] { return decode_whole_file(std::move(path)); });
+  if (!decoded) return std::unexpected(std::move(decoded.error()));
+  audio::PlaybackResult state = *decoded ? engine.install_slot_audio(slot, std::move(**decoded))
+                                         : engine.fail_slot_load(slot, requested, decoded->error());
+  if (!state) return std::unexpected(std::move(state.error()));
+  return codec::write_playback_state_response(*state);
+}
+
+JsonReply load_playback_slot(audio::PlaybackEngine& engine, audio::PlaybackSlotId slot, std::string path) {
+  return load_playback_source(engine, slot, std::move(path));
+}
+
+JsonReply load_playback_file(audio::PlaybackEngine& engine, std::string path) {
+  audio::PlaybackResult state = engine.state();
+  if (!state) return std::unexpected(std::move(state.error()));
+  return load_playback_source(engine, active_slot_of(*state), std::move(path));
+}
+
+JsonReply scan_audio_folder(const std::string& path) {
+  auto result = run_worker(kFolderScanTaskFailed, [&] { return scan_audio_folder_worker(path); });
+  if (!result) return std::unexpected(std::move(result.error()));
+  if (!*result) return std::unexpected(std::move(result->error()));
+  return write_folder_scan_result(**result);
+}
+
+namespace {
+
+void write_file_spectrum(codec::JsonWriter& writer, const audio::FileSpectrum& spectrum) {
+  writer.begin_object();
+  writer.key("sampleRate");
+  writer.unsigned_integer(spectrum.sampleRate);
+  writer.key("analyzedSeconds");
+  writer.f64(spectrum.analyzedSeconds);
+  writer.key("levelDbfs");
+  writer.f64(spectrum.levelDbfs);
+  writer.key("bins");
+  writer.begin_array();
+  for (const audio::SpectrumBin& bin : spectrum.bins) {
+    writer.begin_object();
+    writer.key("frequencyHz");
+    writer.f64(bin.frequencyHz);
+    writer.key("relativeDb");
+    writer.f64(bin.relativeDb);
+    writer.end_object();
+  }
+  writer.end_array();
+  writer.key("bands");
+  writer.begin_array();
+  for (const audio::SpectrumBand& band : spectrum.bands) {
+    writer.begin_object();
+    writer.key("id");
+    writer.text(band.id);
+    writer.key("startHz");
+    writer.f64(band.startHz);
+    writer.key("endHz");
+    writer.f64(band.endHz);
+    writer.key("relativeDb");
+    if (band.relativeDb) {
+      writer.f64(*band.relativeDb);
+    } else {
+      writer.null();
+    }
+    writer.end_object();
+  }
+  writer.end_array();
+  writer.end_object();
+}
+
+}  // namespace
+
+std::string serialize_spectrum_comparison_result(const audio::SpectrumComparison& comparison) {
+  std::string out;
+  codec::JsonWriter writer(out);
+  writer.begin_object();
+  writer.key("a");
+  write_file_spectrum(writer, comparison.a);
+  writer.key("b");
+  write_file_spectrum(writer, comparison.b);
+  writer.key("aToBLevelMatchDb");
+  writer.f64(comparison.aToBLevelMatchDb);
+  writer.key("bandDifferences");
+  writer.begin_array();
+  for (const audio::SpectrumBandDifference& difference : comparison.bandDifferences) {
+    writer.begin_object();
+    writer.key("id");
+    writer.text(difference.id);
+    writer.key("differenceDb");
+    if (difference.differenceDb) {
+      writer.f64(*difference.differenceDb);
+    } else {
+      writer.null();
+    }
+    writer.end_object();
+  }
+  writer.end_array();
+  writer.end_object();
+  return out;
+}
+
+}  // namespace sonvira::commands

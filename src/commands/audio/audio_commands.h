@@ -1,0 +1,47 @@
+#pragma once
+// The long-running audio commands: the analysis and the spectrum comparison (jobs with progress events and
+// cancellation), the two playback loads and the folder scan. Each body runs on a worker of the command pool
+// (the dispatcher starts asynchronous handlers there) and answers the reply's compact JSON or one message.
+//
+// A job is registered before its work starts and removed after the work has ended, whatever the outcome,
+// so a second job is refused until the first command has answered. A worker that fails (throws) is reported
+// as the command's "… task failed: {reason}" text; the job is removed all the same.
+
+#include <expected>
+#include <string>
+
+#include "audio/decoded_audio.h"
+#include "audio/jobs.h"
+#include "audio/playback.h"
+#include "audio/spectrum.h"
+#include "commands/app_context.h"
+
+namespace sonvira::commands {
+
+inline constexpr std::string_view kAnalysisTaskFailed = "Audio analysis task failed: ";
+inline constexpr std::string_view kSpectrumTaskFailed = "Spectrum comparison task failed: ";
+inline constexpr std::string_view kPlaybackLoadTaskFailed = "Playback load task failed: ";
+inline constexpr std::string_view kFolderScanTaskFailed = "Folder scan task failed: ";
+
+using JsonReply = std::expected<std::string, std::string>;
+
+JsonReply analyze_audio_file(audio::AnalysisJobRegistry& jobs, const AppHandle& app,
+                             const std::string& job_id, std::string path);
+JsonReply compare_audio_spectrum(audio::AnalysisJobRegistry& jobs, const AppHandle& app,
+                                 const std::string& job_id, std::string a_path, std::string b_path);
+
+// Whether this build has the whole-file decoder (playback loads and spectrum comparison need it).
+bool whole_file_decoder_available();
+
+// The shared load: decode without any lock, then install the audio or record the failure in the slot.
+JsonReply load_playback_source(audio::PlaybackEngine& engine, audio::PlaybackSlotId slot, std::string path);
+JsonReply load_playback_slot(audio::PlaybackEngine& engine, audio::PlaybackSlotId slot, std::string path);
+// Into the slot that is active when the command starts.
+JsonReply load_playback_file(audio::PlaybackEngine& engine, std::string path);
+
+JsonReply scan_audio_folder(const std::string& path);
+
+// The compact JSON of a comparison.
+std::string serialize_spectrum_comparison_result(const audio::SpectrumComparison& comparison);
+
+}  // namespace sonvira::commands
