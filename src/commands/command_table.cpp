@@ -451,8 +451,7 @@ void open_plugin_product_page(Call& c) {
 void open_creative_reference_search(Call& c) {
   SONVIRA_ARG(platform, c.args().decode("platform", codec::decode_creative_reference_platform_argument));
   SONVIRA_ARG(search_query, c.args().text("searchQuery"));
-  reply_null(c, commands::open_creative_reference_search(
-                    c.app(), *platform, *search_query));
+  reply_null(c, commands::open_creative_reference_search(c.app(), *platform, *search_query));
 }
 
 #undef SONVIRA_ARG

@@ -67,7 +67,7 @@ TEST(InvokeTool, AnswersOneLinePerCallInOrder) {
 TEST(InvokeTool, AnAsynchronousCommandIsAnsweredBeforeTheToolExits) {
   auto lines = run_tool("{\"cmd\":\"scan_audio_folder\",\"args\":{\"path\":\"/music\"}}\n");
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], R"({"err":"Command scan_audio_folder is not available yet."})");
+  EXPECT_EQ(lines[0], R"({"err":"The selected path is not an available folder."})");
 }
 
 }  // namespace

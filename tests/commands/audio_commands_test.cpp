@@ -1,0 +1,313 @@
+// The long-running audio commands through tools/sonvira-invoke, driven line by line as the page drives the
+// backend: the test waits for the first progress event before it sends the next call.
+
+#include "commands/audio/audio_commands.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codec/json_reader.h"
+#include "platform/temp_folder.h"
+
+namespace sonvira::commands {
+namespace {
+
+using platform::testing::TempFolder;
+using platform::testing::write_bytes;
+
+// A 16-bit PCM WAV of a sine (with a little of a second tone so the spectrum is not a single line).
+std::string sine_wav(double seconds, std::uint16_t channels, double hz, double gain) {
+  const std::uint32_t rate = 44100;
+  const auto frames = static_cast<std::uint32_t>(seconds * rate);
+  std::string data;
+  data.reserve(static_cast<std::size_t>(frames) * channels * 2);
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double v = gain * (0.8 * std::sin(2 * M_PI * hz * t) + 0.2 * std::sin(2 * M_PI * hz * 7.3 * t));
+    const auto s = static_cast<std::int16_t>(std::lround(v * 32767.0));
+    for (std::uint16_t c = 0; c < channels; ++c) {
+      data += static_cast<char>(s & 0xFF);
+      data += static_cast<char>((s >> 8) & 0xFF);
+    }
+  }
+  auto u32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+  };
+  auto u16 = [](std::uint16_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
+  return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) +
+         u16(channels) + u32(rate) + u32(rate * channels * 2) +
+         u16(static_cast<std::uint16_t>(channels * 2)) + u16(16) + "data" +
+         u32(static_cast<std::uint32_t>(data.size())) + data;
+}
+
+// sonvira-invoke as a child process with a pipe each way.
+class InvokeProcess {
+ public:
+  explicit InvokeProcess(const std::string& data_home) {
+    int to_child[2];
+    int from_child[2];
+    EXPECT_EQ(::pipe2(to_child, O_CLOEXEC), 0);
+    EXPECT_EQ(::pipe2(from_child, O_CLOEXEC), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(to_child[0], 0);
+      ::dup2(from_child[1], 1);
+      ::setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+      const char* tool = SONVIRA_BINARY_DIR "/sonvira-invoke";
+      ::execl(tool, tool, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(to_child[0]);
+    ::close(from_child[1]);
+    input_ = to_child[1];
+    output_ = from_child[0];
+  }
+  ~InvokeProcess() {
+    close_input();
+    if (pid_ > 0) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+      }
+    }
+    ::close(output_);
+  }
+
+  void send(const std::string& line) {
+    const std::string text = line + "\n";
+    ASSERT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  void close_input() {
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
+  }
+
+  // The next output line, or none after the time limit or at the end of the output.
+  std::optional<std::string> next_line(std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      if (auto end = buffer_.find('\n'); end != std::string::npos) {
+        std::string line = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        return line;
+      }
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return std::nullopt;
+      pollfd fd{output_, POLLIN, 0};
+      if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+      char chunk[65536];
+      const ssize_t n = ::read(output_, chunk, sizeof chunk);
+      if (n <= 0) return std::nullopt;
+      buffer_.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+
+  // Reads lines until one satisfies `wanted`; every line read is kept in `seen`.
+  std::optional<std::string> until(const std::function<bool(const std::string&)>& wanted) {
+    while (auto line = next_line()) {
+      seen.push_back(*line);
+      if (wanted(*line)) return line;
+    }
+    return std::nullopt;
+  }
+
+  std::vector<std::string> seen;
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  std::string buffer_;
+};
+
+bool is_reply(const std::string& line) {
+  return line.starts_with("{\"ok\":") || line.starts_with("{\"err\":");
+}
+bool is_event(const std::string& line, std::string_view name) {
+  return line.starts_with("{\"event\":\"" + std::string(name) + "\"");
+}
+
+std::string analyze(const std::string& job, const std::string& path) {
+  return R"({"cmd":"analyze_audio_file","args":{"jobId":")" + job + R"(","path":")" + path + R"("}})";
+}
+std::string compare(const std::string& job, const std::string& a, const std::string& b) {
+  return R"({"cmd":"compare_audio_spectrum","args":{"jobId":")" + job + R"(","aPath":")" + a +
+         R"(","bPath":")" + b + R"("}})";
+}
+std::string cancel(const std::string& job) {
+  return R"({"cmd":"cancel_audio_analysis","args":{"jobId":")" + job + R"("}})";
+}
+
+// The progress values of one event name and job, in the order they came.
+std::vector<double> progress_of(const std::vector<std::string>& lines, std::string_view event,
+                                const std::string& job) {
+  std::vector<double> values;
+  for (const std::string& line : lines) {
+    if (!is_event(line, event)) continue;
+    auto parsed = codec::parse_json(line);
+    const codec::JsonValue* payload = parsed.value.find("payload");
+    if (payload == nullptr || payload->find("jobId")->as_text() != job) continue;
+    values.push_back(payload->find("progress")->number_as_double());
+  }
+  return values;
+}
+
+class AudioCommands : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  std::string data_home = folder / "data";
+};
+
+TEST_F(AudioCommands, AnalysisSendsProgressFromZeroToOneAndAnswersTheResult) {
+  const std::string wav = folder / "mix.wav";
+  write_bytes(wav, sine_wav(2.0, 2, 220.0, 0.5));
+  InvokeProcess tool(data_home);
+  tool.send(analyze("analysis-1", "  " + wav + " "));
+  auto reply = tool.until(is_reply);
+  ASSERT_TRUE(reply);
+  EXPECT_TRUE(reply->starts_with(R"({"ok":{"sampleRate":44100,"channels":2,"sampleFrames":88200,)"))
+      << *reply;
+  EXPECT_NE(reply->find("\"musicalAnalysis\":{"), std::string::npos);
+  const auto progress = progress_of(tool.seen, "analysis-progress", "analysis-1");
+  ASSERT_GE(progress.size(), 3u);
+  EXPECT_EQ(progress.front(), 0.0);
+  EXPECT_EQ(progress.back(), 1.0);
+  for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i], progress[i - 1]);
+
+  // The job is gone once answered: the id can be used again, and cancelling it finds nothing.
+  tool.send(cancel("analysis-1"));
+  EXPECT_EQ(tool.until(is_reply), R"({"ok":false})");
+  tool.send(analyze("analysis-1", wav));
+  EXPECT_TRUE(tool.until(is_reply)->starts_with(R"({"ok":{)"));
+}
+
+TEST_F(AudioCommands, OneJobAtATimeAndCancellation) {
+  const std::string wav = folder / "long.wav";
+  write_bytes(wav, sine_wav(240.0, 1, 110.0, 0.3));
+  InvokeProcess tool(data_home);
+  tool.send(analyze("analysis-1", wav));
+  ASSERT_TRUE(tool.until([](const std::string& line) { return is_event(line, "analysis-progress"); }));
+
+  tool.send(analyze("analysis-1", wav));
+  EXPECT_EQ(tool.until(is_reply), R"({"err":"An analysis job with this ID is already running."})");
+  tool.send(compare("spectrum-2", wav, wav));
+  EXPECT_EQ(tool.until(is_reply), R"({"err":"Another audio analysis is already running."})");
+  tool.send(analyze("analysis-3", ""));
+  EXPECT_EQ(tool.until(is_reply), R"({"err":"Another audio analysis is already running."})");
+  tool.send(cancel("analysis-1"));
+  tool.send(cancel("analysis-1"));
+  std::vector<std::string> replies;
+  while (replies.size() < 3) {
+    auto reply = tool.until(is_reply);
+    ASSERT_TRUE(reply);
+    replies.push_back(*reply);
+  }
+  EXPECT_EQ(std::count(replies.begin(), replies.end(), R"({"ok":true})"), 2);
+  EXPECT_EQ(std::count(replies.begin(), replies.end(), R"({"err":"Audio analysis was cancelled."})"), 1);
+  // No final progress after a cancellation.
+  const auto progress = progress_of(tool.seen, "analysis-progress", "analysis-1");
+  ASSERT_FALSE(progress.empty());
+  EXPECT_LT(progress.back(), 1.0);
+
+  // The cancelled job was removed: the next one runs, and its errors come without progress.
+  tool.send(analyze("analysis-4", "   "));
+  EXPECT_EQ(tool.until(is_reply), R"({"err":"Path is empty."})");
+  EXPECT_TRUE(progress_of(tool.seen, "analysis-progress", "analysis-4").empty());
+}
+
+TEST_F(AudioCommands, PathsThatNameNoRegularFile) {
+  const std::string fifo = folder / "a.wav";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  InvokeProcess tool(data_home);
+  tool.send(analyze("analysis-1", fifo));
+  EXPECT_EQ(tool.until(is_reply), R"({"err":"Path is not a file: )" + fifo + "\"}");
+  tool.send(analyze("analysis-2", folder.path() + "/x.flac.txt"));
+  EXPECT_EQ(tool.until(is_reply),
+            R"({"err":"Unsupported audio extension 'txt'. Supported: wav, wave, aif, aiff, flac, mp3."})");
+  tool.send(analyze("analysis-3", folder / "gone.wav"));
+  EXPECT_EQ(tool.until(is_reply),
+            R"({"err":"Audio file is unavailable or was moved: )" + (folder / "gone.wav") + "\"}");
+  // A path with U+0000 names no file, not the file before it.
+  const std::string wav = folder / "x.wav";
+  write_bytes(wav, sine_wav(0.5, 1, 440.0, 0.5));
+  tool.send(analyze("analysis-4", wav + "\\u0000.wav"));
+  EXPECT_TRUE(tool.until(is_reply)->starts_with(R"({"err":"Audio file is unavailable or was moved: )"));
+}
+
+TEST_F(AudioCommands, SpectrumComparisonOfTwoFiles) {
+  if (!whole_file_decoder_available()) GTEST_SKIP() << "this build has no whole-file decoder";
+  const std::string a = folder / "a.wav";
+  const std::string b = folder / "b.wav";
+  write_bytes(a, sine_wav(3.0, 2, 100.0, 0.5));
+  write_bytes(b, sine_wav(3.0, 2, 3000.0, 0.25));
+  InvokeProcess tool(data_home);
+  tool.send(compare("spectrum-1", a, b));
+  auto reply = tool.until(is_reply);
+  ASSERT_TRUE(reply);
+  ASSERT_TRUE(reply->starts_with(R"({"ok":{"a":{"sampleRate":44100,)")) << reply->substr(0, 200);
+  auto parsed = codec::parse_json(*reply);
+  const codec::JsonValue* ok = parsed.value.find("ok");
+  ASSERT_NE(ok, nullptr);
+  // B is about 6 dB quieter; A has more low end, B more high-mid.
+  EXPECT_LT(ok->find("aToBLevelMatchDb")->number_as_double(), -3.0);
+  const auto& differences = ok->find("bandDifferences")->as_list();
+  ASSERT_EQ(differences.size(), 5u);
+  EXPECT_EQ(differences[0].find("id")->as_text(), "low");
+  EXPECT_GT(differences[0].find("differenceDb")->number_as_double(), 10.0);
+  const auto progress = progress_of(tool.seen, "spectrum-progress", "spectrum-1");
+  ASSERT_GE(progress.size(), 3u);
+  EXPECT_EQ(progress.front(), 0.0);
+  EXPECT_EQ(progress.back(), 1.0);
+  EXPECT_NE(std::find(progress.begin(), progress.end(), 0.5), progress.end());
+
+  tool.send(compare("spectrum-2", a, folder / "gone.wav"));
+  EXPECT_EQ(tool.until(is_reply),
+            R"({"err":"Audio file is unavailable or was moved: )" + (folder / "gone.wav") + "\"}");
+}
+
+TEST_F(AudioCommands, PlaybackLoadsRecordTheOutcomeInTheSlot) {
+  if (!whole_file_decoder_available()) GTEST_SKIP() << "this build has no whole-file decoder";
+  const std::string wav = folder / "a.wav";
+  write_bytes(wav, sine_wav(1.0, 2, 440.0, 0.5));
+  const std::string fifo = folder / "p.wav";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  InvokeProcess tool(data_home);
+  tool.send(R"({"cmd":"load_playback_slot","args":{"slot":"b","path":")" + wav + R"("}})");
+  auto loaded = tool.until(is_reply);
+  ASSERT_TRUE(loaded);
+  EXPECT_NE(loaded->find(R"("b":{"slot":"b","status":"ready","loadedPath":")" + wav + "\""),
+            std::string::npos)
+      << *loaded;
+
+  tool.send(R"({"cmd":"load_playback_file","args":{"path":")" + fifo + R"("}})");
+  auto failed = tool.until(is_reply);
+  ASSERT_TRUE(failed);
+  EXPECT_NE(failed->find(R"("a":{"slot":"a","status":"unavailable","loadedPath":")" + fifo + "\""),
+            std::string::npos)
+      << *failed;
+  EXPECT_NE(failed->find(R"("lastError":"Path is not a file: )" + fifo + "\"}"), std::string::npos)
+      << *failed;
+
+  tool.send(R"({"cmd":"load_playback_slot","args":{"slot":"B","path":"x.wav"}})");
+  EXPECT_TRUE(
+      tool.until(is_reply)->starts_with(R"({"err":"invalid args `slot` for command `load_playback_slot`)"));
+}
+
+}  // namespace
+}  // namespace sonvira::commands
