@@ -253,7 +253,6 @@ TEST(Dispatch, AcceptedArgumentsReachTheBody) {
        R"({"projectId":"p","notes":"n","unused":[1,2,3]})"},  // extra keys are ignored
       {"set_track_project_reference_entry", R"({"projectId":"p","referenceId":null})"},
       {"set_track_project_reference_entry", R"({"projectId":"p"})"},
-      {"save_pdf_report", R"({"path":"/r.pdf","bytes":[0,128,255]})"},
       {"relink_reference_entry",
        R"({"referenceId":"r","path":"/a","fileName":"a","file":)" + std::string(kFileInfo) + "}"},
       {"relink_reference_entry", R"({"referenceId":"r","path":"/a","fileName":"a","file":)" +
@@ -269,6 +268,9 @@ TEST(Dispatch, AcceptedArgumentsReachTheBody) {
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(reply.text, not_available(c.command)) << c.command << " " << c.payload.value_or("<bytes>");
   }
+  // A byte list is taken as the report's bytes: the body then judges the content.
+  EXPECT_EQ(shell.call("save_pdf_report", R"({"path":"/r.pdf","bytes":[0,128,255]})").text,
+            "PDF report content is invalid.");
 }
 
 // The playback commands answer the engine's whole state; the initial one before anything else.
@@ -345,7 +347,7 @@ TEST(Dispatch, SyncCommandsAnswerOnTheCallingThreadAndAsyncOnesOnTheMainThreadAf
       "path");
   reply = shell.call("scan_audio_folder", R"({"path":"/music"})", &replied_on);
   EXPECT_EQ(replied_on, shell.main_thread_id());
-  EXPECT_EQ(reply.text, not_available("scan_audio_folder"));
+  EXPECT_EQ(reply.text, "The selected path is not an available folder.");
 }
 
 }  // namespace

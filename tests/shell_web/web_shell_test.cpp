@@ -102,7 +102,7 @@ TEST_F(WebShellTest, CommandsAnswerWithTheSameDispatcher) {
   EXPECT_NE(bytes->body.find("the IPC call used a bytes payload"), std::string::npos);
   // An asynchronous command answers through the same request once its task has ended.
   auto async = post("/__sonvira/invoke/scan_audio_folder", R"({"path":"/music"})");
-  EXPECT_EQ(async->body, R"({"err":"Command scan_audio_folder is not available yet."})");
+  EXPECT_EQ(async->body, R"({"err":"The selected path is not an available folder."})");
 }
 
 TEST_F(WebShellTest, ShellOperationsFollowThePermissionSet) {
