@@ -2,6 +2,7 @@
 // backend: the test waits for the first progress event before it sends the next call.
 
 #include "commands/audio/audio_commands.h"
+#include "commands/file_inspection.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -307,6 +308,28 @@ TEST_F(AudioCommands, PlaybackLoadsRecordTheOutcomeInTheSlot) {
   tool.send(R"({"cmd":"load_playback_slot","args":{"slot":"B","path":"x.wav"}})");
   EXPECT_TRUE(
       tool.until(is_reply)->starts_with(R"({"err":"invalid args `slot` for command `load_playback_slot`)"));
+}
+
+TEST_F(AudioCommands, InspectionAnswersTheHeaderFactsOrTheProbesText) {
+  if (!audio_probe_available()) GTEST_SKIP() << "this build has no header probe";
+  const std::string wav = folder / "mix.wav";
+  write_bytes(wav, sine_wav(1.0, 2, 440.0, 0.5));
+  const std::string fifo = folder / "a.wav";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto info = inspect_audio_file(" " + wav + "\n");
+  ASSERT_TRUE(info) << info.error();
+  EXPECT_TRUE(
+      info->starts_with(R"({"path":")" + wav + R"(","fileName":"mix.wav","extension":"wav","format":"wav",)"))
+      << *info;
+  EXPECT_NE(info->find(R"("sampleRate":44100,"channels":2,"bitDepth":16,"sampleFrames":44100})"),
+            std::string::npos)
+      << *info;
+  EXPECT_EQ(inspect_audio_file("  ").error(), "Path is empty.");
+  EXPECT_EQ(inspect_audio_file(fifo).error(), "Path is not a file: " + fifo);
+  EXPECT_EQ(inspect_audio_file(folder / "gone.mp3").error(),
+            "Audio file is unavailable or was moved: " + (folder / "gone.mp3"));
+  EXPECT_EQ(inspect_audio_file(wav + std::string("\0.wav", 5)).error(),
+            "Audio file is unavailable or was moved: " + wav + std::string("\0.wav", 5));
 }
 
 }  // namespace

@@ -72,7 +72,8 @@ class PageEventSink final : public commands::EventSink {
 };
 
 // Outside pages go to the default browser without waiting for it; files are shown by the file manager over
-// D-Bus, or their folder is opened when no file manager answers.
+// D-Bus, or their folder is opened when no file manager answers. Nothing here waits on the main thread: the
+// bus and the file manager are asked asynchronously, and the fallback runs from the reply's callback.
 class DesktopLauncher final : public commands::Launcher {
  public:
   std::expected<void, std::string> open_url(std::string_view url) override {
@@ -87,26 +88,49 @@ class DesktopLauncher final : public commands::Launcher {
   }
 
   std::expected<void, std::string> reveal_path(const std::filesystem::path& path) override {
-    GError* error = nullptr;
     GPtr<GFile> file(g_file_new_for_path(path.c_str()));
-    GString_ uri(g_file_get_uri(file.get()));
-    GPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
-    if (bus) {
-      const gchar* uris[] = {uri.get(), nullptr};
-      GVariant* reply = g_dbus_connection_call_sync(
-          bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-          "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
-          G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-      if (reply != nullptr) {
-        g_variant_unref(reply);
-        return {};
-      }
-    }
-    g_clear_error(&error);
     GPtr<GFile> parent(g_file_get_parent(file.get()));
     if (!parent) return std::unexpected(std::string("the file has no parent folder"));
+    GString_ uri(g_file_get_uri(file.get()));
     GString_ parent_uri(g_file_get_uri(parent.get()));
-    return open_url(parent_uri.get());
+    auto* request = new RevealRequest{uri.get(), parent_uri.get()};
+    g_bus_get(G_BUS_TYPE_SESSION, nullptr, &DesktopLauncher::on_bus, request);
+    return {};
+  }
+
+ private:
+  struct RevealRequest {
+    std::string uri;
+    std::string folder_uri;
+  };
+  // How long the file manager may take to answer before its folder is opened instead.
+  static constexpr int kShowItemsTimeoutMs = 5000;
+
+  static void open_folder(const RevealRequest& request) {
+    g_app_info_launch_default_for_uri(request.folder_uri.c_str(), nullptr, nullptr);
+  }
+
+  static void on_bus(GObject*, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<RevealRequest> request(static_cast<RevealRequest*>(data));
+    GPtr<GDBusConnection> bus(g_bus_get_finish(result, nullptr));
+    if (!bus) return open_folder(*request);
+    const gchar* uris[] = {request->uri.c_str(), nullptr};
+    g_dbus_connection_call(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                           "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""),
+                           nullptr, G_DBUS_CALL_FLAGS_NONE, kShowItemsTimeoutMs, nullptr,
+                           &DesktopLauncher::on_shown, request.release());
+  }
+
+  static void on_shown(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<RevealRequest> request(static_cast<RevealRequest*>(data));
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    if (reply != nullptr) {
+      g_variant_unref(reply);
+      return;
+    }
+    g_clear_error(&error);
+    open_folder(*request);
   }
 };
 
