@@ -3,9 +3,14 @@
 // the program does, and besides sends an "analysis-progress" event for the job "window-smoke" every 200 ms
 // from a worker thread, so the test sees events travel from a worker to the page.
 
+#include <gtk/gtk.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include <fmt/format.h>
@@ -28,7 +33,22 @@ int main(int argc, char** argv) {
   commands::AppContext context;
   std::atomic<bool> done{false};
   std::thread ticker;
+  static std::string close_trigger;
+  if (const char* path = std::getenv("SONVIRA_WINDOW_TEST_CLOSE")) close_trigger = path;
   options.started = [&](commands::AppHandle& app) {
+    if (!close_trigger.empty()) {
+      g_timeout_add(
+          100,
+          [](gpointer) -> gboolean {
+            std::error_code ignored;
+            if (!std::filesystem::remove(close_trigger, ignored)) return G_SOURCE_CONTINUE;
+            GList* windows = gtk_window_list_toplevels();
+            for (GList* it = windows; it != nullptr; it = it->next) gtk_window_close(GTK_WINDOW(it->data));
+            g_list_free(windows);
+            return G_SOURCE_CONTINUE;
+          },
+          nullptr);
+    }
     ticker = std::thread([&done, &app] {
       for (int tick = 1; !done.load(); ++tick) {
         double progress = (tick % 10) / 10.0;

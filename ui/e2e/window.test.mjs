@@ -4,7 +4,7 @@
 // origin. A screenshot is kept in the build folder.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { writeFileSync } from "node:fs";
+import { existsSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { buildDir, freePort, tempDir } from "./support.mjs";
@@ -13,6 +13,7 @@ let base;
 let driver;
 let session;
 let data;
+let closeTrigger;
 
 async function wd(method, route, body) {
   const response = await fetch(base + route, {
@@ -44,7 +45,11 @@ describe("desktop window", () => {
     data = tempDir("sonvira-window-data-");
     const port = await freePort();
     base = `http://127.0.0.1:${port}`;
-    driver = spawn("WebKitWebDriver", [`--port=${port}`], { stdio: "ignore", env: { ...process.env, XDG_DATA_HOME: data.dir } });
+    closeTrigger = path.join(data.dir, "close-now");
+    driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+      stdio: "ignore",
+      env: { ...process.env, XDG_DATA_HOME: data.dir, SONVIRA_WINDOW_TEST_CLOSE: closeTrigger },
+    });
     await waitFor(async () => {
       try {
         return (await fetch(base + "/status")).ok;
@@ -140,5 +145,30 @@ describe("desktop window", () => {
     const grown = await wd("GET", s("/window/rect"));
     assert.equal(grown.width, 1000);
     assert.equal(grown.height, 650);
+  });
+
+  it("holds a close request for the page, which then destroys the window", async () => {
+    await runAsync(`
+      const done = arguments[arguments.length - 1];
+      const host = window.__SONVIRA_HOST__;
+      window.__closeRequests = 0;
+      host.onEvent((name) => { if (name === "window:close-requested") window.__closeRequests += 1; });
+      host.shell("window:close_listener", { enabled: true }).then(() => done(null));`);
+    writeFileSync(closeTrigger, "");
+    await waitFor(async () => (await run("return window.__closeRequests")) === 1, "the close request");
+    assert.equal(existsSync(closeTrigger), false);
+    // Held: the window is still there.
+    assert.equal(await wd("GET", s("/url")), "sonvira://localhost/index.html");
+    // The window may already be gone when the script's answer would come back.
+    await run("window.__SONVIRA_HOST__.shell('window:destroy', null); return null").catch(() => null);
+    await waitFor(async () => {
+      try {
+        await wd("GET", s("/url"));
+        return false;
+      } catch (error) {
+        // The window is gone, and with it the program: the driver drops the session.
+        return /no such window|invalid session id/.test(String(error));
+      }
+    }, "the window to go");
   });
 });

@@ -526,6 +526,9 @@ class Window {
     return out + "}";
   }
 
+  // A drag that started in this program (text or an element dragged inside the page).
+  static bool is_page_drag(GdkDragContext* context) { return gtk_drag_get_source_widget(context) != nullptr; }
+
   static GdkAtom uri_list_target(GtkWidget* widget, GdkDragContext* context) {
     GtkTargetList* list = gtk_target_list_new(nullptr, 0);
     gtk_target_list_add_uri_targets(list, 0);
@@ -537,6 +540,8 @@ class Window {
   static gboolean on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
                                  gpointer self) {
     auto* w = static_cast<Window*>(self);
+    // Drags inside the page (and drags without files) stay the view's own.
+    if (is_page_drag(context)) return FALSE;
     GdkAtom target = uri_list_target(widget, context);
     if (target == GDK_NONE) {
       gdk_drag_status(context, static_cast<GdkDragAction>(0), time);
@@ -559,6 +564,7 @@ class Window {
   static gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
                                gpointer self) {
     auto* w = static_cast<Window*>(self);
+    if (is_page_drag(context)) return FALSE;
     GdkAtom target = uri_list_target(widget, context);
     w->cancel_pending_leave();
     if (target == GDK_NONE) {
@@ -575,6 +581,7 @@ class Window {
   static void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gint,
                                     GtkSelectionData* data, guint, guint time, gpointer self) {
     auto* w = static_cast<Window*>(self);
+    if (is_page_drag(context)) return;
     // The view must never see the data: it would navigate to the dropped file.
     g_signal_stop_emission_by_name(widget, "drag-data-received");
     std::vector<std::string> paths = paths_from(data);
@@ -592,9 +599,10 @@ class Window {
     }
   }
 
-  static void on_drag_leave(GtkWidget*, GdkDragContext*, guint, gpointer self) {
+  static void on_drag_leave(GtkWidget*, GdkDragContext* context, guint, gpointer self) {
     // GTK sends a leave right before a drop as well; the leave is only reported when no drop follows.
     auto* w = static_cast<Window*>(self);
+    if (is_page_drag(context) || !w->drag_active_) return;
     w->cancel_pending_leave();
     w->leave_source_ = g_timeout_add(
         50,
