@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "audio/audio_format.h"
+#include "audio/flac_analysis.h"
+#include "audio/mp3_analysis.h"
 
 namespace sonvira::audio {
 
@@ -46,12 +48,10 @@ AnalysisOutcome run_audio_analysis(std::string_view path_text, const CancelFlag&
       outcome = analyze_aiff_stream(*path, file_length, cancel, progress);
       break;
     case AudioFormat::Flac:
-      outcome =
-          std::unexpected(AnalysisError::unsupported_data("FLAC analysis is not available in this build."));
+      outcome = analyze_flac_stream(*path, cancel, progress);
       break;
     case AudioFormat::Mp3:
-      outcome =
-          std::unexpected(AnalysisError::unsupported_data("MP3 analysis is not available in this build."));
+      outcome = analyze_mp3_stream(*path, cancel, progress);
       break;
   }
   if (!outcome) return outcome;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/decode_audio_file.h"
 #include "audio/decoded_audio.h"
 #include "audio/jobs.h"
 
@@ -108,11 +109,9 @@ std::expected<SpectrumComparison, std::string> run_spectrum_comparison(const std
 
 // The same for a registered job: progress goes out as "spectrum-progress" events of the target's job, and the
 // job's cancel flag stops the work. This is what `compare_audio_spectrum` runs on its worker.
-std::expected<SpectrumComparison, std::string> run_spectrum_comparison(const ProgressTarget& target,
-                                                                       const std::string& a_path,
-                                                                       const std::string& b_path,
-                                                                       const CancelFlag& cancel_flag,
-                                                                       const SpectrumDecodeFn& decode);
+std::expected<SpectrumComparison, std::string> run_spectrum_comparison(
+    const ProgressTarget& target, const std::string& a_path, const std::string& b_path,
+    const CancelFlag& cancel_flag, const SpectrumDecodeFn& decode = decode_audio_file);
 
 // Sends "spectrum-progress" with the value as given; a failed emission is ignored.
 void emit_spectrum_progress(const ProgressTarget& target, double progress);

@@ -1,0 +1,35 @@
+#pragma once
+
+// The streaming analysis reader of FLAC files: samples come one at a time from libFLAC's stream decoder and
+// are fed to the meter frame by frame; the decoded signal is never held whole.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "audio/analysis_readers.h"
+#include "audio/jobs.h"
+
+namespace sonvira::audio {
+
+// Where a compressed-format reader sends its frames: `begin` once with the checked format, then `feed` with
+// whole interleaved frames, in file order. The analysis feeds its meter; a benchmark can feed nothing.
+class AnalysisFrameConsumer {
+ public:
+  virtual ~AnalysisFrameConsumer() = default;
+  virtual void begin(std::uint32_t sample_rate, std::uint16_t channels) = 0;
+  virtual void feed(std::span<const double> interleaved) = 0;
+};
+
+// Stream information checks (zero rate, channels or bits: "Audio header contains zero audio parameters.";
+// above 8 channels; above 32 bits), then every sample s / 2^(bits - 1) clamped to [-1, 1]. The cancel flag
+// is read after every sample. Progress every 16384 samples when the stream states its length: samples read
+// over channels x total frames. Decoder failures are Corrupted with the decoder's own text.
+std::expected<void, AnalysisError> stream_flac_frames(const std::string& path, const CancelFlag& cancel,
+                                                      const ProgressTarget& progress,
+                                                      AnalysisFrameConsumer& consumer);
+
+AnalysisOutcome analyze_flac_stream(const std::string& path, const CancelFlag& cancel,
+                                    const ProgressTarget& progress);
+
+}  // namespace sonvira::audio

@@ -1,0 +1,185 @@
+#include "audio/mp3_decode.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <new>
+#include <span>
+#include <system_error>
+
+#include "audio/mp3_frame_decoder.h"
+#include "audio/pcm/chunks.h"
+
+namespace sonvira::audio {
+namespace {
+
+Mp3DecodeError corrupted(std::string message) {
+  return {Mp3DecodeErrorKind::Corrupted, std::move(message)};
+}
+Mp3DecodeError unsupported(std::string message) {
+  return {Mp3DecodeErrorKind::Unsupported, std::move(message)};
+}
+Mp3DecodeError io_error(int error) {
+  return {Mp3DecodeErrorKind::Io, std::error_code(error, std::generic_category()).message()};
+}
+
+std::expected<std::vector<std::byte>, Mp3DecodeError> read_whole_file(const std::string& path) {
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::unexpected(io_error(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return std::unexpected(io_error(errno));
+  std::vector<std::byte> bytes;
+  try {
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t filled = 0;
+    while (true) {
+      if (filled == bytes.size()) {
+        // The file may have grown since its length was read: take what is there now.
+        bytes.resize(bytes.size() + 64 * 1024);
+      }
+      const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return std::unexpected(io_error(errno));
+      }
+      if (got == 0) break;
+      filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(unsupported(kMp3TooLarge));
+  }
+  return bytes;
+}
+
+// The one loop. `sink(frame samples)` takes each checked frame's samples (clamped by the sink), `check()`
+// runs before every decoder call and may stop the loop, `advanced(offset, length)` after every call that
+// consumed bytes.
+template <typename Sink, typename Check, typename Advanced>
+std::expected<Mp3StreamFacts, Mp3DecodeError> run_mp3_loop(std::span<const std::byte> bytes, Sink&& sink,
+                                                           Check&& check, Advanced&& advanced) {
+  auto decoder = Mp3FrameDecoder::create();
+  if (!decoder) return std::unexpected(corrupted(decoder.error()));
+  Mp3StreamFacts facts;
+  bool have_format = false;
+  std::size_t offset = 0;
+  while (true) {
+    if (auto stop = check(); !stop) return std::unexpected(stop.error());
+    const Mp3DecodeStep step = decoder->decode(bytes.subspan(offset));
+    if (step.frame) {
+      const Mp3Frame& frame = *step.frame;
+      if (frame.sample_rate == 0) return std::unexpected(corrupted(kMp3ZeroParameters));
+      if (frame.channels > 2) {
+        return std::unexpected(
+            unsupported(fmt::format("MP3 channel count {} is not supported.", frame.channels)));
+      }
+      if (!have_format) {
+        facts.sample_rate = frame.sample_rate;
+        facts.channels = static_cast<std::uint16_t>(frame.channels);
+        have_format = true;
+      } else if (frame.sample_rate != facts.sample_rate || frame.channels != facts.channels) {
+        return std::unexpected(unsupported(kMp3FormatChange));
+      }
+      std::size_t count = 0;
+      if (__builtin_mul_overflow(frame.samples_per_channel, static_cast<std::size_t>(frame.channels),
+                                 &count)) {
+        return std::unexpected(corrupted(kMp3SampleCountOverflow));
+      }
+      if (count == 0 || count > Mp3FrameDecoder::kOutputSamples || count > decoder->output().size()) {
+        return std::unexpected(corrupted(kMp3InvalidSampleCount));
+      }
+      if (!facts.bitrate && frame.bitrate_kbps != 0) facts.bitrate = frame.bitrate_kbps;
+      if (auto taken = sink(decoder->output().first(count)); !taken) return std::unexpected(taken.error());
+      facts.sample_count += count;
+    }
+    if (step.consumed == 0) {
+      if (step.frame) continue;  // a frame the decoder had buffered; more may follow
+      break;
+    }
+    offset = std::min(offset + step.consumed, bytes.size());
+    advanced(offset, bytes.size());
+  }
+  if (!have_format) return std::unexpected(corrupted(kMp3NoFrames));
+  return facts;
+}
+
+struct Collect {
+  std::vector<float>& samples;
+  std::expected<void, Mp3DecodeError> operator()(std::span<const float> frame) const {
+    try {
+      const std::size_t start = samples.size();
+      samples.resize(start + frame.size());
+      for (std::size_t i = 0; i < frame.size(); ++i) samples[start + i] = std::clamp(frame[i], -1.0f, 1.0f);
+    } catch (const std::bad_alloc&) {
+      return std::unexpected(unsupported(kMp3TooLarge));
+    }
+    return {};
+  }
+};
+
+std::expected<void, Mp3DecodeError> keep_going() {
+  return {};
+}
+
+std::expected<DecodedMp3, Mp3DecodeError> decode_with(const std::string& path, const CancelFlag* cancel,
+                                                      const ProgressTarget* progress) {
+  auto bytes = read_whole_file(path);
+  if (!bytes) return std::unexpected(bytes.error());
+  if (bytes->empty()) return std::unexpected(corrupted(kMp3EmptyFile));
+  if (progress) emit_analysis_progress(*progress, 0.0);
+
+  DecodedMp3 decoded;
+  decoded.path = pcm::lossy_text(path);
+  const auto check = [&]() -> std::expected<void, Mp3DecodeError> {
+    if (cancel && is_cancelled(*cancel))
+      return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Cancelled, {}});
+    return {};
+  };
+  const auto advanced = [&](std::size_t offset, std::size_t length) {
+    if (progress) {
+      const double fraction = std::min(static_cast<double>(offset) / static_cast<double>(length), 1.0);
+      emit_analysis_progress(*progress, fraction * 0.75);
+    }
+  };
+  auto facts = run_mp3_loop(*bytes, Collect{decoded.samples}, check, advanced);
+  if (!facts) return std::unexpected(facts.error());
+  if (progress) emit_analysis_progress(*progress, 0.75);
+  decoded.bitrate = facts->bitrate;
+  decoded.sample_rate = facts->sample_rate;
+  decoded.channels = facts->channels;
+  return decoded;
+}
+
+}  // namespace
+
+std::expected<DecodedMp3, Mp3DecodeError> drive_mp3_decoder(const std::string& path) {
+  return decode_with(path, nullptr, nullptr);
+}
+
+std::expected<DecodedMp3, Mp3DecodeError> drive_mp3_decoder_with_progress(const std::string& path,
+                                                                          const CancelFlag& cancel,
+                                                                          const ProgressTarget& progress) {
+  return decode_with(path, &cancel, &progress);
+}
+
+std::expected<Mp3StreamFacts, Mp3DecodeError> scan_mp3_stream(const std::string& path) {
+  auto bytes = read_whole_file(path);
+  if (!bytes) return std::unexpected(bytes.error());
+  if (bytes->empty()) return std::unexpected(corrupted(kMp3EmptyFile));
+  const auto count_only = [](std::span<const float>) -> std::expected<void, Mp3DecodeError> { return {}; };
+  return run_mp3_loop(*bytes, count_only, keep_going, [](std::size_t, std::size_t) {});
+}
+
+}  // namespace sonvira::audio

@@ -1,0 +1,70 @@
+#pragma once
+
+// The MP3 decoding loop: reads a file, feeds the frame decoder, checks every decoded frame and hands its
+// samples on. Three forms share the one loop: the plain whole-file form (decoding, probing), the analysis
+// form with cancel flag and progress, and a counting form that keeps no samples (the header probe).
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio/jobs.h"
+
+namespace sonvira::audio {
+
+struct DecodedMp3 {
+  std::string path;                      // the path as text
+  std::vector<float> samples;            // interleaved, each clamped to [-1, 1]
+  std::optional<std::uint32_t> bitrate;  // the first non-zero frame bitrate, kbit/s
+  std::uint32_t sample_rate = 0;         // of the first decoded frame
+  std::uint16_t channels = 0;            // of the first decoded frame
+};
+
+// What the counting form tells of a file: the same facts as DecodedMp3 with a sample count instead of the
+// samples.
+struct Mp3StreamFacts {
+  std::uint64_t sample_count = 0;
+  std::optional<std::uint32_t> bitrate;
+  std::uint32_t sample_rate = 0;
+  std::uint16_t channels = 0;
+};
+
+enum class Mp3DecodeErrorKind : std::uint8_t {
+  Cancelled,
+  Corrupted,
+  Unsupported,
+  Io,
+};
+
+struct Mp3DecodeError {
+  Mp3DecodeErrorKind kind = Mp3DecodeErrorKind::Corrupted;
+  std::string message;  // the reason, or the system's text for Io; empty for Cancelled
+
+  bool operator==(const Mp3DecodeError&) const = default;
+};
+
+// Reasons of the loop, as they follow "Audio file is corrupted: " / "Unsupported audio data: ".
+inline constexpr const char* kMp3EmptyFile = "MP3 file is empty.";
+inline constexpr const char* kMp3ZeroParameters = "MP3 frame contains zero audio parameters.";
+inline constexpr const char* kMp3FormatChange =
+    "MP3 files with sample-rate or channel-count changes are not supported.";
+inline constexpr const char* kMp3SampleCountOverflow = "MP3 decoded sample count overflow.";
+inline constexpr const char* kMp3InvalidSampleCount = "MP3 decoder returned an invalid sample count.";
+inline constexpr const char* kMp3NoFrames = "No decodable MP3 frames were found.";
+inline constexpr const char* kMp3TooLarge = "MP3 file is too large to decode in memory.";
+
+// Decodes the whole file into memory.
+std::expected<DecodedMp3, Mp3DecodeError> drive_mp3_decoder(const std::string& path);
+
+// The same for an analysis: checks the cancel flag before every decoder call and emits "analysis-progress"
+// from 0 to 0.75 (after every call that consumed bytes: offset / length x 0.75), then 0.75.
+std::expected<DecodedMp3, Mp3DecodeError> drive_mp3_decoder_with_progress(const std::string& path,
+                                                                          const CancelFlag& cancel,
+                                                                          const ProgressTarget& progress);
+
+// Decodes the whole file but only counts its samples, so a long file is described without holding its audio.
+std::expected<Mp3StreamFacts, Mp3DecodeError> scan_mp3_stream(const std::string& path);
+
+}  // namespace sonvira::audio

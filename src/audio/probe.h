@@ -1,0 +1,59 @@
+#pragma once
+
+// The header probe behind `inspect_audio_file`: what kind of audio file a path names and its basic facts,
+// without analysing the sound. WAV, AIFF/AIFC and FLAC cost a few small reads of their header chunks; MP3,
+// which has no such header, is decoded whole, counting its samples without keeping them. The probe checks
+// less than the decoders do (any channel count, any WAV bit depth, AIFF without sound data), so a file it
+// describes can still be refused by an analysis.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "audio/pcm/file_reader.h"
+#include "codec/records/audio_file_info.h"
+
+namespace sonvira::audio {
+
+enum class AudioProbeErrorKind : std::uint8_t {
+  EmptyPath,
+  UnsupportedExtension,
+  Missing,
+  NotAFile,
+  Corrupted,
+  UnsupportedData,
+  Io,
+};
+
+struct AudioProbeError {
+  AudioProbeErrorKind kind = AudioProbeErrorKind::EmptyPath;
+  // The extension as written, the path text, the reason or the system's text, by kind.
+  std::string detail;
+
+  bool operator==(const AudioProbeError&) const = default;
+};
+
+// The display text, e.g. "Audio file I/O error: Permission denied".
+std::string probe_error_message(const AudioProbeError& error);
+
+// What a format's reader tells.
+struct ProbedHeader {
+  std::optional<double> duration_seconds;
+  std::optional<std::uint64_t> sample_frames;
+  std::string codec;
+  std::optional<std::uint32_t> sample_rate;
+  std::optional<std::uint16_t> channels;
+  std::optional<std::uint16_t> bit_depth;
+};
+
+std::expected<codec::AudioFileInfo, AudioProbeError> probe_audio_file(std::string_view path);
+
+// The readers, at the start of the open file whose metadata length is given.
+std::expected<ProbedHeader, AudioProbeError> probe_wav(pcm::FileReader& file, std::uint64_t length);
+std::expected<ProbedHeader, AudioProbeError> probe_aiff(pcm::FileReader& file, std::uint64_t length);
+std::expected<ProbedHeader, AudioProbeError> probe_flac(pcm::FileReader& file, std::uint64_t length);
+std::expected<ProbedHeader, AudioProbeError> probe_mp3(const std::string& path);
+
+}  // namespace sonvira::audio

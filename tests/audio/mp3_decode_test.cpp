@@ -1,0 +1,227 @@
+// The MP3 loop over the committed fixtures, checked against the library's own command-line decoder.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "audio/analysis.h"
+#include "audio/audio_files.h"
+#include "audio/metrics.h"
+#include "audio/mp3_analysis.h"
+#include "audio/mp3_decode.h"
+
+namespace sonvira::audio {
+namespace {
+
+using testing::TempFolder;
+
+std::string fixture(const std::string& name) {
+  return std::string(SONVIRA_SOURCE_DIR) + "/tests/audio/data/" + name;
+}
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The samples the command-line decoder gives with the same settings: 32-bit float, no gapless trimming.
+std::vector<float> reference_decode(const std::string& path) {
+  const std::string command = "mpg123 --no-gapless -q -e f32 -s '" + path + "' 2>/dev/null";
+  std::vector<float> samples;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return samples;
+  float buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, sizeof(float), 4096, pipe)) > 0)
+    samples.insert(samples.end(), buffer, buffer + got);
+  ::pclose(pipe);
+  for (float& s : samples) s = std::clamp(s, -1.0f, 1.0f);
+  return samples;
+}
+
+struct Recorded {
+  std::vector<double> values;
+  ProgressTarget target() {
+    return {[this](std::string_view, const JobProgressPayload& p) { values.push_back(p.progress); }, "job"};
+  }
+};
+
+TEST(Mp3Decode, FixturesDecodeLikeTheCommandLineDecoder) {
+  struct Case {
+    const char* file;
+    std::uint32_t rate;
+    std::uint16_t channels;
+    std::optional<std::uint32_t> bitrate;
+  };
+  const Case cases[] = {
+      {"cbr_stereo_44k.mp3", 44100, 2, 128}, {"vbr_stereo_44k.mp3", 44100, 2, std::nullopt},
+      {"mono_22k.mp3", 22050, 1, 32},        {"junk_middle.mp3", 44100, 2, 128},
+      {"truncated.mp3", 44100, 2, 128},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto decoded = drive_mp3_decoder(fixture(c.file));
+    ASSERT_TRUE(decoded.has_value()) << decoded.error().message;
+    EXPECT_EQ(decoded->sample_rate, c.rate);
+    EXPECT_EQ(decoded->channels, c.channels);
+    if (c.bitrate) {
+      EXPECT_EQ(decoded->bitrate, c.bitrate);
+    }
+    EXPECT_TRUE(decoded->bitrate.has_value());
+    const std::vector<float> reference = reference_decode(fixture(c.file));
+    ASSERT_FALSE(reference.empty());
+    EXPECT_EQ(decoded->samples.size(), reference.size());
+    EXPECT_EQ(decoded->samples, reference);
+    EXPECT_EQ(decoded->samples.size() % c.channels, 0u);
+  }
+}
+
+TEST(Mp3Decode, VariableBitrateKeepsTheFirstFrameBitrate) {
+  // The first audio frame of a VBR file decides the codec text, whatever the later frames use.
+  const auto decoded = drive_mp3_decoder(fixture("vbr_stereo_44k.mp3"));
+  ASSERT_TRUE(decoded.has_value());
+  ASSERT_TRUE(decoded->bitrate.has_value());
+  EXPECT_GT(*decoded->bitrate, 0u);
+}
+
+TEST(Mp3Decode, FailuresCarryTheirTexts) {
+  TempFolder folder;
+  const std::string cbr = file_bytes(fixture("cbr_stereo_44k.mp3"));
+  const std::string mono = file_bytes(fixture("mono_22k.mp3"));
+  struct Case {
+    std::string name;
+    std::string bytes;
+    Mp3DecodeErrorKind kind;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"empty.mp3", "", Mp3DecodeErrorKind::Corrupted, "MP3 file is empty."},
+      {"text.mp3", std::string(3000, 'x'), Mp3DecodeErrorKind::Corrupted,
+       "No decodable MP3 frames were found."},
+      {"rate.mp3", file_bytes(fixture("rate_change.mp3")), Mp3DecodeErrorKind::Unsupported,
+       "MP3 files with sample-rate or channel-count changes are not supported."},
+      {"channels.mp3", mono + cbr, Mp3DecodeErrorKind::Unsupported,
+       "MP3 files with sample-rate or channel-count changes are not supported."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto decoded = drive_mp3_decoder(folder.write(c.name, c.bytes));
+    ASSERT_FALSE(decoded.has_value());
+    EXPECT_EQ(decoded.error(), (Mp3DecodeError{c.kind, c.message}));
+  }
+  const auto missing = drive_mp3_decoder((folder.path() / "gone.mp3").string());
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error().kind, Mp3DecodeErrorKind::Io);
+}
+
+TEST(Mp3Decode, ProgressFormRisesToThreeQuartersAndHonoursCancel) {
+  Recorded recorded;
+  const auto flag = std::make_shared<std::atomic<bool>>(false);
+  const auto decoded =
+      drive_mp3_decoder_with_progress(fixture("cbr_stereo_44k.mp3"), flag, recorded.target());
+  ASSERT_TRUE(decoded.has_value());
+  ASSERT_GE(recorded.values.size(), 3u);
+  EXPECT_EQ(recorded.values.front(), 0.0);
+  EXPECT_EQ(recorded.values.back(), 0.75);
+  EXPECT_TRUE(std::is_sorted(recorded.values.begin(), recorded.values.end()));
+
+  Recorded cancelled;
+  flag->store(true);
+  const auto stopped =
+      drive_mp3_decoder_with_progress(fixture("cbr_stereo_44k.mp3"), flag, cancelled.target());
+  ASSERT_FALSE(stopped.has_value());
+  EXPECT_EQ(stopped.error().kind, Mp3DecodeErrorKind::Cancelled);
+  EXPECT_EQ(cancelled.values, std::vector<double>{0.0});
+
+  TempFolder folder;
+  Recorded empty;
+  EXPECT_FALSE(drive_mp3_decoder_with_progress(folder.write("e.mp3", ""), flag, empty.target()).has_value());
+  EXPECT_TRUE(empty.values.empty());
+}
+
+TEST(Mp3Decode, CountingFormMatchesTheDecodedSamples) {
+  for (const char* name : {"cbr_stereo_44k.mp3", "vbr_stereo_44k.mp3", "mono_22k.mp3", "truncated.mp3"}) {
+    SCOPED_TRACE(name);
+    const auto decoded = drive_mp3_decoder(fixture(name));
+    const auto facts = scan_mp3_stream(fixture(name));
+    ASSERT_TRUE(decoded.has_value());
+    ASSERT_TRUE(facts.has_value());
+    EXPECT_EQ(facts->sample_count, decoded->samples.size());
+    EXPECT_EQ(facts->bitrate, decoded->bitrate);
+    EXPECT_EQ(facts->sample_rate, decoded->sample_rate);
+    EXPECT_EQ(facts->channels, decoded->channels);
+  }
+}
+
+TEST(Mp3Analysis, MatchesTheCommandLineDecodeWithinAHundredthOfADecibel) {
+  for (const char* name : {"cbr_stereo_44k.mp3", "vbr_stereo_44k.mp3", "mono_22k.mp3"}) {
+    SCOPED_TRACE(name);
+    const auto result = analyze_mp3_stream(fixture(name), std::make_shared<std::atomic<bool>>(false), {});
+    ASSERT_TRUE(result.has_value()) << result.error().message();
+    const std::vector<float> reference = reference_decode(fixture(name));
+    const auto decoded = drive_mp3_decoder(fixture(name));
+    ASSERT_TRUE(decoded.has_value());
+    MetricsAccumulator meter(decoded->sample_rate, decoded->channels);
+    const std::vector<double> widened(reference.begin(), reference.end());
+    meter.accumulate_frames(widened);
+    const codec::AudioAnalysisResult expected = std::move(meter).finish();
+    EXPECT_EQ(result->sampleFrames, expected.sampleFrames);
+    EXPECT_NEAR(result->samplePeakDbfs, expected.samplePeakDbfs, 0.01);
+    EXPECT_NEAR(result->rmsDbfs, expected.rmsDbfs, 0.01);
+    EXPECT_NEAR(result->truePeakDbtp, expected.truePeakDbtp, 0.01);
+    ASSERT_EQ(result->integratedLufs.has_value(), expected.integratedLufs.has_value());
+    if (expected.integratedLufs) {
+      EXPECT_NEAR(*result->integratedLufs, *expected.integratedLufs, 0.01);
+    }
+  }
+}
+
+TEST(Mp3Analysis, DriverReportsProgressAndMapsErrors) {
+  Recorded recorded;
+  const auto flag = std::make_shared<std::atomic<bool>>(false);
+  const auto result = run_audio_analysis(fixture("cbr_stereo_44k.mp3"), flag, recorded.target());
+  ASSERT_TRUE(result.has_value());
+  ASSERT_GE(recorded.values.size(), 2u);
+  EXPECT_EQ(recorded.values.front(), 0.0);
+  EXPECT_EQ(recorded.values.back(), 1.0);
+  EXPECT_TRUE(std::is_sorted(recorded.values.begin(), recorded.values.end()));
+
+  const auto changed = run_audio_analysis(fixture("rate_change.mp3"), flag, {});
+  ASSERT_FALSE(changed.has_value());
+  EXPECT_EQ(changed.error().message(),
+            "Unsupported audio data: MP3 files with sample-rate or channel-count changes are not supported.");
+
+  flag->store(true);
+  Recorded cancelled;
+  const auto stopped = run_audio_analysis(fixture("cbr_stereo_44k.mp3"), flag, cancelled.target());
+  ASSERT_FALSE(stopped.has_value());
+  EXPECT_EQ(stopped.error().message(), "Audio analysis was cancelled.");
+  EXPECT_EQ(std::count(cancelled.values.begin(), cancelled.values.end(), 1.0), 0);
+}
+
+TEST(ProgressThinner, SendsAtMostOneValuePerIntervalAndNeverDecreases) {
+  std::vector<double> sent;
+  auto now = std::chrono::steady_clock::time_point{};
+  ProgressThinner thinner(
+      {[&](std::string_view, const JobProgressPayload& p) { sent.push_back(p.progress); }, "job"},
+      [&] { return now; });
+  // 1000 values over one simulated second: about 30 get through.
+  for (int i = 0; i < 1000; ++i) {
+    thinner.emit(i * 0.00075);
+    now += std::chrono::milliseconds(1);
+  }
+  thinner.emit(0.5);  // lower than what was sent: dropped
+  thinner.emit(1.0);  // the end always goes out
+  EXPECT_EQ(sent.front(), 0.0);
+  EXPECT_EQ(sent.back(), 1.0);
+  EXPECT_LE(sent.size(), 33u);
+  EXPECT_GE(sent.size(), 25u);
+  EXPECT_TRUE(std::is_sorted(sent.begin(), sent.end()));
+}
+
+}  // namespace
+}  // namespace sonvira::audio
