@@ -1,0 +1,170 @@
+// The whole-file decoder: path checks, each format's reader and every failure text it words itself.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "audio/audio_files.h"
+#include "audio/decode_audio_file.h"
+#include "audio/mp3_decode.h"
+
+namespace sonvira::audio {
+namespace {
+
+using namespace testing;
+
+std::string fixture(const std::string& name) {
+  return std::string(SONVIRA_SOURCE_DIR) + "/tests/audio/data/" + name;
+}
+
+std::string wav16(const std::vector<std::int16_t>& samples, std::uint16_t channels = 1) {
+  return riff(fmt_chunk(1, channels, 8000, 16) + chunk_le("data", pcm16_le(samples)));
+}
+
+TEST(DecodeAudioFile, FailureTexts) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.path() / "dir.wav");
+  const std::string wav_ok = wav16({1, 2, 3, 4});
+  struct Case {
+    std::string path;  // relative to the folder unless it starts with a blank
+    std::optional<std::string> bytes;
+    std::string text;
+  };
+  const std::string base = folder.path().string() + "/";
+  const std::vector<Case> cases = {
+      {"   ", std::nullopt, "Path is empty."},
+      {"take.aifc", std::string("FORM"),
+       "Unsupported audio extension 'aifc'. Supported: wav, wave, aif, aiff, flac, mp3."},
+      {"noext", std::string("x"),
+       "Unsupported audio extension ''. Supported: wav, wave, aif, aiff, flac, mp3."},
+      {"gone.ogg", std::nullopt,
+       "Unsupported audio extension 'ogg'. Supported: wav, wave, aif, aiff, flac, mp3."},
+      {"gone.mp3", std::nullopt, "Audio file is unavailable or was moved: " + base + "gone.mp3"},
+      {"dir.wav", std::nullopt, "Path is not a file: " + base + "dir.wav"},
+      {"short.wav", std::string(11, 'R'), "Audio file is corrupted: WAV header is too short."},
+      {"header.wav", "RIFX" + le32(4) + "WAVE", "Audio file is corrupted: Expected RIFF/WAVE header."},
+      {"beyond.wav", riff(fmt_chunk(1, 1, 8000, 16) + "data" + le32(1000) + "abcd"),
+       "Audio file is corrupted: WAV chunk extends beyond file size."},
+      {"nofmt.wav", riff(chunk_le("data", "abcd")), "Audio file is corrupted: WAV fmt chunk was not found."},
+      {"nodata.wav", riff(fmt_chunk(1, 1, 8000, 16)),
+       "Audio file is corrupted: WAV data chunk was not found."},
+      {"shortfmt.wav", riff(chunk_le("fmt ", std::string(14, '\0'))),
+       "Audio file is corrupted: WAV fmt chunk is too short."},
+      {"ext.wav", riff(fmt_chunk(65534, 2, 8000, 16) + chunk_le("data", "")),
+       "Unsupported audio data: WAV format code 65534 is not supported in this stage."},
+      {"nine.wav", riff(fmt_chunk(1, 9, 8000, 16) + chunk_le("data", "")),
+       "Unsupported audio data: Channel count 9 is not supported in this stage."},
+      {"zero.wav", riff(fmt_chunk(1, 2, 8000, 16, 0) + chunk_le("data", "")),
+       "Audio file is corrupted: Audio header contains zero audio parameters."},
+      {"pcm12.wav", riff(fmt_chunk(1, 1, 8000, 12, 2) + chunk_le("data", "")),
+       "Unsupported audio data: WAV PCM bit depth 12 is not supported."},
+      {"float16.wav", riff(fmt_chunk(3, 1, 8000, 16) + chunk_le("data", "")),
+       "Unsupported audio data: WAV float bit depth 16 is not supported."},
+      {"align.wav", riff(fmt_chunk(1, 2, 8000, 16, 2) + chunk_le("data", "abcd")),
+       "Audio file is corrupted: WAV block align 2 is smaller than one frame of 4 bytes."},
+      {"short.aiff", "FORM" + be32(0), "Audio file is corrupted: AIFF header is too short."},
+      {"type.aif", form("WAVE", ""), "Audio file is corrupted: Expected FORM/AIFF or FORM/AIFC header."},
+      {"pcm8.aiff",
+       form("AIFF", chunk_be("COMM", comm_body(1, 2, 8, 8000)) + chunk_be("SSND", ssnd_body("ab"))),
+       "Unsupported audio data: PCM bit depth 8 is not supported."},
+      {"fl32.aif", form("AIFC", chunk_be("COMM", comm_body(1, 0, 32, 8000, std::string("fl32")))),
+       "Unsupported audio data: AIFC compression 'fl32' is not supported in this stage."},
+      {"nossnd.aiff", form("AIFF", chunk_be("COMM", comm_body(1, 0, 16, 8000))),
+       "Audio file is corrupted: AIFF SSND chunk was not found."},
+      {"nocomm.aiff", form("AIFF", chunk_be("SSND", ssnd_body(""))),
+       "Audio file is corrupted: AIFF COMM chunk was not found."},
+      {"offset.aiff",
+       form("AIFF", chunk_be("COMM", comm_body(1, 0, 16, 8000)) + chunk_be("SSND", be32(9) + be32(0) + "x")),
+       "Audio file is corrupted: AIFF SSND offset exceeds chunk size."},
+      {"rate.aiff",
+       form("AIFF",
+            chunk_be("COMM", be16(1) + be32(0) + be16(16) + std::string("\xC0\x0E\xAC\x44\0\0\0\0\0\0", 10))),
+       "Audio file is corrupted: AIFF sample rate is invalid."},
+      {"empty.mp3", std::string(), "Audio file is corrupted: MP3 file is empty."},
+      {"text.mp3", std::string(2000, 't'), "Audio file is corrupted: No decodable MP3 frames were found."},
+      {"noise.flac", std::string(100, '\x5A'),
+       "Audio file is corrupted: FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const bool blank = c.path.find_first_not_of(' ') == std::string::npos;
+    const std::string path = blank ? c.path : base + c.path;
+    if (c.bytes) folder.write(c.path, *c.bytes);
+    const auto decoded = decode_audio_file(path);
+    ASSERT_FALSE(decoded.has_value());
+    EXPECT_EQ(decode_error_message(decoded.error()), c.text);
+  }
+  const auto rate_change = decode_audio_file(fixture("rate_change.mp3"));
+  ASSERT_FALSE(rate_change.has_value());
+  EXPECT_EQ(decode_error_message(rate_change.error()),
+            "Unsupported audio data: MP3 files with sample-rate or channel-count changes are not supported.");
+}
+
+TEST(DecodeAudioFile, WavValuesChunksAndPadding) {
+  TempFolder folder;
+  // 8-bit bytes 0, 128, 255; a float sample beyond full scale; two data chunks around a 7-byte LIST chunk.
+  const auto eight = decode_audio_file(folder.write(
+      "e.wav", riff(fmt_chunk(1, 1, 8000, 8) + chunk_le("data", std::string("\x00\x80\xFF", 3)))));
+  ASSERT_TRUE(eight.has_value());
+  EXPECT_EQ(eight->samples, (std::vector<float>{-1.0f, 0.0f, 0.9921875f}));
+
+  std::string f32(4, '\0');
+  const float big = 1.5f;
+  std::memcpy(f32.data(), &big, 4);
+  const auto floats =
+      decode_audio_file(folder.write("f.wav", riff(fmt_chunk(3, 1, 8000, 32) + chunk_le("data", f32))));
+  ASSERT_TRUE(floats.has_value());
+  EXPECT_EQ(floats->samples, std::vector<float>{1.5f});
+
+  const auto trimmed = decode_audio_file(
+      "  " +
+      folder.write("c.WAV", riff(chunk_le("data", pcm16_le({-32768})) + chunk_le("LIST", "1234567") +
+                                 fmt_chunk(1, 1, 8000, 16) + chunk_le("data", pcm16_le({16384})))) +
+      " ");
+  ASSERT_TRUE(trimmed.has_value());
+  EXPECT_EQ(trimmed->samples, (std::vector<float>{-1.0f, 0.5f}));
+  EXPECT_EQ(trimmed->path, (folder.path() / "c.WAV").string());
+
+  // A block align beyond the frame's samples is padding, stepped over.
+  const auto padded = decode_audio_file(folder.write(
+      "p.wav", riff(fmt_chunk(1, 1, 8000, 16, 4) + chunk_le("data", pcm16_le({100, 7777, 200, 7777})))));
+  ASSERT_TRUE(padded.has_value());
+  EXPECT_EQ(padded->samples, (std::vector<float>{100 / 32768.0f, 200 / 32768.0f}));
+}
+
+TEST(DecodeAudioFile, AiffByteOrdersAndFrameBounds) {
+  TempFolder folder;
+  const std::vector<std::int16_t> values{1000, -2000, 3000, -4000};
+  const auto none = decode_audio_file(
+      folder.write("n.aif", form("AIFC", chunk_be("COMM", comm_body(2, 2, 16, 44100, std::string("NONE"))) +
+                                             chunk_be("SSND", ssnd_body(pcm16_be(values))))));
+  const auto sowt = decode_audio_file(
+      folder.write("s.aiff", form("AIFC", chunk_be("COMM", comm_body(2, 2, 16, 44100, std::string("sowt"))) +
+                                              chunk_be("SSND", ssnd_body(pcm16_le(values))))));
+  ASSERT_TRUE(none.has_value());
+  ASSERT_TRUE(sowt.has_value());
+  EXPECT_EQ(none->samples, sowt->samples);
+  EXPECT_EQ(none->sample_rate, 44100u);
+  // COMM claims more frames than SSND holds: only the held ones come out.
+  const auto bounded = decode_audio_file(
+      folder.write("b.aiff", form("AIFF", chunk_be("COMM", comm_body(2, 1000, 16, 44100)) +
+                                              chunk_be("SSND", ssnd_body(pcm16_be(values))))));
+  ASSERT_TRUE(bounded.has_value());
+  EXPECT_EQ(bounded->samples.size(), 4u);
+}
+
+TEST(DecodeAudioFile, Mp3IsTheLoopsOutput) {
+  const auto decoded = decode_audio_file(fixture("cbr_stereo_44k.mp3"));
+  const auto loop = drive_mp3_decoder(fixture("cbr_stereo_44k.mp3"));
+  ASSERT_TRUE(decoded.has_value());
+  ASSERT_TRUE(loop.has_value());
+  EXPECT_EQ(decoded->samples, loop->samples);
+  EXPECT_EQ(decoded->channels, 2);
+  EXPECT_EQ(decoded->sample_rate, 44100u);
+}
+
+}  // namespace
+}  // namespace sonvira::audio

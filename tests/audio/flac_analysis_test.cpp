@@ -1,0 +1,176 @@
+// FLAC through libFLAC: the analysis reader, the whole-file decoder and the probe against WAV and AIFF copies
+// of the same content.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "audio/analysis.h"
+#include "audio/audio_files.h"
+#include "audio/decode_audio_file.h"
+#include "audio/flac_analysis.h"
+#include "audio/flac_encode.h"
+#include "audio/metrics.h"
+
+namespace sonvira::audio {
+namespace {
+
+using namespace testing;
+
+std::vector<std::int32_t> widen(const std::vector<std::int16_t>& samples) {
+  return {samples.begin(), samples.end()};
+}
+
+struct Recorded {
+  std::vector<double> values;
+  ProgressTarget target() {
+    return {[this](std::string_view, const JobProgressPayload& p) { values.push_back(p.progress); }, "job"};
+  }
+};
+
+CancelFlag fresh_flag() {
+  return std::make_shared<std::atomic<bool>>(false);
+}
+
+class FlacFiles : public ::testing::Test {
+ protected:
+  static constexpr unsigned kRate = 44100;
+  static constexpr std::size_t kFrames = 44100 * 3 / 2;
+  void SetUp() override {
+    signal_ = test_signal_16(kFrames, 2, kRate);
+    wav_ = folder_.write("mix.wav", riff(fmt_chunk(1, 2, kRate, 16) + chunk_le("data", pcm16_le(signal_))));
+    aiff_ = folder_.write("mix.aiff", form("AIFF", chunk_be("COMM", comm_body(2, kFrames, 16, kRate)) +
+                                                       chunk_be("SSND", ssnd_body(pcm16_be(signal_)))));
+    flac_ = (folder_.path() / "mix.flac").string();
+    ASSERT_TRUE(encode_flac(flac_, widen(signal_), 2, 16, kRate));
+  }
+  TempFolder folder_;
+  std::vector<std::int16_t> signal_;
+  std::string wav_, aiff_, flac_;
+};
+
+TEST_F(FlacFiles, SameContentGivesTheSameAnalysisAsWavAndAiff) {
+  const auto wav = run_audio_analysis(wav_, fresh_flag(), {});
+  const auto aiff = run_audio_analysis(aiff_, fresh_flag(), {});
+  const auto flac = run_audio_analysis(flac_, fresh_flag(), {});
+  ASSERT_TRUE(wav.has_value()) << wav.error().message();
+  ASSERT_TRUE(aiff.has_value()) << aiff.error().message();
+  ASSERT_TRUE(flac.has_value()) << flac.error().message();
+  EXPECT_EQ(flac->sampleFrames, kFrames);
+  EXPECT_EQ(*flac, *wav);
+  EXPECT_EQ(*flac, *aiff);
+}
+
+TEST_F(FlacFiles, DecodedSamplesEqualWhatTheAnalysisReadersFeed) {
+  for (const std::string& path : {wav_, aiff_, flac_}) {
+    SCOPED_TRACE(path);
+    const auto decoded = decode_audio_file(path);
+    ASSERT_TRUE(decoded.has_value()) << decode_error_message(decoded.error());
+    EXPECT_EQ(decoded->sample_rate, kRate);
+    EXPECT_EQ(decoded->channels, 2);
+    ASSERT_EQ(decoded->samples.size(), signal_.size());
+    for (std::size_t i = 0; i < signal_.size(); i += 997)
+      EXPECT_EQ(decoded->samples[i], signal_[i] / 32768.0f);
+    // Fed to a meter, the decoded samples give the reader's result exactly.
+    MetricsAccumulator meter(decoded->sample_rate, decoded->channels);
+    meter.accumulate_frames(std::vector<double>(decoded->samples.begin(), decoded->samples.end()));
+    const auto analysed = run_audio_analysis(path, fresh_flag(), {});
+    ASSERT_TRUE(analysed.has_value());
+    EXPECT_EQ(std::move(meter).finish(), *analysed);
+  }
+}
+
+TEST_F(FlacFiles, ProgressOnlyWhenTheStreamStatesItsLength) {
+  Recorded known;
+  ASSERT_TRUE(run_audio_analysis(flac_, fresh_flag(), known.target()).has_value());
+  // 132300 samples: one event per 16384 of them, between the driver's 0 and 1.
+  ASSERT_EQ(known.values.size(), 2 + 2 * kFrames / 16384);
+  EXPECT_TRUE(std::is_sorted(known.values.begin(), known.values.end()));
+  EXPECT_DOUBLE_EQ(known.values[1], 16384.0 / (2 * kFrames));
+
+  const std::string unknown_path = (folder_.path() / "stream.flac").string();
+  ASSERT_TRUE(encode_flac(unknown_path, widen(signal_), 2, 16, kRate, false));
+  Recorded unknown;
+  const auto result = run_audio_analysis(unknown_path, fresh_flag(), unknown.target());
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(unknown.values, (std::vector<double>{0.0, 1.0}));
+  EXPECT_EQ(result->sampleFrames, kFrames);
+}
+
+TEST_F(FlacFiles, CancelStopsTheAnalysis) {
+  const CancelFlag flag = fresh_flag();
+  int events = 0;
+  // The flag is set by the first progress event inside the stream; the next sample stops the job.
+  const ProgressTarget target{[&](std::string_view, const JobProgressPayload& p) {
+                                ++events;
+                                if (p.progress > 0.0) flag->store(true);
+                              },
+                              "job"};
+  const auto result = run_audio_analysis(flac_, flag, target);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().message(), "Audio analysis was cancelled.");
+  EXPECT_EQ(events, 2);
+}
+
+TEST(FlacScaling, BitDepthsScaleBySignedRange) {
+  TempFolder folder;
+  struct Case {
+    unsigned bits;
+    std::int32_t sample;
+    float value;
+  };
+  const Case cases[] = {{16, 32767, 0.999969482421875f},
+                        {16, -32768, -1.0f},
+                        {24, 4194304, 0.5f},
+                        {8, -128, -1.0f},
+                        {12, 1024, 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    const std::string path = (folder.path() / ("b" + std::to_string(c.bits) + ".flac")).string();
+    std::vector<std::int32_t> samples(2048, c.sample);
+    ASSERT_TRUE(encode_flac(path, samples, 1, c.bits, 48000));
+    const auto decoded = decode_audio_file(path);
+    ASSERT_TRUE(decoded.has_value()) << decode_error_message(decoded.error());
+    ASSERT_EQ(decoded->samples.size(), 2048u);
+    EXPECT_EQ(decoded->samples.front(), c.value);
+    EXPECT_EQ(decoded->samples.back(), c.value);
+  }
+}
+
+TEST(FlacErrors, DecoderFailuresAreCorruptedWithTheDecodersText) {
+  TempFolder folder;
+  const std::string good = (folder.path() / "good.flac").string();
+  ASSERT_TRUE(encode_flac(good, widen(test_signal_16(20000, 2, 44100)), 2, 16, 44100));
+  std::ifstream in(good, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string damaged = bytes;
+  for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) damaged[i] = static_cast<char>(0xFF);
+
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"noise.flac", std::string(4096, '\x5A'), "FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC"},
+      {"damaged.flac", damaged, "FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC"},
+      {"marker-only.flac", "fLaC", "FLAC STREAMINFO block was not found."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.write(c.name, c.bytes);
+    const auto analysed = run_audio_analysis(path, fresh_flag(), {});
+    ASSERT_FALSE(analysed.has_value());
+    EXPECT_EQ(analysed.error().kind, AnalysisErrorKind::Corrupted);
+    EXPECT_EQ(analysed.error().message(), "Audio file is corrupted: " + c.text);
+    const auto decoded = decode_audio_file(path);
+    ASSERT_FALSE(decoded.has_value());
+    EXPECT_EQ(decoded.error().kind, AudioDecodeErrorKind::Corrupted);
+    // The same decoder text reaches both.
+    EXPECT_EQ(decoded.error().detail, analysed.error().detail);
+  }
+}
+
+}  // namespace
+}  // namespace sonvira::audio
