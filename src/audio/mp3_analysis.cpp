@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audio/metrics.h"
+#include "audio/mp3_frame_decoder.h"
 
 namespace sonvira::audio {
 namespace {
@@ -60,22 +61,35 @@ AnalysisError analysis_error_from(const Mp3DecodeError& error) {
 std::expected<void, AnalysisError> stream_mp3_frames(const std::string& path, const CancelFlag& cancel,
                                                      const ProgressTarget& progress,
                                                      AnalysisFrameConsumer& consumer) {
-  auto decoded = drive_mp3_decoder_with_progress(path, cancel, progress);
-  if (!decoded) return std::unexpected(analysis_error_from(decoded.error()));
-  const std::size_t channels = decoded->channels;
-  const std::size_t frames = decoded->samples.size() / channels;
-  consumer.begin(decoded->sample_rate, decoded->channels);
-  std::vector<double> block(kProgressFrames * channels);
-  for (std::size_t first = 0; first < frames; first += kProgressFrames) {
-    if (is_cancelled(cancel)) return std::unexpected(AnalysisError::cancelled());
-    const std::size_t count = std::min(kProgressFrames, frames - first);
-    const float* source = decoded->samples.data() + first * channels;
-    for (std::size_t i = 0; i < count * channels; ++i) block[i] = static_cast<double>(source[i]);
-    consumer.feed(std::span<const double>(block.data(), count * channels));
-    emit_analysis_progress(progress,
-                           std::min(1.0, 0.75 + 0.25 * static_cast<double>(first) /
-                                                    static_cast<double>(std::max<std::size_t>(frames, 1))));
-  }
+  // Frames are widened into one block and fed a block at a time; the block is fed whenever it holds
+  // kProgressFrames frames, and the rest at the end.
+  std::vector<double> block;
+  std::size_t channels = 0;
+  bool cancelled = false;
+  const auto feed_block = [&] {
+    consumer.feed(block);
+    block.clear();
+  };
+  auto facts = stream_mp3_decoder(
+      path, cancel, progress, [&](std::span<const float> samples, const Mp3StreamFacts& stream) {
+        if (channels == 0) {
+          channels = stream.channels;
+          consumer.begin(stream.sample_rate, stream.channels);
+          block.reserve((kProgressFrames + Mp3FrameDecoder::kOutputSamples) * channels);
+        }
+        block.insert(block.end(), samples.begin(), samples.end());
+        if (block.size() >= kProgressFrames * channels) {
+          if (is_cancelled(cancel)) {
+            cancelled = true;
+            block.clear();
+            return;
+          }
+          feed_block();
+        }
+      });
+  if (!facts) return std::unexpected(analysis_error_from(facts.error()));
+  if (cancelled || is_cancelled(cancel)) return std::unexpected(AnalysisError::cancelled());
+  if (!block.empty()) feed_block();
   return {};
 }
 

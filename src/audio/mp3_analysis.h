@@ -1,8 +1,9 @@
 #pragma once
 
-// The analysis reader of MP3 files: the whole file is decoded first (progress 0 to 0.75), then its frames
-// are fed to the meter (0.75 to 1). Progress goes out through a thinner, since the decoding loop reports
-// after every decoder call (roughly one event per MP3 frame).
+// The analysis reader of MP3 files. Frames go to the meter as they are decoded, so an analysis never holds
+// the decoded signal (two hours of stereo audio would be 2.5 GB) and costs little beyond the decode itself.
+// Progress follows the bytes consumed and goes out through a thinner, since the decoding loop reports after
+// every decoder call (roughly one event per MP3 frame).
 
 #include <chrono>
 #include <functional>
@@ -41,8 +42,8 @@ class ProgressThinner {
 // UnsupportedData and Io.
 AnalysisError analysis_error_from(const Mp3DecodeError& error);
 
-// Decodes with `drive_mp3_decoder_with_progress`, then feeds the frames in file order, reading the cancel
-// flag before every block of frames and reporting progress every 4096 frames.
+// Decodes with `stream_mp3_decoder`, feeding the frames in file order in blocks of 4096 frames. The cancel
+// flag is read before every decoder call and before every block.
 std::expected<void, AnalysisError> stream_mp3_frames(const std::string& path, const CancelFlag& cancel,
                                                      const ProgressTarget& progress,
                                                      AnalysisFrameConsumer& consumer);

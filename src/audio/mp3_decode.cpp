@@ -101,7 +101,8 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> run_mp3_loop(std::span<const std::
         return std::unexpected(corrupted(kMp3InvalidSampleCount));
       }
       if (!facts.bitrate && frame.bitrate_kbps != 0) facts.bitrate = frame.bitrate_kbps;
-      if (auto taken = sink(decoder->output().first(count)); !taken) return std::unexpected(taken.error());
+      if (auto taken = sink(decoder->output().first(count), facts); !taken)
+        return std::unexpected(taken.error());
       facts.sample_count += count;
     }
     if (step.consumed == 0) {
@@ -117,7 +118,7 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> run_mp3_loop(std::span<const std::
 
 struct Collect {
   std::vector<float>& samples;
-  std::expected<void, Mp3DecodeError> operator()(std::span<const float> frame) const {
+  std::expected<void, Mp3DecodeError> operator()(std::span<const float> frame, const Mp3StreamFacts&) const {
     try {
       const std::size_t start = samples.size();
       samples.resize(start + frame.size());
@@ -131,6 +132,18 @@ struct Collect {
 
 std::expected<void, Mp3DecodeError> keep_going() {
   return {};
+}
+
+std::expected<void, Mp3DecodeError> check_cancel(const CancelFlag* cancel) {
+  if (cancel && is_cancelled(*cancel))
+    return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Cancelled, {}});
+  return {};
+}
+
+void report_offset(const ProgressTarget* progress, std::size_t offset, std::size_t length, double scale) {
+  if (!progress) return;
+  const double fraction = std::min(static_cast<double>(offset) / static_cast<double>(length), 1.0);
+  emit_analysis_progress(*progress, fraction * scale);
 }
 
 std::expected<DecodedMp3, Mp3DecodeError> decode_with(const std::string& path, const CancelFlag* cancel,
@@ -178,8 +191,31 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> scan_mp3_stream(const std::string&
   auto bytes = read_whole_file(path);
   if (!bytes) return std::unexpected(bytes.error());
   if (bytes->empty()) return std::unexpected(corrupted(kMp3EmptyFile));
-  const auto count_only = [](std::span<const float>) -> std::expected<void, Mp3DecodeError> { return {}; };
+  const auto count_only = [](std::span<const float>,
+                             const Mp3StreamFacts&) -> std::expected<void, Mp3DecodeError> { return {}; };
   return run_mp3_loop(*bytes, count_only, keep_going, [](std::size_t, std::size_t) {});
+}
+
+std::expected<Mp3StreamFacts, Mp3DecodeError> stream_mp3_decoder(const std::string& path,
+                                                                 const CancelFlag& cancel,
+                                                                 const ProgressTarget& progress,
+                                                                 const Mp3FrameCallback& on_frame) {
+  auto bytes = read_whole_file(path);
+  if (!bytes) return std::unexpected(bytes.error());
+  if (bytes->empty()) return std::unexpected(corrupted(kMp3EmptyFile));
+  emit_analysis_progress(progress, 0.0);
+  std::vector<float> clamped(Mp3FrameDecoder::kOutputSamples);
+  const auto deliver = [&](std::span<const float> frame,
+                           const Mp3StreamFacts& facts) -> std::expected<void, Mp3DecodeError> {
+    for (std::size_t i = 0; i < frame.size(); ++i) clamped[i] = std::clamp(frame[i], -1.0f, 1.0f);
+    on_frame(std::span<const float>(clamped.data(), frame.size()), facts);
+    return {};
+  };
+  const auto check = [&] { return check_cancel(&cancel); };
+  const auto advanced = [&](std::size_t offset, std::size_t length) {
+    report_offset(&progress, offset, length, 1.0);
+  };
+  return run_mp3_loop(*bytes, deliver, check, advanced);
 }
 
 }  // namespace sonvira::audio

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,18 @@ std::expected<DecodedMp3, Mp3DecodeError> drive_mp3_decoder(const std::string& p
 std::expected<DecodedMp3, Mp3DecodeError> drive_mp3_decoder_with_progress(const std::string& path,
                                                                           const CancelFlag& cancel,
                                                                           const ProgressTarget& progress);
+
+// Receives each checked frame's samples (clamped, interleaved) with the stream's facts so far (the format is
+// that of the first frame).
+using Mp3FrameCallback = std::function<void(std::span<const float> samples, const Mp3StreamFacts& facts)>;
+
+// The analysis form that keeps no samples: every checked frame goes to `on_frame` as soon as it is decoded.
+// The cancel flag is read before every decoder call; progress runs from 0 (after the empty-file check) by the
+// bytes consumed, offset / length, up to 1.
+std::expected<Mp3StreamFacts, Mp3DecodeError> stream_mp3_decoder(const std::string& path,
+                                                                 const CancelFlag& cancel,
+                                                                 const ProgressTarget& progress,
+                                                                 const Mp3FrameCallback& on_frame);
 
 // Decodes the whole file but only counts its samples, so a long file is described without holding its audio.
 std::expected<Mp3StreamFacts, Mp3DecodeError> scan_mp3_stream(const std::string& path);

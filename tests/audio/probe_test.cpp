@@ -1,0 +1,193 @@
+// The header probe: the facts of each format's header and every failure text, on small crafted files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "audio/audio_files.h"
+#include "audio/flac_encode.h"
+#include "audio/probe.h"
+
+namespace sonvira::audio {
+namespace {
+
+using namespace testing;
+
+std::string fixture(const std::string& name) {
+  return std::string(SONVIRA_SOURCE_DIR) + "/tests/audio/data/" + name;
+}
+
+// The marker and one STREAMINFO block whose bytes 10..17 carry rate, channels, bits and total samples.
+std::string flac_header(std::uint32_t rate, unsigned channels, unsigned bits, std::uint64_t total,
+                        unsigned first_type = 0, bool first_last = true) {
+  std::string info(34, '\0');
+  const std::uint64_t x = (static_cast<std::uint64_t>(rate) << 44) |
+                          (static_cast<std::uint64_t>(channels - 1) << 41) |
+                          (static_cast<std::uint64_t>(bits - 1) << 36) | total;
+  for (int i = 0; i < 8; ++i) info[10 + i] = static_cast<char>((x >> (56 - 8 * i)) & 0xFF);
+  std::string out = "fLaC";
+  out.push_back(static_cast<char>((first_last ? 0x80 : 0) | first_type));
+  out += std::string("\x00\x00\x22", 3);
+  return out + info;
+}
+
+TEST(Probe, HeaderFactsByFormat) {
+  TempFolder folder;
+  const std::string flac_path = (folder.path() / "enc.flac").string();
+  ASSERT_TRUE(encode_flac(flac_path, std::vector<std::int32_t>(2 * 4410, 0), 2, 24, 44100));
+  struct Case {
+    std::string path;
+    std::string codec;
+    std::optional<double> duration;
+    std::optional<std::uint64_t> frames;
+    std::optional<std::uint32_t> rate;
+    std::optional<std::uint16_t> channels;
+    std::optional<std::uint16_t> bits;
+    std::string label;
+  };
+  const std::vector<Case> cases = {
+      {folder.write("Empty.WAV", riff(fmt_chunk(1, 2, 44100, 16) + chunk_le("data", ""))), "PCM integer", 0.0,
+       0, 44100, 2, 16, "WAV"},
+      {folder.write("late.wav", riff(chunk_le("data", std::string(8000, '\0')) + chunk_le("LIST", "odd") +
+                                     fmt_chunk(3, 1, 8000, 32))),
+       "IEEE float", 0.25, 2000, 8000, 1, 32, "WAV"},
+      // Any bit depth passes the probe.
+      {folder.write("odd.wav", riff(fmt_chunk(1, 1, 8000, 12, 2) + chunk_le("data", std::string(16, '\0')))),
+       "PCM integer", 0.001, 8, 8000, 1, 12, "WAV"},
+      {folder.write("no-ssnd.aiff", form("AIFF", chunk_be("COMM", comm_body(2, 88200, 24, 44100)))),
+       "PCM big-endian", 2.0, 88200, 44100, 2, 24, "AIFF"},
+      {folder.write("sowt.aif",
+                    form("AIFC", chunk_be("COMM", comm_body(1, 48000, 16, 48000, std::string("sowt"))))),
+       "PCM little-endian", 1.0, 48000, 48000, 1, 16, "AIFF"},
+      {flac_path, "FLAC", 0.1, 4410, 44100, 2, 24, "FLAC"},
+      {folder.write("unknown.flac", flac_header(48000, 1, 16, 0)), "FLAC", std::nullopt, std::nullopt, 48000,
+       1, 16, "FLAC"},
+      {fixture("cbr_stereo_44k.mp3"), "MP3 (128 kbps)", 14976.0 / 44100, 14976, 44100, 2, std::nullopt,
+       "MP3"},
+      {fixture("mono_22k.mp3"), "MP3 (32 kbps)", 10368.0 / 22050, 10368, 22050, 1, std::nullopt, "MP3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto info = probe_audio_file(c.path);
+    ASSERT_TRUE(info.has_value()) << probe_error_message(info.error());
+    EXPECT_EQ(info->path, c.path);
+    EXPECT_EQ(info->fileName, std::filesystem::path(c.path).filename().string());
+    EXPECT_EQ(info->formatLabel, c.label);
+    EXPECT_EQ(info->codec, c.codec);
+    EXPECT_EQ(info->fileSizeBytes, std::filesystem::file_size(c.path));
+    ASSERT_EQ(info->durationSeconds.has_value(), c.duration.has_value());
+    if (c.duration) {
+      EXPECT_NEAR(*info->durationSeconds, *c.duration, 1e-12);
+    }
+    EXPECT_EQ(info->sampleFrames, c.frames);
+    EXPECT_EQ(info->sampleRate, c.rate);
+    EXPECT_EQ(info->channels, c.channels);
+    EXPECT_EQ(info->bitDepth, c.bits);
+  }
+}
+
+TEST(Probe, RecordAsCompactJson) {
+  TempFolder folder;
+  const std::string path = folder.write("Mix.WAV", riff(fmt_chunk(1, 2, 44100, 16) + chunk_le("data", "")));
+  const auto info = probe_audio_file("  " + path + "\t");
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(
+      codec::serialize_audio_file_info(*info),
+      "{\"path\":\"" + path +
+          "\",\"fileName\":\"Mix.WAV\",\"extension\":\"wav\",\"format\":\"wav\",\"formatLabel\":\"WAV\","
+          "\"codec\":\"PCM integer\",\"fileSizeBytes\":44,\"durationSeconds\":0.0,\"sampleRate\":44100,"
+          "\"channels\":2,\"bitDepth\":16,\"sampleFrames\":0}");
+  const auto mp3 = probe_audio_file(fixture("vbr_stereo_44k.mp3"));
+  ASSERT_TRUE(mp3.has_value());
+  EXPECT_NE(codec::serialize_audio_file_info(*mp3).find("\"format\":\"mp3\""), std::string::npos);
+  EXPECT_NE(codec::serialize_audio_file_info(*mp3).find("\"bitDepth\":null"), std::string::npos);
+  const codec::HistoryAudioFileInfo stored = codec::history_audio_file_info(*mp3);
+  EXPECT_EQ(stored.format, "mp3");
+  EXPECT_EQ(stored.sampleFrames, mp3->sampleFrames);
+}
+
+TEST(Probe, FailureTexts) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.path() / "x.wav");
+  const std::string base = folder.path().string() + "/";
+  struct Case {
+    std::string name;
+    std::optional<std::string> bytes;
+    std::string text;
+  };
+  const std::string list = "Supported: wav, wave, aif, aiff, flac, mp3.";
+  const std::vector<Case> cases = {
+      {"song.ogg", std::nullopt, "Unsupported audio extension 'ogg'. " + list},
+      {"SONG.OGG", std::string("x"), "Unsupported audio extension 'OGG'. " + list},
+      {"nodot", std::string("x"), "Unsupported audio extension ''. " + list},
+      {"enddot.", std::string("x"), "Unsupported audio extension ''. " + list},
+      {"x.WAV.missing.wav", std::nullopt,
+       "Audio file is unavailable or was moved: " + base + "x.WAV.missing.wav"},
+      {"x.wav", std::nullopt, "Path is not a file: " + base + "x.wav"},
+      {"short.wav", std::string(11, '\0'), "Audio file is corrupted: WAV header is too short."},
+      {"head.wav", "RIFF" + le32(4) + "AVI ", "Audio file is corrupted: Expected RIFF/WAVE header."},
+      {"beyond.wav", riff("fmt " + le32(100) + std::string(16, '\0')),
+       "Audio file is corrupted: WAV chunk extends beyond file size."},
+      {"shortfmt.wav", riff(chunk_le("fmt ", std::string(12, '\0'))),
+       "Audio file is corrupted: WAV fmt chunk is too short."},
+      {"zero.wav", riff(fmt_chunk(1, 0, 8000, 16) + chunk_le("data", "")),
+       "Audio file is corrupted: WAV fmt chunk contains zero audio parameters."},
+      {"ext.wav", riff(fmt_chunk(65534, 2, 8000, 16) + chunk_le("data", "")),
+       "Unsupported audio data: WAV format code 65534 is not supported in this stage."},
+      {"nofmt.wav", riff(chunk_le("LIST", "abc")), "Audio file is corrupted: WAV fmt chunk was not found."},
+      {"nodata.wav", riff(fmt_chunk(1, 1, 8000, 16)),
+       "Audio file is corrupted: WAV data chunk was not found."},
+      {"short.aif", std::string(8, 'F'), "Audio file is corrupted: AIFF header is too short."},
+      {"head.aiff", form("8SVX", ""), "Audio file is corrupted: Expected FORM/AIFF or FORM/AIFC header."},
+      {"beyond.aiff", form("AIFF", "COMM" + be32(50) + std::string(18, '\0')),
+       "Audio file is corrupted: AIFF chunk extends beyond file size."},
+      {"shortcomm.aiff", form("AIFF", chunk_be("COMM", std::string(16, '\0'))),
+       "Audio file is corrupted: AIFF COMM chunk is too short."},
+      {"nocomp.aif", form("AIFC", chunk_be("COMM", comm_body(1, 0, 16, 8000))),
+       "Audio file is corrupted: AIFC COMM chunk has no compression type."},
+      {"ulaw.aif", form("AIFC", chunk_be("COMM", comm_body(1, 0, 16, 8000, std::string("ulaw")))),
+       "Unsupported audio data: AIFC compression 'ulaw' is not supported in this stage."},
+      {"signrate.aiff",
+       form("AIFF",
+            chunk_be("COMM", be16(1) + be32(0) + be16(16) + std::string("\xC0\x0E\xAC\x44\0\0\0\0\0\0", 10))),
+       "Audio file is corrupted: AIFF sample rate is invalid."},
+      {"hugerate.aiff",
+       form("AIFF",
+            chunk_be("COMM", be16(1) + be32(0) + be16(16) + std::string("\x7F\xFE\x80\0\0\0\0\0\0\0", 10))),
+       "Audio file is corrupted: AIFF sample rate is outside supported range."},
+      {"zerobits.aiff", form("AIFF", chunk_be("COMM", comm_body(1, 0, 0, 8000))),
+       "Audio file is corrupted: AIFF COMM chunk contains zero audio parameters."},
+      {"nocomm.aiff", form("AIFF", chunk_be("SSND", ssnd_body(""))),
+       "Audio file is corrupted: AIFF COMM chunk was not found."},
+      {"short.flac", std::string(41, 'f'), "Audio file is corrupted: FLAC file is too short."},
+      {"marker.flac", std::string(42, 'f'), "Audio file is corrupted: Expected FLAC stream marker."},
+      {"pad.flac", flac_header(44100, 2, 16, 0, 1, true),
+       "Audio file is corrupted: FLAC STREAMINFO block was not found."},
+      {"beyond.flac", "fLaC" + std::string("\x80\x00\x01\x00", 4) + std::string(34, '\0'),
+       "Audio file is corrupted: FLAC metadata block extends beyond file size."},
+      {"length.flac", "fLaC" + std::string("\x80\x00\x00\x20", 4) + std::string(34, '\0'),
+       "Audio file is corrupted: FLAC STREAMINFO block has invalid length."},
+      {"zerorate.flac", flac_header(0, 2, 16, 0),
+       "Audio file is corrupted: FLAC STREAMINFO sample rate is zero."},
+      {"empty.mp3", std::string(), "Audio file is corrupted: MP3 file is empty."},
+      {"text.mp3", std::string(5000, 'z'), "Audio file is corrupted: No decodable MP3 frames were found."},
+  };
+  EXPECT_EQ(probe_error_message(*std::optional<AudioProbeError>(probe_audio_file("   ").error())),
+            "Path is empty.");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.bytes) folder.write(c.name, *c.bytes);
+    const auto info = probe_audio_file(base + c.name);
+    ASSERT_FALSE(info.has_value());
+    EXPECT_EQ(probe_error_message(info.error()), c.text);
+  }
+  const auto change = probe_audio_file(fixture("rate_change.mp3"));
+  ASSERT_FALSE(change.has_value());
+  EXPECT_EQ(probe_error_message(change.error()),
+            "Unsupported audio data: MP3 files with sample-rate or channel-count changes are not supported.");
+  EXPECT_EQ(probe_error_message({AudioProbeErrorKind::Io, "Permission denied"}),
+            "Audio file I/O error: Permission denied");
+}
+
+}  // namespace
+}  // namespace sonvira::audio
