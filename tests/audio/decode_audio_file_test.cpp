@@ -10,6 +10,7 @@
 #include "audio/audio_files.h"
 #include "audio/decode_audio_file.h"
 #include "audio/mp3_decode.h"
+#include "audio/spectrum.h"
 
 namespace sonvira::audio {
 namespace {
@@ -164,6 +165,17 @@ TEST(DecodeAudioFile, Mp3IsTheLoopsOutput) {
   EXPECT_EQ(decoded->samples, loop->samples);
   EXPECT_EQ(decoded->channels, 2);
   EXPECT_EQ(decoded->sample_rate, 44100u);
+}
+
+TEST(DecodeAudioFile, SpectrumComparisonDecodesThroughIt) {
+  const auto flag = std::make_shared<std::atomic<bool>>(false);
+  const auto compared = run_spectrum_comparison(ProgressTarget{}, fixture("cbr_stereo_44k.mp3"),
+                                                fixture("vbr_stereo_44k.mp3"), flag);
+  ASSERT_TRUE(compared.has_value()) << compared.error();
+  const auto missing =
+      run_spectrum_comparison(ProgressTarget{}, fixture("cbr_stereo_44k.mp3"), fixture("gone.wav"), flag);
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error(), "Audio file is unavailable or was moved: " + fixture("gone.wav"));
 }
 
 }  // namespace

@@ -203,6 +203,21 @@ TEST(Mp3Analysis, DriverReportsProgressAndMapsErrors) {
   EXPECT_EQ(std::count(cancelled.values.begin(), cancelled.values.end(), 1.0), 0);
 }
 
+TEST(Mp3Analysis, CancelWhileDecodingEndsTheJob) {
+  // The flag is set by the first event past 0: the next decoder call or block of frames stops the job.
+  const CancelFlag flag = std::make_shared<std::atomic<bool>>(false);
+  std::vector<double> seen;
+  const ProgressTarget target{[&](std::string_view, const JobProgressPayload& p) {
+                                seen.push_back(p.progress);
+                                if (p.progress > 0.0) flag->store(true);
+                              },
+                              "job"};
+  const auto result = analyze_mp3_stream(fixture("vbr_stereo_44k.mp3"), flag, target);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), AnalysisError::cancelled());
+  EXPECT_GE(seen.size(), 2u);
+}
+
 TEST(ProgressThinner, SendsAtMostOneValuePerIntervalAndNeverDecreases) {
   std::vector<double> sent;
   auto now = std::chrono::steady_clock::time_point{};
