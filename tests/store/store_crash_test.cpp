@@ -38,7 +38,17 @@ void kill_saving_child_repeatedly(const std::function<typename Format::Store(int
 
   std::mt19937 random(20261215);
   std::uniform_int_distribution<long> delay_us(0, max_delay_us);
-  for (int round = 1; round <= 200; ++round) {
+  const auto temporary_files_left = [&] {
+    int left_over = 0;
+    const auto names = io.fs.list_dir(folder);
+    if (names) {
+      for (const std::string& name : *names) left_over += name.ends_with(".tmp");
+    }
+    return left_over;
+  };
+  // 200 rounds always; then more, up to a bound, until a kill has landed inside a write (its temporary
+  // file is left over and never read), since on a loaded machine the random moments can all miss writes.
+  for (int round = 1; round <= 200 || (round <= 2000 && temporary_files_left() == 0); ++round) {
     int pipe_fds[2];
     ASSERT_EQ(::pipe(pipe_fds), 0);
     const pid_t child = ::fork();
@@ -70,12 +80,7 @@ void kill_saving_child_repeatedly(const std::function<typename Format::Store(int
     ASSERT_TRUE(backup && *backup) << "round " << round;
     ASSERT_TRUE(load_store<Format>(io, folder));
   }
-  // Kills landed inside writes: their temporary files are left over (and never read).
-  int left_over = 0;
-  const auto names = io.fs.list_dir(folder);
-  ASSERT_TRUE(names);
-  for (const std::string& name : *names) left_over += name.ends_with(".tmp");
-  EXPECT_GT(left_over, 0);
+  EXPECT_GT(temporary_files_left(), 0);
 }
 
 TEST(StoreCrash, MainFileReadsAfterEveryKill) {
