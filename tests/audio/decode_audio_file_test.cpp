@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -166,6 +169,33 @@ TEST(DecodeAudioFile, Mp3IsTheLoopsOutput) {
   EXPECT_EQ(decoded->channels, 2);
   EXPECT_EQ(decoded->sample_rate, 44100u);
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// A sample buffer that cannot be had is an error of the decode, not the end of the process. The file is a
+// sparse 8-bit WAV whose data chunk really holds 1 GiB (4 GiB of floats); the child process decoding it may
+// map no more than 2 GiB. (Address space limits and the address sanitizer's shadow memory do not mix.)
+TEST(DecodeAudioFileDeathTest, AFailedReservationAnswersAnError) {
+  TempFolder folder;
+  const std::uint32_t data_bytes = 1u << 30;
+  const std::string header = riff(fmt_chunk(1, 1, 8000, 8)) + "data" + le32(data_bytes);
+  std::string bytes = header;
+  bytes.replace(4, 4, le32(static_cast<std::uint32_t>(header.size() - 8 + data_bytes)));
+  const std::string path = folder.write("huge.wav", bytes);
+  std::filesystem::resize_file(path, header.size() + data_bytes);
+  EXPECT_EXIT(
+      {
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 2ull << 30;
+        ::setrlimit(RLIMIT_AS, &limit);
+        const auto decoded = decode_audio_file(path);
+        const bool refused =
+            !decoded && decode_error_message(decoded.error()) ==
+                            "Unsupported audio data: Audio file is too large to decode in memory.";
+        std::_Exit(refused ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(DecodeAudioFile, SpectrumComparisonDecodesThroughIt) {
   const auto flag = std::make_shared<std::atomic<bool>>(false);
