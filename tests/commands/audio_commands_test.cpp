@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,44 @@ TEST_F(AudioCommands, InspectionAnswersTheHeaderFactsOrTheProbesText) {
             "Audio file is unavailable or was moved: " + (folder / "gone.mp3"));
   EXPECT_EQ(inspect_audio_file(wav + std::string("\0.wav", 5)).error(),
             "Audio file is unavailable or was moved: " + wav + std::string("\0.wav", 5));
+}
+
+TEST(AudioCommandBodies, RegistryOutcomes) {
+  TempFolder folder;
+  AppHandle app;
+  audio::AnalysisJobRegistry jobs;
+  // Every outcome removes the job, so the id (the empty one included) can be registered again.
+  for (const std::string& id : {std::string(), std::string("analysis-1")}) {
+    EXPECT_EQ(analyze_audio_file(jobs, app, id, folder / "gone.wav").error(),
+              "Audio file is unavailable or was moved: " + (folder / "gone.wav"));
+    EXPECT_FALSE(jobs.is_registered(id));
+    EXPECT_EQ(analyze_audio_file(jobs, app, id, "x.ogg").error(),
+              "Unsupported audio extension 'ogg'. Supported: wav, wave, aif, aiff, flac, mp3.");
+    EXPECT_FALSE(jobs.is_registered(id));
+  }
+  // A refusal leaves the running job alone.
+  ASSERT_TRUE(audio::register_analysis_job(jobs, "running"));
+  EXPECT_EQ(compare_audio_spectrum(jobs, app, "running", "a.wav", "b.wav").error(),
+            "An analysis job with this ID is already running.");
+  EXPECT_EQ(analyze_audio_file(jobs, app, "other", "a.wav").error(),
+            "Another audio analysis is already running.");
+  EXPECT_TRUE(jobs.is_registered("running"));
+
+  jobs.poison_for_test();
+  EXPECT_EQ(analyze_audio_file(jobs, app, "next", "a.wav").error(),
+            "Analysis job registry lock is poisoned.");
+  EXPECT_EQ(compare_audio_spectrum(jobs, app, "next", "a.wav", "b.wav").error(),
+            "Analysis job registry lock is poisoned.");
+  EXPECT_EQ(audio::cancel_analysis_job(jobs, "running").error(), "Analysis job registry lock is poisoned.");
+}
+
+TEST(AudioCommandBodies, AFailingWorkerGivesTheTaskFailureText) {
+  auto failed =
+      run_blocking_work(kAnalysisTaskFailed, []() -> int { throw std::runtime_error("worker lost"); });
+  EXPECT_EQ(failed.error(), "Audio analysis task failed: worker lost");
+  auto unknown = run_blocking_work(kFolderScanTaskFailed, []() -> int { throw 5; });
+  EXPECT_EQ(unknown.error(), "Folder scan task failed: the worker stopped with an unknown failure");
+  EXPECT_EQ(*run_blocking_work(kPlaybackLoadTaskFailed, [] { return 7; }), 7);
 }
 
 }  // namespace

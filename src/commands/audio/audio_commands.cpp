@@ -24,19 +24,6 @@
 namespace sonvira::commands {
 namespace {
 
-// Runs a worker's body and turns a failure of the worker itself into the command's task-failure text.
-template <typename Body>
-auto run_worker(std::string_view failure_prefix, Body&& body)
-    -> std::expected<decltype(body()), std::string> {
-  try {
-    return body();
-  } catch (const std::exception& e) {
-    return std::unexpected(fmt::format("{}{}", failure_prefix, e.what()));
-  } catch (...) {
-    return std::unexpected(fmt::format("{}the worker stopped with an unknown failure", failure_prefix));
-  }
-}
-
 // The whole-file decode of a path as the command received it. A text with U+0000 names no file (the system
 // would read only the part before it); it is reported as missing rather than decoding some other file.
 std::expected<audio::DecodedAudio, audio::AudioDecodeError> decode_whole_file(std::string path) {
@@ -60,7 +47,7 @@ JsonReply analyze_audio_file(audio::AnalysisJobRegistry& jobs, const AppHandle& 
   auto cancel = audio::register_analysis_job(jobs, job_id);
   if (!cancel) return std::unexpected(std::move(cancel.error()));
 
-  auto outcome = run_worker(kAnalysisTaskFailed, [&]() -> audio::AnalysisOutcome {
+  auto outcome = run_blocking_work(kAnalysisTaskFailed, [&]() -> audio::AnalysisOutcome {
     if (names_no_file(path)) {
       return std::unexpected(
           audio::AnalysisError::missing(std::string(audio::trim_unicode_whitespace(path))));
@@ -80,7 +67,7 @@ JsonReply compare_audio_spectrum(audio::AnalysisJobRegistry& jobs, const AppHand
   auto cancel = audio::register_analysis_job(jobs, job_id);
   if (!cancel) return std::unexpected(std::move(cancel.error()));
 
-  auto outcome = run_worker(kSpectrumTaskFailed, [&] {
+  auto outcome = run_blocking_work(kSpectrumTaskFailed, [&] {
     const audio::ProgressTarget target{progress_event_sink(app), job_id};
     return audio::run_spectrum_comparison(target, a_path, b_path, *cancel, &decode_whole_file);
   });
@@ -97,7 +84,8 @@ bool whole_file_decoder_available() {
 
 JsonReply load_playback_source(audio::PlaybackEngine& engine, audio::PlaybackSlotId slot, std::string path) {
   const std::string requested = path;
-  auto decoded = run_worker(kPlaybackLoadTaskFailed, [&] { return decode_whole_file(std::move(path)); });
+  auto decoded =
+      run_blocking_work(kPlaybackLoadTaskFailed, [&] { return decode_whole_file(std::move(path)); });
   if (!decoded) return std::unexpected(std::move(decoded.error()));
   audio::PlaybackResult state = *decoded ? engine.install_slot_audio(slot, std::move(**decoded))
                                          : engine.fail_slot_load(slot, requested, decoded->error());
@@ -116,7 +104,7 @@ JsonReply load_playback_file(audio::PlaybackEngine& engine, std::string path) {
 }
 
 JsonReply scan_audio_folder(const std::string& path) {
-  auto result = run_worker(kFolderScanTaskFailed, [&] { return scan_audio_folder_worker(path); });
+  auto result = run_blocking_work(kFolderScanTaskFailed, [&] { return scan_audio_folder_worker(path); });
   if (!result) return std::unexpected(std::move(result.error()));
   if (!*result) return std::unexpected(std::move(result->error()));
   return write_folder_scan_result(**result);

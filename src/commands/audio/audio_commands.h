@@ -7,6 +7,7 @@
 // so a second job is refused until the first command has answered. A worker that fails (throws) is reported
 // as the command's "… task failed: {reason}" text; the job is removed all the same.
 
+#include <exception>
 #include <expected>
 #include <string>
 
@@ -24,6 +25,20 @@ inline constexpr std::string_view kPlaybackLoadTaskFailed = "Playback load task 
 inline constexpr std::string_view kFolderScanTaskFailed = "Folder scan task failed: ";
 
 using JsonReply = std::expected<std::string, std::string>;
+
+// Runs a worker's body on the calling thread and turns a failure of the worker itself (an exception) into
+// the command's task-failure text: the prefix followed by the reason.
+template <typename Body>
+auto run_blocking_work(std::string_view failure_prefix, Body&& body)
+    -> std::expected<decltype(body()), std::string> {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    return std::unexpected(std::string(failure_prefix) + e.what());
+  } catch (...) {
+    return std::unexpected(std::string(failure_prefix) + "the worker stopped with an unknown failure");
+  }
+}
 
 JsonReply analyze_audio_file(audio::AnalysisJobRegistry& jobs, const AppHandle& app,
                              const std::string& job_id, std::string path);
