@@ -8,9 +8,6 @@
 
 namespace sonvira::commands {
 
-// Whether this build has the header probe.
-bool audio_probe_available();
-
 // The compact JSON of the file's `AudioFileInfo`, or the probe's message. A path with U+0000 names no file.
 std::expected<std::string, std::string> inspect_audio_file(std::string_view path);
 

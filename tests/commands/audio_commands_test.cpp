@@ -253,7 +253,6 @@ TEST_F(AudioCommands, PathsThatNameNoRegularFile) {
 }
 
 TEST_F(AudioCommands, SpectrumComparisonOfTwoFiles) {
-  if (!whole_file_decoder_available()) GTEST_SKIP() << "this build has no whole-file decoder";
   const std::string a = folder / "a.wav";
   const std::string b = folder / "b.wav";
   write_bytes(a, sine_wav(3.0, 2, 100.0, 0.5));
@@ -284,7 +283,6 @@ TEST_F(AudioCommands, SpectrumComparisonOfTwoFiles) {
 }
 
 TEST_F(AudioCommands, PlaybackLoadsRecordTheOutcomeInTheSlot) {
-  if (!whole_file_decoder_available()) GTEST_SKIP() << "this build has no whole-file decoder";
   const std::string wav = folder / "a.wav";
   write_bytes(wav, sine_wav(1.0, 2, 440.0, 0.5));
   const std::string fifo = folder / "p.wav";
@@ -312,7 +310,6 @@ TEST_F(AudioCommands, PlaybackLoadsRecordTheOutcomeInTheSlot) {
 }
 
 TEST_F(AudioCommands, InspectionAnswersTheHeaderFactsOrTheProbesText) {
-  if (!audio_probe_available()) GTEST_SKIP() << "this build has no header probe";
   const std::string wav = folder / "mix.wav";
   write_bytes(wav, sine_wav(1.0, 2, 440.0, 0.5));
   const std::string fifo = folder / "a.wav";

@@ -7,19 +7,13 @@
 
 #include "audio/analysis.h"
 #include "audio/audio_format.h"
+#include "audio/decode_audio_file.h"
 #include "codec/args/playback_state_writer.h"
 #include "codec/json_writer.h"
 #include "codec/records/analysis_result_codec.h"
 #include "commands/events.h"
 #include "commands/folder_scan.h"
 #include "commands/path_text.h"
-
-#if __has_include("audio/decode_audio_file.h")
-#include "audio/decode_audio_file.h"
-#define SONVIRA_HAS_WHOLE_FILE_DECODER 1
-#else
-#define SONVIRA_HAS_WHOLE_FILE_DECODER 0
-#endif
 
 namespace sonvira::commands {
 namespace {
@@ -28,12 +22,7 @@ namespace {
 // would read only the part before it); it is reported as missing rather than decoding some other file.
 std::expected<audio::DecodedAudio, audio::AudioDecodeError> decode_whole_file(std::string path) {
   if (names_no_file(path)) return std::unexpected(audio::AudioDecodeError::missing(std::move(path)));
-#if SONVIRA_HAS_WHOLE_FILE_DECODER
   return audio::decode_audio_file(std::move(path));
-#else
-  return std::unexpected(
-      audio::AudioDecodeError::unsupported_data("Whole-file decoding is not part of this build."));
-#endif
 }
 
 audio::PlaybackSlotId active_slot_of(const audio::PlaybackState& state) {
@@ -76,10 +65,6 @@ JsonReply compare_audio_spectrum(audio::AnalysisJobRegistry& jobs, const AppHand
   if (!outcome) return std::unexpected(std::move(outcome.error()));
   if (!*outcome) return std::unexpected(std::move(outcome->error()));
   return serialize_spectrum_comparison_result(**outcome);
-}
-
-bool whole_file_decoder_available() {
-  return SONVIRA_HAS_WHOLE_FILE_DECODER != 0;
 }
 
 JsonReply load_playback_source(audio::PlaybackEngine& engine, audio::PlaybackSlotId slot, std::string path) {

@@ -45,9 +45,6 @@ JsonReply analyze_audio_file(audio::AnalysisJobRegistry& jobs, const AppHandle& 
 JsonReply compare_audio_spectrum(audio::AnalysisJobRegistry& jobs, const AppHandle& app,
                                  const std::string& job_id, std::string a_path, std::string b_path);
 
-// Whether this build has the whole-file decoder (playback loads and spectrum comparison need it).
-bool whole_file_decoder_available();
-
 // The shared load: decode without any lock, then install the audio or record the failure in the slot.
 JsonReply load_playback_source(audio::PlaybackEngine& engine, audio::PlaybackSlotId slot, std::string path);
 JsonReply load_playback_slot(audio::PlaybackEngine& engine, audio::PlaybackSlotId slot, std::string path);
