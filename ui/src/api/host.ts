@@ -1,10 +1,17 @@
-// The page's road to the desktop host, as the typed wrappers of this folder use it. Screens never
-// import this module; they call the wrappers. It forwards to the command bridge once that is part of
-// the tree; until then the page behaves as it does in a plain browser: no desktop shell, every
-// command rejected, so screens show their empty states.
+// The page's road to the desktop host, as the typed wrappers of this folder use it. Screens call the
+// wrappers; the wrappers and the shell reach the command bridge only through this module, so tests fake
+// the host at one seam.
 
-import type { AppLanguage } from "../types/records";
+import {
+  destroy_window as bridge_destroy_window,
+  error_text as bridge_error_text,
+  invoke_command as bridge_invoke_command,
+  is_desktop_shell as bridge_is_desktop_shell,
+  listen_close_requested as bridge_listen_close_requested,
+  map_error_message as bridge_map_error_message,
+} from "../bridge";
 import { translate } from "../i18n/translate";
+import type { AppLanguage } from "../types/records";
 
 export type CommandArgs = Readonly<Record<string, unknown>>;
 
@@ -12,44 +19,31 @@ export interface CloseRequestEvent {
   preventDefault(): void;
 }
 
-const NO_BRIDGE = "The desktop application is not available.";
-
 export function is_desktop_shell(): boolean {
-  return false;
+  return bridge_is_desktop_shell();
 }
 
 export function invoke_command<T>(name: string, args: CommandArgs = {}): Promise<T> {
-  void name;
-  void args;
-  return Promise.reject(NO_BRIDGE);
+  return bridge_invoke_command<T>(name, args);
 }
 
 /** Subscribes to the window's close request; resolves to the unlisten function. */
 export function listen_close_requested(
   handler: (event: CloseRequestEvent) => Promise<void> | void,
 ): Promise<() => void> {
-  void handler;
-  return Promise.resolve(() => undefined);
+  return bridge_listen_close_requested(handler);
 }
 
 /** Closes the window without a further close request. */
 export function destroy_window(): Promise<void> {
-  return Promise.resolve();
+  return bridge_destroy_window();
 }
 
-/** The message of an error object, else the value as text; a missing value gives the empty text. */
 export function error_text(value: unknown): string {
-  if (value === null || value === undefined) {
-    return "";
-  }
-  if (value instanceof Error) {
-    return value.message;
-  }
-  return String(value);
+  return bridge_error_text(value);
 }
 
 /** The message to show for a rejection, in the interface language. */
 export function map_error_message(language: AppLanguage | string, value: unknown): string {
-  const message = error_text(value).trim();
-  return message === "" ? translate(language, "error.generic") : message;
+  return bridge_map_error_message(language, value, translate);
 }
