@@ -80,6 +80,25 @@ TEST(Mp3Decode, FixturesDecodeLikeTheCommandLineDecoder) {
   }
 }
 
+TEST(Mp3Decode, LargeLeadingTagAndTrailingTagAreSkipped) {
+  // A 100 KB ID3v2 tag (as with embedded cover art) spans many feeds before the first frame; an ID3v1 tag
+  // and a few junk bytes after the last frame are consumed without frames.
+  TempFolder folder;
+  const std::size_t tag_body = 100000;
+  std::string tag = std::string("ID3\x03\x00\x00", 6);
+  for (int shift = 21; shift >= 0; shift -= 7) tag.push_back(static_cast<char>((tag_body >> shift) & 0x7F));
+  tag += std::string(tag_body, '\0');
+  const std::string trailer = "TAG" + std::string(125, ' ') + "xyz";
+  const std::string path =
+      folder.write("tagged.mp3", tag + file_bytes(fixture("cbr_stereo_44k.mp3")) + trailer);
+  const auto decoded = drive_mp3_decoder(path);
+  ASSERT_TRUE(decoded.has_value()) << decoded.error().message;
+  EXPECT_EQ(decoded->samples, reference_decode(path));
+  const auto plain = drive_mp3_decoder(fixture("cbr_stereo_44k.mp3"));
+  ASSERT_TRUE(plain.has_value());
+  EXPECT_EQ(decoded->samples, plain->samples);
+}
+
 TEST(Mp3Decode, VariableBitrateKeepsTheFirstFrameBitrate) {
   // The first audio frame of a VBR file decides the codec text, whatever the later frames use.
   const auto decoded = drive_mp3_decoder(fixture("vbr_stereo_44k.mp3"));
