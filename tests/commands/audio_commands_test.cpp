@@ -368,5 +368,21 @@ TEST(AudioCommandBodies, AFailingWorkerGivesTheTaskFailureText) {
   EXPECT_EQ(*run_blocking_work(kPlaybackLoadTaskFailed, [] { return 7; }), 7);
 }
 
+TEST_F(AudioCommands, FileCommandsThroughTheTool) {
+  const std::string wav = folder / "x.wav";
+  write_bytes(wav, "RIFF audio");
+  InvokeProcess tool(data_home);
+  // "\u0000" arrives as a NUL byte inside the path text; it must not name x.wav.
+  tool.send(R"({"cmd":"save_pdf_report","args":{"path":")" + wav +
+            R"(\u0000.pdf","bytes":[37,80,68,70,45,49,46,55]}})");
+  EXPECT_TRUE(tool.until(is_reply)->starts_with(R"({"err":"Could not save PDF report: )"));
+  EXPECT_EQ(platform::testing::read_bytes(wav), "RIFF audio");
+
+  tool.send(R"({"cmd":"rename_export_file","args":{"sourcePath":")" + wav + R"(","fileName":"master.WAV"}})");
+  EXPECT_EQ(tool.until(is_reply), R"({"ok":")" + (folder / "master.WAV") + R"("})");
+  tool.send(R"({"cmd":"open_daw_manual","args":{"sourceUrl":"https://evil.example/manual"}})");
+  EXPECT_EQ(tool.until(is_reply), R"({"err":"DAW manual URL is not allowlisted."})");
+}
+
 }  // namespace
 }  // namespace sonvira::commands
