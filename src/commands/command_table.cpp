@@ -28,8 +28,13 @@
 #include "library/ear_training.h"
 #include "library/history_import.h"
 #include "library/path_checks.h"
+#include "library/project_files_checklist.h"
+#include "library/project_plans.h"
+#include "library/project_versions.h"
 #include "library/recent_files.h"
+#include "library/references.h"
 #include "library/settings_commands.h"
+#include "library/track_projects.h"
 #include "platform/file_system.h"
 
 namespace sonvira::commands {
@@ -213,11 +218,11 @@ void check_analysis_history_paths(Call& c) {
 // --- reference library ---
 
 void load_references(Call& c) {
-  reject_not_available(c);
+  reply_compact(c, library::load_references(storage(c)));
 }
 void add_reference_entry(Call& c) {
   SONVIRA_ARG(entry, c.args().decode("entry", codec::decode_new_reference_entry_argument));
-  reject_not_available(c);
+  reply_compact(c, library::add_reference_entry(storage(c), std::move(*entry)));
 }
 void update_reference_entry(Call& c) {
   SONVIRA_ARG(reference_id, c.args().text("referenceId"));
@@ -225,7 +230,8 @@ void update_reference_entry(Call& c) {
   SONVIRA_ARG(artist, c.args().text("artist"));
   SONVIRA_ARG(tags, c.args().text_list("tags"));
   SONVIRA_ARG(comment, c.args().text("comment"));
-  reject_not_available(c);
+  reply_compact(c, library::update_reference_entry(storage(c), *reference_id, *title, *artist,
+                                                   std::move(*tags), *comment));
 }
 void relink_reference_entry(Call& c) {
   SONVIRA_ARG(reference_id, c.args().text("referenceId"));
@@ -233,11 +239,12 @@ void relink_reference_entry(Call& c) {
   SONVIRA_ARG(file_name, c.args().text("fileName"));
   SONVIRA_ARG(file, c.args().decode("file", codec::decode_history_audio_file_info_argument));
   SONVIRA_ARG(analysis, c.args().decode("analysis", codec::decode_optional_audio_analysis_result_argument));
-  reject_not_available(c);
+  reply_compact(c, library::relink_reference_entry(storage(c), *reference_id, *path, *file_name,
+                                                   std::move(*file), std::move(*analysis)));
 }
 void delete_reference_entry(Call& c) {
   SONVIRA_ARG(reference_id, c.args().text("referenceId"));
-  reject_not_available(c);
+  reply_compact(c, library::delete_reference_entry(storage(c), *reference_id));
 }
 void check_reference_paths(Call& c) {
   SONVIRA_ARG(paths, c.args().text_list("paths"));
@@ -247,40 +254,41 @@ void check_reference_paths(Call& c) {
 // --- track projects ---
 
 void load_track_projects(Call& c) {
-  reject_not_available(c);
+  reply_compact(c, library::load_track_projects(storage(c)));
 }
 void create_track_project(Call& c) {
   SONVIRA_ARG(name, c.args().text("name"));
-  reject_not_available(c);
+  reply_compact(c, library::create_track_project(storage(c), *name));
 }
 void rename_track_project(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
   SONVIRA_ARG(name, c.args().text("name"));
-  reject_not_available(c);
+  reply_compact(c, library::rename_track_project(storage(c), *project_id, *name));
 }
 void set_track_project_status(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
   SONVIRA_ARG(status, c.args().decode("status", codec::decode_track_project_status_argument));
-  reject_not_available(c);
+  reply_compact(c, library::set_track_project_status(storage(c), *project_id, *status));
 }
 void update_track_project_notes(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
   SONVIRA_ARG(notes, c.args().text("notes"));
-  reject_not_available(c);
+  reply_compact(c, library::update_track_project_notes(storage(c), *project_id, *notes));
 }
 void delete_track_project(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
-  reject_not_available(c);
+  reply_compact(c, library::delete_track_project(storage(c), *project_id));
 }
 void set_track_project_reference(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
   SONVIRA_ARG(reference_path, c.args().optional_text("referencePath"));
-  reject_not_available(c);
+  reply_compact(c, library::set_track_project_reference(storage(c), *project_id, std::move(*reference_path)));
 }
 void set_track_project_reference_entry(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
   SONVIRA_ARG(reference_id, c.args().optional_text("referenceId"));
-  reject_not_available(c);
+  reply_compact(
+      c, library::set_track_project_reference_entry(storage(c), *project_id, std::move(*reference_id)));
 }
 void check_project_paths(Call& c) {
   SONVIRA_ARG(paths, c.args().text_list("paths"));
@@ -294,19 +302,20 @@ void add_project_version(Call& c) {
   SONVIRA_ARG(label, c.args().text("label"));
   SONVIRA_ARG(notes, c.args().text("notes"));
   SONVIRA_ARG(history_entry, c.args().decode("historyEntry", codec::decode_analysis_history_entry_argument));
-  reject_not_available(c);
+  reply_compact(
+      c, library::add_project_version(storage(c), *project_id, *label, *notes, std::move(*history_entry)));
 }
 void update_project_version(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
   SONVIRA_ARG(version_id, c.args().text("versionId"));
   SONVIRA_ARG(label, c.args().text("label"));
   SONVIRA_ARG(notes, c.args().text("notes"));
-  reject_not_available(c);
+  reply_compact(c, library::update_project_version(storage(c), *project_id, *version_id, *label, *notes));
 }
 void delete_project_version(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
   SONVIRA_ARG(version_id, c.args().text("versionId"));
-  reject_not_available(c);
+  reply_compact(c, library::delete_project_version(storage(c), *project_id, *version_id));
 }
 void relink_project_version_source(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
@@ -314,7 +323,8 @@ void relink_project_version_source(Call& c) {
   SONVIRA_ARG(path, c.args().text("path"));
   SONVIRA_ARG(file_name, c.args().text("fileName"));
   SONVIRA_ARG(format, c.args().text("format"));
-  reject_not_available(c);
+  reply_compact(c, library::relink_project_version_source(storage(c), *project_id, *version_id, *path,
+                                                          *file_name, *format));
 }
 
 // --- linked files and release checklist ---
@@ -323,17 +333,17 @@ void add_project_linked_file(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
   SONVIRA_ARG(label, c.args().text("label"));
   SONVIRA_ARG(path, c.args().text("path"));
-  reject_not_available(c);
+  reply_compact(c, library::add_project_linked_file(storage(c), *project_id, *label, *path));
 }
 void delete_project_linked_file(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
   SONVIRA_ARG(file_id, c.args().text("fileId"));
-  reject_not_available(c);
+  reply_compact(c, library::delete_project_linked_file(storage(c), *project_id, *file_id));
 }
 void add_project_custom_item(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
   SONVIRA_ARG(label, c.args().text("label"));
-  reject_not_available(c);
+  reply_compact(c, library::add_project_custom_item(storage(c), *project_id, *label));
 }
 void update_project_custom_item(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
@@ -341,23 +351,25 @@ void update_project_custom_item(Call& c) {
   SONVIRA_ARG(label, c.args().text("label"));
   SONVIRA_ARG(enabled, c.args().flag("enabled"));
   SONVIRA_ARG(completed, c.args().flag("completed"));
-  reject_not_available(c);
+  reply_compact(c, library::update_project_custom_item(storage(c), *project_id, *item_id, *label, *enabled,
+                                                       *completed));
 }
 void update_project_manual_item(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
   SONVIRA_ARG(item_id, c.args().text("itemId"));
   SONVIRA_ARG(enabled, c.args().flag("enabled"));
   SONVIRA_ARG(completed, c.args().flag("completed"));
-  reject_not_available(c);
+  reply_compact(c,
+                library::update_project_manual_item(storage(c), *project_id, *item_id, *enabled, *completed));
 }
 void delete_project_custom_item(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
   SONVIRA_ARG(item_id, c.args().text("itemId"));
-  reject_not_available(c);
+  reply_compact(c, library::delete_project_custom_item(storage(c), *project_id, *item_id));
 }
 void reset_project_release_readiness(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
-  reject_not_available(c);
+  reply_compact(c, library::reset_project_release_readiness(storage(c), *project_id));
 }
 
 // --- creative brief, production profile and plan, final analysis ---
@@ -365,24 +377,25 @@ void reset_project_release_readiness(Call& c) {
 void set_project_creative_brief(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
   SONVIRA_ARG(brief, c.args().decode("creativeBrief", codec::decode_optional_creative_brief_draft_argument));
-  reject_not_available(c);
+  reply_compact(c, library::set_project_creative_brief(storage(c), *project_id, std::move(*brief)));
 }
 void set_project_production_profile(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
   SONVIRA_ARG(profile, c.args().decode("productionProfile",
                                        codec::decode_optional_production_profile_snapshot_argument));
-  reject_not_available(c);
+  reply_compact(c, library::set_project_production_profile(storage(c), *project_id, std::move(*profile)));
 }
 void set_project_production_plan(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
   SONVIRA_ARG(plan,
               c.args().decode("productionPlan", codec::decode_optional_production_plan_snapshot_argument));
-  reject_not_available(c);
+  reply_compact(c, library::set_project_production_plan(storage(c), *project_id, std::move(*plan)));
 }
 void set_project_final_analysis(Call& c) {
   SONVIRA_ARG(project_id, c.args().text("projectId"));
   SONVIRA_ARG(history_entry_id, c.args().optional_text("historyEntryId"));
-  reject_not_available(c);
+  reply_compact(c,
+                library::set_project_final_analysis(storage(c), *project_id, std::move(*history_entry_id)));
 }
 
 // --- ear training ---

@@ -5,8 +5,10 @@
 //   recentFiles               to the front, cut to the first 20
 //   analysisHistory           to the front, cut to the first 100
 //   references                to the front, refused past 200 (TooManyReferences)
-//   trackProjects             to the front, at most 50; sorted by updatedAtMs after a change inside one
-//   versions, linkedFiles     to the front, at most 100 per project
+//   trackProjects             to the front, refused past 50 (TooManyProjects); sorted by updatedAtMs
+//                             after a change inside one
+//   versions, linkedFiles     to the front, refused past 100 per project (TooManyVersions,
+//                             TooManyLinkedFiles)
 //   customItems               appended, refused past 50 (TooManyCustomItems)
 //   earTrainingProgress       appended, only the last 24 remain
 
@@ -26,9 +28,9 @@ namespace sonvira::library {
 inline constexpr std::size_t kMaxRecentFiles = 20;
 inline constexpr std::size_t kMaxHistoryEntries = 100;
 inline constexpr std::size_t kMaxReferences = store::kMaxReferences;
-inline constexpr std::size_t kMaxTrackProjects = 50;
-inline constexpr std::size_t kMaxProjectVersions = 100;
-inline constexpr std::size_t kMaxLinkedFiles = 100;
+inline constexpr std::size_t kMaxTrackProjects = store::kMaxTrackProjects;
+inline constexpr std::size_t kMaxProjectVersions = store::kMaxProjectVersions;
+inline constexpr std::size_t kMaxLinkedFiles = store::kMaxLinkedFiles;
 inline constexpr std::size_t kMaxCustomItems = store::kMaxCustomItems;
 inline constexpr std::size_t kMaxEarTrainingSessions = store::kMaxEarTrainingSessions;
 

@@ -49,6 +49,12 @@ std::string storage_error_message(const StorageError& error) {
       return fmt::format("Storage I/O error: {}", error.text);
     case StorageErrorKind::Json:
       return fmt::format("Storage JSON error: {}", error.text);
+    case StorageErrorKind::TooManyProjects:
+      return fmt::format("The project list cannot contain more than {} projects.", kMaxTrackProjects);
+    case StorageErrorKind::TooManyVersions:
+      return fmt::format("A project cannot contain more than {} versions.", kMaxProjectVersions);
+    case StorageErrorKind::TooManyLinkedFiles:
+      return fmt::format("A project cannot contain more than {} linked files.", kMaxLinkedFiles);
   }
   return error.text;
 }

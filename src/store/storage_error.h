@@ -32,12 +32,18 @@ enum class StorageErrorKind : std::uint8_t {
   FileUnavailable,             // "Recent file is unavailable or was moved: {path}"
   Io,                          // "Storage I/O error: {reason}"
   Json,                        // "Storage JSON error: {reason}"
+  TooManyProjects,             // "The project list cannot contain more than 50 projects."
+  TooManyVersions,             // "A project cannot contain more than 100 versions."
+  TooManyLinkedFiles,          // "A project cannot contain more than 100 linked files."
 };
 
 inline constexpr std::uint32_t kCurrentSchemaVersion = 10;
 inline constexpr std::uint32_t kMaxCustomItems = 50;
 inline constexpr std::uint32_t kMaxReferences = 200;
 inline constexpr std::uint32_t kMaxReferenceTags = 20;
+inline constexpr std::uint32_t kMaxTrackProjects = 50;
+inline constexpr std::uint32_t kMaxProjectVersions = 100;
+inline constexpr std::uint32_t kMaxLinkedFiles = 100;
 
 // One storage failure. `text` is what the kind carries (a label, an identifier, a path, a validator's
 // reason, the I/O or JSON reader's text); `number` is the found schema version or a field's limit.
@@ -79,6 +85,15 @@ struct StorageError {
   }
   static StorageError too_many_references() {
     return {StorageErrorKind::TooManyReferences, {}, kMaxReferences};
+  }
+  static StorageError too_many_projects() {
+    return {StorageErrorKind::TooManyProjects, {}, kMaxTrackProjects};
+  }
+  static StorageError too_many_versions() {
+    return {StorageErrorKind::TooManyVersions, {}, kMaxProjectVersions};
+  }
+  static StorageError too_many_linked_files() {
+    return {StorageErrorKind::TooManyLinkedFiles, {}, kMaxLinkedFiles};
   }
   static StorageError too_many_tags() { return {StorageErrorKind::TooManyTags, {}, kMaxReferenceTags}; }
   static StorageError invalid_creative_brief(std::string reason) {

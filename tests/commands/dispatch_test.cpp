@@ -96,10 +96,6 @@ constexpr std::string_view kFileInfo =
     R"("fileSizeBytes":44,"durationSeconds":null,"sampleRate":null,"channels":null,"bitDepth":null,)"
     R"("sampleFrames":null})";
 
-std::string not_available(std::string_view name) {
-  return fmt::format("Command {} is not available yet.", name);
-}
-
 TEST(Dispatch, UnknownNamesAreRejectedWithTheShellsText) {
   TestShell shell;
   for (const char* name : {"Load_settings", "load_settings ", "nope", ""}) {
@@ -243,7 +239,8 @@ TEST(Dispatch, ArgumentErrorsNameTheCommandTheKeyAndTheReason) {
 }
 
 TEST(Dispatch, AcceptedArgumentsReachTheBody) {
-  // Each of these passes extraction, so the call gets as far as the body (not yet part of the build).
+  // Each of these passes extraction, so the call gets as far as the storage body, which answers that the
+  // test shell has no data folder.
   struct Case {
     const char* command;
     std::optional<std::string> payload;
@@ -266,7 +263,7 @@ TEST(Dispatch, AcceptedArgumentsReachTheBody) {
     CommandReply reply =
         shell.call(c.command, c.payload ? std::optional<std::string_view>(*c.payload) : std::nullopt);
     EXPECT_FALSE(reply.ok);
-    EXPECT_EQ(reply.text, not_available(c.command)) << c.command << " " << c.payload.value_or("<bytes>");
+    EXPECT_EQ(reply.text, kNoDataFolderText) << c.command << " " << c.payload.value_or("<bytes>");
   }
   // A byte list is taken as the report's bytes: the body then judges the content.
   EXPECT_EQ(shell.call("save_pdf_report", R"({"path":"/r.pdf","bytes":[0,128,255]})").text,

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "library/storage_frame.h"
 #include "platform/clock.h"
 #include "platform/fault_injecting_file_system.h"
@@ -36,6 +38,23 @@ class StorageFixture {
   std::map<std::string, std::string> files() const { return snapshot(root.path()); }
   // A store file with this text.
   void write_store(const std::string& text) const { write_bytes(store_file(), text); }
+  // Saves this whole store, at the current schema, the way the commands do; fails the test when it is
+  // refused.
+  void seed_store(codec::AppStorageData data) {
+    data.schemaVersion = store::kCurrentSchemaVersion;
+    const auto saved = save_app_store(io(), folder(), data);
+    ASSERT_TRUE(saved) << store::storage_error_message(saved.error());
+  }
+  // A real file below the root (outside the application-data folder), answered by its path.
+  std::string make_file(const std::string& name, const std::string& bytes = "RIFF") const {
+    const std::string path = root / name;
+    write_bytes(path, bytes);
+    return path;
+  }
+  // The store file's bytes, empty when there is none.
+  std::string store_bytes() const {
+    return std::filesystem::exists(store_file()) ? read_bytes(store_file()) : std::string();
+  }
 
   TempFolder root;
   platform::FixedClock clock;
