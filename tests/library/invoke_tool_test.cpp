@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -228,6 +229,103 @@ TEST(InvokeTool, TheLegacyStoreIsMigratedOnceByTheFirstStorageCommand) {
   // Once the current store exists, a changed legacy file is not migrated again.
   write_bytes(legacy, R"({"schemaVersion": 10, "settings": {}, "recentFiles": [], "currentSession": {}})");
   EXPECT_EQ(ok_value(tool.run_one(InvokeTool::request("load_recent_files"))).as_list().size(), 2u);
+}
+
+// The projects' answer as a list of (name, referenceId, referencePath) texts, "-" for null.
+std::vector<std::string> project_references(const codec::JsonValue& list) {
+  std::vector<std::string> out;
+  for (const auto& p : list.as_list()) {
+    const auto text = [&](const char* key) {
+      const codec::JsonValue* v = p.find(key);
+      return v && v->is_text() ? v->as_text() : std::string("-");
+    };
+    out.push_back(text("name") + " " + text("referenceId") + " " + text("referencePath"));
+  }
+  return out;
+}
+
+TEST(InvokeTool, RelinkingAReferenceMovesEveryProjectNamingItAndDeletingItLeavesThePath) {
+  InvokeTool tool;
+  const std::string old_path = tool.data_home() + "/ref.wav";
+  const std::string new_path = tool.data_home() + "/moved/ref.wav";
+  write_bytes(old_path, "RIFF");
+  write_bytes(new_path, "RIFF");
+  const std::string file = codec::write_compact(testing::file_info(old_path));
+  auto replies = tool.run({
+      InvokeTool::request("create_track_project", R"({"name":"One"})"),
+      InvokeTool::request("create_track_project", R"({"name":"Two"})"),
+      InvokeTool::request("create_track_project", R"({"name":"Three"})"),
+      InvokeTool::request("add_reference_entry",
+                          R"({"entry":{"path":")" + old_path + R"(","fileName":"ref.wav","title":"Ref",)" +
+                              R"("artist":"","tags":[" Lo-Fi ","lo-fi"],"comment":"","file":)" + file +
+                              R"(,"analysis":null}})"),
+  });
+  const codec::JsonValue refs = ok_value(replies[3]);
+  ASSERT_TRUE(refs.is_list());
+  const std::string ref_id = refs.as_list()[0].find("id")->as_text();
+  const std::string one = ok_value(replies[2]).as_list()[2].find("id")->as_text();
+  const std::string two = ok_value(replies[2]).as_list()[1].find("id")->as_text();
+
+  replies = tool.run({
+      InvokeTool::request("set_track_project_reference_entry",
+                          R"({"projectId":")" + one + R"(","referenceId":")" + ref_id + R"("})"),
+      InvokeTool::request("set_track_project_reference_entry",
+                          R"({"projectId":")" + two + R"(","referenceId":")" + ref_id + R"("})"),
+      InvokeTool::request("create_track_project", R"({"name":"Four"})"),
+      InvokeTool::request("relink_reference_entry", R"({"referenceId":")" + ref_id + R"(","path":" )" +
+                                                        new_path + R"( ","fileName":"ref.wav","file":)" +
+                                                        file + "}"),
+      InvokeTool::request("load_track_projects"),
+      InvokeTool::request("delete_reference_entry", R"({"referenceId":")" + ref_id + R"("})"),
+      InvokeTool::request("load_track_projects"),
+  });
+  for (const auto& reply : replies) EXPECT_EQ(reply.rfind("{\"ok\":", 0), 0u) << reply;
+  const codec::JsonValue relinked = ok_value(replies[3]);
+  EXPECT_EQ(relinked.as_list()[0].find("path")->as_text(), new_path);
+  EXPECT_EQ(relinked.as_list()[0].find("file")->find("path")->as_text(), new_path);
+  // Both relinked projects come first; which of the two leads depends on whether they were set in one
+  // millisecond.
+  auto moved = project_references(ok_value(replies[4]));
+  std::sort(moved.begin(), moved.begin() + 2);
+  EXPECT_EQ(moved, (std::vector<std::string>{"One " + ref_id + " " + new_path,
+                                             "Two " + ref_id + " " + new_path, "Four - -", "Three - -"}));
+  EXPECT_EQ(ok_value(replies[5]).as_list().size(), 0u);
+  auto kept = project_references(ok_value(replies[6]));
+  std::sort(kept.begin(), kept.begin() + 2);
+  EXPECT_EQ(kept,
+            (std::vector<std::string>{"One - " + new_path, "Two - " + new_path, "Four - -", "Three - -"}));
+}
+
+TEST(InvokeTool, AVersionAddedTwiceLeavesTheStoreBytesAndTheFiftyFirstProjectIsRefused) {
+  InvokeTool tool;
+  auto replies = tool.run({InvokeTool::request("create_track_project", R"({"name":"P"})")});
+  const std::string project = ok_value(replies[0]).as_list()[0].find("id")->as_text();
+  codec::AnalysisHistoryEntry entry;
+  entry.id = "analysis-1-0";
+  entry.path = "/music/mix.wav";
+  entry.fileName = "mix.wav";
+  entry.format = "wav";
+  entry.analysis = testing::valid_analysis();
+  const std::string add =
+      InvokeTool::request("add_project_version", R"({"projectId":")" + project +
+                                                     R"(","label":" Mix 1 ","notes":"","historyEntry":)" +
+                                                     codec::write_compact(entry) + "}");
+  replies = tool.run({add});
+  const codec::JsonValue versions = *ok_value(replies[0]).as_list()[0].find("versions");
+  ASSERT_EQ(versions.as_list().size(), 1u);
+  EXPECT_EQ(versions.as_list()[0].find("label")->as_text(), "Mix 1");
+  const std::string before = read_bytes(tool.store_file());
+  replies = tool.run({add});
+  EXPECT_EQ(ok_value(replies[0]).as_list()[0].find("versions")->as_list().size(), 1u);
+  EXPECT_EQ(read_bytes(tool.store_file()), before);
+
+  std::vector<std::string> creates;
+  for (int i = 1; i < 51; ++i)
+    creates.push_back(InvokeTool::request("create_track_project", R"({"name":"N"})"));
+  replies = tool.run(creates);
+  EXPECT_EQ(ok_value(replies[48]).as_list().size(), 50u);
+  EXPECT_EQ(replies[49], InvokeTool::error_line("The project list cannot contain more than 50 projects."));
+  EXPECT_EQ(ok_value(tool.run_one(InvokeTool::request("load_track_projects"))).as_list().size(), 50u);
 }
 
 }  // namespace
