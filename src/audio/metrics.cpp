@@ -142,7 +142,7 @@ double PowerRing::mean() const {
   return std::max(sum_, 0.0) / static_cast<double>(size_);
 }
 
-MetricsAccumulator::MetricsAccumulator(std::uint32_t sample_rate, std::uint16_t channels)
+MetricsAccumulator::MetricsAccumulator(std::uint32_t sample_rate, std::uint16_t channels, MeterScope scope)
     : sample_rate_(sample_rate),
       channels_(channels),
       k_weighting_(k_weighting_filters(sample_rate)),
@@ -154,11 +154,13 @@ MetricsAccumulator::MetricsAccumulator(std::uint32_t sample_rate, std::uint16_t 
       short_term_step_(std::max<std::uint64_t>(sample_rate, 1)),
       frames_to_next_block_(block_ring_.capacity()),
       frames_to_next_short_term_(short_term_ring_.capacity()),
-      problem_map_(sample_rate, channels),
-      musical_(sample_rate, channels),
       clamped_(kBlockFrames * channels),
       powers_(kBlockFrames),
       unclamped_(channels, std::vector<float>(kTruePeakHistory + kBlockFrames, 0.0f)) {
+  if (scope == MeterScope::Full) {
+    problem_map_.emplace(sample_rate, channels);
+    musical_.emplace(sample_rate, channels);
+  }
   weights_.reserve(channels);
   for (std::size_t c = 0; c < channels; ++c) weights_.push_back(loudness_channel_weight(channels, c));
   for (std::uint16_t p = 1; p < oversampling_; ++p) {
@@ -200,8 +202,8 @@ void MetricsAccumulator::process_block(const double* samples, std::size_t frames
     }
   }
 
-  problem_map_.accumulate_clamped_frames(clamped_.data(), frames, frames_counted_);
-  musical_.accumulate_frames(std::span<const double>(clamped_.data(), count));
+  if (problem_map_) problem_map_->accumulate_clamped_frames(clamped_.data(), frames, frames_counted_);
+  if (musical_) musical_->accumulate_frames(std::span<const double>(clamped_.data(), count));
 
   // Sums run in sample order straight into the totals, so that the result does not depend on how the frames
   // were split into blocks.
@@ -379,10 +381,12 @@ codec::AudioAnalysisResult MetricsAccumulator::finish() && {
     result.stereoCorrelation =
         std::clamp(sum_left_right_ / std::sqrt(sum_left_squared_ * sum_right_squared_), -1.0, 1.0);
   }
-  ProblemMapOutput map = std::move(problem_map_).finish(frames_counted_);
-  result.overview = std::move(map.overview);
-  result.issueMarkers = std::move(map.issue_markers);
-  result.musicalAnalysis = finish_musical_inspector(std::move(musical_));
+  if (problem_map_) {
+    ProblemMapOutput map = std::move(*problem_map_).finish(frames_counted_);
+    result.overview = std::move(map.overview);
+    result.issueMarkers = std::move(map.issue_markers);
+  }
+  if (musical_) result.musicalAnalysis = finish_musical_inspector(std::move(*musical_));
   return result;
 }
 

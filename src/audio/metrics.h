@@ -61,11 +61,15 @@ class PowerRing {
   std::vector<double> values_;
 };
 
+// What a meter measures: everything of an analysis, or only the level and loudness values (a playback
+// slot's measurement, which has no use for the problem map and the musical analysis and must be quick).
+enum class MeterScope { Full, LevelsOnly };
+
 class MetricsAccumulator {
  public:
   // Callers pass the values of a checked header (a non-zero rate, 1 to 8 channels); others still give a
-  // result.
-  MetricsAccumulator(std::uint32_t sample_rate, std::uint16_t channels);
+  // result. With `LevelsOnly` the result has an empty overview, no markers and no musical analysis.
+  MetricsAccumulator(std::uint32_t sample_rate, std::uint16_t channels, MeterScope scope = MeterScope::Full);
 
   // One frame, one sample per channel; a frame of another length is ignored entirely.
   void accumulate_frame(std::span<const double> frame);
@@ -128,8 +132,9 @@ class MetricsAccumulator {
   std::vector<double> block_powers_;
   std::vector<double> short_term_powers_;
 
-  ProblemMapAccumulator problem_map_;
-  MusicalInspector musical_;
+  // Present only for a full analysis.
+  std::optional<ProblemMapAccumulator> problem_map_;
+  std::optional<MusicalInspector> musical_;
 
   // Work buffers of one block.
   std::vector<double> clamped_;                // interleaved, clamped to [-1, 1]

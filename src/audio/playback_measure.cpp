@@ -19,12 +19,12 @@ struct SlotLevels {
   double true_peak_dbtp = -120.0;
 };
 
-// The slot's six level values from the level and loudness meter, fed in blocks of whole frames converted to
-// 64-bit floats; the rest of the meter's result is not kept.
+// The slot's six level values from the level and loudness meter alone (no problem map, no musical analysis),
+// fed in blocks of whole frames converted to 64-bit floats.
 SlotLevels meter_slot_levels(std::span<const float> samples, std::uint32_t sample_rate,
                              std::uint16_t channels) {
   constexpr std::size_t kBlockFrames = 4096;
-  MetricsAccumulator meter(sample_rate, channels);
+  MetricsAccumulator meter(sample_rate, channels, MeterScope::LevelsOnly);
   std::vector<double> block(kBlockFrames * channels);
   for (std::size_t start = 0; start < samples.size(); start += block.size()) {
     const std::size_t count = std::min(block.size(), samples.size() - start);

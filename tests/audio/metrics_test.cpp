@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -320,6 +321,41 @@ TEST(Metrics, NotANumberReadsAsSilence) {
   EXPECT_TRUE(std::isfinite(r.truePeak));
   EXPECT_TRUE(r.integratedLufs.has_value() && std::isfinite(*r.integratedLufs));
   EXPECT_EQ(r.samplePeak, 1.0);
+}
+
+}  // namespace
+}  // namespace sonvira::audio
+
+namespace sonvira::audio {
+namespace {
+
+// A levels-only meter (a playback slot's measurement) gives the very level values of a full analysis and
+// nothing of the problem map or the musical analysis.
+TEST(Metrics, LevelsOnlyScopeKeepsTheLevelsAndDropsTheRest) {
+  // A tone with a clipped stretch, so that the full analysis has markers to drop.
+  auto samples =
+      testing::tone(44100, 2, {testing::all(4, -12.0), testing::all(1, 0.0), testing::all(4, -12.0)});
+  for (double& s : samples) s = std::clamp(s * 1.2, -1.0, 1.0);
+  MetricsAccumulator full(44100, 2);
+  MetricsAccumulator levels(44100, 2, MeterScope::LevelsOnly);
+  full.accumulate_frames(samples);
+  levels.accumulate_frames(samples);
+  const codec::AudioAnalysisResult a = std::move(full).finish();
+  const codec::AudioAnalysisResult b = std::move(levels).finish();
+
+  EXPECT_FALSE(a.issueMarkers.empty());
+  EXPECT_FALSE(a.overview.empty());
+  EXPECT_TRUE(b.issueMarkers.empty());
+  EXPECT_TRUE(b.overview.empty());
+  EXPECT_FALSE(b.musicalAnalysis.has_value());
+
+  EXPECT_EQ(a.sampleFrames, b.sampleFrames);
+  EXPECT_EQ(a.samplePeak, b.samplePeak);
+  EXPECT_EQ(a.rmsDbfs, b.rmsDbfs);
+  EXPECT_EQ(a.integratedLufs, b.integratedLufs);
+  EXPECT_EQ(a.loudnessRangeLu, b.loudnessRangeLu);
+  EXPECT_EQ(a.truePeakDbtp, b.truePeakDbtp);
+  EXPECT_EQ(a.stereoCorrelation, b.stereoCorrelation);
 }
 
 }  // namespace
