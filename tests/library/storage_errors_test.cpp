@@ -11,8 +11,13 @@
 #include "library/analysis_history.h"
 #include "library/ear_training.h"
 #include "library/history_import.h"
+#include "library/project_files_checklist.h"
+#include "library/project_plans.h"
+#include "library/project_versions.h"
 #include "library/recent_files.h"
+#include "library/references.h"
 #include "library/settings_commands.h"
+#include "library/track_projects.h"
 #include "library_fixture.h"
 
 namespace sonvira::library {
@@ -70,10 +75,81 @@ std::vector<Command> storage_commands(const std::string& open_file) {
        [](const auto& c) { return written(record_ear_training_session(c, valid_session())); }},
       {"reset_ear_training_progress", true,
        [](const auto& c) { return written(reset_ear_training_progress(c)); }},
+      // The reference library and the projects, against the reference "r" and the project "p" of the
+      // valid store.
+      {"load_references", false, [](const auto& c) { return written(load_references(c)); }},
+      {"add_reference_entry", true,
+       [open_file](const auto& c) {
+         codec::NewReferenceEntry entry;
+         entry.path = open_file;
+         entry.fileName = "a.wav";
+         entry.title = "A";
+         return written(add_reference_entry(c, entry));
+       }},
+      {"update_reference_entry", true,
+       [](const auto& c) { return written(update_reference_entry(c, "r", "T", "", {}, "")); }},
+      {"relink_reference_entry", true,
+       [open_file](const auto& c) {
+         return written(
+             relink_reference_entry(c, "r", open_file, "a.wav", testing::file_info(open_file), std::nullopt));
+       }},
+      {"delete_reference_entry", true, [](const auto& c) { return written(delete_reference_entry(c, "r")); }},
+      {"load_track_projects", false, [](const auto& c) { return written(load_track_projects(c)); }},
+      {"create_track_project", true, [](const auto& c) { return written(create_track_project(c, "New")); }},
+      {"rename_track_project", true,
+       [](const auto& c) { return written(rename_track_project(c, "p", "N")); }},
+      {"set_track_project_status", true,
+       [](const auto& c) {
+         return written(set_track_project_status(c, "p", codec::TrackProjectStatus::Mix));
+       }},
+      {"update_track_project_notes", true,
+       [](const auto& c) { return written(update_track_project_notes(c, "p", "n")); }},
+      {"delete_track_project", true, [](const auto& c) { return written(delete_track_project(c, "p")); }},
+      {"set_track_project_reference", true,
+       [](const auto& c) { return written(set_track_project_reference(c, "p", std::string("/x.wav"))); }},
+      {"set_track_project_reference_entry", true,
+       [](const auto& c) { return written(set_track_project_reference_entry(c, "p", std::string("r"))); }},
+      {"add_project_linked_file", true,
+       [open_file](const auto& c) { return written(add_project_linked_file(c, "p", "L", open_file)); }},
+      {"delete_project_linked_file", true,
+       [](const auto& c) { return written(delete_project_linked_file(c, "p", "l")); }},
+      {"add_project_custom_item", true,
+       [](const auto& c) { return written(add_project_custom_item(c, "p", "C")); }},
+      {"update_project_custom_item", true,
+       [](const auto& c) { return written(update_project_custom_item(c, "p", "c", "C", true, true)); }},
+      {"update_project_manual_item", true,
+       [](const auto& c) { return written(update_project_manual_item(c, "p", "cover-ready", true, true)); }},
+      {"delete_project_custom_item", true,
+       [](const auto& c) { return written(delete_project_custom_item(c, "p", "c")); }},
+      {"reset_project_release_readiness", true,
+       [](const auto& c) { return written(reset_project_release_readiness(c, "p")); }},
+      {"add_project_version", true,
+       [](const auto& c) {
+         auto entry = testing::exported_entry();
+         entry.id = "e2";
+         return written(add_project_version(c, "p", "V", "", entry));
+       }},
+      {"update_project_version", true,
+       [](const auto& c) { return written(update_project_version(c, "p", "v", "V", "")); }},
+      {"delete_project_version", true,
+       [](const auto& c) { return written(delete_project_version(c, "p", "v")); }},
+      {"relink_project_version_source", true,
+       [open_file](const auto& c) {
+         return written(relink_project_version_source(c, "p", "v", open_file, "a.wav", "wav"));
+       }},
+      {"set_project_creative_brief", true,
+       [](const auto& c) { return written(set_project_creative_brief(c, "p", std::nullopt)); }},
+      {"set_project_production_profile", true,
+       [](const auto& c) { return written(set_project_production_profile(c, "p", std::nullopt)); }},
+      {"set_project_production_plan", true,
+       [](const auto& c) { return written(set_project_production_plan(c, "p", std::nullopt)); }},
+      {"set_project_final_analysis", true,
+       [](const auto& c) { return written(set_project_final_analysis(c, "p", std::string("e"))); }},
   };
 }
 
-// A valid store holding one recent file, one history entry "kept" and one session.
+// A valid store holding one recent file, one history entry "kept", one session, a reference "r" and a
+// project "p" with a version "v" of the entry "e", a linked file "l" and a custom item "c".
 std::string valid_store_text() {
   codec::AppStorageData data = codec::default_app_storage_data();
   data.recentFiles.push_back({"/music/old.wav", 1});
@@ -81,6 +157,21 @@ std::string valid_store_text() {
   entry.id = "kept";
   data.analysisHistory.push_back(entry);
   data.earTrainingProgress.sessions.push_back(valid_session());
+  codec::ReferenceEntry reference;
+  reference.id = "r";
+  reference.path = "/refs/r.wav";
+  data.references.push_back(reference);
+  codec::TrackProject project;
+  project.id = "p";
+  project.name = "P";
+  project.referenceId = "r";
+  project.referencePath = "/refs/r.wav";
+  auto version_entry = testing::exported_entry();
+  version_entry.id = "e";
+  project.versions.push_back({"v", "V", "", 1, version_entry});
+  project.linkedFiles.push_back({"l", "L", "/stems/l.wav", 1});
+  project.releaseReadiness.customItems.push_back({"c", "C", true, false, 1});
+  data.trackProjects.push_back(project);
   return *codec::write_store_json(data);
 }
 
