@@ -19,6 +19,7 @@
 #include "audio/decode_audio_file.h"
 #include "audio/decoded_audio.h"
 #include "audio/jobs.h"
+#include "codec/record.h"
 
 namespace sonvira::audio {
 
@@ -39,6 +40,13 @@ struct SpectrumBin {
   bool operator==(const SpectrumBin&) const = default;
 };
 
+// The key tables give the results their wire form (compact JSON, keys in member order, no value as null).
+constexpr auto json_table(codec::RecordTag<SpectrumBin>) {
+  using R = SpectrumBin;
+  return codec::record("SpectrumBin", codec::field("frequencyHz", &R::frequencyHz),
+                       codec::field("relativeDb", &R::relativeDb));
+}
+
 struct SpectrumBand {
   std::string id;
   double startHz = 0.0;
@@ -47,6 +55,12 @@ struct SpectrumBand {
 
   bool operator==(const SpectrumBand&) const = default;
 };
+
+constexpr auto json_table(codec::RecordTag<SpectrumBand>) {
+  using R = SpectrumBand;
+  return codec::record("SpectrumBand", codec::field("id", &R::id), codec::field("startHz", &R::startHz),
+                       codec::field("endHz", &R::endHz), codec::field("relativeDb", &R::relativeDb));
+}
 
 struct FileSpectrum {
   std::uint32_t sampleRate = 0;
@@ -58,12 +72,26 @@ struct FileSpectrum {
   bool operator==(const FileSpectrum&) const = default;
 };
 
+constexpr auto json_table(codec::RecordTag<FileSpectrum>) {
+  using R = FileSpectrum;
+  return codec::record("FileSpectrum", codec::field("sampleRate", &R::sampleRate),
+                       codec::field("analyzedSeconds", &R::analyzedSeconds),
+                       codec::field("levelDbfs", &R::levelDbfs), codec::field("bins", &R::bins),
+                       codec::field("bands", &R::bands));
+}
+
 struct SpectrumBandDifference {
   std::string id;
   std::optional<double> differenceDb;  // A's relative level minus B's
 
   bool operator==(const SpectrumBandDifference&) const = default;
 };
+
+constexpr auto json_table(codec::RecordTag<SpectrumBandDifference>) {
+  using R = SpectrumBandDifference;
+  return codec::record("SpectrumBandDifference", codec::field("id", &R::id),
+                       codec::field("differenceDb", &R::differenceDb));
+}
 
 struct SpectrumComparison {
   FileSpectrum a;
@@ -73,6 +101,13 @@ struct SpectrumComparison {
 
   bool operator==(const SpectrumComparison&) const = default;
 };
+
+constexpr auto json_table(codec::RecordTag<SpectrumComparison>) {
+  using R = SpectrumComparison;
+  return codec::record("SpectrumComparison", codec::field("a", &R::a), codec::field("b", &R::b),
+                       codec::field("aToBLevelMatchDb", &R::aToBLevelMatchDb),
+                       codec::field("bandDifferences", &R::bandDifferences));
+}
 
 struct SpectrumBandDefinition {
   const char* id;

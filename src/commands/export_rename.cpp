@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "codec/json_writer.h"
+#include "codec/record.h"
 #include "commands/path_text.h"
 #include "store/unicode_text.h"
 
@@ -140,19 +140,7 @@ std::expected<std::string, std::string> rename_export_file(std::string_view sour
 }
 
 std::string write_export_name_check(const ExportNameCheck& check) {
-  std::string out;
-  codec::JsonWriter writer(out);
-  writer.begin_object();
-  writer.key("sourcePath");
-  writer.text(check.sourcePath);
-  writer.key("destinationPath");
-  writer.text(check.destinationPath);
-  writer.key("conflict");
-  writer.flag(check.conflict);
-  writer.key("samePath");
-  writer.flag(check.samePath);
-  writer.end_object();
-  return out;
+  return codec::write_compact(check);
 }
 
 }  // namespace sonvira::commands

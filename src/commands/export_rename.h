@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "codec/record.h"
 #include "platform/file_system.h"
 
 namespace sonvira::commands {
@@ -19,6 +20,14 @@ struct ExportNameCheck {
   bool conflict = false;
   bool samePath = false;
 };
+
+// The check's wire form: every key in member order.
+constexpr auto json_table(codec::RecordTag<ExportNameCheck>) {
+  using R = ExportNameCheck;
+  return codec::record("ExportNameCheck", codec::field("sourcePath", &R::sourcePath),
+                       codec::field("destinationPath", &R::destinationPath),
+                       codec::field("conflict", &R::conflict), codec::field("samePath", &R::samePath));
+}
 
 // The rules for a new file name in their order: empty, too long, white space at an end or a final ".",
 // control and reserved characters, reserved device names.

@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "codec/json_writer.h"
+#include "codec/record.h"
 #include "commands/path_text.h"
 #include "platform/io_error.h"
 #include "platform/utf8.h"
@@ -132,36 +132,7 @@ void sort_scanned_audio_files(std::vector<ScannedAudioFile>& files) {
 }
 
 std::string write_folder_scan_result(const FolderScanResult& result) {
-  std::string out;
-  codec::JsonWriter writer(out);
-  writer.begin_object();
-  writer.key("folderPath");
-  writer.text(result.folderPath);
-  writer.key("files");
-  writer.begin_array();
-  for (const ScannedAudioFile& file : result.files) {
-    writer.begin_object();
-    writer.key("path");
-    writer.text(file.path);
-    writer.key("fileName");
-    writer.text(file.fileName);
-    writer.key("extension");
-    writer.text(file.extension);
-    writer.key("fileSizeBytes");
-    writer.unsigned_integer(file.fileSizeBytes);
-    writer.end_object();
-  }
-  writer.end_array();
-  writer.key("supportedCount");
-  writer.unsigned_integer(result.supportedCount);
-  writer.key("unsupportedCount");
-  writer.unsigned_integer(result.unsupportedCount);
-  writer.key("skippedCount");
-  writer.unsigned_integer(result.skippedCount);
-  writer.key("truncated");
-  writer.flag(result.truncated);
-  writer.end_object();
-  return out;
+  return codec::write_compact(result);
 }
 
 }  // namespace sonvira::commands

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/record.h"
+
 namespace sonvira::commands {
 
 inline constexpr std::size_t kFolderScanMaxFiles = 500;
@@ -28,6 +30,22 @@ struct FolderScanResult {
   std::uint64_t skippedCount = 0;
   bool truncated = false;
 };
+
+// The result's wire form: every key in member order.
+constexpr auto json_table(codec::RecordTag<ScannedAudioFile>) {
+  using R = ScannedAudioFile;
+  return codec::record("ScannedAudioFile", codec::field("path", &R::path),
+                       codec::field("fileName", &R::fileName), codec::field("extension", &R::extension),
+                       codec::field("fileSizeBytes", &R::fileSizeBytes));
+}
+constexpr auto json_table(codec::RecordTag<FolderScanResult>) {
+  using R = FolderScanResult;
+  return codec::record("FolderScanResult", codec::field("folderPath", &R::folderPath),
+                       codec::field("files", &R::files), codec::field("supportedCount", &R::supportedCount),
+                       codec::field("unsupportedCount", &R::unsupportedCount),
+                       codec::field("skippedCount", &R::skippedCount),
+                       codec::field("truncated", &R::truncated));
+}
 
 // The blocking body of `scan_audio_folder`: "The selected path is not an available folder." or "Unable to
 // read the selected folder: {e}". Folders, links and other entries that are not regular files (FIFOs,

@@ -9,7 +9,7 @@
 #include "audio/audio_format.h"
 #include "audio/decode_audio_file.h"
 #include "codec/args/playback_state_writer.h"
-#include "codec/json_writer.h"
+#include "codec/record.h"
 #include "codec/records/analysis_result_codec.h"
 #include "commands/events.h"
 #include "commands/folder_scan.h"
@@ -95,78 +95,8 @@ JsonReply scan_audio_folder(const std::string& path) {
   return write_folder_scan_result(**result);
 }
 
-namespace {
-
-void write_file_spectrum(codec::JsonWriter& writer, const audio::FileSpectrum& spectrum) {
-  writer.begin_object();
-  writer.key("sampleRate");
-  writer.unsigned_integer(spectrum.sampleRate);
-  writer.key("analyzedSeconds");
-  writer.f64(spectrum.analyzedSeconds);
-  writer.key("levelDbfs");
-  writer.f64(spectrum.levelDbfs);
-  writer.key("bins");
-  writer.begin_array();
-  for (const audio::SpectrumBin& bin : spectrum.bins) {
-    writer.begin_object();
-    writer.key("frequencyHz");
-    writer.f64(bin.frequencyHz);
-    writer.key("relativeDb");
-    writer.f64(bin.relativeDb);
-    writer.end_object();
-  }
-  writer.end_array();
-  writer.key("bands");
-  writer.begin_array();
-  for (const audio::SpectrumBand& band : spectrum.bands) {
-    writer.begin_object();
-    writer.key("id");
-    writer.text(band.id);
-    writer.key("startHz");
-    writer.f64(band.startHz);
-    writer.key("endHz");
-    writer.f64(band.endHz);
-    writer.key("relativeDb");
-    if (band.relativeDb) {
-      writer.f64(*band.relativeDb);
-    } else {
-      writer.null();
-    }
-    writer.end_object();
-  }
-  writer.end_array();
-  writer.end_object();
-}
-
-}  // namespace
-
 std::string serialize_spectrum_comparison_result(const audio::SpectrumComparison& comparison) {
-  std::string out;
-  codec::JsonWriter writer(out);
-  writer.begin_object();
-  writer.key("a");
-  write_file_spectrum(writer, comparison.a);
-  writer.key("b");
-  write_file_spectrum(writer, comparison.b);
-  writer.key("aToBLevelMatchDb");
-  writer.f64(comparison.aToBLevelMatchDb);
-  writer.key("bandDifferences");
-  writer.begin_array();
-  for (const audio::SpectrumBandDifference& difference : comparison.bandDifferences) {
-    writer.begin_object();
-    writer.key("id");
-    writer.text(difference.id);
-    writer.key("differenceDb");
-    if (difference.differenceDb) {
-      writer.f64(*difference.differenceDb);
-    } else {
-      writer.null();
-    }
-    writer.end_object();
-  }
-  writer.end_array();
-  writer.end_object();
-  return out;
+  return codec::write_compact(comparison);
 }
 
 }  // namespace sonvira::commands
