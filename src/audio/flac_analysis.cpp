@@ -96,6 +96,13 @@ class MeterConsumer final : public AnalysisFrameConsumer {
 
 }  // namespace
 
+AnalysisOutcome analyze_streamed_frames(
+    const std::function<std::expected<void, AnalysisError>(AnalysisFrameConsumer&)>& stream) {
+  MeterConsumer consumer;
+  if (auto streamed = stream(consumer); !streamed) return std::unexpected(streamed.error());
+  return consumer.finish();
+}
+
 std::expected<void, AnalysisError> stream_flac_frames(const std::string& path, const CancelFlag& cancel,
                                                       const ProgressTarget& progress,
                                                       AnalysisFrameConsumer& consumer) {
@@ -117,11 +124,8 @@ std::expected<void, AnalysisError> stream_flac_frames(const std::string& path, c
 
 AnalysisOutcome analyze_flac_stream(const std::string& path, const CancelFlag& cancel,
                                     const ProgressTarget& progress) {
-  MeterConsumer consumer;
-  if (auto streamed = stream_flac_frames(path, cancel, progress, consumer); !streamed) {
-    return std::unexpected(streamed.error());
-  }
-  return consumer.finish();
+  return analyze_streamed_frames(
+      [&](AnalysisFrameConsumer& consumer) { return stream_flac_frames(path, cancel, progress, consumer); });
 }
 
 }  // namespace sonvira::audio

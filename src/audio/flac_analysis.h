@@ -4,6 +4,8 @@
 // are fed to the meter frame by frame; the decoded signal is never held whole.
 
 #include <cstdint>
+#include <expected>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -20,6 +22,11 @@ class AnalysisFrameConsumer {
   virtual void begin(std::uint32_t sample_rate, std::uint16_t channels) = 0;
   virtual void feed(std::span<const double> interleaved) = 0;
 };
+
+// The analysis of a compressed format: runs the format's streaming reader into a meter and, when the reader
+// got to the end, gives the meter's result; a reader's error is passed on as it is.
+AnalysisOutcome analyze_streamed_frames(
+    const std::function<std::expected<void, AnalysisError>(AnalysisFrameConsumer&)>& stream);
 
 // Stream information checks (zero rate, channels or bits: "Audio header contains zero audio parameters.";
 // above 8 channels; above 32 bits), then every sample s / 2^(bits - 1) clamped to [-1, 1]. The cancel flag

@@ -3,25 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "audio/metrics.h"
 #include "audio/mp3_frame_decoder.h"
 
 namespace sonvira::audio {
 namespace {
 
 constexpr std::size_t kProgressFrames = 4096;
-
-class MeterConsumer final : public AnalysisFrameConsumer {
- public:
-  void begin(std::uint32_t sample_rate, std::uint16_t channels) override {
-    meter_.emplace(sample_rate, channels);
-  }
-  void feed(std::span<const double> interleaved) override { meter_->accumulate_frames(interleaved); }
-  codec::AudioAnalysisResult finish() { return std::move(*meter_).finish(); }
-
- private:
-  std::optional<MetricsAccumulator> meter_;
-};
 
 }  // namespace
 
@@ -97,11 +84,8 @@ AnalysisOutcome analyze_mp3_stream(const std::string& path, const CancelFlag& ca
                                    const ProgressTarget& progress) {
   ProgressThinner thinner(progress);
   const ProgressTarget thinned = thinner.target();
-  MeterConsumer consumer;
-  if (auto streamed = stream_mp3_frames(path, cancel, thinned, consumer); !streamed) {
-    return std::unexpected(streamed.error());
-  }
-  return consumer.finish();
+  return analyze_streamed_frames(
+      [&](AnalysisFrameConsumer& consumer) { return stream_mp3_frames(path, cancel, thinned, consumer); });
 }
 
 }  // namespace sonvira::audio
