@@ -14,6 +14,23 @@ bool remove_history_entry_by_id(AnalysisHistory& history, std::string_view id) {
   return remove_all_by_id(history, id);
 }
 
+StoreResult<AnalysisHistory> store_new_history_entry(
+    const store::StoreIo& io, const std::string& folder, std::string_view path_argument,
+    std::string_view id_prefix, std::uint64_t now,
+    const std::function<codec::AnalysisHistoryEntry(std::string checked_path)>& make) {
+  auto path = check_path_argument(path_argument);
+  if (!path) return std::unexpected(std::move(path.error()));
+  return edit_store(
+      io, folder,
+      [&](codec::AppStorageData& data) -> StoreResult<void> {
+        codec::AnalysisHistoryEntry entry = make(std::move(*path));
+        entry.id = new_element_id(id_prefix, now, data.analysisHistory);
+        insert_history_entry(data.analysisHistory, std::move(entry));
+        return {};
+      },
+      [](codec::AppStorageData&& data) { return std::move(data.analysisHistory); });
+}
+
 StoreResult<AnalysisHistory> load_analysis_history_in_store(const store::StoreIo& io,
                                                             const std::string& folder) {
   return read_store(io, folder, [](codec::AppStorageData&& data) { return std::move(data.analysisHistory); });
@@ -27,14 +44,10 @@ StoreResult<AnalysisHistory> add_analysis_history_entry_in_store(const store::St
                                                                  const std::string& folder,
                                                                  codec::NewAnalysisHistoryEntry entry,
                                                                  std::uint64_t now) {
-  auto path = check_path_argument(entry.path);
-  if (!path) return std::unexpected(std::move(path.error()));
-  return edit_store(
-      io, folder,
-      [&](codec::AppStorageData& data) -> StoreResult<void> {
+  return store_new_history_entry(
+      io, folder, entry.path, kAnalysisIdPrefix, now, [&](std::string checked_path) {
         codec::AnalysisHistoryEntry stored;
-        stored.id = new_element_id(kAnalysisIdPrefix, now, data.analysisHistory);
-        stored.path = std::move(*path);
+        stored.path = std::move(checked_path);
         stored.fileName = std::move(entry.fileName);
         stored.format = std::move(entry.format);
         stored.targetId = std::move(entry.targetId);
@@ -48,10 +61,8 @@ StoreResult<AnalysisHistory> add_analysis_history_entry_in_store(const store::St
         stored.exportCheck = std::move(entry.exportCheck);
         stored.appVersion = std::move(entry.appVersion);
         stored.scoringVersion = std::move(entry.scoringVersion);
-        insert_history_entry(data.analysisHistory, std::move(stored));
-        return {};
-      },
-      [](codec::AppStorageData&& data) { return std::move(data.analysisHistory); });
+        return stored;
+      });
 }
 
 CommandResult<AnalysisHistory> add_analysis_history_entry(const StorageContext& context,

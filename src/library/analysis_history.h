@@ -3,6 +3,8 @@
 // The analysis history: the kept checks, latest insertion first, at most 100 after every insertion.
 // Entries stand alone; no command here reads or changes projects.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,13 @@ StoreResult<AnalysisHistory> clear_analysis_history_in_store(const store::StoreI
 
 // Inserts at the front and keeps the first 100: the insertion rule of added and imported entries.
 void insert_history_entry(AnalysisHistory& history, codec::AnalysisHistoryEntry entry);
+
+// The road of added and imported entries: checks and trims the path argument, builds the entry from it with
+// `make`, gives it a new id "{id_prefix}-{now}-{n}" and inserts it as insert_history_entry does.
+StoreResult<AnalysisHistory> store_new_history_entry(
+    const store::StoreIo& io, const std::string& folder, std::string_view path_argument,
+    std::string_view id_prefix, std::uint64_t now,
+    const std::function<codec::AnalysisHistoryEntry(std::string checked_path)>& make);
 
 // Removes every entry with this id; answers whether one was removed.
 bool remove_history_entry_by_id(AnalysisHistory& history, std::string_view id);

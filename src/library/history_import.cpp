@@ -177,18 +177,12 @@ StoreResult<AnalysisHistory> import_analysis_history_entry_in_store(const store:
                                                                     const std::string& folder,
                                                                     codec::AnalysisHistoryEntry entry,
                                                                     std::uint64_t now) {
-  auto path = check_path_argument(entry.path);
-  if (!path) return std::unexpected(std::move(path.error()));
-  return edit_store(
-      io, folder,
-      [&](codec::AppStorageData& data) -> StoreResult<void> {
-        entry.id = new_element_id(kImportedAnalysisIdPrefix, now, data.analysisHistory);
-        entry.path = *path;
-        if (entry.fileInfo) entry.fileInfo->path = *path;
-        insert_history_entry(data.analysisHistory, std::move(entry));
-        return {};
-      },
-      [](codec::AppStorageData&& data) { return std::move(data.analysisHistory); });
+  return store_new_history_entry(io, folder, entry.path, kImportedAnalysisIdPrefix, now,
+                                 [&](std::string checked_path) {
+                                   if (entry.fileInfo) entry.fileInfo->path = checked_path;
+                                   entry.path = std::move(checked_path);
+                                   return std::move(entry);
+                                 });
 }
 
 CommandResult<AnalysisHistory> import_analysis_history_entry(const StorageContext& context,
