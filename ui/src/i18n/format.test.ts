@@ -7,6 +7,7 @@ import {
   format_british_number,
   format_comparison_row,
   format_date_time,
+  format_default_locale_number,
   format_drift_ms,
   format_ear_frequency,
   format_ear_number,
@@ -206,6 +207,12 @@ describe("locale-formatted numbers", () => {
     [440, "fr", 2, "440"], // any other language reads as English
   ] as const)("%s in %s with %s digits gives %s", (value, language, digits, expected) => {
     expect(format_localized_number(value, language, digits)).toBe(expected);
+  });
+
+  it("groups sample rates and frame counts by the web view's own locale", () => {
+    expect(format_default_locale_number(2646000)).toBe(new Intl.NumberFormat().format(2646000));
+    expect(format_default_locale_number(null)).toBe("--");
+    expect(format_default_locale_number(Number.NaN)).toBe("--");
   });
 
   it("writes the British and Ear Lab locales", () => {

@@ -386,6 +386,33 @@ describe("settings screen", () => {
 });
 
 describe("tours", () => {
+  it("keeps Tab inside the welcome and centres a step whose anchor is missing", async () => {
+    backend(storedSettings({ onboardingVersion: 0 }));
+    render(<AppShell />);
+    await settle();
+    const welcome = screen.getByRole("dialog", { name: "Start with a track, not with settings" });
+    const buttons = within(welcome).getAllByRole("button");
+    buttons.at(-1)!.focus();
+    fireEvent.keyDown(window, { key: "Tab" });
+    expect(document.activeElement).toBe(buttons[0]);
+    fireEvent.keyDown(window, { key: "Tab", shiftKey: true });
+    expect(document.activeElement).toBe(buttons.at(-1));
+
+    fireEvent.click(within(welcome).getByRole("button", { name: "Check my first track" }));
+    await settle(20);
+    const coachmark = screen.getByRole("dialog", { name: "Open your first track from Start" });
+    expect(coachmark.getAttribute("data-centered")).toBe("true");
+    expect(document.querySelector(".onboarding-tour-scrim")).not.toBeNull();
+    expect(document.querySelector(".onboarding-target-ring")).toBeNull();
+    expect(document.activeElement?.textContent).toBe("Next");
+    fireEvent.click(screen.getByRole("button", { name: "Next" }));
+    await settle(20);
+    // a step that waits for a file has no Next button and says what it waits for
+    expect(screen.queryByRole("button", { name: "Next" })).toBeNull();
+    expect(screen.getByText("Choose or drop a file to continue.")).toBeTruthy();
+    expect(title()).toBe("Track Check");
+  });
+
   it("walks the overview tour through the sections and finishes on Start", async () => {
     backend(storedSettings({ onboardingVersion: 0 }));
     render(<AppShell />);
