@@ -10,7 +10,8 @@ import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir } from "./suppor
 
 const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 
-describe("application frame through the web shell", () => {
+// A step that hangs (a page call that never answers) fails its test instead of holding the run.
+describe("application frame through the web shell", { timeout: 240_000 }, () => {
   let data;
   let profile;
   let context;
@@ -27,7 +28,12 @@ describe("application frame through the web shell", () => {
     page.on("pageerror", (error) => problems.push(String(error)));
     await page.goto(shell.url);
     await page.waitForSelector(".app-shell");
-    const answer = await page.evaluate(() => window.__SONVIRA_HOST__.invoke("load_settings", {}));
+    const answer = await page.evaluate(() =>
+      Promise.race([
+        window.__SONVIRA_HOST__.invoke("load_settings", {}),
+        new Promise((resolve) => setTimeout(() => resolve({ err: "load_settings did not answer" }), 10_000)),
+      ]),
+    );
     storage = "ok" in answer;
     return page;
   }
@@ -50,11 +56,19 @@ describe("application frame through the web shell", () => {
 
   /** Closes the welcome when it is offered (a data folder whose settings never reached the store). */
   async function skipWelcome(page) {
+    // The welcome opens once the settings have loaded; give the page that moment first.
+    await page.waitForTimeout(400);
     const skip = page.getByRole("button", { name: /^(Пока пропустить|Skip for now)$/ });
     if (await skip.isVisible().catch(() => false)) {
       await skip.click();
       await skip.waitFor({ state: "detached" });
     }
+  }
+
+  /** Opens the palette and waits until its search field has the focus, so typed keys reach it. */
+  async function openPalette(page) {
+    await page.keyboard.press("Control+k");
+    await page.waitForFunction(() => document.activeElement?.classList.contains("command-search"), null, { timeout: 10_000 });
   }
 
   /** Whether the backend stores settings yet; the tests of what survives a reload need it. */
@@ -80,7 +94,7 @@ describe("application frame through the web shell", () => {
     data?.remove();
   });
 
-  it("offers the welcome at first start, and Skip stores that it was seen", async (t) => {
+  it("offers the welcome at first start, and Skip stores that it was seen", { timeout: 90_000 }, async (t) => {
     let page = await openPage();
     const welcome = page.getByRole("dialog", { name: "Начните с трека, а не с настроек" });
     await welcome.waitFor();
@@ -100,7 +114,7 @@ describe("application frame through the web shell", () => {
     await closePage(page);
   });
 
-  it("navigates between sections and marks the shown one", async () => {
+  it("navigates between sections and marks the shown one", { timeout: 90_000 }, async () => {
     const page = await openPage();
     await skipWelcome(page);
     assert.equal(await title(page), "Начать");
@@ -116,14 +130,13 @@ describe("application frame through the web shell", () => {
     await closePage(page);
   });
 
-  it("finds only Check Track for rms in the palette, runs it and shows a toast", async () => {
+  it("finds only Check Track for rms in the palette, runs it and shows a toast", { timeout: 90_000 }, async () => {
     const page = await openPage();
     await skipWelcome(page);
-    await page.keyboard.press("Control+k");
-    const search = page.getByRole("combobox", { name: "Поиск команд" });
-    await search.waitFor();
+    await openPalette(page);
     assert.equal(await page.getByRole("option").count(), 12);
     await page.keyboard.type("rms");
+    await page.waitForFunction(() => document.querySelectorAll(".command-option").length === 1, null, { timeout: 10_000 });
     assert.deepEqual(await page.locator(".command-option .command-title").allTextContents(), ["Проверить трек"]);
     await page.keyboard.press("Enter");
     await page.getByRole("dialog", { name: "Палитра команд" }).waitFor({ state: "detached" });
@@ -134,15 +147,15 @@ describe("application frame through the web shell", () => {
     await page.getByRole("button", { name: "Закрыть уведомление" }).click();
     await toast.waitFor({ state: "detached" });
 
-    await page.keyboard.press("Control+k");
+    await openPalette(page);
     await page.keyboard.type("nothing like this");
-    assert.equal(await page.getByRole("status").filter({ hasText: "Команд не найдено" }).count(), 1);
+    await page.getByRole("status").filter({ hasText: "Команд не найдено" }).waitFor({ timeout: 10_000 });
     await page.keyboard.press("Escape");
     await page.getByRole("dialog").waitFor({ state: "detached" });
     await closePage(page);
   });
 
-  it("keeps a settings change across a reload and applies density and reduced motion", async () => {
+  it("keeps a settings change across a reload and applies density and reduced motion", { timeout: 90_000 }, async () => {
     let page = await openPage();
     await skipWelcome(page);
     await page.getByRole("button", { name: "Настройки" }).click();
@@ -179,7 +192,7 @@ describe("application frame through the web shell", () => {
     await closePage(page);
   });
 
-  it("saves the pending change before the window closes", async () => {
+  it("saves the pending change before the window closes", { timeout: 90_000 }, async () => {
     let page = await openPage();
     await skipWelcome(page);
     const settingsButton = page.getByRole("button", { name: /^(Settings|Настройки)$/ });
@@ -216,7 +229,7 @@ describe("application frame through the web shell", () => {
     await closePage(page);
   });
 
-  it("shows the frame cleanly at 1120x720 and 760 wide in both languages", async () => {
+  it("shows the frame cleanly at 1120x720 and 760 wide in both languages", { timeout: 90_000 }, async () => {
     for (const [language, viewport] of [
       ["ru", { width: 1120, height: 720 }],
       ["ru", { width: 760, height: 900 }],
@@ -237,7 +250,7 @@ describe("application frame through the web shell", () => {
       await page.getByRole("button", { name: settingsName }).click();
       await page.waitForTimeout(400);
       await page.screenshot({ path: path.join(screenshotDir, `settings-${language}-${size}.png`), fullPage: true });
-      await page.keyboard.press("Control+k");
+      await openPalette(page);
       await page.keyboard.type(language === "ru" ? "откр" : "open");
       await page.waitForTimeout(300);
       await page.screenshot({ path: path.join(screenshotDir, `palette-${language}-${size}.png`) });
