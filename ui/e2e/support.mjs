@@ -59,7 +59,12 @@ export function startWebShell(dataHome) {
           new Promise((done) => {
             if (child.exitCode !== null) return done();
             child.removeAllListeners("exit");
-            child.once("exit", () => done());
+            // A shell that has not stopped within 3 s of the signal is killed, so a test run never hangs here.
+            const force = setTimeout(() => child.kill("SIGKILL"), 3000);
+            child.once("exit", () => {
+              clearTimeout(force);
+              done();
+            });
             child.kill("SIGTERM");
           }),
       });
