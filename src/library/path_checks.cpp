@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "codec/json_writer.h"
+#include "codec/record.h"
 #include "library/file_checks.h"
 #include "library/text_checks.h"
 
@@ -54,18 +54,15 @@ CommandResult<std::vector<PathAvailability>> check_project_paths(platform::FileS
 }
 
 void write_path_availability_compact(std::string& out, const PathAvailability& item) {
-  out += "{\"path\":";
-  codec::append_json_text(out, item.path);
-  out += item.available ? ",\"available\":true}" : ",\"available\":false}";
+  codec::JsonWriter writer(out);
+  codec::write_value(writer, item);
 }
 
 void write_path_availability_list(std::string& out, std::span<const PathAvailability> items) {
-  out += '[';
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out += ',';
-    write_path_availability_compact(out, items[i]);
-  }
-  out += ']';
+  codec::JsonWriter writer(out);
+  writer.begin_array();
+  for (const PathAvailability& item : items) codec::write_value(writer, item);
+  writer.end_array();
 }
 
 }  // namespace sonvira::library

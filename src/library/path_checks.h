@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/record.h"
 #include "library/storage_frame.h"
 #include "platform/file_system.h"
 
@@ -22,6 +23,12 @@ struct PathAvailability {
 
   bool operator==(const PathAvailability&) const = default;
 };
+
+constexpr auto json_table(codec::RecordTag<PathAvailability>) {
+  using R = PathAvailability;
+  return codec::record("PathAvailability", codec::field("path", &R::path),
+                       codec::field("available", &R::available));
+}
 
 inline constexpr std::size_t kMaxReferencePathsToCheck = 250;
 inline constexpr std::size_t kMaxHistoryPathsToCheck = 100;
