@@ -1,6 +1,8 @@
 // Turning a rejection into the message to show: a fixed list of English fragments of the backend's texts,
 // tested in order, each naming a text key of the interface; a message that matches none is shown as it is.
 
+import { translate as interface_translate } from "../i18n/translate";
+
 export type ErrorTextKey =
   | "error.generic"
   | "error.pathEmpty"
@@ -25,36 +27,6 @@ export type ErrorTextKey =
 
 /** A translation function: the text of a key in a language, with `{name}` placeholders filled. */
 export type Translate = (language: string, key: ErrorTextKey, values?: Readonly<Record<string, string>>) => string;
-
-/** The English texts, used when no translation function is given. */
-export const ENGLISH_ERROR_TEXTS: Readonly<Record<ErrorTextKey, string>> = Object.freeze({
-  "error.generic": "Something went wrong.",
-  "error.pathEmpty": "Path is empty.",
-  "error.unsupportedAudio": "Unsupported audio format: {extension}.",
-  "error.unknownExtension": "unknown",
-  "error.fileUnavailable": "File is unavailable or was moved.",
-  "error.pathNotFile": "Path is not a file.",
-  "error.corruptedAudio": "Audio file is corrupted or unreadable.",
-  "error.unsupportedEncoding": "This audio encoding is not supported.",
-  "error.audioIo": "Could not read the audio file.",
-  "error.analysisCancelled": "Analysis cancelled.",
-  "error.outputDeviceUnavailable": "No output audio device is available.",
-  "error.outputDeviceFailed": "Audio output device error.",
-  "error.storage": "Could not read or save local app data.",
-  "error.dialog": "File dialog is unavailable.",
-  "error.fileConflict": "A file with this name already exists.",
-  "error.invalidFileName": "The new filename is invalid.",
-  "error.sameFileName": "The new filename matches the current filename.",
-  "error.renameFailed": "Could not rename the file.",
-  "error.spectrumSilent": "The file is silent, so its spectrum cannot be compared.",
-  "error.spectrumInvalid": "The file does not contain enough valid audio for spectrum comparison.",
-});
-
-export const english_translate: Translate = (_language, key, values) => {
-  let text: string = ENGLISH_ERROR_TEXTS[key];
-  for (const [name, value] of Object.entries(values ?? {})) text = text.split(`{${name}}`).join(value);
-  return text;
-};
 
 /** The rules in the order they are tested; the first whose fragment occurs in the lower-cased message wins. */
 export const ERROR_RULES: ReadonlyArray<{ fragments: readonly string[]; key: ErrorTextKey }> = Object.freeze([
@@ -103,7 +75,7 @@ export function is_cancellation_error(value: unknown): boolean {
 }
 
 /** The characters between "extension '" and the next "'", else the text of `error.unknownExtension`. */
-export function unsupported_extension_of(language: string, message: string, translate: Translate = english_translate): string {
+export function unsupported_extension_of(language: string, message: string, translate: Translate = interface_translate): string {
   const marker = "extension '";
   const start = message.indexOf(marker);
   if (start >= 0) {
@@ -115,7 +87,7 @@ export function unsupported_extension_of(language: string, message: string, tran
 }
 
 /** The message to show for a rejection, in the interface language. */
-export function map_error_message(language: string, value: unknown, translate: Translate = english_translate): string {
+export function map_error_message(language: string, value: unknown, translate: Translate = interface_translate): string {
   const message = error_text(value).trim();
   if (message === "") return translate(language, "error.generic");
   const key_text = message.toLocaleLowerCase();
