@@ -54,48 +54,35 @@ export async function save_file_dialog(options: SaveDialogOptions = {}): Promise
   return typeof value === "string" ? value : null;
 }
 
-function single_path(value: string | string[] | null): string | null {
+// One chosen path of an open dialog that picks a single entry (file or folder), or null when cancelled.
+async function pick_one(
+  title: string | undefined,
+  kind: { directory: boolean; filters?: DialogFilter[] },
+): Promise<string | null> {
+  const value = await open_file_dialog({
+    ...(title === undefined ? {} : { title }),
+    multiple: false,
+    directory: kind.directory,
+    canCreateDirectories: false,
+    fileAccessMode: "scoped",
+    ...(kind.filters === undefined ? {} : { filters: kind.filters }),
+  });
   return typeof value === "string" ? value : null;
 }
 
 /** One audio file (WAV, AIFF, FLAC, MP3), or null. */
-export async function pick_audio_file(title?: string): Promise<string | null> {
-  return single_path(
-    await open_file_dialog({
-      ...(title === undefined ? {} : { title }),
-      multiple: false,
-      directory: false,
-      canCreateDirectories: false,
-      fileAccessMode: "scoped",
-      filters: [{ name: "Audio", extensions: [...AUDIO_FILE_EXTENSIONS] }],
-    }),
-  );
+export function pick_audio_file(title?: string): Promise<string | null> {
+  return pick_one(title, { directory: false, filters: [{ name: "Audio", extensions: [...AUDIO_FILE_EXTENSIONS] }] });
 }
 
 /** One folder, or null. */
-export async function pick_folder(title?: string): Promise<string | null> {
-  return single_path(
-    await open_file_dialog({
-      ...(title === undefined ? {} : { title }),
-      multiple: false,
-      directory: true,
-      canCreateDirectories: false,
-      fileAccessMode: "scoped",
-    }),
-  );
+export function pick_folder(title?: string): Promise<string | null> {
+  return pick_one(title, { directory: true });
 }
 
 /** One file of any kind (linked project files), or null. */
-export async function pick_any_file(title?: string): Promise<string | null> {
-  return single_path(
-    await open_file_dialog({
-      ...(title === undefined ? {} : { title }),
-      multiple: false,
-      directory: false,
-      canCreateDirectories: false,
-      fileAccessMode: "scoped",
-    }),
-  );
+export function pick_any_file(title?: string): Promise<string | null> {
+  return pick_one(title, { directory: false });
 }
 
 /**
