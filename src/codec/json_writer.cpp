@@ -95,6 +95,13 @@ constexpr std::array<char, 256> make_escape_table() {
 }
 constexpr std::array<char, 256> kEscape = make_escape_table();
 
+bool needs_escape(std::string_view text) {
+  for (const char c : text) {
+    if (kEscape[static_cast<unsigned char>(c)] != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 char* format_f64(double value, char* buf) {
@@ -141,104 +148,148 @@ void append_json_text(std::string& out, std::string_view text) {
 JsonWriter::JsonWriter(std::string& out, JsonStyle style, int level)
     : out_(out), style_(style), base_level_(level < 0 ? 0 : static_cast<std::size_t>(level)) {}
 
-void JsonWriter::newline_and_indent(std::size_t level) {
-  out_.push_back('\n');
-  out_.append(level * 2, ' ');
+// Each call below lays out its whole piece (separator, line break, indentation and the token) in one
+// step at the end of the output, so that the store text is not built a byte at a time.
+
+std::size_t JsonWriter::lead_in_room() const {
+  return 2 + 2 * (base_level_ + has_members_.size());
 }
 
-void JsonWriter::before_value() {
+char* JsonWriter::lead_in(char* p) {
   if (after_key_) {
     after_key_ = false;
-    return;
+    return p;
   }
-  if (has_members_.empty()) return;
-  if (has_members_.back()) out_.push_back(',');
-  has_members_.back() = true;
-  if (style_ == JsonStyle::Indented) newline_and_indent(base_level_ + has_members_.size());
+  if (has_members_.empty()) return p;
+  if (has_members_.back() != 0) *p++ = ',';
+  has_members_.back() = 1;
+  if (style_ == JsonStyle::Indented) p = line_break(p, base_level_ + has_members_.size());
+  return p;
+}
+
+char* JsonWriter::line_break(char* p, std::size_t level) {
+  *p++ = '\n';
+  const std::size_t width = level * 2;
+  std::memset(p, ' ', width);
+  return p + width;
+}
+
+template <class Lay>
+void JsonWriter::put(std::size_t token_room, Lay&& lay) {
+  const std::size_t old = out_.size();
+  out_.resize_and_overwrite(old + lead_in_room() + token_room, [&](char* buf, std::size_t) {
+    char* p = lead_in(buf + old);
+    return static_cast<std::size_t>(lay(p) - buf);
+  });
 }
 
 void JsonWriter::key(std::string_view name) {
-  if (has_members_.back()) out_.push_back(',');
-  has_members_.back() = true;
-  if (style_ == JsonStyle::Indented) newline_and_indent(base_level_ + has_members_.size());
-  append_json_text(out_, name);
-  if (style_ == JsonStyle::Indented) {
-    out_.append(": ", 2);
-  } else {
-    out_.push_back(':');
+  const bool indented = style_ == JsonStyle::Indented;
+  const bool plain = !needs_escape(name);
+  const std::size_t old = out_.size();
+  out_.resize_and_overwrite(old + lead_in_room() + name.size() + 4, [&](char* buf, std::size_t) {
+    char* p = buf + old;
+    if (has_members_.back() != 0) *p++ = ',';
+    has_members_.back() = 1;
+    if (indented) p = line_break(p, base_level_ + has_members_.size());
+    if (plain) {
+      *p++ = '"';
+      std::memcpy(p, name.data(), name.size());
+      p += name.size();
+      *p++ = '"';
+      *p++ = ':';
+      if (indented) *p++ = ' ';
+    }
+    return static_cast<std::size_t>(p - buf);
+  });
+  if (!plain) {
+    append_json_text(out_, name);
+    out_.append(indented ? ": " : ":");
   }
   after_key_ = true;
 }
 
+void JsonWriter::open(char bracket) {
+  put(1, [&](char* p) {
+    *p++ = bracket;
+    return p;
+  });
+  has_members_.push_back(0);
+}
+
+void JsonWriter::close(char bracket) {
+  const bool any = has_members_.back() != 0;
+  has_members_.pop_back();
+  const std::size_t level = base_level_ + has_members_.size();
+  const std::size_t old = out_.size();
+  out_.resize_and_overwrite(old + 2 + 2 * level, [&](char* buf, std::size_t) {
+    char* p = buf + old;
+    if (any && style_ == JsonStyle::Indented) p = line_break(p, level);
+    *p++ = bracket;
+    return static_cast<std::size_t>(p - buf);
+  });
+}
+
 void JsonWriter::begin_object() {
-  before_value();
-  out_.push_back('{');
-  has_members_.push_back(false);
+  open('{');
 }
 
 void JsonWriter::end_object() {
-  bool any = has_members_.back();
-  has_members_.pop_back();
-  if (any && style_ == JsonStyle::Indented) newline_and_indent(base_level_ + has_members_.size());
-  out_.push_back('}');
+  close('}');
 }
 
 void JsonWriter::begin_array() {
-  before_value();
-  out_.push_back('[');
-  has_members_.push_back(false);
+  open('[');
 }
 
 void JsonWriter::end_array() {
-  bool any = has_members_.back();
-  has_members_.pop_back();
-  if (any && style_ == JsonStyle::Indented) newline_and_indent(base_level_ + has_members_.size());
-  out_.push_back(']');
+  close(']');
+}
+
+void JsonWriter::literal(std::string_view word) {
+  put(word.size(), [&](char* p) {
+    std::memcpy(p, word.data(), word.size());
+    return p + word.size();
+  });
 }
 
 void JsonWriter::null() {
-  before_value();
-  out_.append("null", 4);
+  literal("null");
 }
 
 void JsonWriter::flag(bool value) {
-  before_value();
-  if (value) {
-    out_.append("true", 4);
-  } else {
-    out_.append("false", 5);
-  }
+  literal(value ? std::string_view("true") : std::string_view("false"));
 }
 
 void JsonWriter::unsigned_integer(std::uint64_t value) {
-  before_value();
-  char buf[kNumberBufferSize];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  out_.append(buf, r.ptr);
+  put(kNumberBufferSize, [&](char* p) { return std::to_chars(p, p + kNumberBufferSize, value).ptr; });
 }
 
 void JsonWriter::signed_integer(std::int64_t value) {
-  before_value();
-  char buf[kNumberBufferSize];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  out_.append(buf, r.ptr);
+  put(kNumberBufferSize, [&](char* p) { return std::to_chars(p, p + kNumberBufferSize, value).ptr; });
 }
 
 void JsonWriter::f64(double value) {
-  before_value();
-  char buf[kNumberBufferSize];
-  out_.append(buf, format_f64(value, buf));
+  put(kNumberBufferSize, [&](char* p) { return format_f64(value, p); });
 }
 
 void JsonWriter::f32(float value) {
-  before_value();
-  char buf[kNumberBufferSize];
-  out_.append(buf, format_f32(value, buf));
+  put(kNumberBufferSize, [&](char* p) { return format_f32(value, p); });
 }
 
 void JsonWriter::text(std::string_view value) {
-  before_value();
-  append_json_text(out_, value);
+  if (needs_escape(value)) {
+    put(0, [](char* p) { return p; });
+    append_json_text(out_, value);
+    return;
+  }
+  put(value.size() + 2, [&](char* p) {
+    *p++ = '"';
+    std::memcpy(p, value.data(), value.size());
+    p += value.size();
+    *p++ = '"';
+    return p;
+  });
 }
 
 void JsonWriter::value(const JsonValue& v) {

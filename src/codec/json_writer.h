@@ -68,15 +68,25 @@ class JsonWriter {
   void value(const JsonValue& value);
 
  private:
-  void before_value();
-  void newline_and_indent(std::size_t level);
+  // The most that lead_in writes: a comma, a line break and the indentation of the next member.
+  std::size_t lead_in_room() const;
+  // Writes what goes before the next value: nothing after a key, else the separator and, when indented,
+  // the line break and indentation.
+  char* lead_in(char* p);
+  char* line_break(char* p, std::size_t level);
+  // Writes the lead-in and then, through lay(p) -> end, a token of at most token_room bytes.
+  template <class Lay>
+  void put(std::size_t token_room, Lay&& lay);
+  void open(char bracket);
+  void close(char bracket);
+  void literal(std::string_view word);
 
   std::string& out_;
   JsonStyle style_;
   std::size_t base_level_;
   bool after_key_ = false;
-  // One entry per open container: whether it has a member yet.
-  std::vector<bool> has_members_;
+  // One entry per open container: whether it has a member yet (0 or 1).
+  std::vector<unsigned char> has_members_;
 };
 
 // A whole value as compact or indented JSON.

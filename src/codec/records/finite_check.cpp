@@ -26,8 +26,11 @@ class FiniteScan {
 
   template <class List, class F>
   void each(std::string_view key, const List& list, F&& scan) {
+    // The element's path is spelled out only for the element that fails.
     for (std::size_t i = 0; i < list.size() && !found_; ++i) {
-      nested(fmt::format("{}[{}]", key, i), [&](FiniteScan& inner) { scan(inner, list[i]); });
+      FiniteScan inner;
+      scan(inner, list[i]);
+      if (inner.found_) found_ = fmt::format("{}[{}].{}", key, i, *inner.found_);
     }
   }
 
