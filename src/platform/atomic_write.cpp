@@ -1,6 +1,8 @@
 #include "platform/atomic_write.h"
 
 #include <cerrno>
+#include <memory>
+#include <utility>
 
 #include "platform/path.h"
 #include "platform/utf8.h"
@@ -25,8 +27,57 @@ std::string atomic_write_temp_path(const std::string& path, std::uint64_t nanose
   return join_path(folder_of(path), "." + name + "." + std::to_string(nanoseconds) + ".tmp");
 }
 
-std::expected<void, IoError> write_file_atomically(FileSystem& fs, Clock& clock, const std::string& path,
-                                                   std::string_view bytes) {
+PreparedReplacement::PreparedReplacement(FileSystem& fs, std::string target, std::string temp,
+                                         bool second_name)
+    : fs_(&fs), target_(std::move(target)), temp_(std::move(temp)), second_name_(second_name) {}
+
+PreparedReplacement::PreparedReplacement(PreparedReplacement&& other) noexcept
+    : fs_(other.fs_),
+      target_(std::move(other.target_)),
+      temp_(std::move(other.temp_)),
+      second_name_(other.second_name_),
+      pending_(other.pending_) {
+  other.pending_ = false;
+}
+
+PreparedReplacement& PreparedReplacement::operator=(PreparedReplacement&& other) noexcept {
+  if (this != &other) {
+    abandon();
+    fs_ = other.fs_;
+    target_ = std::move(other.target_);
+    temp_ = std::move(other.temp_);
+    second_name_ = other.second_name_;
+    pending_ = other.pending_;
+    other.pending_ = false;
+  }
+  return *this;
+}
+
+PreparedReplacement::~PreparedReplacement() {
+  abandon();
+}
+
+void PreparedReplacement::abandon() {
+  if (!pending_) return;
+  pending_ = false;
+  (void)fs_->remove_file(temp_);
+}
+
+std::expected<void, IoError> PreparedReplacement::commit() {
+  pending_ = false;
+  if (auto renamed = fs_->rename_replace(temp_, target_); !renamed) {
+    (void)fs_->remove_file(temp_);
+    return renamed;
+  }
+  // A rename between two names of the same file does nothing, so when the target already was another
+  // name of the linked file, the temporary name is still there and is dropped here.
+  if (second_name_) (void)fs_->remove_file(temp_);
+  return fs_->sync_dir(folder_of(target_));
+}
+
+std::expected<PreparedReplacement, IoError> prepare_atomic_write(FileSystem& fs, Clock& clock,
+                                                                 const std::string& path,
+                                                                 std::string_view bytes) {
   const std::uint64_t nanoseconds = unix_ns(clock.now());
   std::string temp;
   std::unique_ptr<WritableFile> file;
@@ -48,14 +99,30 @@ std::expected<void, IoError> write_file_atomically(FileSystem& fs, Clock& clock,
   file.reset();
   if (!written) {
     (void)fs.remove_file(temp);
-    return written;
+    return std::unexpected(written.error());
   }
+  return PreparedReplacement(fs, path, std::move(temp));
+}
 
-  if (auto renamed = fs.rename_replace(temp, path); !renamed) {
-    (void)fs.remove_file(temp);
-    return renamed;
+std::expected<PreparedReplacement, IoError> prepare_atomic_link(FileSystem& fs, Clock& clock,
+                                                                const std::string& path,
+                                                                const std::string& source) {
+  const std::uint64_t nanoseconds = unix_ns(clock.now());
+  for (int attempt = 0;; ++attempt) {
+    std::string temp = atomic_write_temp_path(path, nanoseconds + static_cast<std::uint64_t>(attempt));
+    auto linked = fs.hard_link(source, temp);
+    if (linked) return PreparedReplacement(fs, path, std::move(temp), true);
+    if (linked.error().os_code != EEXIST || attempt + 1 == kTempNameAttempts) {
+      return std::unexpected(linked.error());
+    }
   }
-  return fs.sync_dir(folder_of(path));
+}
+
+std::expected<void, IoError> write_file_atomically(FileSystem& fs, Clock& clock, const std::string& path,
+                                                   std::string_view bytes) {
+  auto prepared = prepare_atomic_write(fs, clock, path, bytes);
+  if (!prepared) return std::unexpected(prepared.error());
+  return prepared->commit();
 }
 
 }  // namespace sonvira::platform

@@ -21,6 +21,42 @@ namespace sonvira::platform {
 std::expected<void, IoError> write_file_atomically(FileSystem& fs, Clock& clock, const std::string& path,
                                                    std::string_view bytes);
 
+// The first half of `write_file_atomically`: the bytes are in a temporary file beside the target, flushed
+// to stable storage, and the target is untouched until `commit`. A replacement that is neither committed
+// nor abandoned deletes its temporary file when it is destroyed.
+class PreparedReplacement {
+ public:
+  // second_name: the temporary file is another name of an existing file (see `prepare_atomic_link`).
+  PreparedReplacement(FileSystem& fs, std::string target, std::string temp, bool second_name = false);
+  PreparedReplacement(PreparedReplacement&& other) noexcept;
+  PreparedReplacement& operator=(PreparedReplacement&& other) noexcept;
+  ~PreparedReplacement();
+
+  // Renames the temporary file over the target and flushes the folder; a failed rename deletes the
+  // temporary file.
+  std::expected<void, IoError> commit();
+  // Deletes the temporary file; the target stays as it was.
+  void abandon();
+
+ private:
+  FileSystem* fs_;
+  std::string target_;
+  std::string temp_;
+  bool second_name_ = false;
+  bool pending_ = true;
+};
+
+std::expected<PreparedReplacement, IoError> prepare_atomic_write(FileSystem& fs, Clock& clock,
+                                                                 const std::string& path,
+                                                                 std::string_view bytes);
+
+// Like `prepare_atomic_write` with the bytes of the file at `source`, which must stay unchanged (it is
+// only ever replaced, never written in place): the temporary file is a second name of `source`, so
+// nothing is copied.
+std::expected<PreparedReplacement, IoError> prepare_atomic_link(FileSystem& fs, Clock& clock,
+                                                                const std::string& path,
+                                                                const std::string& source);
+
 // The temporary path that `write_file_atomically` uses for `path` at `nanoseconds`.
 std::string atomic_write_temp_path(const std::string& path, std::uint64_t nanoseconds);
 

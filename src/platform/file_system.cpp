@@ -73,19 +73,24 @@ class PosixWritableFile final : public WritableFile {
   Descriptor fd_;
 };
 
+// Reads to the end of the file. The bytes go straight into the result, which grows past the size hint
+// when the file grew since it was measured.
 std::expected<std::string, IoError> read_fd(int fd, std::size_t size_hint) {
   std::string out;
-  out.reserve(size_hint + 1);
-  char buffer[65536];
+  std::size_t length = 0;
+  out.resize(std::max<std::size_t>(size_hint + 1, 4096));
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (length == out.size()) out.resize(out.size() * 2);
+    const ssize_t n = ::read(fd, out.data() + length, out.size() - length);
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(last_os_error());
     }
-    if (n == 0) return out;
-    out.append(buffer, static_cast<std::size_t>(n));
+    if (n == 0) break;
+    length += static_cast<std::size_t>(n);
   }
+  out.resize(length);
+  return out;
 }
 
 IoError nul_in_path_error() {
@@ -157,6 +162,18 @@ class PosixFileSystem final : public FileSystem {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return fail();
     return rename_no_replace_by_link(from, to);
+  }
+
+  std::expected<void, IoError> hard_link(const std::string& from, const std::string& to) override {
+    if (!names_a_file(from) || !names_a_file(to)) return std::unexpected(nul_in_path_error());
+    if (::link(from.c_str(), to.c_str()) != 0) return fail();
+    Descriptor fd(::open(to.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0) {
+      const IoError error = last_os_error();
+      (void)::unlink(to.c_str());
+      return std::unexpected(error);
+    }
+    return {};
   }
 
   std::expected<void, IoError> copy_file(const std::string& from, const std::string& to) override {

@@ -57,6 +57,9 @@ class FileSystem {
   // Copies a regular file's bytes over `to` (created or truncated) and flushes the copy.
   virtual std::expected<void, IoError> copy_file(const std::string& from, const std::string& to) = 0;
   virtual std::expected<void, IoError> remove_file(const std::string& path) = 0;
+  // Gives the regular file `from` the second name `to` (fails with "File exists" when `to` exists) and
+  // forces the file's content to stable storage, so that the new name holds the same durable bytes.
+  virtual std::expected<void, IoError> hard_link(const std::string& from, const std::string& to) = 0;
   // Forces the folder's entries (a rename into it) to stable storage.
   virtual std::expected<void, IoError> sync_dir(const std::string& path) = 0;
   // The names in a folder, "." and ".." left out, sorted bytewise.

@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <expected>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -213,37 +214,52 @@ StoreFileRead<typename Format::Store> recover_store_from_backup(const StoreIo& i
   return backup;
 }
 
-// Validates the store and writes it: the text first (nothing is written when that fails), then the
-// folder, then the current main file's bytes to the backup when they still read as a store, then the
-// main file, each through an atomic replace. A main file that exists but cannot be read is an I/O error
-// and nothing is written.
+// Validates the store and writes it: the current main file's bytes to the backup when they still read as
+// a store, then the store's text over the main file, each through an atomic replace. Nothing is written
+// when the store is invalid or its text cannot be written (a temporary file already made is deleted), nor
+// when a main file exists but cannot be read, since its bytes could not be kept.
+//
+// The text is built on a second thread while this one reads the main file and prepares the backup's
+// temporary file; the backup is renamed into place only once the text exists, and the main file only
+// after the backup.
 template <class Format>
 std::expected<void, StorageError> save_store(const StoreIo& io, const std::string& folder,
                                              const typename Format::Store& store) {
   if (auto valid = Format::validate(store); !valid) return valid;
-  auto text = write_store_json<Format>(store);
-  if (!text) return std::unexpected(std::move(text.error()));
-  if (auto made = io.fs.create_dir_all(folder); !made) return std::unexpected(StorageError::io(made.error()));
+  auto pending_text = std::async(std::launch::async, [&store] { return write_store_json<Format>(store); });
 
-  // The current main file's bytes become the backup when they read as a store. A main file that cannot be
-  // read at all stops the save, since its bytes could not be kept; one that is blank or not a store is
-  // replaced without a backup.
+  // The current main file's bytes become the backup when they read as a store; one that is blank or not
+  // a store is replaced without a backup.
   const std::string main = store_file_path(folder);
-  const auto current = detail::read_existing_file(io, main);
-  if (!current) return std::unexpected(current.error());
-  if (*current) {
-    const std::string& bytes = **current;
-    const bool known_store = detail::ParsedTextMemo<Format>::instance().holds(bytes);
-    if (!known_store && !platform::is_valid_utf8(bytes)) {
-      return std::unexpected(StorageError::io(std::string(platform::kNotUtf8Text)));
-    }
-    const bool is_store = known_store || (!is_blank(bytes) && Format::read(bytes).has_value());
-    if (is_store) {
-      if (auto kept = platform::write_file_atomically(io.fs, io.clock, backup_file_path(folder), bytes);
-          !kept) {
-        return std::unexpected(StorageError::io(kept.error()));
+  std::optional<platform::PreparedReplacement> backup;
+  {
+    const auto current = detail::read_existing_file(io, main);
+    if (!current) return std::unexpected(current.error());
+    if (*current) {
+      const std::string& bytes = **current;
+      const bool known_store = detail::ParsedTextMemo<Format>::instance().holds(bytes);
+      if (!known_store && !platform::is_valid_utf8(bytes)) {
+        return std::unexpected(StorageError::io(std::string(platform::kNotUtf8Text)));
+      }
+      const bool is_store = known_store || (!is_blank(bytes) && Format::read(bytes).has_value());
+      if (is_store) {
+        // The main file is only ever replaced, never written in place, so a second name of it keeps
+        // exactly these bytes and nothing is copied. Where that cannot be made (a file system without
+        // hard links), the bytes are written out.
+        const std::string backup_path = backup_file_path(folder);
+        auto prepared = platform::prepare_atomic_link(io.fs, io.clock, backup_path, main);
+        if (!prepared) prepared = platform::prepare_atomic_write(io.fs, io.clock, backup_path, bytes);
+        if (!prepared) return std::unexpected(StorageError::io(prepared.error()));
+        backup.emplace(std::move(*prepared));
       }
     }
+  }
+
+  auto text = pending_text.get();
+  if (!text) return std::unexpected(std::move(text.error()));
+  if (auto made = io.fs.create_dir_all(folder); !made) return std::unexpected(StorageError::io(made.error()));
+  if (backup) {
+    if (auto kept = backup->commit(); !kept) return std::unexpected(StorageError::io(kept.error()));
   }
   if (auto written = platform::write_file_atomically(io.fs, io.clock, main, *text); !written) {
     return std::unexpected(StorageError::io(written.error()));

@@ -199,6 +199,9 @@ class RaceFileSystem final : public platform::FileSystem {
   std::expected<void, platform::IoError> remove_file(const std::string& p) override {
     return real().remove_file(p);
   }
+  std::expected<void, platform::IoError> hard_link(const std::string& from, const std::string& to) override {
+    return real().hard_link(from, to);
+  }
   std::expected<void, platform::IoError> sync_dir(const std::string& p) override {
     return real().sync_dir(p);
   }

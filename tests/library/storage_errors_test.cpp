@@ -207,7 +207,11 @@ TEST(StorageErrors, AStoreThatBreaksItsRulesIsRefusedByEveryCommand) {
   }
 }
 
+// A failed save leaves the store file as it was. The backup may already hold the store file's bytes
+// when the failure comes after it was refreshed; nothing else changes.
 TEST(StorageErrors, AFailedSaveKeepsTheStoreFileAndAFollowingLoadSeesNoChange) {
+  const std::string main = "com.sonvira.desktop/sonvira.storage.json";
+  const std::string backup = "com.sonvira.desktop/sonvira.storage.backup.json";
   for (const FsStep step : {FsStep::open, FsStep::write, FsStep::flush, FsStep::rename}) {
     StorageFixture fx;
     testing::write_bytes(fx.root / "a.wav", "RIFF");
@@ -220,7 +224,12 @@ TEST(StorageErrors, AFailedSaveKeepsTheStoreFileAndAFollowingLoadSeesNoChange) {
       fx.fs.clear_faults();
       ASSERT_FALSE(answer) << command.name;
       EXPECT_EQ(answer.error(), "Storage I/O error: Permission denied (os error 13)") << command.name;
-      EXPECT_EQ(fx.files(), before) << command.name << " with a failing step " << static_cast<int>(step);
+      auto after = fx.files();
+      if (after.contains(backup)) {
+        EXPECT_EQ(after[backup], before.at(main)) << command.name;
+        after.erase(backup);
+      }
+      EXPECT_EQ(after, before) << command.name << " with a failing step " << static_cast<int>(step);
     }
   }
 }

@@ -24,6 +24,7 @@ enum class FsStep {
   rename_no_replace,
   copy,
   remove,
+  hard_link,
   sync_dir,
   list_dir,
 };
@@ -89,6 +90,10 @@ class FaultInjectingFileSystem final : public FileSystem {
     if (auto error = check(FsStep::remove, path)) return std::unexpected(*error);
     return inner_.remove_file(path);
   }
+  std::expected<void, IoError> hard_link(const std::string& from, const std::string& to) override {
+    if (auto error = check(FsStep::hard_link, to)) return std::unexpected(*error);
+    return inner_.hard_link(from, to);
+  }
   std::expected<void, IoError> sync_dir(const std::string& path) override {
     if (auto error = check(FsStep::sync_dir, path)) return std::unexpected(*error);
     return inner_.sync_dir(path);
@@ -122,6 +127,8 @@ class FaultInjectingFileSystem final : public FileSystem {
         return "copy";
       case FsStep::remove:
         return "remove";
+      case FsStep::hard_link:
+        return "hard_link";
       case FsStep::sync_dir:
         return "sync_dir";
       case FsStep::list_dir:

@@ -331,22 +331,25 @@ TEST(StoreFile, SaveRefusesWhatTheNextLoadWouldRefuse) {
 }
 
 // Every injected failure gives its I/O text, leaves the main file old (or new) and loadable, and leaves
-// no temporary file behind.
+// no temporary file behind. The backup is normally a second name of the previous main file; the cases
+// marked without links run on a file system that cannot make one, where the bytes are written out.
 TEST(StoreFile, InjectedFailuresDuringSave) {
   struct Case {
     FsStep step;
     std::string path_contains;
     int pass_first;
     const char* main_after;  // "old" or "new"
+    bool without_links = false;
   };
   const Case cases[] = {
       {FsStep::create_dir, "", 0, "old"},
       {FsStep::metadata, "sonvira.storage.json", 0, "old"},
       {FsStep::read, "sonvira.storage.json", 0, "old"},  // the bytes for the backup
-      {FsStep::open, "backup", 0, "old"},
-      {FsStep::write, "backup", 0, "old"},
-      {FsStep::flush, "backup", 0, "old"},
       {FsStep::rename, "backup", 0, "old"},
+      {FsStep::open, "backup", 0, "old", true},
+      {FsStep::write, "backup", 0, "old", true},
+      {FsStep::flush, "backup", 0, "old", true},
+      {FsStep::rename, "backup", 0, "old", true},
       {FsStep::open, ".sonvira.storage.json.", 0, "old"},
       {FsStep::write, ".sonvira.storage.json.", 0, "old"},
       {FsStep::flush, ".sonvira.storage.json.", 0, "old"},
@@ -356,9 +359,11 @@ TEST(StoreFile, InjectedFailuresDuringSave) {
   for (const Case& c : cases) {
     StoreFolder s;
     ASSERT_TRUE(s.save(mini("old")));
+    if (c.without_links) s.fs.fail(FsStep::hard_link, EPERM, "backup");
     s.fs.fail(c.step, EIO, c.path_contains, c.pass_first);
     const auto saved = s.save(mini("new"));
-    const std::string what = std::string(FaultInjectingFileSystem::step_name(c.step)) + " " + c.path_contains;
+    const std::string what = std::string(FaultInjectingFileSystem::step_name(c.step)) + " " +
+                             c.path_contains + (c.without_links ? " without links" : "");
     ASSERT_FALSE(saved) << what;
     EXPECT_TRUE(s.fs.all_faults_hit()) << what;
     EXPECT_EQ(storage_error_message(saved.error()), "Storage I/O error: Input/output error (os error 5)")
@@ -366,6 +371,50 @@ TEST(StoreFile, InjectedFailuresDuringSave) {
     for (const auto& [name, bytes] : s.files()) EXPECT_FALSE(name.ends_with(".tmp")) << what << ": " << name;
     EXPECT_EQ(*s.load(), mini(c.main_after)) << what;
   }
+}
+
+// Where the backup cannot be a second name of the main file, for whatever reason, its bytes are copied
+// and the save goes on; the backup ends up the same either way.
+TEST(StoreFile, BackupIsCopiedWhereItCannotBeLinked) {
+  for (const int errnum : {EPERM, EIO}) {
+    StoreFolder s;
+    ASSERT_TRUE(s.save(mini("one")));
+    ASSERT_TRUE(s.save(mini("two")));
+    s.fs.fail(FsStep::hard_link, errnum, "backup");
+    ASSERT_TRUE(s.save(mini("three")));
+    EXPECT_TRUE(s.fs.all_faults_hit());
+    EXPECT_EQ(s.files(), (Files{{"data/", ""},
+                                {"data/sonvira.storage.backup.json", mini_text(mini("two"))},
+                                {"data/sonvira.storage.json", mini_text(mini("three"))}}))
+        << errnum;
+  }
+}
+
+// The backup keeps its bytes when the main file that it was made from is replaced, and a save that cannot
+// write its text leaves both files as they were.
+TEST(StoreFile, BackupOutlivesTheMainFileItWasMadeFrom) {
+  StoreFolder s;
+  ASSERT_TRUE(s.save(mini("one")));
+  ASSERT_TRUE(s.save(mini("two")));
+  ASSERT_TRUE(s.save(mini("three")));
+  EXPECT_EQ(s.files()["data/sonvira.storage.backup.json"], mini_text(mini("two")));
+  const auto refused = s.save(MiniStore{10, "bad \xC3", 1.0, {}});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(s.files(), (Files{{"data/", ""},
+                              {"data/sonvira.storage.backup.json", mini_text(mini("two"))},
+                              {"data/sonvira.storage.json", mini_text(mini("three"))}}));
+
+  // A save that fails after the backup was refreshed leaves backup and main file one file; the next save
+  // still ends with the two files apart and no temporary file.
+  s.fs.fail(FsStep::open, EIO, ".sonvira.storage.json.");
+  ASSERT_FALSE(s.save(mini("four")));
+  EXPECT_EQ(s.files(), (Files{{"data/", ""},
+                              {"data/sonvira.storage.backup.json", mini_text(mini("three"))},
+                              {"data/sonvira.storage.json", mini_text(mini("three"))}}));
+  ASSERT_TRUE(s.save(mini("five")));
+  EXPECT_EQ(s.files(), (Files{{"data/", ""},
+                              {"data/sonvira.storage.backup.json", mini_text(mini("three"))},
+                              {"data/sonvira.storage.json", mini_text(mini("five"))}}));
 }
 
 TEST(StoreFile, InjectedFailuresDuringRecovery) {
