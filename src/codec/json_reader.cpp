@@ -28,6 +28,12 @@ constexpr std::array<bool, 256> make_plain_table() {
 }
 constexpr std::array<bool, 256> kPlain = make_plain_table();
 
+// The powers of ten that a double holds exactly.
+constexpr int kMaxExactPowerOfTen = 22;
+constexpr std::array<double, kMaxExactPowerOfTen + 1> kExactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 void append_utf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
@@ -123,9 +129,24 @@ JsonReader::JsonReader(std::string_view text) : text_(text) {}
 
 int JsonReader::peek() {
   const std::size_t n = text_.size();
-  while (pos_ < n && is_space(text_[pos_])) ++pos_;
-  if (pos_ == n) return kEnd;
-  return static_cast<unsigned char>(text_[pos_]);
+  const char* s = text_.data();
+  while (pos_ < n) {
+    const char c = s[pos_];
+    if (c == ' ') {
+      // Indentation comes in long runs of spaces, passed eight at a time.
+      ++pos_;
+      while (n - pos_ >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s + pos_, sizeof word);
+        if (word != 0x2020202020202020ull) break;
+        pos_ += 8;
+      }
+      continue;
+    }
+    if (!is_space(c)) return static_cast<unsigned char>(c);
+    ++pos_;
+  }
+  return kEnd;
 }
 
 bool JsonReader::fail(std::string_view message) {
@@ -262,16 +283,28 @@ bool JsonReader::read_number(JsonNumber& out) {
     return fail_at_next("invalid number");
   }
   bool is_float = false;
+  // The digits as one whole number while it stays exactly representable as a double, and how many of
+  // them follow the point: then mantissa / 10^fraction_digits is the correctly rounded value.
+  constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+  std::uint64_t mantissa = magnitude;
+  int fraction_digits = 0;
+  bool exact = !overflow && magnitude <= kExactLimit;
   if (pos_ < n && text_[pos_] == '.') {
     ++pos_;
     is_float = true;
     if (pos_ == n) return fail("EOF while parsing a value");
     if (!is_digit(text_[pos_])) return fail_at_next("invalid number");
-    while (pos_ < n && is_digit(text_[pos_])) ++pos_;
+    for (; pos_ < n && is_digit(text_[pos_]); ++pos_) {
+      if (!exact) continue;
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(text_[pos_] - '0');
+      ++fraction_digits;
+      exact = mantissa <= kExactLimit;
+    }
   }
   if (pos_ < n && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
     ++pos_;
     is_float = true;
+    exact = false;
     if (pos_ < n && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
     if (pos_ == n) return fail("EOF while parsing a value");
     if (!is_digit(text_[pos_])) return fail_at_next("invalid number");
@@ -289,6 +322,12 @@ bool JsonReader::read_number(JsonNumber& out) {
       out.signed_value = static_cast<std::int64_t>(0 - magnitude);
       return true;
     }
+  }
+  if (exact && fraction_digits <= kMaxExactPowerOfTen) {
+    const double value = static_cast<double>(mantissa) / kExactPowersOfTen[fraction_digits];
+    out.kind = JsonKind::Float;
+    out.float_value = negative ? -value : value;
+    return true;
   }
   std::string_view token = text_.substr(start, pos_ - start);
   double value = 0.0;
@@ -506,6 +545,10 @@ bool JsonReader::array_next(bool& first) {
 }
 
 bool JsonReader::object_next(bool& first, std::string_view& key) {
+  return object_next(first, key, std::string_view());
+}
+
+bool JsonReader::object_next(bool& first, std::string_view& key, std::string_view expected) {
   if (failed_) return false;
   int c = peek();
   if (c == kEnd) return fail("EOF while parsing an object");
@@ -530,7 +573,16 @@ bool JsonReader::object_next(bool& first, std::string_view& key) {
     return fail_at_next(value_start ? "key must be a string" : "expected `\"`");
   }
   ++pos_;
-  if (!read_string_body(key)) return false;
+  // A key without escapes is its bytes between the quotes, so the expected key followed by its closing
+  // quote is that key.
+  const std::size_t rest = text_.size() - pos_;
+  if (!expected.empty() && rest > expected.size() && text_[pos_ + expected.size()] == '"' &&
+      std::memcmp(text_.data() + pos_, expected.data(), expected.size()) == 0) {
+    key = text_.substr(pos_, expected.size());
+    pos_ += expected.size() + 1;
+  } else if (!read_string_body(key)) {
+    return false;
+  }
   c = peek();
   if (c == kEnd) return fail("EOF while parsing an object");
   if (c != ':') return fail_at_next("expected `:`");

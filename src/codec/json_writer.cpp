@@ -3,7 +3,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace sonvira::codec {
 namespace {
@@ -46,6 +48,44 @@ char* lay_out_float(bool negative, const char* digits, int n, int e, int low, in
   return r.ptr;
 }
 
+// The shortest form of a double that is a decimal with at most six places (levels, times and ratios
+// mostly are): for the fewest places k whose nearest k-place decimal reads back as the value, that
+// decimal. While |value| * 10^k stays below 2^50 (and so |value| below 10^15, written without exponent),
+// doubles lie closer together than 10^-k / 4, so at most one k-place decimal reads back as the value, the
+// scaled value rounds to it, and no shorter form exists than the one with the fewest places: the result is
+// the shortest form. Answers nullptr when no such decimal exists, and for values that it does not cover.
+char* format_short_decimal(double value, char* p) {
+  constexpr int kMaxPlaces = 6;
+  constexpr double kScale[kMaxPlaces + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+  constexpr std::uint64_t kUnit[kMaxPlaces + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  constexpr double kLimit = 1125899906842624.0;  // 2^50
+  const double magnitude = std::fabs(value);
+  // Below 10^-5 the form has an exponent.
+  if (magnitude < 1e-5) return nullptr;
+  for (int k = 0; k <= kMaxPlaces; ++k) {
+    const double scaled = magnitude * kScale[k];
+    if (scaled >= kLimit) return nullptr;
+    const double nearest = std::nearbyint(scaled);
+    if (nearest == 0 || nearest / kScale[k] != magnitude) continue;
+    const auto digits = static_cast<std::uint64_t>(nearest);
+    if (value < 0) *p++ = '-';
+    p = std::to_chars(p, p + 20, digits / kUnit[k]).ptr;
+    *p++ = '.';
+    if (k == 0) {
+      *p++ = '0';
+      return p;
+    }
+    // Exactly k places, none of them a trailing zero (fewer places would have read back).
+    std::uint64_t fraction = digits % kUnit[k];
+    for (int i = k - 1; i >= 0; --i) {
+      p[i] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    return p + k;
+  }
+  return nullptr;
+}
+
 // Splits the shortest scientific form of to_chars ("-1.2345e+17") into digits and exponent.
 template <class Float>
 char* format_float(Float value, char* buf, int low, int high) {
@@ -59,6 +99,9 @@ char* format_float(Float value, char* buf, int low, int high) {
     if (negative) *p++ = '-';
     std::memcpy(p, "0.0", 3);
     return p + 3;
+  }
+  if constexpr (std::is_same_v<Float, double>) {
+    if (char* end = format_short_decimal(value, buf)) return end;
   }
   std::array<char, 48> sci{};
   auto r = std::to_chars(sci.data(), sci.data() + sci.size(), negative ? -value : value,

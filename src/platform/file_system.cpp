@@ -78,18 +78,26 @@ class PosixWritableFile final : public WritableFile {
 std::expected<std::string, IoError> read_fd(int fd, std::size_t size_hint) {
   std::string out;
   std::size_t length = 0;
-  out.resize(std::max<std::size_t>(size_hint + 1, 4096));
-  for (;;) {
-    if (length == out.size()) out.resize(out.size() * 2);
-    const ssize_t n = ::read(fd, out.data() + length, out.size() - length);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(last_os_error());
-    }
-    if (n == 0) break;
-    length += static_cast<std::size_t>(n);
+  std::size_t room = std::max<std::size_t>(size_hint + 1, 4096);
+  int error = 0;
+  for (bool full = true; full; room *= 2) {
+    // The bytes read so far stay in place when the string grows.
+    out.resize_and_overwrite(room, [&](char* buf, std::size_t size) {
+      while (length < size) {
+        const ssize_t n = ::read(fd, buf + length, size - length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        length += static_cast<std::size_t>(n);
+      }
+      full = length == size;
+      return length;
+    });
   }
-  out.resize(length);
+  if (error != 0) {
+    errno = error;
+    return std::unexpected(last_os_error());
+  }
   return out;
 }
 

@@ -94,20 +94,26 @@ inline std::expected<std::optional<std::string>, StorageError> read_existing_fil
 
 }  // namespace detail
 
-// Reads one store file. Only a path that does not exist, or a text that is blank (Unicode White_Space),
-// holds no store; a file that cannot be read, is not UTF-8 (a folder of that name included) is an I/O
-// error, and a text that is not one store a JSON error.
+// Reads one store file (Format::read must refuse a text that is not UTF-8). Only a path that does not
+// exist, or a text that is blank (Unicode White_Space), holds no store; a file that cannot be read or is
+// not UTF-8 (a folder of that name included) is an I/O error, and a text that is not one store a JSON
+// error.
 template <class Format>
 StoreFileRead<typename Format::Store> read_store_file(const StoreIo& io, const std::string& path) {
   auto bytes = detail::read_existing_file(io, path);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   if (!*bytes) return std::nullopt;
   std::string& text = **bytes;
-  if (!platform::is_valid_utf8(text))
-    return std::unexpected(StorageError::io(std::string(platform::kNotUtf8Text)));
+  // A text that is not UTF-8 is neither blank (its bad bytes are no white space) nor one store (the
+  // reader refuses bad bytes), so the whole text is checked only when it does not read as a store, to
+  // tell the I/O error from the JSON error.
   if (is_blank(text)) return std::nullopt;
   auto store = Format::read(text);
-  if (!store) return std::unexpected(StorageError::json(std::move(store.error())));
+  if (!store) {
+    if (!platform::is_valid_utf8(text))
+      return std::unexpected(StorageError::io(std::string(platform::kNotUtf8Text)));
+    return std::unexpected(StorageError::json(std::move(store.error())));
+  }
   detail::ParsedTextMemo<Format>::instance().remember(std::move(text));
   return std::optional<typename Format::Store>(std::move(*store));
 }

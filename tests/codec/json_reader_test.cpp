@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 
 namespace sonvira::codec {
@@ -159,6 +162,46 @@ TEST(JsonReader, NumbersKeepTheirKind) {
   auto tiny_negative = parse_json("-1e-400");
   ASSERT_TRUE(tiny_negative.value.is_float());
   EXPECT_TRUE(std::signbit(tiny_negative.value.as_float()));
+}
+
+// Plain decimals (no exponent) with few enough digits are read by a division of two exact numbers; every
+// other form by the general conversion. Both must give the correctly rounded double, bit for bit, at the
+// edges of the short form (2^53, 22 fraction digits, trailing zeros) and for random digit strings.
+TEST(JsonReader, DecimalsReadCorrectlyRounded) {
+  std::vector<std::string> texts = {"9007199254740992.5",
+                                    "9007199254740993.0",
+                                    "900719925474099.3",
+                                    "0.9007199254740993",
+                                    "0.0000000000000000000001",
+                                    "0.00000000000000000000001",
+                                    "1.2500000000000000000000000",
+                                    "-0.0",
+                                    "0.30000000000000004",
+                                    "123456789.987654321",
+                                    "-14.23",
+                                    "0.1e1",
+                                    "179.9999999999999"};
+  std::mt19937_64 random(20261215);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 20);
+    std::string number = random() % 2 == 0 ? "-" : "";
+    std::string all;
+    for (int d = 0; d < digits; ++d) all.push_back(static_cast<char>('0' + random() % 10));
+    const auto point = static_cast<std::size_t>(random() % static_cast<std::uint64_t>(digits));
+    std::string whole = all.substr(0, point + 1);
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+    number += whole + "." + (point + 1 < all.size() ? all.substr(point + 1) : "0");
+    texts.push_back(number);
+  }
+  for (const std::string& text : texts) {
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    auto result = parse_json(text);
+    ASSERT_TRUE(result.ok) << text << ": " << result.error.text();
+    ASSERT_TRUE(result.value.is_float()) << text;
+    const double got = result.value.as_float();
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+  }
 }
 
 TEST(JsonReader, TextEscapesAreDecoded) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -66,6 +69,41 @@ TEST(JsonWriter, Float64FormReadsBackExactly) {
     auto result = parse_json(text);
     ASSERT_TRUE(result.ok) << text;
     EXPECT_EQ(result.value.as_float(), v) << text;
+  }
+}
+
+// Doubles that are short decimals take a quicker road to their shortest form; either road must give what
+// the shortest round-trip conversion gives. Within the range written without exponent that is the
+// shortest fixed form, with ".0" after a whole number.
+TEST(JsonWriter, Float64FormIsTheShortestForShortDecimalsAndOthers) {
+  std::mt19937_64 random(20261215);
+  std::vector<double> values = {0.1,
+                                0.2,
+                                0.3,
+                                1e-5,
+                                0.000123,
+                                123456.789012,
+                                99999999999.999,
+                                1125899906842.6,
+                                4503599627370496.0,
+                                180.0,
+                                -14.23,
+                                0.30000000000000004};
+  for (int i = 0; i < 200000; ++i) {
+    const double scale = std::pow(10.0, static_cast<double>(random() % 9));
+    const auto digits = static_cast<double>(random() % 100000000000000ull);
+    double v = digits / scale / std::pow(10.0, static_cast<double>(random() % 6));
+    if (i % 4 == 0)
+      v = std::ldexp(static_cast<double>(random() % (1ull << 53)), -static_cast<int>(random() % 60));
+    values.push_back(random() % 2 == 0 ? v : -v);
+  }
+  for (const double v : values) {
+    const double magnitude = std::fabs(v);
+    if (magnitude < 1e-5 || magnitude >= 1e15) continue;
+    char buf[64];
+    std::string expected(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed).ptr);
+    if (expected.find('.') == std::string::npos) expected += ".0";
+    ASSERT_EQ(f64_text(v), expected) << std::hexfloat << v;
   }
 }
 

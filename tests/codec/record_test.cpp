@@ -245,6 +245,29 @@ TEST(Record, UnknownKeysAreSkippedWhateverTheyHold) {
   EXPECT_EQ(text_road(R"({"x":[1,],)" + rest + "}"), "trailing comma at line 1 column 9");
 }
 
+// Store text is read expecting its keys in table order; keys in any other order, keys that only begin
+// like the expected one, and escaped keys read the same.
+TEST(Record, KeysReadInAnyOrderAndSpelling) {
+  const std::string in_order =
+      R"({"name":"a","kind":"dcOffset","count":1,"index":0,"actual":null,"volume":0.5})";
+  const std::string shuffled =
+      R"({"volume":0.5,"actual":null,"index":0,"count":1,"kind":"dcOffset","name":"a"})";
+  const std::string lookalikes = R"({"nam":1,"namex":2,"name":"a","kin":3,"kind":"dcOffset","count":1,)"
+                                 R"("index":0,"actual":null,"volume":0.5})";
+  const std::string escaped = R"({"name":"a","kind":"dcOffset","count":1,"index":0,"actual":null,)"
+                              R"("volume":0.5})";
+  const auto expected = read_stored_text<Track>(in_order);
+  ASSERT_TRUE(expected) << expected.error();
+  EXPECT_EQ(expected->volume, 0.5);
+  for (const std::string& text : {shuffled, lookalikes, escaped}) {
+    const auto read = read_stored_text<Track>(text);
+    ASSERT_TRUE(read) << text << ": " << read.error();
+    EXPECT_EQ(*read, *expected) << text;
+  }
+  EXPECT_EQ(text_road(R"({"name":"a","name":"b","kind":"dcOffset","count":1,"index":0,"actual":null})"),
+            "duplicate field `name` at line 1 column 19");
+}
+
 TEST(Record, ValuesVisitKeysInAscendingOrderTextInItsOrder) {
   // "name" is wrong and "count" is wrong: the value road meets "count" first, the text road "name".
   const std::string text = R"({"name":1,"kind":"dcOffset","count":"x","index":0,"actual":null})";
