@@ -10,8 +10,9 @@ std::expected<codec::AppStorageData, std::string> AppStoreFormat::read(std::stri
   return codec::read_store_text(text);
 }
 
-std::expected<std::string, std::string> AppStoreFormat::write(const codec::AppStorageData& store) {
-  return codec::write_store_json(store);
+std::expected<std::string, std::string> AppStoreFormat::write(const codec::AppStorageData& store,
+                                                              std::size_t size_hint) {
+  return codec::write_store_json(store, size_hint);
 }
 
 std::expected<void, StorageError> AppStoreFormat::validate(const codec::AppStorageData& store) {

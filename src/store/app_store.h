@@ -17,7 +17,7 @@ namespace sonvira::store {
 struct AppStoreFormat {
   using Store = codec::AppStorageData;
   static std::expected<Store, std::string> read(std::string_view text);
-  static std::expected<std::string, std::string> write(const Store& store);
+  static std::expected<std::string, std::string> write(const Store& store, std::size_t size_hint = 0);
   static std::expected<void, StorageError> validate(const Store& store);
   static void upgrade(Store& store);
   static Store make_default();

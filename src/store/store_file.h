@@ -13,6 +13,7 @@
 //     // The indented store text, or why the store cannot be written so that it reads back (a number
 //     // that JSON cannot hold in a required key).
 //     static std::expected<std::string, std::string> write(const Store& store);
+//     // (or write(store, size_hint), size_hint the length the text is likely to have, 0 when unknown)
 //     static std::expected<void, StorageError> validate(const Store& store);
 //     static void upgrade(Store& store);        // repairs of stores older than the current schema
 //     static Store make_default();              // the store of a folder without one
@@ -73,6 +74,10 @@ class ParsedTextMemo {
     std::lock_guard lock(mutex_);
     return known_ && text_ == text;
   }
+  std::size_t size() {
+    std::lock_guard lock(mutex_);
+    return known_ ? text_.size() : 0;
+  }
 
  private:
   std::mutex mutex_;
@@ -120,9 +125,17 @@ StoreFileRead<typename Format::Store> read_store_file(const StoreIo& io, const s
 
 // The indented store text. A store that the next load would refuse (a required number that JSON cannot
 // hold, a text that is not UTF-8) is a JSON error, so that it is never written.
+// A format's writer may take the expected length of the text as a second argument.
 template <class Format>
-std::expected<std::string, StorageError> write_store_json(const typename Format::Store& store) {
-  auto text = Format::write(store);
+std::expected<std::string, StorageError> write_store_json(const typename Format::Store& store,
+                                                          std::size_t size_hint = 0) {
+  auto text = [&] {
+    if constexpr (requires { Format::write(store, size_hint); }) {
+      return Format::write(store, size_hint);
+    } else {
+      return Format::write(store);
+    }
+  }();
   if (!text) return std::unexpected(StorageError::json(std::move(text.error())));
   if (!platform::is_valid_utf8(*text)) {
     return std::unexpected(StorageError::json(std::string(platform::kNotUtf8Text)));
@@ -232,7 +245,10 @@ template <class Format>
 std::expected<void, StorageError> save_store(const StoreIo& io, const std::string& folder,
                                              const typename Format::Store& store) {
   if (auto valid = Format::validate(store); !valid) return valid;
-  auto pending_text = std::async(std::launch::async, [&store] { return write_store_json<Format>(store); });
+  // The text last read is most likely the main file's, and the new text about as long.
+  const std::size_t size_hint = detail::ParsedTextMemo<Format>::instance().size();
+  auto pending_text = std::async(std::launch::async,
+                                 [&store, size_hint] { return write_store_json<Format>(store, size_hint); });
 
   // The current main file's bytes become the backup when they read as a store; one that is blank or not
   // a store is replaced without a backup.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -67,12 +68,13 @@ std::expected<AppStorageData, std::string> read_store_text(std::string_view text
   return read_stored_text<AppStorageData>(text);
 }
 
-std::expected<std::string, std::string> write_store_json(const AppStorageData& store) {
+std::expected<std::string, std::string> write_store_json(const AppStorageData& store, std::size_t size_hint) {
   if (auto path = find_non_finite_required_number(store)) {
     return std::unexpected(fmt::format("cannot store the number at `{}`: it is not finite", *path));
   }
   std::string out;
-  out.reserve(128);
+  // A little more than the hint, since a change usually makes the text a little longer.
+  out.reserve(std::max<std::size_t>(128, size_hint + size_hint / 16));
   JsonWriter writer(out, JsonStyle::Indented);
   write_value(writer, store);
   if (const auto valid = valid_utf8_prefix(out); valid != out.size()) {

@@ -34,8 +34,10 @@ std::expected<AppStorageData, std::string> read_stored_app_storage_data(JsonRead
 std::expected<AppStorageData, std::string> read_store_text(std::string_view text);
 
 // The indented store text. Refused, rather than written with null in their place, when a required number is
-// not finite (it could not be read back) or a text is not valid UTF-8.
-std::expected<std::string, std::string> write_store_json(const AppStorageData& store);
+// not finite (it could not be read back) or a text is not valid UTF-8. size_hint: the length the text is
+// expected to have (the previous store text's, say), so that it is built without growing; 0 when unknown.
+std::expected<std::string, std::string> write_store_json(const AppStorageData& store,
+                                                         std::size_t size_hint = 0);
 
 std::size_t match_app_storage_data_field(std::string_view key);
 
