@@ -15,6 +15,7 @@
 //     static std::expected<std::string, std::string> write(const Store& store);
 //     // (or write(store, size_hint), size_hint the length the text is likely to have, 0 when unknown)
 //     static std::expected<void, StorageError> validate(const Store& store);
+//     static bool writable(const Store& store);  // optional: whether write will succeed
 //     static void upgrade(Store& store);        // repairs of stores older than the current schema
 //     static Store make_default();              // the store of a folder without one
 //   };
@@ -239,8 +240,8 @@ StoreFileRead<typename Format::Store> recover_store_from_backup(const StoreIo& i
 // when a main file exists but cannot be read, since its bytes could not be kept.
 //
 // The text is built on a second thread while this one reads the main file and prepares the backup's
-// temporary file; the backup is renamed into place only once the text exists, and the main file only
-// after the backup.
+// temporary file. The backup is renamed into place once the text is sure to be written: at once when the
+// format can tell so in advance, else when the text is there. The main file is replaced last.
 template <class Format>
 std::expected<void, StorageError> save_store(const StoreIo& io, const std::string& folder,
                                              const typename Format::Store& store) {
@@ -277,6 +278,12 @@ std::expected<void, StorageError> save_store(const StoreIo& io, const std::strin
     }
   }
 
+  bool text_certain = false;
+  if constexpr (requires { Format::writable(store); }) text_certain = backup && Format::writable(store);
+  if (text_certain) {
+    if (auto kept = backup->commit(); !kept) return std::unexpected(StorageError::io(kept.error()));
+    backup.reset();
+  }
   auto text = pending_text.get();
   if (!text) return std::unexpected(std::move(text.error()));
   if (auto made = io.fs.create_dir_all(folder); !made) return std::unexpected(StorageError::io(made.error()));

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "codec/records/record_codecs.h"
 #include "codec/records_fixtures.h"
@@ -131,6 +134,35 @@ TEST(StoreRoot, TextsThatAreNotUtf8AreNeverStored) {
   EXPECT_TRUE(write_store_json(store).error().starts_with("cannot store a text that is not valid UTF-8"));
   store.recentFiles = {RecentFile{"/m\xC3\xBCsik/\xF0\x9F\x8E\xB5.wav", 1}};
   EXPECT_TRUE(write_store_json(store));
+}
+
+// Whether the store can be written is known in advance, and agrees with the writer, wherever the bad
+// text or number sits: deep in a record, in a list, an optional record, a text map or a JSON value.
+TEST(StoreRoot, WritabilityIsKnownBeforeWriting) {
+  const std::string bad = "\xED\xA0\x80";  // an encoded surrogate
+  const std::vector<std::pair<const char*, std::function<void(AppStorageData&)>>> changes = {
+      {"recent file", [&](AppStorageData& s) { s.recentFiles[0].path = bad; }},
+      {"version note", [&](AppStorageData& s) { s.trackProjects[0].versions[0].notes = bad; }},
+      {"nested file name",
+       [&](AppStorageData& s) { s.trackProjects[0].versions[0].historyEntry.fileName = "a" + bad; }},
+      {"reference tag", [&](AppStorageData& s) { s.references[0].tags.push_back(bad); }},
+      {"rule value",
+       [&](AppStorageData& s) { s.analysisHistory[0].triggeredRules[0].actualValue = JsonValue(bad); }},
+      {"finding replacement",
+       [&](AppStorageData& s) {
+         s.analysisHistory[0].exportCheck->findings[1].replacements["actual"] = bad;
+       }},
+      {"score", [&](AppStorageData& s) { s.analysisHistory[0].score = std::nan(""); }},
+  };
+  const AppStorageData good = fixtures::full_store();
+  ASSERT_TRUE(store_text_can_be_written(good));
+  ASSERT_TRUE(write_store_json(good));
+  for (const auto& [where, change] : changes) {
+    AppStorageData store = good;
+    change(store);
+    EXPECT_FALSE(store_text_can_be_written(store)) << where;
+    EXPECT_FALSE(write_store_json(store)) << where;
+  }
 }
 
 TEST(SettingsCodec, KeyTables) {

@@ -213,6 +213,32 @@ TEST(AppStore, SaveRefusesANumberJsonCannotHold) {
   EXPECT_EQ(s.files(), Files{});
 }
 
+// A store that cannot be written, saved over a main file and backup, leaves both as they were (the
+// backup is renamed into place early only when the text is sure to be written).
+TEST(AppStore, SaveThatCannotBeWrittenKeepsMainFileAndBackup) {
+  StoreFolder s;
+  AppStorageData store = codec::default_app_storage_data();
+  store.recentFiles = {{"/music/one.wav", 1}};
+  ASSERT_TRUE(save_store(s.io, s.folder, store));
+  store.recentFiles = {{"/music/two.wav", 2}};
+  ASSERT_TRUE(save_store(s.io, s.folder, store));
+  ASSERT_TRUE(load_store(s.io, s.folder));
+  const Files before = s.files();
+  for (const bool bad_text : {true, false}) {
+    AppStorageData bad = store;
+    if (bad_text) {
+      bad.recentFiles = {{"/music/\xC3\x28.wav", 3}};
+    } else {
+      bad.analysisHistory.push_back(legacy_entry());
+      bad.analysisHistory[0].score = std::nan("");
+    }
+    const auto saved = save_store(s.io, s.folder, bad);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().kind, StorageErrorKind::Json) << storage_error_message(saved.error());
+    EXPECT_EQ(s.files(), before) << bad_text;
+  }
+}
+
 TEST(AppStore, LargeStoreRoundTrips) {
   StoreFolder s;
   const AppStorageData store = testing::store_at_limits(1);

@@ -39,6 +39,9 @@ std::expected<AppStorageData, std::string> read_store_text(std::string_view text
 std::expected<std::string, std::string> write_store_json(const AppStorageData& store,
                                                          std::size_t size_hint = 0);
 
+// Whether write_store_json would write the store: its required numbers are finite and its texts UTF-8.
+bool store_text_can_be_written(const AppStorageData& store);
+
 std::size_t match_app_storage_data_field(std::string_view key);
 
 }  // namespace sonvira::codec
