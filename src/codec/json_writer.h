@@ -56,6 +56,8 @@ class JsonWriter {
   void end_array();
   // The key of the next member of the innermost object; its value follows with one of the calls below.
   void key(std::string_view name);
+  // The same for a key known to need no escape (the keys of record tables).
+  void plain_key(std::string_view name);
 
   void null();
   void flag(bool value);

@@ -117,6 +117,7 @@ inline constexpr bool is_optional<std::optional<X>> = true;
 void table_error_none_needs_std_optional();
 void table_error_key_declared_twice();
 void table_error_too_many_fields();
+void table_error_key_needs_escape();
 }  // namespace detail
 
 template <class R, class M, class F>
@@ -164,6 +165,13 @@ constexpr auto record(std::string_view name, First first, Rest... rest) {
   constexpr std::size_t n = 1 + sizeof...(Rest);
   if (n > 64) detail::table_error_too_many_fields();
   std::array<std::string_view, n> keys = {first.key, rest.key...};
+  // Keys are written as they stand, without escaping.
+  for (const std::string_view key : keys) {
+    for (const char c : key) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\')
+        detail::table_error_key_needs_escape();
+    }
+  }
   for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t j = i + 1; j < n; ++j) {
       if (keys[i] == keys[j]) detail::table_error_key_declared_twice();
@@ -373,7 +381,7 @@ struct RecordForm {
   static void write(JsonWriter& writer, const R& value) {
     writer.begin_object();
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((writer.key(std::get<I>(table.fields).key),
+      ((writer.plain_key(std::get<I>(table.fields).key),
         FieldAt<I>::Form::write(writer, value.*(std::get<I>(table.fields).member))),
        ...);
     }
