@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -27,6 +28,21 @@ constexpr std::array<bool, 256> make_plain_table() {
   return t;
 }
 constexpr std::array<bool, 256> kPlain = make_plain_table();
+
+// Whether n bytes at a and b are equal; inline and word by word, for the short keys of records.
+inline bool same_bytes(const char* a, const char* b, std::size_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
+  }
+  for (; n > 0; ++a, ++b, --n) {
+    if (*a != *b) return false;
+  }
+  return true;
+}
 
 // The powers of ten that a double holds exactly.
 constexpr int kMaxExactPowerOfTen = 22;
@@ -545,10 +561,13 @@ bool JsonReader::array_next(bool& first) {
 }
 
 bool JsonReader::object_next(bool& first, std::string_view& key) {
-  return object_next(first, key, std::string_view());
+  bool is_expected = false;
+  return object_next(first, key, std::string_view(), is_expected);
 }
 
-bool JsonReader::object_next(bool& first, std::string_view& key, std::string_view expected) {
+bool JsonReader::object_next(bool& first, std::string_view& key, std::string_view expected,
+                             bool& is_expected) {
+  is_expected = false;
   if (failed_) return false;
   int c = peek();
   if (c == kEnd) return fail("EOF while parsing an object");
@@ -577,9 +596,10 @@ bool JsonReader::object_next(bool& first, std::string_view& key, std::string_vie
   // quote is that key.
   const std::size_t rest = text_.size() - pos_;
   if (!expected.empty() && rest > expected.size() && text_[pos_ + expected.size()] == '"' &&
-      std::memcmp(text_.data() + pos_, expected.data(), expected.size()) == 0) {
+      same_bytes(text_.data() + pos_, expected.data(), expected.size())) {
     key = text_.substr(pos_, expected.size());
     pos_ += expected.size() + 1;
+    is_expected = true;
   } else if (!read_string_body(key)) {
     return false;
   }

@@ -92,8 +92,9 @@ class JsonReader {
   bool begin_object();
   bool object_next(bool& first, std::string_view& key);
   // The same, when the next key is likely `expected` (a record read in the order it is written): that
-  // key is recognised without scanning it. Any other key is read as by object_next.
-  bool object_next(bool& first, std::string_view& key, std::string_view expected);
+  // key is recognised without scanning it, and is_expected tells whether the key was it. Any other key
+  // is read as by object_next.
+  bool object_next(bool& first, std::string_view& key, std::string_view expected, bool& is_expected);
 
   // Skips white space; when the next byte is c, consumes it and returns true (a closing "]" or "}" also
   // closes its level), else returns false and consumes nothing. Not for "[" and "{": use begin_*.

@@ -213,7 +213,7 @@ struct RecordForm {
 
   // The field of a key, or -1. The search starts at `expected`: the store writes keys in table order, so
   // the next key is almost always the field after the last one.
-  static int match(std::string_view key, std::size_t expected = 0) {
+  static int match(std::string_view key, std::size_t expected = kCount) {
     if (expected < kCount && keys[expected] == key) return static_cast<int>(expected);
     for (std::size_t i = 0; i < kCount; ++i) {
       if (keys[i] == key) return static_cast<int>(i);
@@ -336,9 +336,10 @@ struct RecordForm {
     std::uint64_t seen = 0;
     std::string_view key;
     std::size_t expected = 0;
-    for (bool first = true;
-         reader.object_next(first, key, expected < kCount ? keys[expected] : std::string_view());) {
-      int i = match(key, expected);
+    bool is_expected = false;
+    for (bool first = true; reader.object_next(
+             first, key, expected < kCount ? keys[expected] : std::string_view(), is_expected);) {
+      int i = is_expected ? static_cast<int>(expected) : match(key, expected + 1);
       if (i >= 0) expected = static_cast<std::size_t>(i) + 1;
       if (i < 0) {
         if (!reader.skip_value()) return false;
