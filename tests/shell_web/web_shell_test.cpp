@@ -178,5 +178,17 @@ TEST_F(WebShellTest, WithoutACloseListenerACloseRequestClosesAtOnce) {
   shell_->wait();
 }
 
+// A browser keeps idle connections open; stopping must not wait long for them to time out. The bound
+// is generous against the one second the shell grants an idle connection (it used to be five).
+TEST_F(WebShellTest, StopDoesNotWaitLongForAnIdleConnection) {
+  start(false);
+  client_->set_keep_alive(true);
+  ASSERT_EQ(client_->Get("/__sonvira/host.js", auth())->status, 200);
+  ASSERT_EQ(client_->Get("/__sonvira/host.js", auth())->status, 200);
+  const auto before = std::chrono::steady_clock::now();
+  shell_->stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
+}
+
 }  // namespace
 }  // namespace sonvira::shell::web

@@ -89,7 +89,9 @@ describe("interface through the web shell", () => {
 
   it("refuses a request without the token or with a wrong one", async () => {
     assert.equal((await fetch(shell.origin + "/")).status, 403);
-    assert.equal((await fetch(shell.origin + "/?token=0" + shell.token.slice(1))).status, 403);
+    // A token one character off (never the real one, whatever its first character is).
+    const wrong = (shell.token[0] === "0" ? "1" : "0") + shell.token.slice(1);
+    assert.equal((await fetch(shell.origin + "/?token=" + wrong)).status, 403);
     const invoke = await fetch(shell.origin + "/__sonvira/invoke/cancel_audio_analysis", {
       method: "POST",
       body: JSON.stringify({ jobId: "x" }),

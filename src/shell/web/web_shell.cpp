@@ -309,7 +309,9 @@ struct WebShell::State {
 
 void WebShell::State::install_routes() {
   server.set_tcp_nodelay(true);
-  server.set_keep_alive_timeout(5);
+  // An idle connection holds up the shutdown until this runs out, so it stays short; on the loopback a
+  // new connection costs next to nothing.
+  server.set_keep_alive_timeout(1);
   server.set_payload_max_length(64u * 1024u * 1024u);
   server.new_task_queue = [] { return new httplib::ThreadPool(16); };
 
