@@ -56,8 +56,9 @@ inline std::string kept_corrupt_file_path(std::string_view folder, std::uint64_t
 
 namespace detail {
 
-// The last store text of this format that read as a store. A save that follows a load in the same command
-// finds the main file's bytes equal to it and need not parse them a second time; any other text is parsed.
+// The last store text of this format that read as a store, or that a save wrote (the writer's text always
+// reads back as the store). A save that follows a load or a save finds the main file's bytes equal to it
+// and need not parse them a second time; any other text is parsed.
 // Only a byte-for-byte equal text counts, so this never changes what a function answers.
 template <class Format>
 class ParsedTextMemo {
@@ -293,6 +294,8 @@ std::expected<void, StorageError> save_store(const StoreIo& io, const std::strin
   if (auto written = platform::write_file_atomically(io.fs, io.clock, main, *text); !written) {
     return std::unexpected(StorageError::io(written.error()));
   }
+  // What the writer writes reads back as the store, so the next save need not parse it either.
+  detail::ParsedTextMemo<Format>::instance().remember(std::move(*text));
   return {};
 }
 
