@@ -116,5 +116,39 @@ TEST(AtomicWrite, TargetThatIsAFolderIsRefusedAndCleanedUp) {
   EXPECT_EQ(snapshot(dir.path()), (Files{{"t.json/", ""}, {"t.json/inner/", ""}}));
 }
 
+// A prepared replacement touches the target only when committed; one abandoned or dropped leaves no
+// temporary file. Linked, the target becomes a second name of the source, whose bytes it then keeps when
+// the source is replaced; a name taken already moves on to the next nanosecond.
+TEST(AtomicWrite, PreparedReplacementsByBytesAndByLink) {
+  TempFolder dir;
+  FixedClock clock = clock_at_ns(7);
+  FileSystem& fs = system_file_system();
+  write_bytes(dir / "main", "current");
+  write_bytes(dir / "backup", "older");
+  {
+    auto dropped = prepare_atomic_write(fs, clock, dir / "backup", "never");
+    ASSERT_TRUE(dropped);
+    auto abandoned = prepare_atomic_link(fs, clock, dir / "backup", dir / "main");
+    ASSERT_TRUE(abandoned);
+    abandoned->abandon();
+  }
+  EXPECT_EQ(snapshot(dir.path()), (Files{{"backup", "older"}, {"main", "current"}}));
+
+  write_bytes(dir / ".backup.7.tmp", "left by a crash");
+  auto linked = prepare_atomic_link(fs, clock, dir / "backup", dir / "main");
+  ASSERT_TRUE(linked);
+  ASSERT_TRUE(linked->commit());
+  ASSERT_TRUE(write_file_atomically(fs, clock, dir / "main", "new"));
+  EXPECT_EQ(snapshot(dir.path()),
+            (Files{{".backup.7.tmp", "left by a crash"}, {"backup", "current"}, {"main", "new"}}));
+
+  // Linking a file to a name it already has (a backup that is still the main file) leaves one name.
+  auto again = prepare_atomic_link(fs, clock, dir / "main", dir / "main");
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(again->commit());
+  EXPECT_EQ(snapshot(dir.path()),
+            (Files{{".backup.7.tmp", "left by a crash"}, {"backup", "current"}, {"main", "new"}}));
+}
+
 }  // namespace
 }  // namespace sonvira::platform
