@@ -1,6 +1,7 @@
 #include "codec/json_reader.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -149,12 +150,19 @@ int JsonReader::peek() {
   while (pos_ < n) {
     const char c = s[pos_];
     if (c == ' ') {
-      // Indentation comes in long runs of spaces, passed eight at a time.
+      // Indentation comes in long runs of spaces, passed eight at a time; in the last word the first byte
+      // that is no space is found from the lowest differing bit.
       ++pos_;
       while (n - pos_ >= 8) {
         std::uint64_t word;
         std::memcpy(&word, s + pos_, sizeof word);
-        if (word != 0x2020202020202020ull) break;
+        const std::uint64_t other = word ^ 0x2020202020202020ull;
+        if (other != 0) {
+          if constexpr (std::endian::native == std::endian::little) {
+            pos_ += static_cast<std::size_t>(std::countr_zero(other)) / 8;
+          }
+          break;
+        }
         pos_ += 8;
       }
       continue;
@@ -292,7 +300,11 @@ bool JsonReader::read_number(JsonNumber& out) {
   } else if (is_digit(c)) {
     for (; pos_ < n && is_digit(text_[pos_]); ++pos_) {
       auto digit = static_cast<std::uint64_t>(text_[pos_] - '0');
-      if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) overflow = true;
+      // Below this no digit can overflow; the exact test (a division) runs only above it.
+      constexpr std::uint64_t kSafe = (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
+      if (magnitude > kSafe && magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+        overflow = true;
+      }
       magnitude = magnitude * 10 + digit;
     }
   } else {

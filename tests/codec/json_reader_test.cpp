@@ -243,6 +243,16 @@ TEST(JsonReader, WhiteSpaceIsOnlyTheFourJsonCharacters) {
   EXPECT_EQ(error_of(" \t\r\n[ 1 , 2 ] \n"), "ok");
   EXPECT_EQ(error_of("\f[]"), "expected value at line 1 column 1");
   EXPECT_EQ(error_of("[]\v"), "trailing characters at line 1 column 3");
+  // Runs of spaces of every length up to three words end exactly where the next byte is.
+  for (std::size_t spaces = 0; spaces <= 24; ++spaces) {
+    const std::string pad(spaces, ' ');
+    EXPECT_EQ(error_of("[" + pad + "1," + pad + "\n" + pad + "2" + pad + "]"), "ok") << spaces;
+    EXPECT_EQ(error_of("[1,\n" + pad + "x]"), "expected value at line 2 column " + std::to_string(spaces + 1))
+        << spaces;
+    EXPECT_EQ(error_of("[1" + pad + "\t2]"),
+              "expected `,` or `]` at line 1 column " + std::to_string(spaces + 4))
+        << spaces;
+  }
 }
 
 TEST(JsonReader, InvalidTypeNamesWhatWasFound) {
