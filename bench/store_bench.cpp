@@ -5,7 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "../tests/store/store_fixtures.h"
 #include "store/app_store.h"
@@ -59,7 +61,17 @@ void BM_StorageCommand(benchmark::State& state) {
   }
   report(state);
 }
-BENCHMARK(BM_StorageCommand)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The machine may be shared: the command is timed in several repetitions, and their median and fastest
+// are reported next to the mean.
+BENCHMARK(BM_StorageCommand)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true);
 
 // A command that only reads.
 void BM_LoadStore(benchmark::State& state) {
