@@ -174,6 +174,10 @@ class PosixFileSystem final : public FileSystem {
 
   std::expected<void, IoError> hard_link(const std::string& from, const std::string& to) override {
     if (!names_a_file(from) || !names_a_file(to)) return std::unexpected(nul_in_path_error());
+    // Only a regular file itself: a symbolic link would make `to` a second link, not the file's bytes.
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0) return fail();
+    if (!S_ISREG(st.st_mode)) return std::unexpected(os_error(EPERM));
     if (::link(from.c_str(), to.c_str()) != 0) return fail();
     Descriptor fd(::open(to.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0 || ::fsync(fd.get()) != 0) {

@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,23 @@ TEST(FileSystem, CopiesOverAnExistingFile) {
   EXPECT_EQ(fs().copy_file(dir / "none", dir / "dst").error().os_code, ENOENT);
   EXPECT_FALSE(fs().copy_file(dir.path(), dir / "dst2"));
   EXPECT_EQ(fs().metadata(dir / "dst2").error().os_code, ENOENT);
+}
+
+// A second name for a regular file only, never over an existing name, and never for a symbolic link
+// (that would name the link, not the bytes).
+TEST(FileSystem, HardLinksARegularFileOnly) {
+  TempFolder dir;
+  write_bytes(dir / "file", "bytes");
+  write_bytes(dir / "taken", "other");
+  ASSERT_EQ(::symlink((dir / "file").c_str(), (dir / "link").c_str()), 0);
+  ASSERT_TRUE(fs().hard_link(dir / "file", dir / "second"));
+  EXPECT_EQ(read_bytes(dir / "second"), "bytes");
+  EXPECT_EQ(fs().hard_link(dir / "file", dir / "taken").error().os_code, EEXIST);
+  EXPECT_EQ(fs().hard_link(dir / "link", dir / "third").error().os_code, EPERM);
+  EXPECT_EQ(fs().hard_link(dir.path(), dir / "fourth").error().os_code, EPERM);
+  EXPECT_EQ(fs().hard_link(dir / "none", dir / "fifth").error().os_code, ENOENT);
+  // (The listing leaves the symbolic link out.)
+  EXPECT_EQ(snapshot(dir.path()), (Files{{"file", "bytes"}, {"second", "bytes"}, {"taken", "other"}}));
 }
 
 TEST(FileSystem, RemovesListsAndSyncs) {

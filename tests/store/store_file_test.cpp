@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 
 #include "mini_store_format.h"
@@ -388,6 +390,21 @@ TEST(StoreFile, BackupIsCopiedWhereItCannotBeLinked) {
                                 {"data/sonvira.storage.json", mini_text(mini("three"))}}))
         << errnum;
   }
+}
+
+// A main file that is a symbolic link to a store elsewhere is backed up as a copy of that store; the
+// file it points to is left alone.
+TEST(StoreFile, MainFileThatIsASymbolicLinkIsBackedUpByItsBytes) {
+  StoreFolder s;
+  ASSERT_TRUE(s.save(mini("one")));
+  write_bytes(s.root / "elsewhere.json", mini_text(mini("kept")));
+  std::filesystem::remove(s.folder + "/sonvira.storage.json");
+  std::filesystem::create_symlink(s.root / "elsewhere.json", s.folder + "/sonvira.storage.json");
+  ASSERT_TRUE(s.save(mini("two")));
+  EXPECT_EQ(s.files(), (Files{{"data/", ""},
+                              {"data/sonvira.storage.backup.json", mini_text(mini("kept"))},
+                              {"data/sonvira.storage.json", mini_text(mini("two"))},
+                              {"elsewhere.json", mini_text(mini("kept"))}}));
 }
 
 // The backup keeps its bytes when the main file that it was made from is replaced, and a save that cannot
