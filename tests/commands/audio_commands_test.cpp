@@ -200,8 +200,10 @@ TEST_F(AudioCommands, AnalysisSendsProgressFromZeroToOneAndAnswersTheResult) {
 }
 
 TEST_F(AudioCommands, OneJobAtATimeAndCancellation) {
+  // Long enough that the analysis is still running when the cancellation arrives, also when the
+  // machine gives the analysis thread the most of its time.
   const std::string wav = folder / "long.wav";
-  write_bytes(wav, sine_wav(240.0, 1, 110.0, 0.3));
+  write_bytes(wav, sine_wav(900.0, 1, 110.0, 0.3));
   InvokeProcess tool(data_home);
   tool.send(analyze("analysis-1", wav));
   ASSERT_TRUE(tool.until([](const std::string& line) { return is_event(line, "analysis-progress"); }));
