@@ -226,14 +226,11 @@ void JsonWriter::put(std::size_t token_room, Lay&& lay) {
   });
 }
 
+// A key comes only inside an object and never right after another key, so its lead-in is the member
+// separator and line break of lead_in.
 void JsonWriter::key(std::string_view name) {
   if (!needs_escape(name)) return plain_key(name);
-  if (has_members_.back() != 0) out_.push_back(',');
-  has_members_.back() = 1;
-  if (style_ == JsonStyle::Indented) {
-    out_.push_back('\n');
-    out_.append(2 * (base_level_ + has_members_.size()), ' ');
-  }
+  put(0, [](char* p) { return p; });
   append_json_text(out_, name);
   out_.append(style_ == JsonStyle::Indented ? ": " : ":");
   after_key_ = true;
@@ -241,19 +238,14 @@ void JsonWriter::key(std::string_view name) {
 
 void JsonWriter::plain_key(std::string_view name) {
   const bool indented = style_ == JsonStyle::Indented;
-  const std::size_t old = out_.size();
-  out_.resize_and_overwrite(old + lead_in_room() + name.size() + 4, [&](char* buf, std::size_t) {
-    char* p = buf + old;
-    if (has_members_.back() != 0) *p++ = ',';
-    has_members_.back() = 1;
-    if (indented) p = line_break(p, base_level_ + has_members_.size());
+  put(name.size() + 4, [&](char* p) {
     *p++ = '"';
     std::memcpy(p, name.data(), name.size());
     p += name.size();
     *p++ = '"';
     *p++ = ':';
     if (indented) *p++ = ' ';
-    return static_cast<std::size_t>(p - buf);
+    return p;
   });
   after_key_ = true;
 }

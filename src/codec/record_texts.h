@@ -44,10 +44,6 @@ template <class T>
 inline constexpr bool is_vector = false;
 template <class X>
 inline constexpr bool is_vector<std::vector<X>> = true;
-template <class T>
-inline constexpr bool is_optional_value = false;
-template <class X>
-inline constexpr bool is_optional_value<std::optional<X>> = true;
 
 }  // namespace detail
 
@@ -62,7 +58,7 @@ bool texts_are_utf8(const T& value) {
       if (!texts_are_utf8(element)) return false;
     }
     return true;
-  } else if constexpr (detail::is_optional_value<T>) {
+  } else if constexpr (detail::is_optional<T>) {
     return !value || texts_are_utf8(*value);
   } else if constexpr (std::is_same_v<T, std::map<std::string, std::string>>) {
     for (const auto& [key, text] : value) {

@@ -14,6 +14,21 @@ namespace {
 // two writes within one clock tick).
 constexpr int kTempNameAttempts = 64;
 
+// Makes the temporary file of `path` with `make`(temp path), trying the names of the following
+// nanoseconds while a name is taken; answers the name that was made.
+template <class Make>
+std::expected<std::string, IoError> take_temp_name(Clock& clock, const std::string& path, Make&& make) {
+  const std::uint64_t nanoseconds = unix_ns(clock.now());
+  for (int attempt = 0;; ++attempt) {
+    std::string temp = atomic_write_temp_path(path, nanoseconds + static_cast<std::uint64_t>(attempt));
+    auto made = make(temp);
+    if (made) return temp;
+    if (made.error().os_code != EEXIST || attempt + 1 == kTempNameAttempts) {
+      return std::unexpected(made.error());
+    }
+  }
+}
+
 std::string folder_of(const std::string& path) {
   if (file_name(path)) return parent_path(path).value_or(std::string());
   return path;
@@ -78,20 +93,15 @@ std::expected<void, IoError> PreparedReplacement::commit() {
 std::expected<PreparedReplacement, IoError> prepare_atomic_write(FileSystem& fs, Clock& clock,
                                                                  const std::string& path,
                                                                  std::string_view bytes) {
-  const std::uint64_t nanoseconds = unix_ns(clock.now());
-  std::string temp;
   std::unique_ptr<WritableFile> file;
-  for (int attempt = 0;; ++attempt) {
-    temp = atomic_write_temp_path(path, nanoseconds + static_cast<std::uint64_t>(attempt));
+  auto taken = take_temp_name(clock, path, [&](const std::string& temp) -> std::expected<void, IoError> {
     auto opened = fs.open_for_write(temp, CreateMode::create_new);
-    if (opened) {
-      file = std::move(*opened);
-      break;
-    }
-    if (opened.error().os_code != EEXIST || attempt + 1 == kTempNameAttempts) {
-      return std::unexpected(opened.error());
-    }
-  }
+    if (!opened) return std::unexpected(opened.error());
+    file = std::move(*opened);
+    return {};
+  });
+  if (!taken) return std::unexpected(taken.error());
+  std::string temp = std::move(*taken);
 
   auto written = file->write_all(bytes);
   if (written) written = file->flush();
@@ -107,15 +117,10 @@ std::expected<PreparedReplacement, IoError> prepare_atomic_write(FileSystem& fs,
 std::expected<PreparedReplacement, IoError> prepare_atomic_link(FileSystem& fs, Clock& clock,
                                                                 const std::string& path,
                                                                 const std::string& source) {
-  const std::uint64_t nanoseconds = unix_ns(clock.now());
-  for (int attempt = 0;; ++attempt) {
-    std::string temp = atomic_write_temp_path(path, nanoseconds + static_cast<std::uint64_t>(attempt));
-    auto linked = fs.hard_link(source, temp);
-    if (linked) return PreparedReplacement(fs, path, std::move(temp), true);
-    if (linked.error().os_code != EEXIST || attempt + 1 == kTempNameAttempts) {
-      return std::unexpected(linked.error());
-    }
-  }
+  auto taken =
+      take_temp_name(clock, path, [&](const std::string& temp) { return fs.hard_link(source, temp); });
+  if (!taken) return std::unexpected(taken.error());
+  return PreparedReplacement(fs, path, std::move(*taken), true);
 }
 
 std::expected<void, IoError> write_file_atomically(FileSystem& fs, Clock& clock, const std::string& path,

@@ -99,6 +99,22 @@ inline std::expected<std::optional<std::string>, StorageError> read_existing_fil
   return std::optional<std::string>(std::move(*bytes));
 }
 
+// What the bytes of a store file hold: no store (blank), the store, or why they are none. A text that is
+// not UTF-8 is neither blank (its bad bytes are no white space) nor one store (the reader refuses bad
+// bytes), so the whole text is checked only when it does not read as a store, to tell the I/O error from
+// the JSON error.
+template <class Format>
+StoreFileRead<typename Format::Store> read_store_text(std::string_view text) {
+  if (is_blank(text)) return std::nullopt;
+  auto store = Format::read(text);
+  if (!store) {
+    if (!platform::is_valid_utf8(text))
+      return std::unexpected(StorageError::io(std::string(platform::kNotUtf8Text)));
+    return std::unexpected(StorageError::json(std::move(store.error())));
+  }
+  return std::optional<typename Format::Store>(std::move(*store));
+}
+
 }  // namespace detail
 
 // Reads one store file (Format::read must refuse a text that is not UTF-8). Only a path that does not
@@ -110,19 +126,9 @@ StoreFileRead<typename Format::Store> read_store_file(const StoreIo& io, const s
   auto bytes = detail::read_existing_file(io, path);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   if (!*bytes) return std::nullopt;
-  std::string& text = **bytes;
-  // A text that is not UTF-8 is neither blank (its bad bytes are no white space) nor one store (the
-  // reader refuses bad bytes), so the whole text is checked only when it does not read as a store, to
-  // tell the I/O error from the JSON error.
-  if (is_blank(text)) return std::nullopt;
-  auto store = Format::read(text);
-  if (!store) {
-    if (!platform::is_valid_utf8(text))
-      return std::unexpected(StorageError::io(std::string(platform::kNotUtf8Text)));
-    return std::unexpected(StorageError::json(std::move(store.error())));
-  }
-  detail::ParsedTextMemo<Format>::instance().remember(std::move(text));
-  return std::optional<typename Format::Store>(std::move(*store));
+  auto store = detail::read_store_text<Format>(**bytes);
+  if (store && *store) detail::ParsedTextMemo<Format>::instance().remember(std::move(**bytes));
+  return store;
 }
 
 // The indented store text. A store that the next load would refuse (a required number that JSON cannot
@@ -261,11 +267,13 @@ std::expected<void, StorageError> save_store(const StoreIo& io, const std::strin
     if (!current) return std::unexpected(current.error());
     if (*current) {
       const std::string& bytes = **current;
-      const bool known_store = detail::ParsedTextMemo<Format>::instance().holds(bytes);
-      if (!known_store && !platform::is_valid_utf8(bytes)) {
-        return std::unexpected(StorageError::io(std::string(platform::kNotUtf8Text)));
+      bool is_store = detail::ParsedTextMemo<Format>::instance().holds(bytes);
+      if (!is_store) {
+        // A main file that is not UTF-8 stops the save; one that is blank or no store gets no backup.
+        const auto read = detail::read_store_text<Format>(bytes);
+        if (!read && read.error().kind == StorageErrorKind::Io) return std::unexpected(read.error());
+        is_store = read && *read;
       }
-      const bool is_store = known_store || (!is_blank(bytes) && Format::read(bytes).has_value());
       if (is_store) {
         // The main file is only ever replaced, never written in place, so a second name of it keeps
         // exactly these bytes and nothing is copied. Where that cannot be made (a file system without
