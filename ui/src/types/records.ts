@@ -84,3 +84,32 @@ export interface TrackProject {
   notesUpdatedAtMs: number;
   [key: string]: unknown;
 }
+
+// --- Creative brief (the optional `creativeBrief` of a track project) ---
+
+export type CreativeDirectionRole = "foundation" | "influence" | "experiment";
+
+/** The questionnaire answers as stored: option ids of the creative questionnaire. */
+export interface CreativeQuestionnaireAnswers {
+  moods: string[];
+  energy: string;
+  grooves: string[];
+  density: string;
+  vocals: string[];
+  instruments: string[];
+  contexts: string[];
+}
+
+export interface CreativeDirectionChoice {
+  role: CreativeDirectionRole;
+  directionId: string;
+  subgenreId: string | null;
+}
+
+/** A stored brief: the answers and the three chosen directions; scores are recomputed on restore. */
+export interface CreativeBriefDraft {
+  briefVersion: number;
+  catalogVersion: number;
+  answers: CreativeQuestionnaireAnswers;
+  choices: CreativeDirectionChoice[];
+}
