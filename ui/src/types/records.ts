@@ -87,6 +87,35 @@ export interface TrackProject {
   [key: string]: unknown;
 }
 
+// --- Creative brief (the optional `creativeBrief` of a track project) ---
+
+export type CreativeDirectionRole = "foundation" | "influence" | "experiment";
+
+/** The questionnaire answers as stored: option ids of the creative questionnaire. */
+export interface CreativeQuestionnaireAnswers {
+  moods: string[];
+  energy: string;
+  grooves: string[];
+  density: string;
+  vocals: string[];
+  instruments: string[];
+  contexts: string[];
+}
+
+export interface CreativeDirectionChoice {
+  role: CreativeDirectionRole;
+  directionId: string;
+  subgenreId: string | null;
+}
+
+/** A stored brief: the answers and the three chosen directions; scores are recomputed on restore. */
+export interface CreativeBriefDraft {
+  briefVersion: number;
+  catalogVersion: number;
+  answers: CreativeQuestionnaireAnswers;
+  choices: CreativeDirectionChoice[];
+}
+
 // ---- Production profile and plan ----
 // Every list below is in declaration order, which is also the display order of every option grid.
 
