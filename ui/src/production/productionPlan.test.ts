@@ -1,8 +1,9 @@
 import { describe, expect, it } from "vitest";
-import { find_creative_direction, generate_creative_brief, to_creative_brief_draft } from "../creative/creativeDirectionPersistence";
-import type { CreativeBriefDraft, ProductionPlanSnapshot, ProductionProfileSnapshot, ProductionProjectIntent } from "../types/records";
+import { find_creative_direction } from "../creative/creativeDirectionPersistence";
+import { darkTrapBrief, profile_for } from "../test/productionFixtures";
+import type { ProductionPlanSnapshot, ProductionProfileSnapshot, ProductionProjectIntent } from "../types/records";
 import { creative_anchor_summary, creative_context_from_brief } from "./creativeContext";
-import { default_secondary_areas, single_daw_split, two_daw_split } from "./productionOptions";
+import { default_secondary_areas, two_daw_split } from "./productionOptions";
 import {
   copy_production_profile,
   generate_production_plan,
@@ -11,35 +12,6 @@ import {
   production_plan_problems,
   resolve_plan_steps,
 } from "./productionPlan";
-
-export function profile_for(
-  intent: ProductionProjectIntent,
-  overrides: Partial<ProductionProfileSnapshot> = {},
-): ProductionProfileSnapshot {
-  return {
-    profileVersion: 1,
-    projectIntent: intent,
-    productionStage: "idea",
-    workflowSplit: single_daw_split(intent, "fl-studio"),
-    pluginBudget: "free-allowed",
-    experienceLevel: "independent",
-    materialReadiness: "not-yet",
-    ...overrides,
-  };
-}
-
-export const darkTrapBrief = (): CreativeBriefDraft =>
-  to_creative_brief_draft(
-    generate_creative_brief({
-      moods: ["dark"],
-      energy: "high",
-      grooves: ["half-time"],
-      density: "balanced",
-      vocals: ["rap"],
-      instruments: ["808", "synths"],
-      contexts: ["headphones"],
-    }),
-  );
 
 const ids = (plan: ProductionPlanSnapshot) => plan.steps.map((step) => step.knowledgeId);
 
