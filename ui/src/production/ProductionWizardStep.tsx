@@ -1,3 +1,4 @@
+import { pick_localized, type LocalizedText } from "../i18n/feature";
 import { UiInlineStatus } from "../shell/kit";
 import type {
   AppLanguage,
@@ -27,8 +28,9 @@ import {
 } from "./productionOptions";
 import type { ProductionWizardDraft } from "./productionProfile";
 import type { ProductionDawCount, ProductionWizardStepId } from "./productionWizard";
-import { production_wizard_text } from "./productionWizardText";
-import { pick_localized } from "../i18n/feature";
+import { production_wizard_text, type ProductionWizardTextKey } from "./productionWizardText";
+
+type DescribedRow = { id: string; label: LocalizedText; description: LocalizedText };
 
 export interface ProductionWizardStepProps {
   language: AppLanguage;
@@ -49,8 +51,8 @@ export interface ProductionWizardStepProps {
 /** The panel of one wizard step; the workspace owns the draft and applies every reported change. */
 export function ProductionWizardStep(props: ProductionWizardStepProps) {
   const { language, step, draft } = props;
-  const text = (key: Parameters<typeof production_wizard_text>[1]) => production_wizard_text(language, key);
-  const localized = (rows: readonly { id: string; label: { ru: string; en: string }; description: { ru: string; en: string } }[]) =>
+  const text = (key: ProductionWizardTextKey) => production_wizard_text(language, key);
+  const localized = (rows: readonly DescribedRow[]) =>
     rows.map((row) => ({
       id: row.id,
       label: pick_localized(row.label, language),
@@ -91,8 +93,9 @@ export function ProductionWizardStep(props: ProductionWizardStepProps) {
   }
 }
 
-function DawStep({ language, draft, dawMode, onDawModeChange, onPrimaryDawChange, onSecondaryDawChange }: ProductionWizardStepProps) {
-  const text = (key: Parameters<typeof production_wizard_text>[1]) => production_wizard_text(language, key);
+function DawStep(props: ProductionWizardStepProps) {
+  const { language, draft, dawMode, onDawModeChange, onPrimaryDawChange, onSecondaryDawChange } = props;
+  const text = (key: ProductionWizardTextKey) => production_wizard_text(language, key);
   const card = (dawId: ProductionDawId) => {
     const option = production_daw_text(language, dawId);
     return (
@@ -163,7 +166,7 @@ function DawStep({ language, draft, dawMode, onDawModeChange, onPrimaryDawChange
 }
 
 function SplitStep({ language, draft, dawMode, onAreaAssignment }: ProductionWizardStepProps) {
-  const text = (key: Parameters<typeof production_wizard_text>[1]) => production_wizard_text(language, key);
+  const text = (key: ProductionWizardTextKey) => production_wizard_text(language, key);
   const areas = draft.projectIntent !== null ? required_workflow_areas(draft.projectIntent) : [];
   const daws = [draft.primaryDawId, dawMode === 2 ? draft.secondaryDawId : null].filter(
     (dawId): dawId is ProductionDawId => dawId !== null,
@@ -219,7 +222,7 @@ function ContextStep({
   onMaterialChange,
   onPluginBudgetChange,
 }: ProductionWizardStepProps) {
-  const text = (key: Parameters<typeof production_wizard_text>[1]) => production_wizard_text(language, key);
+  const text = (key: ProductionWizardTextKey) => production_wizard_text(language, key);
   const materials: ProductionMaterialReadiness[] =
     draft.projectIntent !== null ? allowed_materials(draft.projectIntent) : ["not-yet"];
   return (

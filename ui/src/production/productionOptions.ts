@@ -1,16 +1,17 @@
 // The fixed options of a production profile with their texts, and the rules that turn the wizard's
 // choices into a workflow split. The same area rules hold in the store, so a split built here is accepted.
 import { pick_localized, type LocalizedText } from "../i18n/feature";
-import type {
-  AppLanguage,
-  ProductionDawId,
-  ProductionExperienceLevel,
-  ProductionMaterialReadiness,
-  ProductionPluginBudget,
-  ProductionProjectIntent,
-  ProductionStage,
-  ProductionWorkflowArea,
-  ProductionWorkflowSplit,
+import {
+  PRODUCTION_WORKFLOW_AREAS,
+  type AppLanguage,
+  type ProductionDawId,
+  type ProductionExperienceLevel,
+  type ProductionMaterialReadiness,
+  type ProductionPluginBudget,
+  type ProductionProjectIntent,
+  type ProductionStage,
+  type ProductionWorkflowArea,
+  type ProductionWorkflowSplit,
 } from "../types/records";
 import { production_wizard_text } from "./productionWizardText";
 
@@ -35,15 +36,7 @@ export interface ProductionOptionText {
 }
 
 const MUSIC_AREAS: readonly ProductionWorkflowArea[] = ["beat-production", "arrangement", "mixing", "mastering", "export"];
-const ALL_AREAS: readonly ProductionWorkflowArea[] = [
-  "beat-production",
-  "arrangement",
-  "vocal-recording",
-  "vocal-editing",
-  "mixing",
-  "mastering",
-  "export",
-];
+const ALL_AREAS: readonly ProductionWorkflowArea[] = PRODUCTION_WORKFLOW_AREAS;
 const RECORDING_MIX_AREAS: readonly ProductionWorkflowArea[] = [
   "vocal-recording",
   "vocal-editing",
