@@ -56,7 +56,7 @@ export const garageBass: CreativeDirectionProfile = {
       maxBpm: 142,
       feel: text(
         "Sits between a shuffle and a stumble; the kick often skips the place where you expect it.",
-        "Находится между шаффлом и спотыканием: бочка часто пропускает место, где её ждёшь.",
+        "Звучит где-то между шаффлом и спотыканием: бочка часто пропускает место, где её ждёшь.",
       ),
     },
     groove: text(

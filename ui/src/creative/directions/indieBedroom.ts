@@ -65,7 +65,7 @@ export const indieBedroom: CreativeDirectionProfile = {
     ),
     drums: text(
       "Use a soft drum machine or a lightly played kit, low in the mix.",
-      "Берите мягкую драм-машину или тихо сыгранную установку и держите их низко в миксе.",
+      "Берите мягкую драм-машину или тихо сыгранную установку и держите их тихо в миксе.",
     ),
     bass: text(
       "A simple bass line on the root notes or a soft synth bass is enough.",

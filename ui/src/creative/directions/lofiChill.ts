@@ -56,7 +56,7 @@ export const lofiChill: CreativeDirectionProfile = {
       maxBpm: 96,
       feel: text(
         "Laid-back and unhurried, with drums that lean behind the beat.",
-        "Расслабленный и неспешный, барабаны слегка отстают от доли.",
+        "Расслабленно и неспешно: барабаны слегка отстают от доли.",
       ),
     },
     groove: text(

@@ -56,7 +56,7 @@ export const rnbSoul: CreativeDirectionProfile = {
       maxBpm: 108,
       feel: text(
         "Sits behind the beat and slow enough for every vocal run to breathe.",
-        "Сидит позади доли и достаточно медленный, чтобы каждый вокальный пассаж успел подышать.",
+        "Играется чуть позади доли и достаточно медленно, чтобы каждому вокальному пассажу хватало воздуха.",
       ),
     },
     groove: text(
@@ -98,7 +98,7 @@ export const rnbSoul: CreativeDirectionProfile = {
       ),
       text(
         "Heavy pitch correction strips the feeling out of vocal runs.",
-        "Жёсткая коррекция высоты тона вынимает чувство из вокальных пассажей.",
+        "Жёсткая коррекция высоты тона лишает вокальные пассажи чувства.",
       ),
     ],
   },
