@@ -1,6 +1,9 @@
 // The creative questionnaire: seven facets of answer options, keyed like the catalog's signals.
 import type { CreativeFacetId, CreativeQuestionnaire as CreativeQuestionnaireShape } from "./catalogTypes";
 
+/** The questionnaire's shape under the constant's name, so that one import names both. */
+export type CreativeQuestionnaire = CreativeQuestionnaireShape;
+
 export const CreativeQuestionnaire: CreativeQuestionnaireShape = {
   moods: {
     question: {
