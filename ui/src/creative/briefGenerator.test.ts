@@ -12,6 +12,8 @@ import {
 } from "./briefGenerator";
 import { CreativeDirectionCatalog, find_creative_direction } from "./directionCatalog";
 import { classify_match_strength, score_creative_direction, score_creative_facet } from "./directionScoring";
+import { answers_from_selection } from "./questionnaireSelection";
+import { draw_surprise_answers } from "./surpriseDraw";
 
 const TRAP_ANSWERS: CreativeQuestionnaireAnswers = {
   moods: ["dark"],
@@ -248,6 +250,21 @@ describe("stored briefs", () => {
       );
       // Scores, reasons and contrasts are those the brief was shown with.
       expect(restored).toEqual(another);
+    }
+  });
+
+  it("gives back every idea drawn with the previous foundation left out", () => {
+    for (const excluded of ALL_IDS) {
+      for (const random of [0, 0.37, 0.81]) {
+        const options = {
+          excludeDirectionIds: [excluded],
+          preferenceProfile: { version: 1 as const, favoriteDirectionIds: [excluded], exploration: "balanced" as const },
+        };
+        const answers = answers_from_selection(draw_surprise_answers(random, options))!;
+        const idea = generate_creative_brief_excluding(answers, [excluded]);
+        const stored = JSON.parse(JSON.stringify(to_creative_brief_draft(idea))) as CreativeBriefDraft;
+        expect(restore_creative_brief(stored), `${excluded} ${random}`).toEqual(idea);
+      }
     }
   });
 
