@@ -29,7 +29,7 @@ export const CreativeQuestionnaire: CreativeQuestionnaireShape = {
         id: "melancholic",
         label: { en: "Melancholic", ru: "Меланхоличное" },
         description: {
-          en: "A bittersweet sadness carried by minor colours and a restrained delivery.",
+          en: "A bittersweet sadness carried by minor colors and a restrained delivery.",
           ru: "Светлая грусть на минорных красках и сдержанной подаче.",
         },
       },
@@ -359,7 +359,7 @@ export const CreativeQuestionnaire: CreativeQuestionnaireShape = {
         id: "synths",
         label: { en: "Synths", ru: "Синтезаторы" },
         description: {
-          en: "Synth leads, arpeggios and chords define the colour.",
+          en: "Synth leads, arpeggios and chords define the color.",
           ru: "Цвет трека задают синтезаторные лиды, арпеджио и аккорды.",
         },
       },

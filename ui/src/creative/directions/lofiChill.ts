@@ -80,7 +80,7 @@ export const lofiChill: CreativeDirectionProfile = {
       "Весь луп может вытянуть родес, приглушённая гитара или нарезанный джазовый сэмпл.",
     ),
     vocal: text(
-      "Stay instrumental or add a short speech or vocal sample for colour.",
+      "Stay instrumental or add a short speech or vocal sample for color.",
       "Оставьте трек инструментальным или добавьте для краски короткий сэмпл речи или вокала.",
     ),
     arrangement: text(

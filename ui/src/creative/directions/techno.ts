@@ -152,7 +152,7 @@ export const techno: CreativeDirectionProfile = {
         listenFor: [
           goal(
             "sound-design",
-            "How an evolving arpeggio changes colour through the movement of its filter.",
+            "How an evolving arpeggio changes color through the movement of its filter.",
             "Как развивающееся арпеджио меняет окраску за счёт движения фильтра.",
           ),
           goal(
