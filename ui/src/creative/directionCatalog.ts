@@ -13,6 +13,9 @@ import { rockAlternative } from "./directions/rockAlternative";
 import { techno } from "./directions/techno";
 import { trapDrill } from "./directions/trapDrill";
 
+/** The catalog's shape under the constant's name, so that one import names both. */
+export type CreativeDirectionCatalog = CreativeDirectionCatalogShape;
+
 export const CreativeDirectionCatalog: CreativeDirectionCatalogShape = {
   catalogVersion: 1,
   status: "published",

@@ -1,6 +1,9 @@
 // The creative questionnaire: seven facets of answer options, keyed like the catalog's signals.
 import type { CreativeFacetId, CreativeQuestionnaire as CreativeQuestionnaireShape } from "./catalogTypes";
 
+/** The questionnaire's shape under the constant's name, so that one import names both. */
+export type CreativeQuestionnaire = CreativeQuestionnaireShape;
+
 export const CreativeQuestionnaire: CreativeQuestionnaireShape = {
   moods: {
     question: {
@@ -26,7 +29,7 @@ export const CreativeQuestionnaire: CreativeQuestionnaireShape = {
         id: "melancholic",
         label: { en: "Melancholic", ru: "Меланхоличное" },
         description: {
-          en: "A bittersweet sadness carried by minor colours and a restrained delivery.",
+          en: "A bittersweet sadness carried by minor colors and a restrained delivery.",
           ru: "Светлая грусть на минорных красках и сдержанной подаче.",
         },
       },
@@ -356,7 +359,7 @@ export const CreativeQuestionnaire: CreativeQuestionnaireShape = {
         id: "synths",
         label: { en: "Synths", ru: "Синтезаторы" },
         description: {
-          en: "Synth leads, arpeggios and chords define the colour.",
+          en: "Synth leads, arpeggios and chords define the color.",
           ru: "Цвет трека задают синтезаторные лиды, арпеджио и аккорды.",
         },
       },

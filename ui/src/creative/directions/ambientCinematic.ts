@@ -115,7 +115,7 @@ export const ambientCinematic: CreativeDirectionProfile = {
           goal(
             "texture",
             "How a few piano notes and tape loops repeat with space between them.",
-            "Как несколько нот фортепиано и плёночные петли повторяются с простором между ними.",
+            "Как несколько нот фортепиано и плёночные петли повторяются с паузами между ними.",
           ),
           goal(
             "dynamics",
@@ -153,7 +153,7 @@ export const ambientCinematic: CreativeDirectionProfile = {
           goal(
             "texture",
             "How slow, overlapping string lines weave a deep emotional fabric.",
-            "Как медленные переплетающиеся линии струнных ткут глубокую эмоциональную ткань.",
+            "Как медленные переплетающиеся линии струнных создают глубокую эмоциональную фактуру.",
           ),
           goal(
             "arrangement",

@@ -10,7 +10,7 @@ export const drumBass: CreativeDirectionProfile = {
   ),
   fitHint: text(
     "A fit when the track needs speed and physical impact with room for both rolling breaks and atmosphere.",
-    "Подходит, когда треку нужны скорость и физический удар и есть место и для катящихся брейков, и для атмосферы.",
+    "Подходит, когда треку нужны скорость и физический удар, а место должно найтись и катящимся брейкам, и атмосфере.",
   ),
   subgenres: [
     {
@@ -85,7 +85,7 @@ export const drumBass: CreativeDirectionProfile = {
     ),
     arrangement: text(
       "Plan a 32-bar intro for mixing, then a drop, a breakdown and a second drop.",
-      "Заложите 32-тактовое интро для сведения диджеем, затем дроп, брейкдаун и второй дроп.",
+      "Заложите 32-тактовое интро для диджейского сведения, затем дроп, брейкдаун и второй дроп.",
     ),
     soundDesign: text(
       "Resample and process breaks and basses until they sound like your own.",
@@ -98,7 +98,7 @@ export const drumBass: CreativeDirectionProfile = {
       ),
       text(
         "Too many layered breaks turn the drums into noise at a high tempo.",
-        "Слишком много наслоённых брейков на высоком темпе превращают барабаны в шум.",
+        "Слишком много наслоённых брейков на высоком темпе превращает барабаны в шум.",
       ),
     ],
   },

@@ -56,7 +56,7 @@ export const garageBass: CreativeDirectionProfile = {
       maxBpm: 142,
       feel: text(
         "Sits between a shuffle and a stumble; the kick often skips the place where you expect it.",
-        "Находится между шаффлом и спотыканием: бочка часто пропускает место, где её ждёшь.",
+        "Звучит где-то между шаффлом и спотыканием: бочка часто пропускает место, где её ждёшь.",
       ),
     },
     groove: text(
@@ -72,7 +72,7 @@ export const garageBass: CreativeDirectionProfile = {
       "Напишите саб-бас с движением по высоте, который отвечает на пропущенные бочки.",
     ),
     harmony: text(
-      "Use a few dark minor chords or a single organ stab, and use them sparingly.",
+      "Keep to a few dark minor chords or a single organ stab, used sparingly.",
       "Возьмите пару мрачных минорных аккордов или один органный стэб и расходуйте их экономно.",
     ),
     instruments: text(

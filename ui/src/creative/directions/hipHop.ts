@@ -18,7 +18,7 @@ export const hipHop: CreativeDirectionProfile = {
       name: { en: "Boom bap", ru: "Бум-бэп" },
       distinction: {
         en: "A firm snare, audible swing and a sample-led foundation.",
-        ru: "Плотный снейр, слышимый свинг и основа из сэмплов.",
+        ru: "Плотный снейр, заметный свинг и основа из сэмплов.",
       },
       accentSignals: ["groove:swung", "instrument:samples", "vocal:rap"],
     },
@@ -77,11 +77,11 @@ export const hipHop: CreativeDirectionProfile = {
     },
     instruments: {
       en: "A sample, keys, short horn phrases or guitar can become the identifying layer.",
-      ru: "Опознавательным слоем может стать сэмпл, клавиши, короткие фразы духовых или гитара.",
+      ru: "Узнаваемым слоем может стать сэмпл, клавиши, короткие фразы духовых или гитара.",
     },
     vocal: {
       en: "Keep the center range open and design pauses around breath and emphasis.",
-      ru: "Держите середину свободной и стройте паузы вокруг дыхания и акцентов.",
+      ru: "Держите середину диапазона свободной и стройте паузы вокруг дыхания и акцентов.",
     },
     arrangement: {
       en: "Work in 4–8 bar blocks and change one noticeable element at a time.",
@@ -94,7 +94,7 @@ export const hipHop: CreativeDirectionProfile = {
     mixingRisks: [
       {
         en: "Too many melodic layers compete with the lyrics.",
-        ru: "Слишком много мелодических слоёв спорят с текстом.",
+        ru: "Слишком много мелодических слоёв спорит с текстом.",
       },
       {
         en: "Over-quantization removes the groove's character.",

@@ -114,7 +114,7 @@ export const house: CreativeDirectionProfile = {
         listenFor: [
           goal(
             "low-end",
-            "How a simple, warm bassline becomes the emotional centre of the track.",
+            "How a simple, warm bassline becomes the emotional center of the track.",
             "Как простой тёплый бас становится эмоциональным центром трека.",
           ),
           goal(

@@ -65,14 +65,14 @@ export const indieBedroom: CreativeDirectionProfile = {
     ),
     drums: text(
       "Use a soft drum machine or a lightly played kit, low in the mix.",
-      "Берите мягкую драм-машину или тихо сыгранную установку и держите их низко в миксе.",
+      "Берите мягкую драм-машину или тихо сыгранную установку и держите их тихо в миксе.",
     ),
     bass: text(
       "A simple bass line on the root notes or a soft synth bass is enough.",
       "Достаточно простой партии баса по основным тонам или мягкого синт-баса.",
     ),
     harmony: text(
-      "Try major seventh chords or unexpected chord changes for a bittersweet colour.",
+      "Try major seventh chords or unexpected chord changes for a bittersweet color.",
       "Попробуйте большие септаккорды или неожиданные смены аккордов ради горько-сладкой окраски.",
     ),
     instruments: text(
@@ -157,7 +157,7 @@ export const indieBedroom: CreativeDirectionProfile = {
           ),
           goal(
             "sound-design",
-            "How phasers and filters give the track its psychedelic colour.",
+            "How phasers and filters give the track its psychedelic color.",
             "Как фейзеры и фильтры придают треку психоделическую окраску.",
           ),
         ],

@@ -56,7 +56,7 @@ export const lofiChill: CreativeDirectionProfile = {
       maxBpm: 96,
       feel: text(
         "Laid-back and unhurried, with drums that lean behind the beat.",
-        "Расслабленный и неспешный, барабаны слегка отстают от доли.",
+        "Расслабленно и неспешно: барабаны слегка отстают от доли.",
       ),
     },
     groove: text(
@@ -80,7 +80,7 @@ export const lofiChill: CreativeDirectionProfile = {
       "Весь луп может вытянуть родес, приглушённая гитара или нарезанный джазовый сэмпл.",
     ),
     vocal: text(
-      "Stay instrumental or add a short speech or vocal sample for colour.",
+      "Stay instrumental or add a short speech or vocal sample for color.",
       "Оставьте трек инструментальным или добавьте для краски короткий сэмпл речи или вокала.",
     ),
     arrangement: text(

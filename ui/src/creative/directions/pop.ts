@@ -10,7 +10,7 @@ export const pop: CreativeDirectionProfile = {
   ),
   fitHint: text(
     "A fit when the track should be sung along to and understood on the first listen.",
-    "Подходит, когда трек должны подпевать и понимать с первого прослушивания.",
+    "Подходит, когда под трек хочется подпевать и он понятен с первого прослушивания.",
   ),
   subgenres: [
     {

@@ -9,7 +9,7 @@ export const rnbSoul: CreativeDirectionProfile = {
     "Чувство несут душевный ведущий вокал, богатые аккорды и неспешный грув.",
   ),
   fitHint: text(
-    "A fit for a close, emotional vocal that needs space, warmth and harmonic colour.",
+    "A fit for a close, emotional vocal that needs space, warmth and harmonic color.",
     "Подходит для близкого эмоционального вокала, которому нужны простор, тепло и гармоническая краска.",
   ),
   subgenres: [
@@ -55,8 +55,8 @@ export const rnbSoul: CreativeDirectionProfile = {
       minBpm: 64,
       maxBpm: 108,
       feel: text(
-        "Sits behind the beat and slow enough for every vocal run to breathe.",
-        "Сидит позади доли и достаточно медленный, чтобы каждый вокальный пассаж успел подышать.",
+        "Sits behind the beat and moves slowly enough for every vocal run to breathe.",
+        "Играется чуть позади доли и достаточно медленно, чтобы каждому вокальному пассажу хватало воздуха.",
       ),
     },
     groove: text(
@@ -98,7 +98,7 @@ export const rnbSoul: CreativeDirectionProfile = {
       ),
       text(
         "Heavy pitch correction strips the feeling out of vocal runs.",
-        "Жёсткая коррекция высоты тона вынимает чувство из вокальных пассажей.",
+        "Жёсткая коррекция высоты тона лишает вокальные пассажи чувства.",
       ),
     ],
   },
@@ -138,7 +138,7 @@ export const rnbSoul: CreativeDirectionProfile = {
           ),
           goal(
             "texture",
-            "How sustained synth chords leave the whole centre to the voice.",
+            "How sustained synth chords leave the whole center to the voice.",
             "Как протяжные синтовые аккорды оставляют голосу всю середину.",
           ),
         ],

@@ -6,7 +6,7 @@ export const rockAlternative: CreativeDirectionProfile = {
   name: text("Rock & Alternative", "Рок и альтернатива"),
   summary: text(
     "A band sound of guitars, live drums and bass carries a sung lead with real dynamics.",
-    "Звук группы из гитар, живых барабанов и баса несёт спетую партию с настоящей динамикой.",
+    "Гитары, живые барабаны и бас звучат как группа и несут вокал с настоящей динамикой.",
   ),
   fitHint: text(
     "A fit when the track should feel played by a band, with loud and quiet parts and energy on stage.",
@@ -61,7 +61,7 @@ export const rockAlternative: CreativeDirectionProfile = {
     },
     groove: text(
       "Keep the drummer's natural push and pull instead of locking everything to the grid.",
-      "Сохраните естественное раскачивание барабанщика, а не прибивайте всё к сетке.",
+      "Оставьте барабанщику естественные подтяжки и оттяжки темпа, а не прибивайте всё к сетке.",
     ),
     drums: text(
       "Record or program a real kit with its room sound and real dynamics between sections.",
@@ -94,7 +94,7 @@ export const rockAlternative: CreativeDirectionProfile = {
     mixingRisks: [
       text(
         "Too many distorted guitar layers mask the vocal and the snare.",
-        "Слишком много слоёв перегруженных гитар маскируют вокал и снейр.",
+        "Слишком много слоёв перегруженных гитар маскирует вокал и снейр.",
       ),
       text(
         "Heavy limiting flattens the difference between the quiet and the loud sections.",

@@ -81,7 +81,7 @@ export const techno: CreativeDirectionProfile = {
     ),
     vocal: text(
       "Use a spoken phrase or a vocal fragment as texture, not as a song.",
-      "Используйте сказанную фразу или обрывок вокала как текстуру, а не как песню.",
+      "Используйте произнесённую фразу или обрывок вокала как текстуру, а не как песню.",
     ),
     arrangement: text(
       "Add or remove one element every 16 or 32 bars instead of writing sections.",
@@ -152,7 +152,7 @@ export const techno: CreativeDirectionProfile = {
         listenFor: [
           goal(
             "sound-design",
-            "How an evolving arpeggio changes colour through the movement of its filter.",
+            "How an evolving arpeggio changes color through the movement of its filter.",
             "Как развивающееся арпеджио меняет окраску за счёт движения фильтра.",
           ),
           goal(

@@ -10,7 +10,7 @@ export const trapDrill: CreativeDirectionProfile = {
   ),
   fitHint: text(
     "A fit when the track should hit hard with few elements and leave space for a confident vocal.",
-    "Подходит, когда трек должен бить жёстко малым числом элементов и оставлять место уверенному вокалу.",
+    "Подходит, когда трек должен жёстко бить минимумом элементов и оставлять место уверенному вокалу.",
   ),
   subgenres: [
     {
