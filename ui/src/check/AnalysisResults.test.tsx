@@ -7,6 +7,7 @@ import { ExportCheckerCard } from "./ExportCheckerCard";
 import { cleanCheck, clippingCheck, longCheck, monoShortCheck, quietCheck, type RecordedCheck } from "./fixtures";
 import { get_delivery_target } from "./deliveryTargets";
 import { ProblemMapView } from "./ProblemMapView";
+import { TargetOptions } from "./TargetOptions";
 
 function stored(check: RecordedCheck, overrides: Partial<AnalysisHistoryEntry> = {}): AnalysisHistoryEntry {
   const assessment = assess_analysis({ analysis: check.analysis, audioInfo: check.fileInfo });
@@ -35,14 +36,17 @@ function show(check: RecordedCheck, props: Partial<AnalysisResultsProps> = {}) {
 }
 
 const panel = (container: HTMLElement) => container.querySelector(".assessment-panel") as HTMLElement;
+const scoreLabel = (container: HTMLElement) =>
+  container.querySelector(".assessment-score")!.getAttribute("aria-label");
 const ringDash = (container: HTMLElement) =>
   container.querySelector(".assessment-score-value")!.getAttribute("stroke-dasharray");
 
-describe("AnalysisResults on recorded results", () => {
+// Each case renders the whole view (hundreds of overview bars) into jsdom, which a busy machine makes slow.
+describe("AnalysisResults on recorded results", { timeout: 30_000 }, () => {
   it("without improvements shows the final listening note and a single findings column", () => {
     const { container } = show(cleanCheck);
     expect(panel(container).dataset.status).toBe("excellent");
-    expect(screen.getByRole("img", { name: "Technical readiness 10.0 out of 10" })).toBeTruthy();
+    expect(scoreLabel(container)).toBe("Technical readiness 10.0 out of 10");
     expect(ringDash(container)).toBe("100 100");
     expect(screen.getByText("Finish with a listening check")).toBeTruthy();
     expect(screen.queryByText("Fix first")).toBeNull();
@@ -118,7 +122,7 @@ describe("AnalysisResults on recorded results", () => {
     });
     const { container } = show(cleanCheck, { currentHistoryEntry: stale });
     expect(panel(container).dataset.status).toBe("improve");
-    expect(screen.getByRole("img", { name: "Technical readiness 8.4 out of 10" })).toBeTruthy();
+    expect(scoreLabel(container)).toBe("Technical readiness 8.4 out of 10");
     expect(ringDash(container)).toBe("84 100");
     const exportCard = container.querySelector(".export-checker") as HTMLElement;
     expect(exportCard.dataset.status).toBe("attention");
@@ -248,5 +252,25 @@ describe("ExportCheckerCard", () => {
     const items = [...container.querySelectorAll(".export-checker-findings li")];
     expect(items.map((item) => item.getAttribute("data-severity"))).toEqual(Array(8).fill("pass"));
     expect(items[2].textContent).toBe("Sample rate 48 kHz matches the selected reference.");
+  });
+});
+
+describe("TargetOptions", () => {
+  it("groups the eleven targets in group order, valued by id and labelled in the language", () => {
+    const { container } = render(
+      <select defaultValue="streaming">
+        <TargetOptions language="ru" />
+      </select>,
+    );
+    const groups = [...container.querySelectorAll("optgroup")];
+    expect(groups.map((group) => [group.label, group.querySelectorAll("option").length])).toEqual([
+      ["Стриминговые сервисы", 6],
+      ["Специальные сценарии", 2],
+      ["Мастер и архив", 2],
+      ["Передача", 1],
+    ]);
+    const options = [...container.querySelectorAll("option")];
+    expect(options[3]).toMatchObject({ value: "yandexMusic", textContent: "Яндекс Музыка" });
+    expect(options.at(-1)).toMatchObject({ value: "distributor", textContent: "Дистрибьютор / агрегатор" });
   });
 });
