@@ -6,6 +6,7 @@ import { AnalysisResults, type AnalysisResultsProps } from "./AnalysisResults";
 import { ExportCheckerCard } from "./ExportCheckerCard";
 import { cleanCheck, clippingCheck, longCheck, monoShortCheck, quietCheck, type RecordedCheck } from "./fixtures";
 import { get_delivery_target } from "./deliveryTargets";
+import { MusicalInspectorView } from "./MusicalInspectorView";
 import { ProblemMapView } from "./ProblemMapView";
 import { TargetOptions } from "./TargetOptions";
 
@@ -272,5 +273,60 @@ describe("TargetOptions", () => {
     const options = [...container.querySelectorAll("option")];
     expect(options[3]).toMatchObject({ value: "yandexMusic", textContent: "Яндекс Музыка" });
     expect(options.at(-1)).toMatchObject({ value: "distributor", textContent: "Дистрибьютор / агрегатор" });
+  });
+});
+
+describe("MusicalInspectorView", () => {
+  const musical = cleanCheck.analysis.musicalAnalysis!;
+
+  it("writes tempo alternatives, confidence titles and the timing action", () => {
+    const result: AudioAnalysisResult = {
+      ...cleanCheck.analysis,
+      musicalAnalysis: {
+        ...musical,
+        bpm: { value: 128, confidence: 0.72, alternatives: [64, 256] },
+        key: { tonic: "fSharp", mode: "minor", confidence: 0.449, alternative: { tonic: "a", mode: "major" } },
+        loopInspector: {
+          status: "attention",
+          nearestBeats: 16,
+          nearestBars: null,
+          timingDriftMs: 30,
+          timingToleranceMs: 20,
+          boundaryDiscontinuity: 0.0123,
+          boundaryThreshold: 0.08,
+          boundaryRisk: false,
+        },
+      },
+    };
+    const { container } = render(<MusicalInspectorView result={result} language="en" />);
+    const tempo = container.querySelector('[data-kind="tempo"]') as HTMLElement;
+    expect(tempo.querySelector(".musical-result-value")!.textContent).toBe("128BPM");
+    expect(tempo.querySelector(".musical-tempo-alternatives")!.textContent).toBe("Half / double-time variants: 64 / 256 BPM");
+    expect(tempo.querySelector(".musical-confidence")!.getAttribute("title")).toBe("Analysis confidence: 72%");
+    expect(tempo.querySelector(".musical-confidence")!.getAttribute("data-level")).toBe("high");
+    const key = container.querySelector('[data-kind="key"]') as HTMLElement;
+    expect(key.querySelector("strong")!.textContent).toBe("F# minor");
+    expect(key.querySelector(".musical-confidence")!.getAttribute("data-level")).toBe("low");
+    expect(key.querySelector(".musical-result-secondary")!.textContent).toBe("Possible alternative: A major");
+    const loop = container.querySelector('[data-kind="loop"]') as HTMLElement;
+    expect(loop.querySelector(".musical-loop-metrics")!.textContent).toBe("Nearest beats: 16Grid drift: 30 ms");
+    expect(loop.querySelector(".musical-loop-action")!.textContent).toBe(
+      "The file length is outside the detected beat grid tolerance. Check the exact loop region in the DAW.",
+    );
+    expect(loop.querySelector(".musical-loop-details p")!.textContent).toBe(
+      "Discontinuity 0.012; attention threshold 0.080",
+    );
+  });
+
+  it("renders nothing without a musical analysis and hides ticks where no attacks were found", () => {
+    const { container } = render(<MusicalInspectorView result={{ ...cleanCheck.analysis, musicalAnalysis: null }} language="en" />);
+    expect(container.innerHTML).toBe("");
+    const energyOnly = render(
+      <MusicalInspectorView result={{ ...cleanCheck.analysis, musicalAnalysis: { ...musical, transientProfile: null } }} language="ru" />,
+    ).container;
+    const ticks = [...energyOnly.querySelectorAll(".musical-motion-transient")];
+    expect(ticks.length).toBe(musical.energyProfile!.segments.length);
+    expect(ticks.every((tick) => tick.getAttribute("data-visible") === "false")).toBe(true);
+    expect(energyOnly.querySelector(".musical-motion-metrics")!.textContent).not.toContain("атаки");
   });
 });

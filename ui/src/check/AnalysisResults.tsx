@@ -49,7 +49,7 @@ export function AnalysisResults({
 }: AnalysisResultsProps) {
   const assessment = shown_assessment(result, audioInfo, targetId, currentHistoryEntry);
   return (
-    <div className="analysis-results ui-result-reveal" aria-label={translate(language, "analyzer.resultsAria")} data-tour="check-result">
+    <section className="analysis-results ui-result-reveal" aria-label={translate(language, "analyzer.resultsAria")} data-tour="check-result">
       <AssessmentPanel assessment={assessment} result={result} language={language} nextActions={nextActions} />
       <details className="technical-details check-additional-results" open={showTechnicalDetailsByDefault}>
         <summary>
@@ -105,6 +105,6 @@ export function AnalysisResults({
           <MetricTile label={translate(language, "audioMetadata.frames")} value={format_default_locale_number(result.sampleFrames)} />
         </div>
       </details>
-    </div>
+    </section>
   );
 }
