@@ -18,12 +18,13 @@ const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), 
 
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".ttf": "font/ttf" };
 
-// Latin words the Russian interface may show: units, formats, services, product and measurement names.
+// Latin words the Russian interface may show: units, formats, services, product and measurement names,
+// and the backend's codec names ("PCM integer").
 const ALLOWED_LATIN = new Set(
   [
     "Sonvira", "LUFS", "dBTP", "dBFS", "LU", "dB", "Hz", "kHz", "ms", "s", "BPM", "RMS", "True", "Peak", "LRA",
     "WAV", "AIFF", "FLAC", "MP3", "PCM", "DAW", "DJ", "CD", "Streaming", "TikTok", "Spotify", "Apple", "Music",
-    "Digital", "Masters", "YouTube", "SoundCloud", "integer", "wav", "music", "A", "B", "C", "D", "E", "F", "G",
+    "Digital", "Masters", "YouTube", "SoundCloud", "integer", "bit", "KB", "MB", "kbps", "wav", "music", "A", "B", "C", "D", "E", "F", "G",
   ].map((word) => word.toLowerCase()),
 );
 
@@ -194,7 +195,11 @@ describe("check results view in Chromium", { timeout: 240_000 }, () => {
             });
           }
           if (language === "ru") {
-            const words = await page.evaluate(() => document.querySelector(".analysis-results").innerText.match(/[A-Za-z]+/g) ?? []);
+            // every disclosure opened, so that the findings inside them are read too
+            const words = await page.evaluate(() => {
+              document.querySelectorAll(".analysis-results details").forEach((details) => (details.open = true));
+              return document.querySelector(".analysis-results").innerText.match(/[A-Za-z]+/g) ?? [];
+            });
             const english = [...new Set(words)].filter((word) => !ALLOWED_LATIN.has(word.toLowerCase()));
             assert.deepEqual(english, [], `${caseName}: Latin words in the Russian view`);
           }
