@@ -8,9 +8,10 @@ import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import { fileURLToPath } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, startWebShell, tempDir } from "./support.mjs";
+import { build } from "vite";
+import { CHROMIUM, CHROMIUM_FLAGS, runInvoke, startWebShell, tempDir } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
@@ -209,4 +210,62 @@ describe("check results view in Chromium", { timeout: 240_000 }, () => {
       assert.deepEqual(problems, []);
     });
   }
+});
+
+// The assessment's history entry through the real store: built by the interface's own module (bundled
+// for Node), stored with add_analysis_history_entry and read back with load_analysis_history.
+describe("history entries built by the assessment, through the real store", { timeout: 120_000 }, () => {
+  let bundle;
+  let data;
+  let assessment;
+
+  before(async () => {
+    bundle = tempDir("sonvira-check-assessment-");
+    data = tempDir("sonvira-check-store-");
+    await build({
+      configFile: false,
+      root: uiDir,
+      logLevel: "warn",
+      build: { ssr: "src/check/assessment.ts", outDir: bundle.dir, emptyOutDir: true },
+    });
+    assessment = await import(pathToFileURL(path.join(bundle.dir, "assessment.js")).href);
+  });
+
+  after(() => {
+    bundle?.remove();
+    data?.remove();
+  });
+
+  it("stores every field as sent and restores the stored assessment from it", async () => {
+    const sent = [];
+    for (const name of ["clipping", "quiet", "mono-short"]) {
+      const { fileInfo, analysis } = JSON.parse(readFileSync(path.join(uiDir, `src/check/fixtures/${name}.json`), "utf8"));
+      const fresh = assessment.assess_analysis({ analysis, audioInfo: fileInfo, targetId: "club" });
+      sent.push({ fresh, entry: assessment.build_history_entry(fileInfo, analysis, fresh) });
+    }
+    const replies = await runInvoke(
+      [
+        ...sent.map(({ entry }) => ({ cmd: "add_analysis_history_entry", args: { entry } })),
+        { cmd: "load_analysis_history", args: {} },
+      ],
+      data.dir,
+    );
+    assert.deepEqual(replies.filter((reply) => "err" in reply), []);
+    const history = replies.at(-1).ok;
+    assert.equal(history.length, 3);
+    // newest first
+    for (const [index, stored] of history.entries()) {
+      const { fresh, entry } = sent[sent.length - 1 - index];
+      const { id, createdAtMs, ...rest } = stored;
+      assert.match(id, /^analysis-\d+-\d+$/);
+      assert.ok(createdAtMs > 0);
+      assert.deepEqual(rest, entry);
+      const restored = assessment.restore_stored_assessment(stored, null);
+      assert.deepEqual(
+        [restored.score, restored.status, restored.improvements, restored.positives, restored.target.id],
+        [fresh.score, fresh.status, fresh.improvements, fresh.positives, "club"],
+      );
+    }
+    assert.equal(assessment.find_previous_entry(history, history[0]), null);
+  });
 });

@@ -5,12 +5,11 @@
 //
 // Each fixture is { fileInfo, analysis } exactly as inspect_audio_file and analyze_audio_file
 // answered them, with the temporary folder replaced by "/music".
-import { spawn } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { mix, pulse, shaped, sine, writeWav } from "./audio_fixtures.mjs";
-import { buildDir, tempDir } from "./support.mjs";
+import { runInvoke, tempDir } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const outDir = path.resolve(here, "../src/check/fixtures");
@@ -47,36 +46,18 @@ const fixtures = [
   { name: "long", sampleRate: 22050, bitDepth: 16, seconds: 190, channels: 2, generator: song(0.7, 190) },
 ];
 
-function invoke(lines, dataHome) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(path.join(buildDir, "sonvira-invoke"), [], {
-      env: { ...process.env, XDG_DATA_HOME: dataHome },
-      stdio: ["pipe", "pipe", "inherit"],
-    });
-    let output = "";
-    child.stdout.on("data", (chunk) => (output += chunk));
-    child.once("error", reject);
-    child.once("exit", (code) =>
-      code === 0 ? resolve(output.trim().split("\n").map((line) => JSON.parse(line))) : reject(new Error(`exit ${code}`)),
-    );
-    child.stdin.end(lines.map((line) => JSON.stringify(line)).join("\n") + "\n");
-  });
-}
-
 const work = tempDir("sonvira-check-fixtures-");
 try {
   mkdirSync(outDir, { recursive: true });
   for (const fixture of fixtures) {
     const filePath = writeWav(path.join(work.dir, `${fixture.name}.wav`), fixture);
-    const replies = (
-      await invoke(
-        [
-          { cmd: "inspect_audio_file", args: { path: filePath } },
-          { cmd: "analyze_audio_file", args: { jobId: `analysis-${fixture.name}`, path: filePath } },
-        ],
-        work.dir,
-      )
-    ).filter((reply) => !("event" in reply));
+    const replies = await runInvoke(
+      [
+        { cmd: "inspect_audio_file", args: { path: filePath } },
+        { cmd: "analyze_audio_file", args: { jobId: `analysis-${fixture.name}`, path: filePath } },
+      ],
+      work.dir,
+    );
     const failed = replies.find((reply) => "err" in reply);
     if (failed) throw new Error(`${fixture.name}: ${failed.err}`);
     const [fileInfo, analysis] = replies.map((reply) => reply.ok);
