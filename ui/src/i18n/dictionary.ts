@@ -1,9 +1,14 @@
 import type { TextFamily } from "./family";
+import { analyzerTexts } from "./texts/analyzer";
 import { appTexts } from "./texts/app";
+import { audioMetadataTexts } from "./texts/audioMetadata";
 import { commandTexts } from "./texts/command";
 import { commandPaletteTexts } from "./texts/commandPalette";
 import { errorTexts } from "./texts/error";
+import { exportCheckerTexts } from "./texts/exportChecker";
+import { musicalTexts } from "./texts/musical";
 import { onboardingTexts } from "./texts/onboarding";
+import { problemMapTexts } from "./texts/problemMap";
 import { projectsTexts } from "./texts/projects";
 import { referenceTexts } from "./texts/reference";
 import { reportTexts } from "./texts/report";
@@ -23,6 +28,11 @@ const families = [
   reportTexts,
   settingsTexts,
   onboardingTexts,
+  audioMetadataTexts,
+  analyzerTexts,
+  exportCheckerTexts,
+  problemMapTexts,
+  musicalTexts,
 ] as const;
 
 type FamilyKeys<F> = F extends TextFamily<infer K> ? K : never;
