@@ -1,10 +1,13 @@
 import type { TextFamily } from "./family";
 import { appTexts } from "./texts/app";
+import { audioIntakeTexts } from "./texts/audioIntake";
+import { batchTexts } from "./texts/batch";
 import { commandTexts } from "./texts/command";
 import { commandPaletteTexts } from "./texts/commandPalette";
 import { errorTexts } from "./texts/error";
 import { onboardingTexts } from "./texts/onboarding";
 import { projectsTexts } from "./texts/projects";
+import { recentTexts } from "./texts/recent";
 import { referenceTexts } from "./texts/reference";
 import { reportTexts } from "./texts/report";
 import { sectionTexts } from "./texts/section";
@@ -23,6 +26,9 @@ const families = [
   reportTexts,
   settingsTexts,
   onboardingTexts,
+  audioIntakeTexts,
+  recentTexts,
+  batchTexts,
 ] as const;
 
 type FamilyKeys<F> = F extends TextFamily<infer K> ? K : never;
