@@ -398,3 +398,22 @@ export interface ProductionPlanSnapshot {
   musicalInsight?: MusicalInsightSelection | null;
 }
 // ---- end of production profile and plan ----
+
+/** One supported audio file that `scan_audio_folder` listed. */
+export interface ScannedAudioFile {
+  path: string;
+  fileName: string;
+  /** Lower-cased, without the dot. */
+  extension: string;
+  fileSizeBytes: number;
+}
+
+/** The supported files directly in one folder (at most 500, sorted), with counts of everything else. */
+export interface FolderScanResult {
+  folderPath: string;
+  files: ScannedAudioFile[];
+  supportedCount: number;
+  unsupportedCount: number;
+  skippedCount: number;
+  truncated: boolean;
+}
