@@ -33,7 +33,8 @@ export function spectrum_scale(a: FileSpectrum, b: FileSpectrum): SpectrumScale 
     minimumDb = Math.max(-72, Math.floor((centre - 12) / 6) * 6);
     maximumDb = Math.min(30, Math.ceil((centre + 12) / 6) * 6);
   }
-  return { minimumDb, maximumDb };
+  // "+ 0" turns a ceiling of -0 into 0.
+  return { minimumDb: minimumDb + 0, maximumDb: maximumDb + 0 };
 }
 
 function unit(t: number): number {
