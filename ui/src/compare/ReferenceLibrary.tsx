@@ -40,15 +40,16 @@ function ReferenceFields({ draft, language, onChange }: { draft: Draft; language
     <>
       <label>
         <span>{translate(language, "references.referenceTitle")}</span>
-        <input value={draft.title} maxLength={120} onChange={(e) => onChange({ ...draft, title: e.currentTarget.value })} />
+        <input type="text" value={draft.title} maxLength={120} onChange={(e) => onChange({ ...draft, title: e.currentTarget.value })} />
       </label>
       <label>
         <span>{translate(language, "references.artist")}</span>
-        <input value={draft.artist} maxLength={120} onChange={(e) => onChange({ ...draft, artist: e.currentTarget.value })} />
+        <input type="text" value={draft.artist} maxLength={120} onChange={(e) => onChange({ ...draft, artist: e.currentTarget.value })} />
       </label>
       <label>
         <span>{translate(language, "references.tags")}</span>
         <input
+          type="text"
           value={draft.tags}
           maxLength={400}
           placeholder={translate(language, "references.tagsPlaceholder")}
