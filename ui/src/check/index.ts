@@ -19,3 +19,4 @@ export { check_export } from "./exportCheck";
 export type { ExportCheckResult, ExportFinding } from "./exportCheck";
 export * from "./musical";
 export * from "./problemMap";
+export { path_basename } from "./paths";

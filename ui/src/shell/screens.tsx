@@ -1,4 +1,5 @@
 import type { ReactNode } from "react";
+import { AnalyzerWorkspace } from "../check/AnalyzerWorkspace";
 import { ReferencePlayer } from "../compare/ReferencePlayer";
 import type { SectionId } from "../i18n/translate";
 import type { ShellScreenContext } from "./screenProps";
@@ -9,5 +10,6 @@ import type { ShellScreenContext } from "./screenProps";
  * with its component, e.g. `analyzer: (context) => <AnalyzerWorkspace {...context.analyzer} />`.
  */
 export const SCREENS: Readonly<Partial<Record<SectionId, (context: ShellScreenContext) => ReactNode>>> = {
+  analyzer: (context) => <AnalyzerWorkspace {...context.analyzer} />,
   reference: (context) => <ReferencePlayer {...context.reference} />,
 };
