@@ -326,16 +326,76 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
     await shot(page, "masters-ru-760");
     await page.setViewportSize({ width: 1120, height: 720 });
 
-    // Leave while playing and come back: still playing, the files kept.
-    await page.getByRole("button", { name: "Воспроизвести", exact: true }).click();
-    await page.getByRole("button", { name: "Пауза", exact: true }).waitFor();
-    await page.locator(".sidebar [data-section='home']").first().click();
-    await page.waitForTimeout(600);
-    await page.locator(".sidebar [data-section='reference']").first().click();
-    await page.getByRole("button", { name: "Пауза", exact: true }).waitFor();
-    assert.match(await page.locator(".compare-pair-header").textContent(), /beat master\.wav.*other master\.wav/);
-    await page.getByRole("button", { name: "Пауза", exact: true }).click();
+    await page.getByRole("button", { name: "Пауза", exact: true }).click().catch(() => undefined);
     await page.close();
+  });
+
+  it("return: a request from Track Check is handled once; leaving while playing keeps the audio playing", async () => {
+    const page = await openCompare("en");
+    await page.locator(".sidebar [data-section='analyzer']").first().click();
+    await queueOpen(audio.track);
+    await page.getByRole("button", { name: "Choose or Drop Audio File" }).click();
+    await page.getByRole("button", { name: "Check Track", exact: true }).click();
+    await page.getByRole("button", { name: "Open in Compare" }).click({ timeout: 60_000 });
+    await page.waitForSelector(".reference-player");
+    await page.locator(".reference-file-picker[data-slot='a'][data-ready='true']", { hasText: "my track.wav" }).waitFor();
+    await page.locator(".ui-toast__message", { hasText: "Project version ready in Compare: my track.wav" }).waitFor();
+    await queueOpen(audio.reference);
+    await page.getByRole("button", { name: "Choose Reference" }).click();
+    await page.locator(".compare-pair-header").waitFor();
+    await page.getByRole("button", { name: "Play", exact: true }).click();
+    await page.getByRole("button", { name: "Pause", exact: true }).waitFor();
+
+    // Leave while playing and come back: still playing, and the handled request does not clear B again.
+    await page.locator(".sidebar [data-section='home']").first().click();
+    await page.waitForTimeout(800);
+    await gotoCompare(page);
+    await page.getByRole("button", { name: "Pause", exact: true }).waitFor();
+    await page.waitForTimeout(800);
+    assert.match(await page.locator(".compare-pair-header").textContent(), /my track\.wav.*reference\.wav/);
+    const state = await page.evaluate(() => window.__SONVIRA_HOST__.invoke("get_playback_state", {}));
+    assert.equal(state.ok.status, "playing");
+    assert.ok(state.ok.slots.a.positionSeconds > 0.5, JSON.stringify(state.ok.slots.a.positionSeconds));
+    await page.getByRole("button", { name: "Pause", exact: true }).click();
+    await page.close();
+  });
+
+  it("screenshots of setup, listen, spectrum and library in both languages at 1120x720, 760 wide and 900x600", async () => {
+    for (const language of ["en", "ru"]) {
+      const page = await openCompare(language);
+      const sizes = [
+        ["1120x720", { width: 1120, height: 720 }],
+        ["760", { width: 760, height: 1000 }],
+        ["900x600", { width: 900, height: 600 }],
+      ];
+      const all = async (stage) => {
+        for (const [name, viewport] of sizes) {
+          await page.setViewportSize(viewport);
+          await page.waitForTimeout(150);
+          assert.ok(await noSidewaysScroll(page), `${stage} ${language} ${name} scrolls sideways`);
+          await shot(page, `${stage}-${language}-${name}`);
+        }
+        await page.setViewportSize({ width: 1120, height: 720 });
+      };
+      await page.locator(".reference-library > summary").click();
+      await all("setup");
+      await loadPair(
+        page,
+        audio.track,
+        audio.reference,
+        language === "en" ? "Choose Your Track" : "Выбрать свой трек",
+        language === "en" ? "Choose Reference" : "Выбрать референс",
+      );
+      await page.locator(".compare-technical-details > summary").click();
+      await all("listen");
+      await page.getByRole("tab", { name: language === "en" ? "Spectrum" : "Спектр" }).click();
+      await page.getByRole("button", { name: language === "en" ? "Compare Spectrum" : "Сравнить спектр" }).click();
+      await page.locator(".spectrum-result").waitFor({ timeout: 60_000 });
+      await page.waitForTimeout(900);
+      await page.locator(".spectrum-bands").scrollIntoViewIfNeeded();
+      await all("spectrum");
+      await page.close();
+    }
     assert.deepEqual(problems, []);
   });
 });
