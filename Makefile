@@ -51,10 +51,16 @@ test-fuzz: deps
 test-ui: backend
 	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) npx vitest run
 
-# The interface in Chromium against the loopback web shell (Playwright).
+# The interface in Chromium against the loopback web shell (Playwright), on the null audio sink.
+BROWSER_TESTS = \
+  e2e/browser.test.mjs \
+  e2e/shell.test.mjs \
+  e2e/check_results.test.mjs \
+  e2e/check.test.mjs \
+  e2e/compare.test.mjs
+
 test-browser: backend
-	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) node --test e2e/browser.test.mjs e2e/shell.test.mjs e2e/check_results.test.mjs \
-	  e2e/check.test.mjs
+	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) ../scripts/with-audio-sink.sh node --test $(BROWSER_TESTS)
 
 # The real window under Xvfb, driven through WebKitWebDriver.
 test-window: backend

@@ -1,0 +1,173 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import type { ReferencePlayerProps } from "../shell/screenProps";
+import type { PlaybackSlotId, PlaybackState } from "../types/records";
+import { default_slot_state, initial_playback_state } from "./playerModel";
+
+// The command channel is faked at the host module; the wrappers and the screen are the real code.
+const host = vi.hoisted(() => ({
+  handlers: new Map<string, (args: Record<string, unknown>) => unknown>(),
+  calls: [] as { name: string; args: Record<string, unknown> }[],
+  held: [] as (() => void)[],
+}));
+
+vi.mock("../api/host", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("../api/host")>();
+  return {
+    ...actual,
+    is_desktop_shell: () => true,
+    invoke_command: (name: string, args: Record<string, unknown> = {}) => {
+      host.calls.push({ name, args });
+      const handler = host.handlers.get(name);
+      return handler ? Promise.resolve().then(() => handler(args)) : Promise.reject(`Command ${name} not found`);
+    },
+    listen_drag_drop: () => Promise.resolve(() => undefined),
+    scale_factor: () => Promise.resolve(1),
+    listen_spectrum_progress: () => Promise.resolve(() => undefined),
+    map_error_message: (_language: string, error: unknown) => `[mapped] ${String(error)}`,
+  };
+});
+
+const { ReferencePlayer } = await import("./ReferencePlayer");
+
+let engine: PlaybackState;
+
+function readyPair(): PlaybackState {
+  const state = initial_playback_state();
+  for (const slot of ["a", "b"] as PlaybackSlotId[]) {
+    state.slots[slot] = { ...default_slot_state(slot), status: "ready", loadedPath: `/music/${slot}.wav`, durationSeconds: 185, integratedLufs: -14 };
+  }
+  state.status = "stopped";
+  return state;
+}
+
+const info = (path: string) => ({ path, fileName: path.split("/").pop(), format: "wav", bitDepth: 24, sampleRate: 48000, durationSeconds: 185 });
+
+beforeEach(() => {
+  host.calls = [];
+  host.held = [];
+  engine = readyPair();
+  const answer = () => structuredClone(engine);
+  host.handlers = new Map<string, (args: Record<string, unknown>) => unknown>([
+    ["get_playback_state", answer],
+    ["inspect_audio_file", (args) => info(String(args.path))],
+    ["add_recent_file", () => []],
+    ["open_recent_file", (args) => ({ activePath: args.path })],
+    ["load_playback_slot", (args) => {
+      const slot = args.slot as PlaybackSlotId;
+      engine.slots[slot] = { ...engine.slots[slot], status: "ready", loadedPath: String(args.path) };
+      return answer();
+    }],
+    ["clear_playback_slot", (args) => {
+      engine.slots[args.slot as PlaybackSlotId] = default_slot_state(args.slot as PlaybackSlotId);
+      return answer();
+    }],
+    ["select_playback_slot", (args) => {
+      engine.activeSlot = args.slot as PlaybackSlotId;
+      return answer();
+    }],
+    ["set_playback_loudness_match_enabled", (args) => {
+      engine.loudnessMatchEnabled = Boolean(args.enabled);
+      return answer();
+    }],
+    ["set_playback_slot_volume", (args) =>
+      // Volume answers are held until released by the test, so what is sent meanwhile can be watched.
+      new Promise((resolve) => {
+        const apply = () => {
+          engine.slots[args.slot as PlaybackSlotId].volume = Number(args.volume);
+          resolve(answer());
+        };
+        if (host.held === null) apply();
+        else host.held.push(apply);
+      }),
+    ],
+  ]);
+});
+
+const props = (patch: Partial<ReferencePlayerProps> = {}): ReferencePlayerProps => ({
+  selectedAudioInfo: null,
+  projectLoadRequest: null,
+  handledProjectRequestId: 0,
+  onProjectRequestHandled: vi.fn(),
+  language: "en",
+  referencePlayerSettings: { trackAVolume: 1, referenceBVolume: 1, loudnessMatchEnabled: false },
+  showTechnicalDetailsByDefault: true,
+  isKeyboardEnabled: true,
+  onAudioInfoChange: vi.fn(),
+  onReferencePlayerSettingsChange: vi.fn(),
+  onReferencePlayerSettingsCommit: vi.fn(),
+  onStatusChange: vi.fn(),
+  ...patch,
+});
+
+const settle = async () => {
+  for (let i = 0; i < 10; i += 1) await act(() => Promise.resolve());
+};
+const releaseHeld = async () => {
+  while (host.held.length > 0) {
+    host.held.shift()!();
+    await settle();
+  }
+};
+const loads = () => host.calls.filter((c) => c.name === "load_playback_slot").map((c) => [c.args.slot, c.args.path]);
+
+describe("open requests from other screens", () => {
+  it("handles a new request id once, and not a request the shell already saw handled", async () => {
+    const request = { id: 3, trackPath: "/music/mix.wav", referencePath: "/music/ref.wav", mode: "masters" as const };
+    const first = props({ projectLoadRequest: request, handledProjectRequestId: 2 });
+    const { unmount } = render(<ReferencePlayer {...first} />);
+    await settle();
+    await releaseHeld();
+    expect(first.onProjectRequestHandled).toHaveBeenCalledWith(3);
+    expect(loads()).toEqual([
+      ["a", "/music/mix.wav"],
+      ["b", "/music/ref.wav"],
+    ]);
+    expect(first.onStatusChange).toHaveBeenLastCalledWith("Project version ready in Compare: mix.wav", "info");
+    unmount();
+
+    // Back on the screen: the shell hands the same request with its id marked handled.
+    host.calls = [];
+    const back = props({ projectLoadRequest: request, handledProjectRequestId: 3 });
+    render(<ReferencePlayer {...back} />);
+    await settle();
+    await releaseHeld();
+    expect(loads()).toEqual([]);
+    expect(back.onProjectRequestHandled).not.toHaveBeenCalled();
+  });
+
+  it("clears B and loads only A when the reference is the track itself", async () => {
+    const request = { id: 1, trackPath: "/music/mix.wav", referencePath: "/music/mix.wav", mode: "reference" as const };
+    render(<ReferencePlayer {...props({ projectLoadRequest: request })} />);
+    await settle();
+    await releaseHeld();
+    expect(host.calls.some((c) => c.name === "clear_playback_slot" && c.args.slot === "b")).toBe(true);
+    expect(loads()).toEqual([["a", "/music/mix.wav"]]);
+  });
+});
+
+describe("slot volumes", () => {
+  it("stay usable while dragged: changes coalesce to the latest, one report on release", async () => {
+    const p = props();
+    render(<ReferencePlayer {...p} />);
+    await settle();
+    await releaseHeld(); // the stored settings reach the engine at mount
+    host.calls = [];
+    const slider = screen.getByRole("slider", { name: "Your Track Volume" });
+    for (const value of ["0.9", "0.8", "0.7", "0.6"]) fireEvent.change(slider, { target: { value } });
+    await settle();
+    expect((slider as HTMLInputElement).disabled).toBe(false);
+    expect((slider as HTMLInputElement).value).toBe("0.6");
+    const sent = () => host.calls.filter((c) => c.name === "set_playback_slot_volume").map((c) => c.args.volume);
+    expect(sent()).toEqual([0.9]);
+    await releaseHeld();
+    expect(sent()).toEqual([0.9, 0.6]);
+    expect(p.onStatusChange).not.toHaveBeenCalledWith("Your Track volume updated", "info");
+    fireEvent.pointerUp(slider);
+    await settle();
+    expect(p.onReferencePlayerSettingsCommit).toHaveBeenCalledWith({ trackAVolume: 0.6 });
+    expect(p.onStatusChange).toHaveBeenCalledTimes(1);
+    expect(p.onStatusChange).toHaveBeenCalledWith("Your Track volume updated", "info");
+    expect(p.onReferencePlayerSettingsChange).toHaveBeenLastCalledWith({ trackAVolume: 0.6, referenceBVolume: 1, loudnessMatchEnabled: false });
+  });
+});
