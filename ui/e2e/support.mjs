@@ -109,3 +109,25 @@ export async function skipWelcome(page) {
     await skip.waitFor({ state: "detached" });
   }
 }
+
+/**
+ * Runs sonvira-invoke over command lines ({cmd, args}) with a private data folder; resolves to the
+ * reply lines in order ({ok} or {err}), events left out.
+ */
+export function runInvoke(lines, dataHome) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(path.join(buildDir, "sonvira-invoke"), [], {
+      env: { ...process.env, XDG_DATA_HOME: dataHome },
+      stdio: ["pipe", "pipe", "inherit"],
+    });
+    let output = "";
+    child.stdout.on("data", (chunk) => (output += chunk));
+    child.once("error", reject);
+    child.once("exit", (code) => {
+      if (code !== 0) return reject(new Error(`sonvira-invoke exited with ${code}`));
+      const replies = output.trim().split("\n").map((line) => JSON.parse(line));
+      resolve(replies.filter((reply) => !("event" in reply)));
+    });
+    child.stdin.end(lines.map((line) => JSON.stringify(line)).join("\n") + "\n");
+  });
+}

@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { format_default_locale_number, format_measurement } from "../i18n/format";
-import { translate } from "../i18n/translate";
+import { translate, type TextKey } from "../i18n/translate";
 import type { AnalysisHistoryEntry, AppLanguage, AudioAnalysisResult, AudioFileInfo } from "../types/records";
 import { AnalysisComparison } from "./AnalysisComparison";
 import { assess_analysis, restore_stored_assessment, type TechnicalAssessment } from "./assessment";
@@ -36,6 +36,20 @@ export function shown_assessment(
   return (currentHistoryEntry && restore_stored_assessment(currentHistoryEntry, fresh)) || fresh;
 }
 
+/** The eight measurement tiles of the technical details: label, value text and help. */
+function measurement_tiles(result: AudioAnalysisResult): [TextKey, string, TextKey | null][] {
+  return [
+    ["analyzer.samplePeak", format_measurement(result.samplePeakDbfs, 2, " dBFS"), null],
+    ["analyzer.rms", format_measurement(result.rmsDbfs, 2, " dBFS"), null],
+    ["analyzer.integratedLufs", format_measurement(result.integratedLufs, 2, " LUFS"), "analyzer.help.lufs"],
+    ["analyzer.truePeak", format_measurement(result.truePeakDbtp, 2, " dBTP"), "analyzer.help.truePeak"],
+    ["analyzer.loudnessRange", format_measurement(result.loudnessRangeLu, 2, " LU"), "analyzer.help.lra"],
+    ["analyzer.stereoCorrelation", format_measurement(result.stereoCorrelation, 2), "analyzer.help.stereo"],
+    ["audioMetadata.duration", format_measurement(result.durationSeconds, 2, " s"), null],
+    ["audioMetadata.frames", format_default_locale_number(result.sampleFrames), null],
+  ];
+}
+
 /** The whole check result: presentation only, recomputed at every render. */
 export function AnalysisResults({
   result,
@@ -49,7 +63,7 @@ export function AnalysisResults({
 }: AnalysisResultsProps) {
   const assessment = shown_assessment(result, audioInfo, targetId, currentHistoryEntry);
   return (
-    <div className="analysis-results ui-result-reveal" aria-label={translate(language, "analyzer.resultsAria")} data-tour="check-result">
+    <section className="analysis-results ui-result-reveal" aria-label={translate(language, "analyzer.resultsAria")} data-tour="check-result">
       <AssessmentPanel assessment={assessment} result={result} language={language} nextActions={nextActions} />
       <details className="technical-details check-additional-results" open={showTechnicalDetailsByDefault}>
         <summary>
@@ -79,32 +93,16 @@ export function AnalysisResults({
         </summary>
         <TargetGuidance result={result} target={assessment.target} language={language} />
         <div className="metadata-grid">
-          <MetricTile label={translate(language, "analyzer.samplePeak")} value={format_measurement(result.samplePeakDbfs, 2, " dBFS")} />
-          <MetricTile label={translate(language, "analyzer.rms")} value={format_measurement(result.rmsDbfs, 2, " dBFS")} />
-          <MetricTile
-            label={translate(language, "analyzer.integratedLufs")}
-            value={format_measurement(result.integratedLufs, 2, " LUFS")}
-            help={translate(language, "analyzer.help.lufs")}
-          />
-          <MetricTile
-            label={translate(language, "analyzer.truePeak")}
-            value={format_measurement(result.truePeakDbtp, 2, " dBTP")}
-            help={translate(language, "analyzer.help.truePeak")}
-          />
-          <MetricTile
-            label={translate(language, "analyzer.loudnessRange")}
-            value={format_measurement(result.loudnessRangeLu, 2, " LU")}
-            help={translate(language, "analyzer.help.lra")}
-          />
-          <MetricTile
-            label={translate(language, "analyzer.stereoCorrelation")}
-            value={format_measurement(result.stereoCorrelation, 2)}
-            help={translate(language, "analyzer.help.stereo")}
-          />
-          <MetricTile label={translate(language, "audioMetadata.duration")} value={format_measurement(result.durationSeconds, 2, " s")} />
-          <MetricTile label={translate(language, "audioMetadata.frames")} value={format_default_locale_number(result.sampleFrames)} />
+          {measurement_tiles(result).map(([label, value, help]) => (
+            <MetricTile
+              key={label}
+              label={translate(language, label)}
+              value={value}
+              help={help ? translate(language, help) : undefined}
+            />
+          ))}
         </div>
       </details>
-    </div>
+    </section>
   );
 }

@@ -22,7 +22,8 @@ function WaveformBar({ point, index }: { point: AudioOverviewPoint; index: numbe
   const rms = Math.min(peak, overview_bar_percent(point.rmsDbfs));
   useCssVariable(barRef, "--bar-delay", `${overview_bar_delay_ms(index)}ms`);
   useCssVariable(barRef, "--bar-peak", `${peak}%`);
-  useCssVariable(barRef, "--bar-rms", `${rms}%`);
+  // The inner part sits inside the outer one, so its height is its share of the peak's.
+  useCssVariable(barRef, "--bar-rms", `${(rms / peak) * 100}%`);
   return (
     <span className="problem-map-waveform-bar" ref={barRef}>
       <span className="problem-map-waveform-peak">

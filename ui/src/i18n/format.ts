@@ -1,4 +1,4 @@
-import type { AppLanguage } from "../types/records";
+import type { AppLanguage, IssueMarkerKind } from "../types/records";
 import { british_locale_for_language, locale_for_language } from "./translate";
 
 // Formatting rules for numbers, levels, times, sizes and dates. Measurements use fixed decimals with
@@ -115,15 +115,7 @@ export function format_drift_ms(driftMs: MaybeNumber): string {
   return Math.abs(driftMs) < 1 ? "< 1 ms" : `${round_whole(driftMs)} ms`;
 }
 
-export type MarkerValueKind =
-  | "sampleClipping"
-  | "phaseRisk"
-  | "dcOffset"
-  | "channelImbalance"
-  | "leadingSilence"
-  | "trailingSilence"
-  | "abruptStart"
-  | "abruptEnd";
+export type MarkerValueKind = IssueMarkerKind;
 
 /** The measured value or threshold of a problem-map marker in the unit of its kind. */
 export function format_marker_value(kind: MarkerValueKind, value: MaybeNumber): string {

@@ -262,23 +262,12 @@ export interface NewAnalysisHistoryEntry {
   scoringVersion: string;
 }
 
-/** A stored check, newest first in every history answer. */
-export interface AnalysisHistoryEntry {
+/** A stored check, newest first in every history answer; entries stored before file facts and export checks have none. */
+export interface AnalysisHistoryEntry extends Omit<NewAnalysisHistoryEntry, "fileInfo" | "exportCheck"> {
   id: string;
-  path: string;
-  fileName: string;
-  format: string;
-  targetId: string;
-  score: number;
-  status: AssessmentStatus | string;
   createdAtMs: number;
-  analysis: AudioAnalysisResult;
   fileInfo: HistoryAudioFileInfo | null;
-  triggeredRules: HistoryRuleResult[];
-  primaryRecommendationKey: string | null;
   exportCheck: HistoryExportCheck | null;
-  appVersion: string;
-  scoringVersion: string;
 }
 
 /** Whether a stored path names an existing file, as the path-check commands answer. */

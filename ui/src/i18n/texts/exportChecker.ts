@@ -72,7 +72,7 @@ export const exportCheckerTexts = defineFamily({
     "exportChecker.finding.sampleRateMinimumWarning":
       "Частота дискретизации {current} ниже минимального ориентира {minimum}.",
     "exportChecker.finding.sampleRateNative":
-      "Обнаружено {current}. Sonvira не может определить, родная ли это частота проекта; избегайте лишнего ресемплинга.",
+      "Обнаружена частота {current}. Sonvira не может определить, родная ли это частота проекта; избегайте лишнего ресемплинга.",
     "exportChecker.finding.sampleRateMissing": "Не удалось прочитать частоту дискретизации из контейнера.",
     "exportChecker.finding.bitDepthRecommended": "Разрядность {current} соответствует выбранному ориентиру.",
     "exportChecker.finding.bitDepthDifferent":
@@ -80,7 +80,7 @@ export const exportCheckerTexts = defineFamily({
     "exportChecker.finding.bitDepthMinimumPass": "Разрядность {current} не ниже минимального ориентира {minimum}.",
     "exportChecker.finding.bitDepthMinimumWarning": "Разрядность {current} ниже минимального ориентира {minimum}.",
     "exportChecker.finding.bitDepthNative":
-      "Обнаружено {current}. Сохраните родную разрядность мастера и не повышайте её искусственно.",
+      "Обнаружена разрядность {current}. Сохраните родную разрядность мастера и не повышайте её искусственно.",
     "exportChecker.finding.bitDepthNotApplicable": "Разрядность PCM к MP3 не относится и намеренно не указывается.",
     "exportChecker.finding.bitDepthMissing": "Не удалось прочитать разрядность из контейнера без потерь.",
     "exportChecker.finding.channelsStereo": "Файл в стерео.",

@@ -76,7 +76,7 @@ export const musicalTexts = defineFamily({
     "musical.loopStatus.goodCandidate": "Подходит для петли",
     "musical.loopStatus.attention": "Проверьте перед зацикливанием",
     "musical.loopStatus.tempoUnavailable": "Проверка по сетке недоступна",
-    "musical.loopStatus.notApplicable": "Не короткая петля",
+    "musical.loopStatus.notApplicable": "Это не короткая петля",
     "musical.beats": "Ближайшее число долей",
     "musical.bars": "Тактов 4/4",
     "musical.drift": "Отклонение от сетки",

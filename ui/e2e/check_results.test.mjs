@@ -1,0 +1,271 @@
+// The check results view in Chromium under the production content security policy: a test-only
+// preview page (built apart from the embedded interface) fed with results recorded from the
+// backend, served from a loopback server with the web shell's own policy header. Real-backend journeys come with Track Check.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, readFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { after, before, describe, it } from "node:test";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { chromium } from "playwright-core";
+import { build } from "vite";
+import { CHROMIUM, CHROMIUM_FLAGS, runInvoke, startWebShell, tempDir } from "./support.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const uiDir = path.resolve(here, "..");
+const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
+
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".ttf": "font/ttf" };
+
+// Latin words the Russian interface may show: units, formats, services, product and measurement names,
+// and the backend's codec names ("PCM integer").
+const ALLOWED_LATIN = new Set(
+  [
+    "Sonvira", "LUFS", "dBTP", "dBFS", "LU", "dB", "Hz", "kHz", "ms", "s", "BPM", "RMS", "True", "Peak", "LRA",
+    "WAV", "AIFF", "FLAC", "MP3", "PCM", "DAW", "DJ", "CD", "Streaming", "TikTok", "Spotify", "Apple", "Music",
+    "Digital", "Masters", "YouTube", "SoundCloud", "integer", "bit", "KB", "MB", "kbps", "wav", "music", "A", "B", "C", "D", "E", "F", "G",
+  ].map((word) => word.toLowerCase()),
+);
+
+describe("check results view in Chromium", { timeout: 240_000 }, () => {
+  let built;
+  let profile;
+  let context;
+  let csp;
+  let server;
+  let origin;
+  const problems = [];
+
+  before(async () => {
+    built = tempDir("sonvira-check-preview-");
+    profile = tempDir("sonvira-check-preview-profile-");
+    mkdirSync(screenshotDir, { recursive: true });
+    execFileSync(
+      path.join(uiDir, "node_modules/.bin/vite"),
+      ["build", "--config", "vite.preview.config.ts", "--outDir", built.dir, "--logLevel", "warn"],
+      { cwd: uiDir, stdio: "inherit" },
+    );
+    // The policy is the one the web shell sends with the embedded page.
+    const data = tempDir("sonvira-check-preview-data-");
+    const shell = await startWebShell(data.dir);
+    try {
+      csp = (await fetch(shell.url)).headers.get("content-security-policy");
+    } finally {
+      await shell.stop();
+      data.remove();
+    }
+    assert.match(csp, /^default-src 'self'; script-src 'self';/);
+    context = await chromium.launchPersistentContext(profile.dir, {
+      executablePath: CHROMIUM,
+      headless: true,
+      args: CHROMIUM_FLAGS,
+    });
+    // A loopback server for the built preview; every answer carries the shell's policy.
+    server = createServer((request, response) => {
+      const url = new URL(request.url, "http://localhost");
+      if (url.pathname === "/favicon.ico") {
+        response.writeHead(204).end();
+        return;
+      }
+      const file = path.join(built.dir, path.normalize(decodeURIComponent(url.pathname)));
+      let body;
+      try {
+        if (!file.startsWith(built.dir + path.sep)) throw new Error("outside");
+        body = readFileSync(file);
+      } catch {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, {
+        "Content-Type": TYPES[path.extname(file)] ?? "application/octet-stream",
+        "Content-Security-Policy": csp,
+        "Cache-Control": "max-age=600",
+      });
+      response.end(body);
+    });
+    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+    origin = `http://127.0.0.1:${server.address().port}`;
+    await context.addInitScript(() => {
+      document.addEventListener("securitypolicyviolation", (event) => {
+        console.error(`policy violation: ${event.violatedDirective} ${event.blockedURI}`);
+      });
+    });
+  });
+
+  after(async () => {
+    await context?.close();
+    await new Promise((resolve) => (server ? server.close(resolve) : resolve()));
+    profile?.remove();
+    built?.remove();
+  });
+
+  async function newPage(viewport) {
+    const page = await context.newPage();
+    page.on("console", (message) => {
+      if (message.type() === "error") problems.push(message.text());
+    });
+    page.on("pageerror", (error) => problems.push(String(error)));
+    await page.setViewportSize(viewport);
+    return page;
+  }
+
+  async function show(page, query) {
+    await page.goto(`${origin}/preview/check-results.html?${query}`);
+    await page.waitForSelector(".analysis-results");
+    // the staggered entrances wait at most 480 ms even with reduced motion
+    await page.waitForTimeout(600);
+  }
+
+  async function open(query, viewport) {
+    const page = await newPage(viewport);
+    await show(page, query);
+    return page;
+  }
+
+  const sideways = (page) =>
+    page.evaluate(() =>
+      [document.documentElement, ...document.querySelectorAll(".workspace-body, .analysis-results, .analysis-results *")]
+        .filter((element) => element.scrollWidth > element.clientWidth + 1 && getComputedStyle(element).overflowX !== "hidden")
+        .filter((element) => element === document.documentElement || ["auto", "scroll"].includes(getComputedStyle(element).overflowX))
+        .map((element) => element.className || element.tagName),
+    );
+
+  it("places bars, markers and bands through custom properties under the policy", async () => {
+    const page = await open("case=clipping&lang=en&details=1", { width: 1120, height: 720 });
+    const layout = await page.evaluate(() => {
+      const timeline = document.querySelector(".problem-map-marker-layer").getBoundingClientRect();
+      const marker = document.querySelector(".problem-map-marker").getBoundingClientRect();
+      const bars = [...document.querySelectorAll(".problem-map-waveform-peak")].map((bar) => bar.getBoundingClientRect().height);
+      const band = document.querySelector(".check-metric-target").getBoundingClientRect();
+      const rail = document.querySelector(".check-metric-rail").getBoundingClientRect();
+      return {
+        markerLeft: (marker.left + marker.width / 2 - timeline.left) / timeline.width,
+        markerTop: (marker.top + marker.height / 2 - timeline.top) / timeline.height,
+        distinctBarHeights: new Set(bars.map((height) => Math.round(height))).size,
+        bandShare: band.width / rail.width,
+        dash: document.querySelector(".assessment-score-value").getAttribute("stroke-dasharray"),
+      };
+    });
+    // the clipping marker at 15 s of 24 s, in the top lane
+    assert.ok(Math.abs(layout.markerLeft - 15 / 24) < 0.02, `marker at ${layout.markerLeft}`);
+    assert.ok(Math.abs(layout.markerTop - 0.1) < 0.05, `marker lane at ${layout.markerTop}`);
+    assert.ok(layout.distinctBarHeights > 1);
+    // streaming band -16..-11 on the -30..-5 scale
+    assert.ok(Math.abs(layout.bandShare - 0.2) < 0.02, `band ${layout.bandShare}`);
+    assert.equal(layout.dash, "70 100");
+    await page.close();
+    assert.deepEqual(problems, []);
+  });
+
+  it("selects problem-map markers from the keyboard with a visible focus", async () => {
+    const page = await open("case=clipping&lang=en&details=1", { width: 1120, height: 720 });
+    const markers = page.locator(".problem-map-marker");
+    await markers.first().focus();
+    await page.keyboard.press("Tab");
+    const focused = await page.evaluate(() => ({
+      label: document.activeElement.getAttribute("aria-label"),
+      outline: getComputedStyle(document.activeElement).outlineStyle,
+    }));
+    assert.equal(focused.label, "Possible hard end, 0:24, Note");
+    assert.equal(focused.outline, "solid");
+    await page.keyboard.press("Enter");
+    assert.equal(await markers.nth(1).getAttribute("aria-pressed"), "true");
+    assert.match(await page.locator(".problem-map-detail").textContent(), /Possible hard end/);
+    await page.close();
+    assert.deepEqual(problems, []);
+  });
+
+  for (const language of ["en", "ru"]) {
+    it(`fits every width in ${language === "ru" ? "Russian" : "English"} and is screenshotted`, async () => {
+      const sizes = [
+        ["1120x720", { width: 1120, height: 720 }],
+        ["760", { width: 760, height: 900 }],
+        ["900x600", { width: 900, height: 600 }],
+      ];
+      for (const [name, viewport] of sizes) {
+        const page = await newPage(viewport);
+        for (const caseName of ["clipping", "clean", "mono-short"]) {
+          await show(page, `case=${caseName}&lang=${language}&details=1`);
+          assert.deepEqual(await sideways(page), [], `${caseName} at ${name} scrolls sideways`);
+          if (caseName !== "mono-short" || name === "1120x720") {
+            await page.screenshot({
+              path: path.join(screenshotDir, `check-results-${caseName}-${language}-${name}.png`),
+              fullPage: true,
+            });
+          }
+          if (language === "ru") {
+            // every disclosure opened, so that the findings inside them are read too
+            const words = await page.evaluate(() => {
+              document.querySelectorAll(".analysis-results details").forEach((details) => (details.open = true));
+              return document.querySelector(".analysis-results").innerText.match(/[A-Za-z]+/g) ?? [];
+            });
+            const english = [...new Set(words)].filter((word) => !ALLOWED_LATIN.has(word.toLowerCase()));
+            assert.deepEqual(english, [], `${caseName}: Latin words in the Russian view`);
+          }
+        }
+        await page.close();
+      }
+      assert.deepEqual(problems, []);
+    });
+  }
+});
+
+// The assessment's history entry through the real store: built by the interface's own module (bundled
+// for Node), stored with add_analysis_history_entry and read back with load_analysis_history.
+describe("history entries built by the assessment, through the real store", { timeout: 120_000 }, () => {
+  let bundle;
+  let data;
+  let assessment;
+
+  before(async () => {
+    bundle = tempDir("sonvira-check-assessment-");
+    data = tempDir("sonvira-check-store-");
+    await build({
+      configFile: false,
+      root: uiDir,
+      logLevel: "warn",
+      build: { ssr: "src/check/assessment.ts", outDir: bundle.dir, emptyOutDir: true },
+    });
+    assessment = await import(pathToFileURL(path.join(bundle.dir, "assessment.js")).href);
+  });
+
+  after(() => {
+    bundle?.remove();
+    data?.remove();
+  });
+
+  it("stores every field as sent and restores the stored assessment from it", async () => {
+    const sent = [];
+    for (const name of ["clipping", "quiet", "mono-short"]) {
+      const { fileInfo, analysis } = JSON.parse(readFileSync(path.join(uiDir, `src/check/fixtures/${name}.json`), "utf8"));
+      const fresh = assessment.assess_analysis({ analysis, audioInfo: fileInfo, targetId: "club" });
+      sent.push({ fresh, entry: assessment.build_history_entry(fileInfo, analysis, fresh) });
+    }
+    const replies = await runInvoke(
+      [
+        ...sent.map(({ entry }) => ({ cmd: "add_analysis_history_entry", args: { entry } })),
+        { cmd: "load_analysis_history", args: {} },
+      ],
+      data.dir,
+    );
+    assert.deepEqual(replies.filter((reply) => "err" in reply), []);
+    const history = replies.at(-1).ok;
+    assert.equal(history.length, 3);
+    // newest first
+    for (const [index, stored] of history.entries()) {
+      const { fresh, entry } = sent[sent.length - 1 - index];
+      const { id, createdAtMs, ...rest } = stored;
+      assert.match(id, /^analysis-\d+-\d+$/);
+      assert.ok(createdAtMs > 0);
+      assert.deepEqual(rest, entry);
+      const restored = assessment.restore_stored_assessment(stored, null);
+      assert.deepEqual(
+        [restored.score, restored.status, restored.improvements, restored.positives, restored.target.id],
+        [fresh.score, fresh.status, fresh.improvements, fresh.positives, "club"],
+      );
+    }
+    assert.equal(assessment.find_previous_entry(history, history[0]), null);
+  });
+});
