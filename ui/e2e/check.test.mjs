@@ -437,7 +437,8 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     assert.equal(await batch.getByRole("button", { name: "Check Selected" }).isDisabled(), true);
     release();
     await page.locator(".analysis-results").waitFor({ timeout: 60_000 });
-    assert.equal(await batch.getByRole("button", { name: "Check Selected" }).isDisabled(), false);
+    // Enabled again once the check has also been saved.
+    await page.waitForFunction(() => document.querySelector(".batch-actions .primary-button")?.disabled === false);
     await page.close();
   });
 
