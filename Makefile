@@ -47,8 +47,9 @@ test-fuzz: deps
 	  bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS); \
 	else echo "no fuzz targets"; fi
 
-test-ui: deps
-	cd ui && npx vitest run
+# Some interface tests store records through the built backend (sonvira-invoke).
+test-ui: backend
+	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) npx vitest run
 
 # The interface in Chromium against the loopback web shell (Playwright).
 test-browser: backend
