@@ -1,10 +1,15 @@
-import type { ReactNode } from "react";
+import { lazy, type ReactNode } from "react";
 import type { SectionId } from "../i18n/translate";
 import type { ShellScreenContext } from "./screenProps";
+
+// Loaded on first use; the frame shows its preparing status meanwhile.
+const EarTrainingWorkspace = lazy(() => import("../training/EarTrainingWorkspace"));
 
 /**
  * The screen of each section other than Settings (which the shell renders itself). A section whose
  * screen is not wired in yet shows the empty frame body. Each screen family replaces its line
  * with its component, e.g. `analyzer: (context) => <AnalyzerWorkspace {...context.analyzer} />`.
  */
-export const SCREENS: Readonly<Partial<Record<SectionId, (context: ShellScreenContext) => ReactNode>>> = {};
+export const SCREENS: Readonly<Partial<Record<SectionId, (context: ShellScreenContext) => ReactNode>>> = {
+  training: (context) => <EarTrainingWorkspace {...context.training} />,
+};
