@@ -294,15 +294,19 @@ describe("Ear Lab through the web shell", { timeout: 300_000 }, () => {
       class RecordingAudioContext extends OfflineAudioContext {
         constructor() {
           super({ numberOfChannels: 2, length: 48000 * 3, sampleRate: 48000 });
-          this.createdAt = performance.now();
+          this.scheduledAt = null;
           this.closedAfterMs = null;
           window.__earContexts.push(this);
+        }
+        createBufferSource() {
+          this.scheduledAt ??= performance.now();
+          return super.createBufferSource();
         }
         resume() {
           return Promise.resolve();
         }
         close() {
-          this.closedAfterMs = performance.now() - this.createdAt;
+          this.closedAfterMs = performance.now() - this.scheduledAt;
           return Promise.resolve();
         }
       }
@@ -344,9 +348,10 @@ describe("Ear Lab through the web shell", { timeout: 300_000 }, () => {
     // Panned hard right, the left channel holds only the rounding of cos(π/2).
     assert.ok(rendered.bLeft < 1e-9, JSON.stringify(rendered));
     assert.ok(Math.abs(rendered.bRight - 0.06 * 0.42) < 1e-4, JSON.stringify(rendered));
-    await page.waitForTimeout(3000);
+    await page.waitForFunction(() => window.__earContexts[0].closedAfterMs !== null, null, { timeout: 10_000 });
     const closedAfter = await page.evaluate(() => window.__earContexts[0].closedAfterMs);
-    assert.ok(closedAfter >= 2700 && closedAfter < 3000, `closed after ${closedAfter} ms`);
+    // Counted from the scheduling of the voices; the rendering before it takes what the machine needs.
+    assert.ok(closedAfter >= 2700 && closedAfter < 3200, `closed ${closedAfter} ms after the voices were scheduled`);
     await page.close();
 
     // Without the stand-in the real context of a play reaches "running" and is closed when it ends.

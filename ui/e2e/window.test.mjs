@@ -1,7 +1,7 @@
 // The real desktop window under Xvfb, driven through WebKitWebDriver: it opens at 1120x720 centred, shows the
 // interface from its own origin under the policy, a command goes to the backend and back, a progress event
 // sent from a worker thread reaches the page, it cannot be made smaller than 900x600, and it stays on its
-// origin. A screenshot is kept in the build folder.
+// origin, and the Ear Lab's test sound plays. A screenshot is kept in the build folder.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { existsSync, writeFileSync } from "node:fs";
@@ -135,6 +135,54 @@ describe("desktop window", () => {
     assert.deepEqual([...png.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
     assert.ok(png.length > 1000);
     writeFileSync(path.join(buildDir, "window-smoke.png"), png);
+  });
+
+  it("plays the Ear Lab test sound from a WebDriver click: the context runs and is closed after 1,320 ms", async () => {
+    // The welcome is marked seen so that the frame answers clicks, then the page starts again.
+    await runAsync(`
+      const done = arguments[arguments.length - 1];
+      const host = window.__SONVIRA_HOST__;
+      host.invoke("load_settings", {}).then((answer) =>
+        host.invoke("save_settings", { settings: { ...answer.ok, onboardingVersion: 5 } })).then(() => done(null));`);
+    await run("location.reload(); return null");
+    await waitFor(async () => (await run("return !!document.querySelector('.section-button[data-section=training]')").catch(() => false)) === true, "the frame");
+    await run("document.querySelector('.section-button[data-section=training]').click(); return null");
+    await waitFor(async () => (await run("return !!document.querySelector('.ear-start-button')")) === true, "the Ear Lab");
+    await run("document.querySelector('.ear-start-button').click(); return null");
+    await waitFor(async () => (await run("return !!document.querySelector('.ear-play-level')")) === true, "the safety view");
+    // Every context the page creates logs its states and when it is closed.
+    await run(`
+      window.__earStates = [];
+      const Real = window.AudioContext;
+      window.AudioContext = class extends Real {
+        constructor() {
+          super();
+          const born = performance.now();
+          window.__earStates.push(this.state);
+          this.addEventListener("statechange", () => window.__earStates.push(this.state));
+          const createBufferSource = this.createBufferSource.bind(this);
+          this.createBufferSource = () => {
+            window.__earScheduledAfterMs ??= performance.now() - born;
+            return createBufferSource();
+          };
+          const close = this.close.bind(this);
+          this.close = () => {
+            window.__earClosedAfterMs = performance.now() - born;
+            return close();
+          };
+        }
+      };
+      return null;`);
+    const found = await wd("POST", s("/element"), { using: "css selector", value: ".ear-play-level" });
+    await wd("POST", s(`/element/${Object.values(found)[0]}/click`), {});
+    await waitFor(async () => (await run("return window.__earStates.includes('closed')")) === true, "the context to close", 10000);
+    const states = await run("return window.__earStates");
+    const closedAfter = await run("return window.__earClosedAfterMs");
+    const scheduledAfter = await run("return window.__earScheduledAfterMs");
+    assert.ok(states.includes("running"), states.join(", "));
+    // The playback lasts from the scheduling of its voice; rendering before it takes what the machine needs.
+    const lasted = closedAfter - scheduledAfter;
+    assert.ok(lasted >= 1320 && lasted < 1800, `closed ${lasted} ms after the voice was scheduled`);
   });
 
   it("cannot be made smaller than 900x600", async () => {

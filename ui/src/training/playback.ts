@@ -89,11 +89,11 @@ export function play_ear_training_round(
     }
     settle(() => context.close());
   };
+  // Asked at once, inside the user's gesture, before the rendering; its answer is not awaited.
+  settle(() => context.resume());
   try {
     const pair = render_ear_training_round(round);
     const level = clamp_ear_training_level(outputLevel);
-    // Asked synchronously, inside the user's gesture; its answer is not awaited.
-    settle(() => context.resume());
     const start = context.currentTime + LEAD_SECONDS;
     const schedule = (samples: Float32Array, pan: number, at: number) => {
       const buffer = context.createBuffer(1, samples.length, EAR_TRAINING_SAMPLE_RATE);
