@@ -1,5 +1,5 @@
 import { Play, Trash2 } from "lucide-react";
-import { useState } from "react";
+import { useState, type KeyboardEvent, type ReactNode } from "react";
 import { UiButton } from "../shell/kit";
 import type { AppLanguage, EarTrainingProgress } from "../types/records";
 import {
@@ -37,17 +37,53 @@ export interface EarTrainingLandingProps {
   onClear: () => void;
 }
 
-/** A radio button that moves the choice with the arrow keys, as a radio group does. */
-function arrow_choice<T>(event: React.KeyboardEvent, options: readonly T[], current: T, choose: (value: T) => void) {
-  const index = options.indexOf(current);
-  const step = event.key === "ArrowRight" || event.key === "ArrowDown" ? 1 : event.key === "ArrowLeft" || event.key === "ArrowUp" ? -1 : 0;
-  if (step === 0 || index < 0) return;
-  event.preventDefault();
-  const next = options[(index + step + options.length) % options.length];
-  choose(next);
-  const group = (event.currentTarget as HTMLElement).closest("[role=radiogroup]");
-  const buttons = group?.querySelectorAll<HTMLButtonElement>("[role=radio]");
-  buttons?.[options.indexOf(next)]?.focus();
+interface ChoiceGroupProps<T extends string> {
+  options: readonly T[];
+  value: T;
+  label: string;
+  className: string;
+  optionClassName: string;
+  onChoose: (value: T) => void;
+  children: (option: T) => ReactNode;
+}
+
+/**
+ * A radio group of large buttons: clicking chooses (also the chosen one again), the arrow keys move the
+ * choice and the focus, and only the chosen button is in the tab order.
+ */
+function ChoiceGroup<T extends string>({ options, value, label, className, optionClassName, onChoose, children }: ChoiceGroupProps<T>) {
+  const onKeyDown = (event: KeyboardEvent<HTMLButtonElement>) => {
+    const forward = event.key === "ArrowRight" || event.key === "ArrowDown";
+    const backward = event.key === "ArrowLeft" || event.key === "ArrowUp";
+    const index = options.indexOf(value);
+    if ((!forward && !backward) || index < 0) return;
+    event.preventDefault();
+    const next = (index + (forward ? 1 : -1) + options.length) % options.length;
+    onChoose(options[next]);
+    event.currentTarget.parentElement?.querySelectorAll<HTMLButtonElement>("[role=radio]")[next]?.focus();
+  };
+  return (
+    <div className={className} role="radiogroup" aria-label={label}>
+      {options.map((option) => {
+        const selected = option === value;
+        return (
+          <button
+            key={option}
+            type="button"
+            role="radio"
+            className={optionClassName}
+            aria-checked={selected}
+            data-selected={selected}
+            tabIndex={selected ? 0 : -1}
+            onClick={() => onChoose(option)}
+            onKeyDown={onKeyDown}
+          >
+            {children(option)}
+          </button>
+        );
+      })}
+    </div>
+  );
 }
 
 export function EarTrainingLanding(props: EarTrainingLandingProps) {
@@ -120,22 +156,18 @@ export function EarTrainingLanding(props: EarTrainingLandingProps) {
         <h3 id="ear-course-heading" className="ear-section-heading">
           {text("course")}
         </h3>
-        <div className="ear-course-options" role="radiogroup" aria-label={text("courseAria")}>
-          {EAR_TRAINING_COURSES.map((id) => {
+        <ChoiceGroup
+          options={EAR_TRAINING_COURSES}
+          value={course}
+          label={text("courseAria")}
+          className="ear-course-options"
+          optionClassName="ear-course-option"
+          onChoose={props.onCourse}
+        >
+          {(id) => {
             const Icon = EAR_COURSE_ICONS[id];
-            const selected = id === course;
             return (
-              <button
-                key={id}
-                type="button"
-                role="radio"
-                className="ear-course-option"
-                aria-checked={selected}
-                data-selected={selected}
-                tabIndex={selected ? 0 : -1}
-                onClick={() => props.onCourse(id)}
-                onKeyDown={(event) => arrow_choice(event, EAR_TRAINING_COURSES, course, props.onCourse)}
-              >
+              <>
                 <span className="ear-course-icon" aria-hidden="true">
                   <Icon size={20} focusable={false} />
                 </span>
@@ -144,10 +176,10 @@ export function EarTrainingLanding(props: EarTrainingLandingProps) {
                   <span>{ear_course_body(language, id)}</span>
                 </span>
                 {id === props.suggestedCourse ? <span className="ear-badge">{text("recommended")}</span> : null}
-              </button>
+              </>
             );
-          })}
-        </div>
+          }}
+        </ChoiceGroup>
       </section>
 
       <section className="ear-recommended-session" data-tour="training-start" aria-labelledby="ear-session-heading">
@@ -184,27 +216,21 @@ export function EarTrainingLanding(props: EarTrainingLandingProps) {
         <h3 id="ear-difficulty-heading" className="ear-section-heading">
           {text("difficulty")}
         </h3>
-        <div className="ear-difficulty-options" role="radiogroup" aria-label={text("difficultyAria")}>
-          {EAR_TRAINING_DIFFICULTIES.map((id) => {
-            const selected = id === difficulty;
-            return (
-              <button
-                key={id}
-                type="button"
-                role="radio"
-                className="ear-difficulty-option"
-                aria-checked={selected}
-                data-selected={selected}
-                tabIndex={selected ? 0 : -1}
-                onClick={() => props.onDifficulty(id)}
-                onKeyDown={(event) => arrow_choice(event, EAR_TRAINING_DIFFICULTIES, difficulty, props.onDifficulty)}
-              >
-                <strong>{ear_difficulty_label(language, id)}</strong>
-                <span>{ear_difficulty_body(language, id)}</span>
-              </button>
-            );
-          })}
-        </div>
+        <ChoiceGroup
+          options={EAR_TRAINING_DIFFICULTIES}
+          value={difficulty}
+          label={text("difficultyAria")}
+          className="ear-difficulty-options"
+          optionClassName="ear-difficulty-option"
+          onChoose={props.onDifficulty}
+        >
+          {(id) => (
+            <>
+              <strong>{ear_difficulty_label(language, id)}</strong>
+              <span>{ear_difficulty_body(language, id)}</span>
+            </>
+          )}
+        </ChoiceGroup>
       </section>
 
       <section className="ear-skill-section" aria-labelledby="ear-skill-heading">

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { EarTrainingProgress, EarTrainingSessionRecord } from "../types/records";
-import { build_ear_training_session, make_onboarding_pan_round } from "./exercises";
+import { EAR_TRAINING_COURSE_SKILLS, build_ear_training_session, make_onboarding_pan_round } from "./exercises";
 import {
   append_ear_training_session,
   check_ear_training_answer,
@@ -30,7 +30,7 @@ function basics(completedAtMs: number, eq: [number, number], gain: [number, numb
 }
 
 function advanced(completedAtMs: number, correct: number): EarTrainingSessionRecord {
-  const skills = ["filter", "compression-ratio", "compression-attack", "compression-release", "distortion", "delay", "reverb"] as const;
+  const skills = EAR_TRAINING_COURSE_SKILLS["dynamics-effects"];
   return {
     completedAtMs,
     course: "dynamics-effects",
@@ -62,9 +62,7 @@ describe("answers and summaries", () => {
       correct: 0,
       total: 0,
       accuracy: 0,
-      bySkill: ["filter", "compression-ratio", "compression-attack", "compression-release", "distortion", "delay", "reverb"].map(
-        (skill) => ({ skill, correct: 0, total: 0, accuracy: 0 }),
-      ),
+      bySkill: EAR_TRAINING_COURSE_SKILLS["dynamics-effects"].map((skill) => ({ skill, correct: 0, total: 0, accuracy: 0 })),
     });
   });
 
@@ -149,15 +147,7 @@ describe("progress", () => {
     });
     expect(rank_weakest_ear_training_skills(partial, "fundamentals")).toEqual(["pan", "gain", "eq"]);
     expect(ear_training_focus_skill(partial, "fundamentals")).toBe("gain");
-    expect(rank_weakest_ear_training_skills(partial, "dynamics-effects")).toEqual([
-      "filter",
-      "compression-ratio",
-      "compression-attack",
-      "compression-release",
-      "distortion",
-      "delay",
-      "reverb",
-    ]);
+    expect(rank_weakest_ear_training_skills(partial, "dynamics-effects")).toEqual(EAR_TRAINING_COURSE_SKILLS["dynamics-effects"]);
   });
 
   it.each([

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { build_ear_training_round, build_ear_training_session, type EarTrainingSkillKind } from "./exercises";
+import { EAR_TRAINING_COURSE_SKILLS, build_ear_training_round, build_ear_training_session } from "./exercises";
 import {
   EAR_TRAINING_SOUND_SAMPLES,
   comb_reverb,
@@ -126,16 +126,10 @@ describe("processing stages", () => {
 });
 
 describe("rendered pairs", () => {
-  const skills: EarTrainingSkillKind[] = [
-    "eq",
-    "filter",
-    "compression-ratio",
-    "compression-attack",
-    "compression-release",
-    "distortion",
-    "delay",
-    "reverb",
-  ];
+  // Every skill but gain (louder or quieter on purpose) and pan (the same samples, placed elsewhere).
+  const skills = [...EAR_TRAINING_COURSE_SKILLS.fundamentals, ...EAR_TRAINING_COURSE_SKILLS["dynamics-effects"]].filter(
+    (skill) => skill !== "gain" && skill !== "pan",
+  );
 
   it.each([0.2, 0.8])("a gain B differs from A by exactly the level's step (draw %s)", (draw) => {
     for (const difficulty of ["starter", "standard", "precise"] as const) {
