@@ -42,7 +42,7 @@ describe("Ear Lab through the web shell", { timeout: 300_000 }, () => {
     page.evaluate(async ([name, values]) => window.__SONVIRA_HOST__.invoke(name, values), [cmd, args]);
 
   /** A new web shell with its own data folder and a page on it, in the language, the welcome already seen. */
-  async function openTraining({ language = "ru", welcome = false, viewport = SIZES[0], initScript } = {}) {
+  async function openTraining({ language = "ru", welcome = false, viewport = SIZES[0], initScript, reduceMotion = false } = {}) {
     const data = tempDir("sonvira-e2e-training-data-");
     const shell = await startWebShell(data.dir);
     open.push({ shell, data });
@@ -57,7 +57,7 @@ describe("Ear Lab through the web shell", { timeout: 300_000 }, () => {
     await page.waitForSelector(".app-shell");
     const settings = (await invoke(page, "load_settings")).ok;
     const saved = await invoke(page, "save_settings", {
-      settings: { ...settings, language, onboardingVersion: welcome ? 0 : 5 },
+      settings: { ...settings, language, reduceMotion, onboardingVersion: welcome ? 0 : 5 },
     });
     assert.ok("ok" in saved, JSON.stringify(saved));
     await page.reload();
@@ -197,23 +197,31 @@ describe("Ear Lab through the web shell", { timeout: 300_000 }, () => {
     assert.match(await roundId(page), /^27072027-starter-1-/);
     await page.getByRole("button", { name: "Back" }).click();
 
-    // Choosing a difficulty, even the selected one, moves the seed on.
+    // Choosing a difficulty, even the selected one, moves the seed on; the arrow keys choose too.
     const standard = page.getByRole("radio", { name: /^Standard/ });
+    const starter = page.getByRole("radio", { name: /^Starter/ });
+    await starter.focus();
+    await page.keyboard.press("ArrowRight");
+    assert.equal(await standard.getAttribute("aria-checked"), "true");
+    assert.equal(await standard.evaluate((element) => element === document.activeElement), true);
+    assert.equal(await starter.getAttribute("tabindex"), "-1");
+    await page.keyboard.press("ArrowLeft");
+    assert.equal(await starter.getAttribute("aria-checked"), "true");
     await standard.click();
     assert.equal(await standard.getAttribute("aria-checked"), "true");
     assert.deepEqual(await page.locator(".ear-session-chips .ear-chip").allTextContents(), ["8 rounds", "About 5 min"]);
     await page.getByRole("button", { name: "Start session" }).click();
-    assert.match(await roundId(page), /^27072028-standard-1-/);
+    assert.match(await roundId(page), /^27072030-standard-1-/);
     await page.getByRole("button", { name: "Back" }).click();
     await standard.click();
     await page.getByRole("button", { name: "Start session" }).click();
-    assert.match(await roundId(page), /^27072029-standard-1-/);
+    assert.match(await roundId(page), /^27072031-standard-1-/);
     await page.getByRole("button", { name: "Back" }).click();
     // The course choice does the same, and the dynamics course lists its seven skills.
     await page.getByRole("radio", { name: /^Dynamics & effects/ }).click();
     assert.equal(await page.locator(".ear-skill-card").count(), 7);
     await page.getByRole("button", { name: "Start session" }).click();
-    assert.match(await roundId(page), /^27072030-standard-1-(filter|compression|distortion|delay|reverb)/);
+    assert.match(await roundId(page), /^27072032-standard-1-(filter|compression|distortion|delay|reverb)/);
     await page.getByRole("button", { name: "Back" }).click();
     // Only fundamentals has sessions: the clear control shows, the strip is empty for this course.
     await page.getByText("Complete a session to start the accuracy history.").waitFor();
@@ -233,7 +241,10 @@ describe("Ear Lab through the web shell", { timeout: 300_000 }, () => {
   });
 
   it("back: leaving a session records nothing, and the next Start replays the same plan", async () => {
-    const page = await openTraining({ language: "ru" });
+    const page = await openTraining({ language: "ru", reduceMotion: true });
+    // With reduced motion the listening ring and the orbits stand still.
+    const orbit = await page.locator(".ear-orbit-inner").evaluate((element) => getComputedStyle(element));
+    assert.ok(Number.parseFloat(orbit.animationDuration) < 0.001 && orbit.animationIterationCount === "1", orbit.animationDuration);
     await page.getByRole("button", { name: "Начать сессию" }).click();
     await page.getByRole("checkbox").check();
     await page.getByRole("button", { name: "Перейти к сессии" }).click();
