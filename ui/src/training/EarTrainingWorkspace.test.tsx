@@ -24,12 +24,17 @@ function renderWorkspace() {
   return { onStatusChange, onRoundComplete };
 }
 
-async function playWholeSession() {
+/** Starts a session (through the safety view the first time) and answers every round with its first option. */
+async function playWholeSession({ safety = true } = {}) {
   fireEvent.click(screen.getByRole("button", { name: "Start session" }));
-  const proceed = screen.getByRole("button", { name: "Continue to session" });
-  expect(proceed).toHaveProperty("disabled", true);
-  fireEvent.click(screen.getByRole("checkbox"));
-  fireEvent.click(proceed);
+  if (safety) {
+    const proceed = screen.getByRole("button", { name: "Continue to session" });
+    expect(proceed).toHaveProperty("disabled", true);
+    fireEvent.click(screen.getByRole("checkbox"));
+    fireEvent.click(proceed);
+  } else {
+    expect(screen.queryByRole("button", { name: "Continue to session" })).toBeNull();
+  }
   for (let round = 1; round <= 6; round += 1) {
     expect(screen.getByText(`Round ${round} of 6`, { selector: ".ear-round-count" })).toBeTruthy();
     fireEvent.click(screen.getAllByRole("radio")[0]);
@@ -45,14 +50,27 @@ describe("EarTrainingWorkspace", { timeout: 30_000 }, () => {
     const { onStatusChange, onRoundComplete } = renderWorkspace();
     expect(screen.getByText("Complete a session to start the accuracy history.")).toBeTruthy();
     await playWholeSession();
-    expect(onRoundComplete).toHaveBeenCalledTimes(6);
-    expect(screen.getByRole("heading", { level: 2 }).textContent).toMatch(/^\d of 6 correct$/);
+    // jsdom has no Web Audio: playing reports the audio error and the screen stays usable.
+    fireEvent.click(screen.getByRole("button", { name: "Repeat session" }));
+    fireEvent.click(screen.getByRole("button", { name: /Play A then B/ }));
+    expect(onStatusChange).toHaveBeenCalledWith(
+      "Audio could not start. Check the output device and try the playback button again.",
+      "danger",
+    );
+    expect(screen.getByRole("button", { name: /Play A then B/ }).getAttribute("aria-pressed")).toBe("false");
+    expect(screen.getByText("Round 1 of 6", { selector: ".ear-round-count" })).toBeTruthy();
+    expect(document.querySelector(".ear-round-shell")?.getAttribute("data-round")).toMatch(/^27072027-starter-1-/);
+    fireEvent.click(screen.getByRole("button", { name: "Back" }));
+    expect(screen.getByText("1 sessions")).toBeTruthy();
+    await playWholeSession({ safety: false });
+    expect(onRoundComplete).toHaveBeenCalledTimes(12);
+    expect(screen.getByRole("heading", { level: 2 }).textContent).toMatch(/^\d+ of 6 correct$/);
     expect(document.querySelector(".ui-inline-status")).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Choose another level" }));
-    expect(screen.getByText("1 sessions")).toBeTruthy();
+    expect(screen.getByText("2 sessions")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Clear history" }));
     fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
-    expect(screen.getByText("1 sessions")).toBeTruthy();
+    expect(screen.getByText("2 sessions")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Clear history" }));
     fireEvent.click(document.querySelector(".ear-clear-confirm-button")!);
     expect(onStatusChange).toHaveBeenCalledWith("Ear Lab history cleared.", "success");
