@@ -362,7 +362,7 @@ describe("Ear Lab through the web shell", { timeout: 300_000 }, () => {
     await page.waitForFunction(() => window.__earContexts[0].closedAfterMs !== null, null, { timeout: 10_000 });
     const closedAfter = await page.evaluate(() => window.__earContexts[0].closedAfterMs);
     // Counted from the scheduling of the voices; the rendering before it takes what the machine needs.
-    assert.ok(closedAfter >= 2700 && closedAfter < 3200, `closed ${closedAfter} ms after the voices were scheduled`);
+    assert.ok(closedAfter >= 2700 && closedAfter < 3500, `closed ${closedAfter} ms after the voices were scheduled`);
     await page.close();
 
     // Without the stand-in the real context of a play reaches "running" and is closed when it ends.

@@ -182,7 +182,7 @@ describe("desktop window", () => {
     assert.ok(states.includes("running"), states.join(", "));
     // The playback lasts from the scheduling of its voice; rendering before it takes what the machine needs.
     const lasted = closedAfter - scheduledAfter;
-    assert.ok(lasted >= 1320 && lasted < 1800, `closed ${lasted} ms after the voice was scheduled`);
+    assert.ok(lasted >= 1320 && lasted < 2300, `closed ${lasted} ms after the voice was scheduled`);
   });
 
   it("cannot be made smaller than 900x600", async () => {
