@@ -144,45 +144,65 @@ describe("desktop window", () => {
       const host = window.__SONVIRA_HOST__;
       host.invoke("load_settings", {}).then((answer) =>
         host.invoke("save_settings", { settings: { ...answer.ok, onboardingVersion: 5 } })).then(() => done(null));`);
-    await run("location.reload(); return null");
-    await waitFor(async () => (await run("return !!document.querySelector('.section-button[data-section=training]')").catch(() => false)) === true, "the frame");
+    // The old document is marked, so that the wait below sees the new one.
+    await run("window.__earReloading = true; location.reload(); return null");
+    await waitFor(
+      async () =>
+        (await run(
+          "return window.__earReloading !== true && document.readyState === 'complete' && !!document.querySelector('.section-button[data-section=training]')",
+        ).catch(() => false)) === true,
+      "the frame",
+    );
     await run("document.querySelector('.section-button[data-section=training]').click(); return null");
     await waitFor(async () => (await run("return !!document.querySelector('.ear-start-button')")) === true, "the Ear Lab");
     await run("document.querySelector('.ear-start-button').click(); return null");
     await waitFor(async () => (await run("return !!document.querySelector('.ear-play-level')")) === true, "the safety view");
-    // Every context the page creates logs its states and when it is closed.
+    // Every context the page creates logs its states, when its voice was scheduled and when it was closed.
     await run(`
-      window.__earStates = [];
+      window.__earContexts = [];
       const Real = window.AudioContext;
       window.AudioContext = class extends Real {
         constructor() {
           super();
           const born = performance.now();
-          window.__earStates.push(this.state);
-          this.addEventListener("statechange", () => window.__earStates.push(this.state));
+          const log = { states: [this.state], scheduledAfterMs: null, closedAfterMs: null };
+          window.__earContexts.push(log);
+          this.addEventListener("statechange", () => log.states.push(this.state));
           const createBufferSource = this.createBufferSource.bind(this);
           this.createBufferSource = () => {
-            window.__earScheduledAfterMs ??= performance.now() - born;
+            log.scheduledAfterMs ??= performance.now() - born;
             return createBufferSource();
           };
           const close = this.close.bind(this);
           this.close = () => {
-            window.__earClosedAfterMs = performance.now() - born;
+            log.closedAfterMs = performance.now() - born;
             return close();
           };
         }
       };
       return null;`);
-    const found = await wd("POST", s("/element"), { using: "css selector", value: ".ear-play-level" });
-    await wd("POST", s(`/element/${Object.values(found)[0]}/click`), {});
-    await waitFor(async () => (await run("return window.__earStates.includes('closed')")) === true, "the context to close", 10000);
-    const states = await run("return window.__earStates");
-    const closedAfter = await run("return window.__earClosedAfterMs");
-    const scheduledAfter = await run("return window.__earScheduledAfterMs");
-    assert.ok(states.includes("running"), states.join(", "));
-    // The playback lasts from the scheduling of its voice; rendering before it takes what the machine needs.
-    const lasted = closedAfter - scheduledAfter;
-    assert.ok(lasted >= 1320 && lasted < 2300, `closed ${lasted} ms after the voice was scheduled`);
+    writeFileSync(path.join(buildDir, "window-ear-lab.png"), Buffer.from(await wd("GET", s("/screenshot")), "base64"));
+    // The audio back end of a fresh web process may need longer to start than one short playback lasts on a
+    // loaded machine, so up to three plays are made; every one must last its 1,320 ms, and one must run.
+    const logs = [];
+    for (let attempt = 0; attempt < 3 && !logs.some((log) => log.states.includes("running")); attempt += 1) {
+      const found = await wd("POST", s("/element"), { using: "css selector", value: ".ear-play-level" });
+      await wd("POST", s(`/element/${Object.values(found)[0]}/click`), {});
+      await waitFor(
+        async () => (await run(`return window.__earContexts[${attempt}]?.states.includes("closed") === true`)) === true,
+        "the context to close",
+        10000,
+      );
+      logs.push(await run(`return window.__earContexts[${attempt}]`));
+    }
+    for (const log of logs) {
+      // The playback lasts from the scheduling of its voice; rendering before it takes what the machine needs.
+      const lasted = log.closedAfterMs - log.scheduledAfterMs;
+      assert.ok(lasted >= 1320 && lasted < 2300, `closed ${lasted} ms after the voice was scheduled`);
+      assert.equal(log.states[0], "suspended");
+      assert.equal(log.states.at(-1), "closed");
+    }
+    assert.ok(logs.some((log) => log.states.includes("running")), JSON.stringify(logs));
   });
 
   it("cannot be made smaller than 900x600", async () => {
