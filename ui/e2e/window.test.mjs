@@ -2,7 +2,7 @@
 // interface from its own origin under the policy, a command goes to the backend and back, a progress event
 // sent from a worker thread reaches the page, it cannot be made smaller than 900x600, and it stays on its
 // origin. The page is styled as in Chromium: the sheet's rules apply, the bundled font and a served picture
-// load, and the frame's boxes sit where the web shell's page puts them. Screenshots (Russian and English) are
+// load, the frame's boxes sit where the web shell's page puts them, and the Ear Lab's test sound plays. Screenshots (Russian and English) are
 // kept in the build folder.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
@@ -233,6 +233,142 @@ describe("desktop window", () => {
     await run("return document.fonts.ready.then(() => null)");
     await new Promise((r) => setTimeout(r, 500));
     await shot("window-smoke-en.png");
+  });
+
+  it("plays the Ear Lab test sound from a WebDriver click: the context runs and is closed after 1,320 ms", async () => {
+    // The welcome is marked seen so that the frame answers clicks, then the page starts again.
+    await runAsync(`
+      const done = arguments[arguments.length - 1];
+      const host = window.__SONVIRA_HOST__;
+      host.invoke("load_settings", {}).then((answer) =>
+        host.invoke("save_settings", { settings: { ...answer.ok, onboardingVersion: 5 } })).then(() => done(null));`);
+    // The old document is marked, so that the wait below sees the new one.
+    await run("window.__earReloading = true; location.reload(); return null");
+    await waitFor(
+      async () =>
+        (await run(
+          "return window.__earReloading !== true && document.readyState === 'complete' && !!document.querySelector('.section-button[data-section=training]')",
+        ).catch(() => false)) === true,
+      "the frame",
+    );
+    await run("document.querySelector('.section-button[data-section=training]').click(); return null");
+    await waitFor(async () => (await run("return !!document.querySelector('.ear-start-button')")) === true, "the Ear Lab");
+    await run("document.querySelector('.ear-start-button').click(); return null");
+    await waitFor(async () => (await run("return !!document.querySelector('.ear-play-level')")) === true, "the safety view");
+    // Every context the page creates logs its states, when its voice was scheduled and when it was closed.
+    await run(`
+      window.__earContexts = [];
+      const Real = window.AudioContext;
+      window.AudioContext = class extends Real {
+        constructor() {
+          super();
+          const born = performance.now();
+          const log = { states: [this.state], scheduledAfterMs: null, closedAfterMs: null };
+          window.__earContexts.push(log);
+          this.addEventListener("statechange", () => log.states.push(this.state));
+          const createBufferSource = this.createBufferSource.bind(this);
+          this.createBufferSource = () => {
+            log.scheduledAfterMs ??= performance.now() - born;
+            return createBufferSource();
+          };
+          const close = this.close.bind(this);
+          this.close = () => {
+            log.closedAfterMs = performance.now() - born;
+            return close();
+          };
+        }
+      };
+      return null;`);
+    writeFileSync(path.join(buildDir, "window-ear-lab.png"), Buffer.from(await wd("GET", s("/screenshot")), "base64"));
+    // The audio back end of a fresh web process may need longer to start than one short playback lasts on a
+    // loaded machine, so up to three plays are made; every one must last its 1,320 ms, and one must run.
+    const logs = [];
+    for (let attempt = 0; attempt < 3 && !logs.some((log) => log.states.includes("running")); attempt += 1) {
+      const found = await wd("POST", s("/element"), { using: "css selector", value: ".ear-play-level" });
+      await wd("POST", s(`/element/${Object.values(found)[0]}/click`), {});
+      await waitFor(
+        async () => (await run(`return window.__earContexts[${attempt}]?.states.includes("closed") === true`)) === true,
+        "the context to close",
+        10000,
+      );
+      logs.push(await run(`return window.__earContexts[${attempt}]`));
+    }
+    for (const log of logs) {
+      // The playback lasts from the scheduling of its voice; rendering before it takes what the machine needs.
+      const lasted = log.closedAfterMs - log.scheduledAfterMs;
+      assert.ok(lasted >= 1320 && lasted < 2300, `closed ${lasted} ms after the voice was scheduled`);
+      assert.equal(log.states[0], "suspended");
+      assert.equal(log.states.at(-1), "closed");
+    }
+    assert.ok(logs.some((log) => log.states.includes("running")), JSON.stringify(logs));
+  });
+
+  it("plays the Ear Lab test sound from a WebDriver click: the context runs and is closed after 1,320 ms", async () => {
+    // The welcome is marked seen so that the frame answers clicks, then the page starts again.
+    await runAsync(`
+      const done = arguments[arguments.length - 1];
+      const host = window.__SONVIRA_HOST__;
+      host.invoke("load_settings", {}).then((answer) =>
+        host.invoke("save_settings", { settings: { ...answer.ok, onboardingVersion: 5 } })).then(() => done(null));`);
+    // The old document is marked, so that the wait below sees the new one.
+    await run("window.__earReloading = true; location.reload(); return null");
+    await waitFor(
+      async () =>
+        (await run(
+          "return window.__earReloading !== true && document.readyState === 'complete' && !!document.querySelector('.section-button[data-section=training]')",
+        ).catch(() => false)) === true,
+      "the frame",
+    );
+    await run("document.querySelector('.section-button[data-section=training]').click(); return null");
+    await waitFor(async () => (await run("return !!document.querySelector('.ear-start-button')")) === true, "the Ear Lab");
+    await run("document.querySelector('.ear-start-button').click(); return null");
+    await waitFor(async () => (await run("return !!document.querySelector('.ear-play-level')")) === true, "the safety view");
+    // Every context the page creates logs its states, when its voice was scheduled and when it was closed.
+    await run(`
+      window.__earContexts = [];
+      const Real = window.AudioContext;
+      window.AudioContext = class extends Real {
+        constructor() {
+          super();
+          const born = performance.now();
+          const log = { states: [this.state], scheduledAfterMs: null, closedAfterMs: null };
+          window.__earContexts.push(log);
+          this.addEventListener("statechange", () => log.states.push(this.state));
+          const createBufferSource = this.createBufferSource.bind(this);
+          this.createBufferSource = () => {
+            log.scheduledAfterMs ??= performance.now() - born;
+            return createBufferSource();
+          };
+          const close = this.close.bind(this);
+          this.close = () => {
+            log.closedAfterMs = performance.now() - born;
+            return close();
+          };
+        }
+      };
+      return null;`);
+    writeFileSync(path.join(buildDir, "window-ear-lab.png"), Buffer.from(await wd("GET", s("/screenshot")), "base64"));
+    // The audio back end of a fresh web process may need longer to start than one short playback lasts on a
+    // loaded machine, so up to three plays are made; every one must last its 1,320 ms, and one must run.
+    const logs = [];
+    for (let attempt = 0; attempt < 3 && !logs.some((log) => log.states.includes("running")); attempt += 1) {
+      const found = await wd("POST", s("/element"), { using: "css selector", value: ".ear-play-level" });
+      await wd("POST", s(`/element/${Object.values(found)[0]}/click`), {});
+      await waitFor(
+        async () => (await run(`return window.__earContexts[${attempt}]?.states.includes("closed") === true`)) === true,
+        "the context to close",
+        10000,
+      );
+      logs.push(await run(`return window.__earContexts[${attempt}]`));
+    }
+    for (const log of logs) {
+      // The playback lasts from the scheduling of its voice; rendering before it takes what the machine needs.
+      const lasted = log.closedAfterMs - log.scheduledAfterMs;
+      assert.ok(lasted >= 1320 && lasted < 2300, `closed ${lasted} ms after the voice was scheduled`);
+      assert.equal(log.states[0], "suspended");
+      assert.equal(log.states.at(-1), "closed");
+    }
+    assert.ok(logs.some((log) => log.states.includes("running")), JSON.stringify(logs));
   });
 
   it("cannot be made smaller than 900x600", async () => {

@@ -1,8 +1,11 @@
-import type { ReactNode } from "react";
+import { lazy, type ReactNode } from "react";
 import { AnalyzerWorkspace } from "../check/AnalyzerWorkspace";
 import { ReferencePlayer } from "../compare/ReferencePlayer";
 import type { SectionId } from "../i18n/translate";
 import type { ShellScreenContext } from "./screenProps";
+
+// Loaded on first use; the frame shows its preparing status meanwhile.
+const EarTrainingWorkspace = lazy(() => import("../training/EarTrainingWorkspace"));
 
 /**
  * The screen of each section other than Settings (which the shell renders itself). A section whose
@@ -12,4 +15,5 @@ import type { ShellScreenContext } from "./screenProps";
 export const SCREENS: Readonly<Partial<Record<SectionId, (context: ShellScreenContext) => ReactNode>>> = {
   analyzer: (context) => <AnalyzerWorkspace {...context.analyzer} />,
   reference: (context) => <ReferencePlayer {...context.reference} />,
+  training: (context) => <EarTrainingWorkspace {...context.training} />,
 };

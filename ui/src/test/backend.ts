@@ -1,83 +1,96 @@
-// The real backend for node-environment tests: the built sonvira-invoke with a private data folder.
-// The build folder comes from SONVIRA_BUILD (as for the browser tests), else the repository's build/.
-// A missing tool is an error: a test that needs the backend must never pass without it.
+// The real backend for node-environment tests: a host object, as the desktop shells install it, whose
+// commands go to the built `sonvira-invoke` over its JSON lines, with a private application-data folder.
+// Replies are matched to calls in order, which holds for the commands that answer at once (the storage
+// commands); events are handed to the receiver. A missing build fails the test that asks for it.
 import { spawn, type ChildProcessWithoutNullStreams } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
+import { createInterface } from "node:readline";
+import type { HostEnvelope, HostEventReceiver, SonviraHost } from "../bridge/host";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
+export function sonvira_build_dir(): string {
+  return process.env.SONVIRA_BUILD ?? fileURLToPath(new URL("../../../build", import.meta.url));
+}
 
-export function invoke_tool_path(): string {
-  const buildDir = process.env.SONVIRA_BUILD ?? path.resolve(here, "../../../build");
-  return path.join(buildDir, "sonvira-invoke");
+export class InvokeBackend implements SonviraHost {
+  readonly kind = "sonvira-invoke";
+  readonly dataHome: string;
+  private readonly child: ChildProcessWithoutNullStreams;
+  private readonly waiting: ((envelope: HostEnvelope) => void)[] = [];
+  private receiver: HostEventReceiver | null = null;
+  private nextEventId = 1;
+  private readonly exited: Promise<void>;
+
+  private constructor(tool: string) {
+    this.dataHome = mkdtempSync(path.join(tmpdir(), "sonvira-ui-backend-"));
+    this.child = spawn(tool, [], { env: { ...process.env, XDG_DATA_HOME: this.dataHome }, stdio: "pipe" });
+    this.exited = new Promise((resolve) => this.child.once("exit", () => resolve()));
+    this.child.once("exit", () => {
+      for (const waiter of this.waiting.splice(0)) waiter({ err: "sonvira-invoke ended before answering" });
+    });
+    createInterface({ input: this.child.stdout }).on("line", (line) => this.receive(line));
+  }
+
+  /** Starts the tool of the build folder ($SONVIRA_BUILD, else ../build); throws when it is not built. */
+  static start(): InvokeBackend {
+    const tool = path.join(sonvira_build_dir(), "sonvira-invoke");
+    if (!existsSync(tool)) {
+      throw new Error(`${tool} is missing: build the backend (make backend) or set SONVIRA_BUILD`);
+    }
+    return new InvokeBackend(tool);
+  }
+
+  private receive(line: string): void {
+    const message = JSON.parse(line) as { event?: string; payload?: unknown } & HostEnvelope;
+    if (typeof message.event === "string") {
+      this.receiver?.(message.event, this.nextEventId++, message.payload);
+      return;
+    }
+    this.waiting.shift()?.(message);
+  }
+
+  invoke(command: string, args: unknown): Promise<HostEnvelope> {
+    return new Promise((resolve) => {
+      this.waiting.push(resolve);
+      this.child.stdin.write(`${JSON.stringify({ cmd: command, args })}\n`);
+    });
+  }
+
+  shell(operation: string): Promise<HostEnvelope> {
+    return Promise.resolve({ err: `Shell operation ${operation} is not available in sonvira-invoke` });
+  }
+
+  onEvent(receiver: HostEventReceiver | null): void {
+    this.receiver = receiver;
+  }
+
+  /** Ends the tool once every call is answered and removes its data folder. */
+  async stop(): Promise<void> {
+    this.child.stdin.end();
+    await this.exited;
+    rmSync(this.dataHome, { recursive: true, force: true });
+  }
 }
 
 export class BackendCommandError extends Error {}
 
+/** The backend as a command runner: a value, or a rejection holding the command's text. */
 export interface TestBackend {
-  /** Runs one command; resolves with its value, rejects with a BackendCommandError holding its text. */
   invoke<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T>;
   /** Ends the tool and removes its data folder. */
   close(): Promise<void>;
 }
 
-interface Pending {
-  resolve: (value: unknown) => void;
-  reject: (error: Error) => void;
-}
-
 export function start_backend(): TestBackend {
-  const tool = invoke_tool_path();
-  if (!existsSync(tool)) {
-    throw new Error(`${tool} is missing: build the backend first (make backend) or set SONVIRA_BUILD.`);
-  }
-  const dataDir = mkdtempSync(path.join(tmpdir(), "sonvira-vitest-"));
-  const child: ChildProcessWithoutNullStreams = spawn(tool, [], {
-    env: { ...process.env, XDG_DATA_HOME: dataDir },
-    stdio: ["pipe", "pipe", "pipe"],
-  });
-  const pending: Pending[] = [];
-  let stderr = "";
-  let failure: Error | null = null;
-  const fail = (error: Error) => {
-    failure = error;
-    for (const call of pending.splice(0)) call.reject(error);
-  };
-  child.stderr.on("data", (chunk: Buffer) => {
-    stderr += chunk.toString("utf8");
-  });
-  child.on("error", fail);
-  const exited = new Promise<void>((resolve) => {
-    child.on("close", (code) => {
-      if (pending.length > 0) fail(new Error(`sonvira-invoke ended (code ${code}) with calls unanswered: ${stderr}`));
-      resolve();
-    });
-  });
-  // Synchronous commands answer in input order; event lines are not replies.
-  createInterface({ input: child.stdout }).on("line", (line) => {
-    const reply = JSON.parse(line) as { ok?: unknown; err?: string; event?: string };
-    if (reply.event !== undefined) return;
-    const call = pending.shift();
-    if (!call) return;
-    if (reply.err !== undefined) call.reject(new BackendCommandError(reply.err));
-    else call.resolve(reply.ok);
-  });
-
+  const backend = InvokeBackend.start();
   return {
-    invoke<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
-      if (failure) return Promise.reject(failure);
-      return new Promise<T>((resolve, reject) => {
-        pending.push({ resolve: resolve as (value: unknown) => void, reject });
-        child.stdin.write(`${JSON.stringify({ cmd, args })}\n`);
-      });
+    async invoke<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+      const envelope = await backend.invoke(cmd, args);
+      if (envelope.err !== undefined) throw new BackendCommandError(String(envelope.err));
+      return envelope.ok as T;
     },
-    async close() {
-      child.stdin.end();
-      await exited;
-      rmSync(dataDir, { recursive: true, force: true });
-    },
+    close: () => backend.stop(),
   };
 }

@@ -515,3 +515,41 @@ export interface NewReferenceEntry {
   file: AudioFileInfo;
   analysis: AudioAnalysisResult | null;
 }
+
+// Ear-training progress: the summaries of the last 24 finished sessions, oldest first.
+
+export type EarTrainingCourse = "fundamentals" | "dynamics-effects";
+
+export type EarTrainingDifficulty = "starter" | "standard" | "precise";
+
+export type EarTrainingSkillKind =
+  | "eq"
+  | "gain"
+  | "pan"
+  | "filter"
+  | "compression-ratio"
+  | "compression-attack"
+  | "compression-release"
+  | "distortion"
+  | "delay"
+  | "reverb";
+
+export interface EarTrainingSkillRecord {
+  skill: EarTrainingSkillKind;
+  correct: number;
+  total: number;
+}
+
+export interface EarTrainingSessionRecord {
+  completedAtMs: number;
+  course: EarTrainingCourse;
+  difficulty: EarTrainingDifficulty;
+  correct: number;
+  total: number;
+  bySkill: EarTrainingSkillRecord[];
+}
+
+export interface EarTrainingProgress {
+  progressVersion: number;
+  sessions: EarTrainingSessionRecord[];
+}
