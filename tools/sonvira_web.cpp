@@ -7,10 +7,14 @@
 // (dialog answers, file drops, scale factor, close requests, the launcher's record). The application-data
 // folder comes from XDG_DATA_HOME, as for the window.
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -44,8 +48,10 @@ int main(int argc, char** argv) {
     fmt::print(stderr, "{}\n", config.error());
     return 101;
   }
-  commands::AppContext context;
-  shell::web::WebShell shell(*config, context, options);
+  // The shared state outlives the shell's stop and is dropped before the shell: its pool is joined while
+  // the shell's loop and event hub, which the last tasks still reach, are there.
+  auto context = std::make_unique<commands::AppContext>();
+  shell::web::WebShell shell(*config, *context, options);
   if (auto started = shell.start(); !started) {
     fmt::print(stderr, "failed to start the web shell: {}\n", started.error());
     return 101;
@@ -53,21 +59,28 @@ int main(int argc, char** argv) {
   fmt::print("{}\n", shell.url());
   std::fflush(stdout);
 
+  // A stop signal ends the wait below; the shell is stopped once, by this thread, after the wait. The
+  // threads that wait for a signal or for the end of standard input only wake the main thread, so none of
+  // them touches the shell while it is being torn down.
   std::thread signal_waiter([&] {
     int received = 0;
     sigwait(&signals, &received);
     shell.stop();
   });
-  signal_waiter.detach();
-  std::thread input_waiter([&] {
+  std::thread input_waiter([] {
     std::string line;
     while (std::getline(std::cin, line)) {
     }
-    shell.stop();
+    // The signal thread takes it: the end of input stops the shell the same way a signal does.
+    ::kill(::getpid(), SIGTERM);
   });
   input_waiter.detach();
 
   shell.wait();
   shell.stop();
+  // Ends the signal thread if no signal came (the page destroyed its window).
+  pthread_kill(signal_waiter.native_handle(), SIGTERM);
+  signal_waiter.join();
+  context.reset();
   return 0;
 }

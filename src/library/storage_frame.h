@@ -25,6 +25,7 @@
 #include "platform/file_system.h"
 #include "store/storage_error.h"
 #include "store/store_io.h"
+#include "store/store_lock.h"
 
 namespace sonvira::library {
 
@@ -106,12 +107,16 @@ StoreResult<void> save_app_store(const store::StoreIo& io, const std::string& fo
 // the store is then not written.
 enum class StoreChange { changed, unchanged };
 
-// Loads the store, applies `edit(data)` (which answers StoreResult<StoreChange>, or StoreResult<void> for
-// "changed"), saves when it changed something, and answers `pick(std::move(data))`, the whole updated
-// collection or record. A failed edit or save answers its error; nothing of the change is kept.
+// Holds the folder's lock (store_lock.h) from the load to the save, so that another process's command runs
+// before or after, never in between. Loads the store, applies `edit(data)` (which answers
+// StoreResult<StoreChange>, or StoreResult<void> for "changed"), saves when it changed something, and answers
+// `pick(std::move(data))`, the whole updated collection or record. A failed edit or save answers its error;
+// nothing of the change is kept.
 template <class Edit, class Pick>
 auto edit_store(const store::StoreIo& io, const std::string& folder, Edit&& edit, Pick&& pick)
     -> StoreResult<std::decay_t<std::invoke_result_t<Pick, codec::AppStorageData&&>>> {
+  auto lock = store::lock_store_folder(io, folder, store::MissingFolder::create);
+  if (!lock) return std::unexpected(std::move(lock.error()));
   auto data = load_app_store(io, folder);
   if (!data) return std::unexpected(std::move(data.error()));
   auto edited = std::forward<Edit>(edit)(*data);
@@ -131,6 +136,9 @@ auto edit_store(const store::StoreIo& io, const std::string& folder, Edit&& edit
 template <class Pick>
 auto read_store(const store::StoreIo& io, const std::string& folder, Pick&& pick)
     -> StoreResult<std::decay_t<std::invoke_result_t<Pick, codec::AppStorageData&&>>> {
+  // The load may write too (an upgrade, a recovery), so it waits for another process's save like an edit.
+  auto lock = store::lock_store_folder(io, folder, store::MissingFolder::skip);
+  if (!lock) return std::unexpected(std::move(lock.error()));
   auto data = load_app_store(io, folder);
   if (!data) return std::unexpected(std::move(data.error()));
   return std::forward<Pick>(pick)(std::move(*data));

@@ -1,5 +1,6 @@
 #include "platform/atomic_write.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <utility>
@@ -40,6 +41,16 @@ std::string atomic_write_temp_path(const std::string& path, std::uint64_t nanose
   std::string name = file_name(path).value_or("sonvira.storage");
   if (!is_valid_utf8(name)) name = "sonvira.storage";
   return join_path(folder_of(path), "." + name + "." + std::to_string(nanoseconds) + ".tmp");
+}
+
+bool is_atomic_write_temp_name(std::string_view name, std::string_view target_name) {
+  if (!name.starts_with('.')) return false;
+  name.remove_prefix(1);
+  if (!name.starts_with(target_name)) return false;
+  name.remove_prefix(target_name.size());
+  if (name.size() < 6 || !name.starts_with('.') || !name.ends_with(".tmp")) return false;
+  const std::string_view digits = name.substr(1, name.size() - 5);
+  return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 PreparedReplacement::PreparedReplacement(FileSystem& fs, std::string target, std::string temp,

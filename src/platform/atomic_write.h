@@ -57,6 +57,10 @@ std::expected<PreparedReplacement, IoError> prepare_atomic_link(FileSystem& fs, 
                                                                 const std::string& path,
                                                                 const std::string& source);
 
+// Whether `name` (a bare file name) is one of the temporary files that `write_file_atomically` makes for a
+// target named `target_name`: "." + target_name + "." + decimal digits + ".tmp".
+bool is_atomic_write_temp_name(std::string_view name, std::string_view target_name);
+
 // The temporary path that `write_file_atomically` uses for `path` at `nanoseconds`.
 std::string atomic_write_temp_path(const std::string& path, std::uint64_t nanoseconds);
 

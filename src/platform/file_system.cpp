@@ -101,6 +101,14 @@ std::expected<std::string, IoError> read_fd(int fd, std::size_t size_hint) {
   return out;
 }
 
+// A folder is refused as reading it would be ("Is a directory"); anything else that is not a regular file
+// with the text below.
+std::expected<void, IoError> check_regular(const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return {};
+  if (S_ISDIR(st.st_mode)) return std::unexpected(os_error(EISDIR));
+  return std::unexpected(IoError{std::string(kNotRegularFileText)});
+}
+
 IoError nul_in_path_error() {
   return IoError{std::string(kNulInPathText)};
 }
@@ -121,11 +129,16 @@ class PosixFileSystem final : public FileSystem {
 
   std::expected<std::string, IoError> read_file(const std::string& path) override {
     if (!names_a_file(path)) return std::unexpected(nul_in_path_error());
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opened without waiting (a FIFO would block the open until a writer came) and read only when it is a
+    // regular file: a FIFO, a device such as /dev/zero or a folder put in a file's place is refused at once.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) return std::unexpected(last_os_error());
     struct stat st {};
-    const std::size_t hint =
-        ::fstat(fd.get(), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    if (::fstat(fd.get(), &st) != 0) return std::unexpected(last_os_error());
+    if (auto regular = check_regular(st); !regular) return std::unexpected(regular.error());
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags >= 0) (void)::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    const std::size_t hint = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
     return read_fd(fd.get(), hint);
   }
 
@@ -190,7 +203,7 @@ class PosixFileSystem final : public FileSystem {
 
   std::expected<void, IoError> copy_file(const std::string& from, const std::string& to) override {
     if (!names_a_file(from) || !names_a_file(to)) return std::unexpected(nul_in_path_error());
-    Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (in.get() < 0) return fail();
     struct stat st {};
     if (::fstat(in.get(), &st) != 0) return fail();

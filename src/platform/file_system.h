@@ -44,7 +44,9 @@ class FileSystem {
 
   // The metadata of what the path names, symbolic links followed.
   virtual std::expected<FileMetadata, IoError> metadata(const std::string& path) = 0;
-  // The whole content as bytes.
+  // The whole content of a regular file (links followed) as bytes. Anything else there (a folder, a FIFO,
+  // a device) is refused without waiting and without reading: EISDIR for a folder, else
+  // `kNotRegularFileText`.
   virtual std::expected<std::string, IoError> read_file(const std::string& path) = 0;
   // Creates the folder and every missing parent; an existing folder is fine.
   virtual std::expected<void, IoError> create_dir_all(const std::string& path) = 0;
@@ -69,6 +71,9 @@ class FileSystem {
 // The rename that never replaces, for file systems that do not offer RENAME_NOREPLACE (the real file
 // system falls back to it by itself).
 std::expected<void, IoError> rename_no_replace_by_link(const std::string& from, const std::string& to);
+
+// The failure of `read_file` for a path that names a FIFO, a device or a socket.
+inline constexpr std::string_view kNotRegularFileText = "not a regular file";
 
 // The failure of every operation on a path text that holds U+0000.
 inline constexpr std::string_view kNulInPathText = "file name contained an unexpected NUL byte";

@@ -5,6 +5,7 @@
 
 #include "platform/atomic_write.h"
 #include "platform/path.h"
+#include "store/store_lock.h"
 #include "store/store_paths.h"
 
 namespace sonvira::store {
@@ -58,7 +59,15 @@ std::expected<bool, StorageError> migrate_legacy_store_files(const StoreIo& io, 
   }
   if (!source) return false;
 
-  if (auto made = io.fs.create_dir_all(folder); !made) return std::unexpected(StorageError::io(made.error()));
+  // The copies are made under the folder's lock, as every store write is; another process may have
+  // migrated in the meantime, and then there is nothing left to do.
+  auto lock = lock_store_folder(io, folder, MissingFolder::create);
+  if (!lock) return std::unexpected(std::move(lock.error()));
+  for (const std::string& current : {store_file_path(folder), backup_file_path(folder)}) {
+    const auto found = presence(io, current);
+    if (!found) return std::unexpected(found.error());
+    if (*found != Presence::missing) return false;
+  }
 
   for (const auto& [legacy, current] : kLegacyCopies) {
     const std::string from = join_path(*source, legacy);

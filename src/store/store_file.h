@@ -87,12 +87,18 @@ class ParsedTextMemo {
   bool known_ = false;
 };
 
-// The bytes of a file, or none when the path does not exist; any other failure is an I/O error.
+// The bytes of a file, or none when the path does not exist; any other failure is an I/O error. Only a
+// regular file is read: a folder, a FIFO or a device in its place (a link to /dev/zero) is an I/O error at
+// once, and the read refuses one that took the file's place in between.
 inline std::expected<std::optional<std::string>, StorageError> read_existing_file(const StoreIo& io,
                                                                                   const std::string& path) {
   if (const auto meta = io.fs.metadata(path); !meta) {
     if (platform::is_not_found(meta.error())) return std::nullopt;
     return std::unexpected(StorageError::io(meta.error()));
+  } else if (meta->kind == platform::FileKind::directory) {
+    return std::unexpected(StorageError::io(platform::os_error(EISDIR)));
+  } else if (meta->kind != platform::FileKind::regular) {
+    return std::unexpected(StorageError::io(std::string(platform::kNotRegularFileText)));
   }
   auto bytes = io.fs.read_file(path);
   if (!bytes) return std::unexpected(StorageError::io(bytes.error()));

@@ -30,7 +30,10 @@ class InvokeTool {
   std::string data_home() const { return home_ / "data"; }
   std::string app_folder() const { return data_home() + "/com.sonvira.desktop"; }
   std::string store_file() const { return app_folder() + "/sonvira.storage.json"; }
-  std::map<std::string, std::string> files() const { return snapshot(data_home()); }
+  // The lock file of the folder holds no data and is left out.
+  std::map<std::string, std::string> files() const {
+    return platform::testing::snapshot_without(data_home(), "sonvira.storage.lock");
+  }
 
   // One request line per call; answers the reply lines.
   std::vector<std::string> run(const std::vector<std::string>& requests) {

@@ -34,8 +34,11 @@ class StorageFixture {
   store::StoreIo io() { return store::StoreIo{fs, clock}; }
   StorageContext context() { return fixed_folder_context(io(), folder()); }
 
-  // Everything below the root, to compare before and after a command.
-  std::map<std::string, std::string> files() const { return snapshot(root.path()); }
+  // Everything below the root, to compare before and after a command; the folder's lock file, which holds
+  // no data, is left out.
+  std::map<std::string, std::string> files() const {
+    return platform::testing::snapshot_without(root.path(), store::kLockFileName);
+  }
   // A store file with this text.
   void write_store(const std::string& text) const { write_bytes(store_file(), text); }
   // Saves this whole store, at the current schema, the way the commands do; fails the test when it is

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace sonvira::platform::testing {
 
@@ -50,16 +51,30 @@ inline std::string read_bytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Every regular file below `root` (paths relative to it, "dir/" for folders) with its bytes; what the
-// scenario tests compare after each step.
+// Every regular file below `root` (paths relative to it, "dir/" for folders, "name|" for anything else)
+// with its bytes; what the scenario tests compare after each step.
 inline std::map<std::string, std::string> snapshot(const std::string& root) {
   std::map<std::string, std::string> files;
   std::error_code error;
   if (!std::filesystem::exists(root, error)) return files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     const std::string name = std::filesystem::relative(entry.path(), root).string();
-    files[entry.is_directory() ? name + "/" : name] = entry.is_directory() ? "" : read_bytes(entry.path());
+    if (entry.is_directory()) {
+      files[name + "/"] = "";
+    } else if (entry.is_regular_file()) {
+      files[name] = read_bytes(entry.path());
+    } else {
+      files[name + "|"] = "";  // a FIFO or a device, whose reading would block or never end
+    }
   }
+  return files;
+}
+
+// `snapshot` without the files named `name` in any folder (a lock file, which holds no data).
+inline std::map<std::string, std::string> snapshot_without(const std::string& root, std::string_view name) {
+  auto files = snapshot(root);
+  std::erase_if(files,
+                [&](const auto& entry) { return std::filesystem::path(entry.first).filename() == name; });
   return files;
 }
 

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "lib/app_config.h"
@@ -176,6 +182,122 @@ TEST_F(WebShellTest, WithoutACloseListenerACloseRequestClosesAtOnce) {
   start(true);
   EXPECT_EQ(post("/__test/close-request", "")->body, "\"closed\"");
   shell_->wait();
+}
+
+// A request whose body is still on its way: the headers promise more bytes than ever come.
+int open_half_sent_request(int port, const std::string& token) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
+  const std::string head =
+      "POST /__sonvira/invoke/load_settings HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+      "\r\nX-Sonvira-Token: " + token + "\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n{";
+  (void)!::write(fd, head.data(), head.size());
+  return fd;
+}
+
+// Stopping ends in order and soon whatever the shell is doing: right after the start (before the server
+// thread may have begun to listen), with a page's event stream open, with a request half sent and with a
+// command still on its way. The bound only guards the test against a hang; a stop takes a fraction of it.
+TEST_F(WebShellTest, StartedAndStoppedRepeatedlyTheStopAlwaysEnds) {
+  for (int round = 0; round < 12; ++round) {
+    start(true);
+    std::thread reader;
+    int half_sent = -1;
+    std::future<httplib::Result> pending;
+    if (round % 3 != 0) {
+      reader = std::thread([this, port = shell_->port()] {
+        httplib::Client events("127.0.0.1", port);
+        events.set_read_timeout(30);
+        events.Get("/__sonvira/events", auth(), [](const char*, std::size_t) { return true; });
+      });
+      for (int i = 0; i < 200 && client_->Get("/__test/window", auth())->body.find("\"eventClients\":1") ==
+                                     std::string::npos;
+           ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      half_sent = open_half_sent_request(shell_->port(), shell_->token());
+      pending = std::async(std::launch::async, [this, port = shell_->port()] {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(30);
+        return client.Post("/__sonvira/invoke/scan_audio_folder", auth(), R"({"path":"/proc/self/task"})",
+                           "application/json");
+      });
+    }
+    auto stopped = std::async(std::launch::async, [this] { shell_->stop(); });
+    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "round " << round;
+    if (reader.joinable()) reader.join();
+    if (pending.valid()) pending.wait();
+    if (half_sent >= 0) ::close(half_sent);
+    shell_.reset();
+  }
+}
+
+// The program itself: a stop signal ends it with code 0, whether it comes at once or while a page holds
+// its event stream open; so does the end of its standard input.
+TEST(WebShellProgram, EndsOnAStopSignalAndOnTheEndOfItsInput) {
+  for (int round = 0; round < 4; ++round) {
+    int out[2];
+    int in[2];
+    ASSERT_EQ(::pipe(out), 0);
+    ASSERT_EQ(::pipe(in), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::dup2(out[1], 1);
+      ::dup2(in[0], 0);
+      ::close(out[0]);
+      ::close(in[1]);
+      const std::string program = std::string(SONVIRA_BINARY_DIR) + "/sonvira-web";
+      ::execl(program.c_str(), program.c_str(), "--test-hooks", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(in[0]);
+    std::string line;
+    char c = 0;
+    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    ::close(out[0]);
+    ASSERT_TRUE(line.starts_with("http://127.0.0.1:")) << line;
+    const int port = std::stoi(line.substr(17));
+    const std::string token = line.substr(line.find("token=") + 6);
+    std::thread reader;
+    if (round % 2 == 1) {
+      reader = std::thread([port, token] {
+        httplib::Client events("127.0.0.1", port);
+        events.set_read_timeout(30);
+        events.Get("/__sonvira/events", {{"X-Sonvira-Token", token}},
+                   [](const char*, std::size_t) { return true; });
+      });
+      httplib::Client client("127.0.0.1", port);
+      for (int i = 0; i < 200; ++i) {
+        auto window = client.Get("/__test/window", {{"X-Sonvira-Token", token}});
+        if (window && window->body.find("\"eventClients\":1") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
+    if (round < 2) {
+      ::kill(child, SIGTERM);
+    }
+    ::close(in[1]);  // rounds 2 and 3 end by their input alone
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 2000 && ended == 0; ++i) {
+      ended = ::waitpid(child, &status, WNOHANG);
+      if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+    }
+    if (reader.joinable()) reader.join();
+    ASSERT_EQ(ended, child) << "round " << round << ": still running 20 s after the stop";
+    ASSERT_TRUE(WIFEXITED(status)) << "round " << round;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "round " << round;
+  }
 }
 
 // A browser keeps idle connections open; stopping must not wait long for them to time out. The bound

@@ -64,7 +64,8 @@ struct Folders {
   Environment env = env_of({{"XDG_DATA_HOME", share}});
 
   Folders() { std::filesystem::create_directories(share); }
-  Files files() const { return snapshot(share); }
+  // The folder's lock file, which a migration takes, holds no data and is left out.
+  Files files() const { return platform::testing::snapshot_without(share, kLockFileName); }
 };
 
 TEST(LegacyMigration, NothingAnywhereCreatesNothing) {

@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <sys/random.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -214,6 +215,7 @@ struct WebShell::State {
   lib::TaskLoop loop;
   std::thread loop_thread;
   std::thread server_thread;
+  std::atomic<bool> listen_ended = false;
   httplib::Server server;
   EventHub events;
   RecordingLauncher launcher;
@@ -312,6 +314,9 @@ void WebShell::State::install_routes() {
   // An idle connection holds up the shutdown until this runs out, so it stays short; on the loopback a
   // new connection costs next to nothing.
   server.set_keep_alive_timeout(1);
+  // A request whose bytes stop coming holds its worker, and the shutdown waits for every worker, so a read
+  // that waits longer than this ends the request. A page on the loopback sends its request in one go.
+  server.set_read_timeout(1, 0);
   server.set_payload_max_length(64u * 1024u * 1024u);
   server.new_task_queue = [] { return new httplib::ThreadPool(16); };
 
@@ -485,7 +490,17 @@ std::expected<void, std::string> WebShell::start() {
   s.port = s.server.bind_to_any_port("127.0.0.1");
   if (s.port <= 0) return std::unexpected(std::string("could not bind a loopback port"));
   s.loop_thread = std::thread([&s] { s.loop.run(); });
-  s.server_thread = std::thread([&s] { s.server.listen_after_bind(); });
+  s.server_thread = std::thread([&s] {
+    s.server.listen_after_bind();
+    s.listen_ended = true;
+  });
+  // The server's stop only reaches a server that is already listening; one that is told to stop before
+  // its thread got there would go on listening and never end. So start answers once it listens.
+  while (!s.server.is_running() && !s.listen_ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!s.server.is_running()) {
+    stop();
+    return std::unexpected(std::string("the loopback server did not start"));
+  }
   return {};
 }
 
