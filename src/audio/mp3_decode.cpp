@@ -14,6 +14,7 @@
 
 #include "audio/mp3_frame_decoder.h"
 #include "audio/pcm/chunks.h"
+#include "audio/pcm/file_reader.h"
 
 namespace sonvira::audio {
 namespace {
@@ -29,20 +30,20 @@ Mp3DecodeError io_error(int error) {
 }
 
 std::expected<std::vector<std::byte>, Mp3DecodeError> read_whole_file(const std::string& path) {
-  int fd = -1;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::unexpected(io_error(errno));
+  auto opened = pcm::open_regular_file(path);
+  if (!opened) {
+    if (opened.error().not_regular)
+      return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Io, kMp3NotRegular});
+    return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Io, opened.error().error.message()});
+  }
+  const int fd = opened->fd;
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return std::unexpected(io_error(errno));
   std::vector<std::byte> bytes;
   try {
-    bytes.resize(static_cast<std::size_t>(info.st_size));
+    bytes.resize(static_cast<std::size_t>(opened->length));
     std::size_t filled = 0;
     while (true) {
       if (filled == bytes.size()) {

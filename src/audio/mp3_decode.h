@@ -56,6 +56,8 @@ inline constexpr const char* kMp3SampleCountOverflow = "MP3 decoded sample count
 inline constexpr const char* kMp3InvalidSampleCount = "MP3 decoder returned an invalid sample count.";
 inline constexpr const char* kMp3NoFrames = "No decodable MP3 frames were found.";
 inline constexpr const char* kMp3TooLarge = "MP3 file is too large to decode in memory.";
+// The I/O failure of a path that holds no regular file when it is opened.
+inline constexpr const char* kMp3NotRegular = "the path is not a regular file";
 
 // Decodes the whole file into memory.
 std::expected<DecodedMp3, Mp3DecodeError> drive_mp3_decoder(const std::string& path);
