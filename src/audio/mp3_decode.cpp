@@ -41,24 +41,35 @@ std::expected<std::vector<std::byte>, Mp3DecodeError> read_whole_file(const std:
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
+  const auto read_some = [fd](std::byte* out, std::size_t size) {
+    ssize_t got = 0;
+    do {
+      got = ::read(fd, out, size);
+    } while (got < 0 && errno == EINTR);
+    return got;
+  };
   std::vector<std::byte> bytes;
   try {
+    // The length the handle states, read in place; only a file that has grown since gets more room, so
+    // the buffer is never regrown (and copied) for a file that is what it says.
     bytes.resize(static_cast<std::size_t>(opened->length));
     std::size_t filled = 0;
-    while (true) {
-      if (filled == bytes.size()) {
-        // The file may have grown since its length was read: take what is there now.
-        bytes.resize(bytes.size() + 64 * 1024);
-      }
-      const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return std::unexpected(io_error(errno));
-      }
+    while (filled < bytes.size()) {
+      const ssize_t got = read_some(bytes.data() + filled, bytes.size() - filled);
+      if (got < 0) return std::unexpected(io_error(errno));
       if (got == 0) break;
       filled += static_cast<std::size_t>(got);
     }
     bytes.resize(filled);
+    if (filled == static_cast<std::size_t>(opened->length)) {
+      std::vector<std::byte> more(64 * 1024);
+      while (true) {
+        const ssize_t got = read_some(more.data(), more.size());
+        if (got < 0) return std::unexpected(io_error(errno));
+        if (got == 0) break;
+        bytes.insert(bytes.end(), more.begin(), more.begin() + got);
+      }
+    }
   } catch (const std::bad_alloc&) {
     return std::unexpected(unsupported(kMp3TooLarge));
   }
