@@ -1,6 +1,7 @@
 // Fuzzes the MP3 decoding loop on a file: the input as an .mp3 through the header probe, the streaming
-// analysis and the whole-file decoder (see audio_checks.h). All three run the one loop, so the probe must
-// also agree with the decoder.
+// analysis and the whole-file decoder (see audio_checks.h). All three run the one loop, so what the decoder
+// takes the probe describes with the same frames (the probe also describes a stream cut short of its
+// Info/Xing header, which the decoder refuses).
 
 #include "audio_checks.h"
 
@@ -11,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sonvira::fuzz::check_audio_file(path);
   const auto probed = sonvira::audio::probe_audio_file(path);
   const auto decoded = sonvira::audio::decode_audio_file(path);
-  sonvira::fuzz::check(probed.has_value() == decoded.has_value());
-  if (probed && decoded) {
+  if (decoded) {
+    sonvira::fuzz::check(probed.has_value());
     sonvira::fuzz::check(probed->sampleFrames == decoded->samples.size() / decoded->channels);
   }
   return 0;

@@ -79,14 +79,28 @@ std::expected<std::vector<std::byte>, Mp3DecodeError> read_whole_file(const std:
 // The one loop. `sink(frame samples)` takes each checked frame's samples (clamped by the sink), `check()`
 // runs before every decoder call and may stop the loop, `advanced(offset, length)` after every call that
 // consumed bytes.
+// Whether a stream that ends `decoded` frames into the `declared` of its Info/Xing header was cut off. A
+// few frames less is no cut: the library drops a damaged frame and goes on, and encoders differ by one on
+// whether the header frame counts itself.
+bool ends_well_short(std::uint64_t decoded, std::uint64_t declared) {
+  const std::uint64_t tolerance = std::max<std::uint64_t>(2, declared / 1000);
+  return decoded + tolerance < declared;
+}
+
+// How the loop treats a stream that ends well short of the frame count its Info/Xing header declares: the
+// decoding and the analysis refuse it as a file that ended early; the header probe describes what is there.
+enum class ShortStream : std::uint8_t { Refuse, Accept };
+
 template <typename Sink, typename Check, typename Advanced>
 std::expected<Mp3StreamFacts, Mp3DecodeError> run_mp3_loop(std::span<const std::byte> bytes, Sink&& sink,
-                                                           Check&& check, Advanced&& advanced) {
+                                                           Check&& check, Advanced&& advanced,
+                                                           ShortStream short_stream = ShortStream::Refuse) {
   auto decoder = Mp3FrameDecoder::create();
   if (!decoder) return std::unexpected(corrupted(decoder.error()));
   Mp3StreamFacts facts;
   bool have_format = false;
   std::size_t offset = 0;
+  std::uint64_t frames = 0;
   while (true) {
     if (auto stop = check(); !stop) return std::unexpected(stop.error());
     const Mp3DecodeStep step = decoder->decode(bytes.subspan(offset));
@@ -116,6 +130,7 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> run_mp3_loop(std::span<const std::
       if (auto taken = sink(decoder->output().first(count), facts); !taken)
         return std::unexpected(taken.error());
       facts.sample_count += count;
+      ++frames;
     }
     if (step.consumed == 0) {
       if (step.frame) continue;  // a frame the decoder had buffered; more may follow
@@ -125,6 +140,10 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> run_mp3_loop(std::span<const std::
     advanced(offset, bytes.size());
   }
   if (!have_format) return std::unexpected(corrupted(kMp3NoFrames));
+  if (const auto declared = decoder->declared_frames();
+      short_stream == ShortStream::Refuse && declared && ends_well_short(frames, *declared)) {
+    return std::unexpected(corrupted(kMp3EndedEarly));
+  }
   return facts;
 }
 
@@ -205,7 +224,8 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> scan_mp3_stream(const std::string&
   if (bytes->empty()) return std::unexpected(corrupted(kMp3EmptyFile));
   const auto count_only = [](std::span<const float>,
                              const Mp3StreamFacts&) -> std::expected<void, Mp3DecodeError> { return {}; };
-  return run_mp3_loop(*bytes, count_only, keep_going, [](std::size_t, std::size_t) {});
+  return run_mp3_loop(
+      *bytes, count_only, keep_going, [](std::size_t, std::size_t) {}, ShortStream::Accept);
 }
 
 std::expected<Mp3StreamFacts, Mp3DecodeError> stream_mp3_decoder(const std::string& path,

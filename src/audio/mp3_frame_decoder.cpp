@@ -99,6 +99,13 @@ std::optional<Mp3Frame> Mp3FrameDecoder::next_frame() {
   return std::nullopt;
 }
 
+std::optional<std::uint64_t> Mp3FrameDecoder::declared_frames() const {
+  // Fed data has no known file length, so the library does not estimate one: a count is the header's.
+  const off_t frames = mpg123_framelength(handle_);
+  if (frames <= 0) return std::nullopt;
+  return static_cast<std::uint64_t>(frames);
+}
+
 Mp3DecodeStep Mp3FrameDecoder::decode(std::span<const std::byte> rest) {
   Mp3DecodeStep step;
   step.frame = next_frame();

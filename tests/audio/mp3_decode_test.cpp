@@ -62,9 +62,10 @@ TEST(Mp3Decode, FixturesDecodeLikeTheCommandLineDecoder) {
     std::optional<std::uint32_t> bitrate;
   };
   const Case cases[] = {
-      {"cbr_stereo_44k.mp3", 44100, 2, 128}, {"vbr_stereo_44k.mp3", 44100, 2, std::nullopt},
-      {"mono_22k.mp3", 22050, 1, 32},        {"junk_middle.mp3", 44100, 2, 128},
-      {"truncated.mp3", 44100, 2, 128},
+      {"cbr_stereo_44k.mp3", 44100, 2, 128},
+      {"vbr_stereo_44k.mp3", 44100, 2, std::nullopt},
+      {"mono_22k.mp3", 22050, 1, 32},
+      {"junk_middle.mp3", 44100, 2, 128},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -140,6 +141,45 @@ TEST(Mp3DecodeDeathTest, AFileIsHeldInOneBufferOfItsLength) {
 }
 #endif
 
+// The fixtures' Info headers declare their frame counts (13 for the 44.1 kHz files). A stream that ends
+// well short of that was cut off and is refused by the decoding and the analysis as WAV and AIFF refuse a
+// file that ends early; a frame or two less is taken (the library drops a damaged frame and goes on). The
+// header probe describes what is there, as it describes a cut WAV or FLAC by its header.
+TEST(Mp3Decode, AStreamEndingWellShortOfItsInfoHeaderIsCut) {
+  TempFolder folder;
+  const std::string cbr = file_bytes(fixture("cbr_stereo_44k.mp3"));
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::size_t frames;  // decoded, of 13 declared
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"one-frame-less.mp3", cbr.substr(0, cbr.size() - 418), 12, false},
+      {"three-frames-less.mp3", cbr.substr(0, cbr.size() - 900), 10, true},
+      {"truncated.mp3", file_bytes(fixture("truncated.mp3")), 8, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.write(c.name, c.bytes);
+    const auto facts = scan_mp3_stream(path);
+    ASSERT_TRUE(facts.has_value()) << facts.error().message;
+    EXPECT_EQ(facts->sample_count, c.frames * 1152 * 2);
+    const auto decoded = drive_mp3_decoder(path);
+    const auto analysed = run_audio_analysis(path, std::make_shared<std::atomic<bool>>(false), {});
+    if (!c.refused) {
+      ASSERT_TRUE(decoded.has_value()) << decoded.error().message;
+      EXPECT_EQ(decoded->samples, reference_decode(path));
+      ASSERT_TRUE(analysed.has_value()) << analysed.error().message();
+      continue;
+    }
+    ASSERT_FALSE(decoded.has_value());
+    EXPECT_EQ(decoded.error(), (Mp3DecodeError{Mp3DecodeErrorKind::Corrupted, "Unexpected end of file."}));
+    ASSERT_FALSE(analysed.has_value());
+    EXPECT_EQ(analysed.error().message(), "Audio file is corrupted: Unexpected end of file.");
+  }
+}
+
 TEST(Mp3Decode, VariableBitrateKeepsTheFirstFrameBitrate) {
   // The first audio frame of a VBR file decides the codec text, whatever the later frames use.
   const auto decoded = drive_mp3_decoder(fixture("vbr_stereo_44k.mp3"));
@@ -207,7 +247,7 @@ TEST(Mp3Decode, ProgressFormRisesToThreeQuartersAndHonoursCancel) {
 }
 
 TEST(Mp3Decode, CountingFormMatchesTheDecodedSamples) {
-  for (const char* name : {"cbr_stereo_44k.mp3", "vbr_stereo_44k.mp3", "mono_22k.mp3", "truncated.mp3"}) {
+  for (const char* name : {"cbr_stereo_44k.mp3", "vbr_stereo_44k.mp3", "mono_22k.mp3"}) {
     SCOPED_TRACE(name);
     const auto decoded = drive_mp3_decoder(fixture(name));
     const auto facts = scan_mp3_stream(fixture(name));
