@@ -54,8 +54,9 @@ test-fuzz: fuzz-build
 fuzz: fuzz-build
 	FUZZ_KEEP=1 bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-test-ui: deps
-	cd ui && npx vitest run
+# Interface logic; the backend tests among them drive the built sonvira-invoke.
+test-ui: backend
+	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) npx vitest run
 
 # The interface in Chromium against the loopback web shell (Playwright).
 test-browser: backend

@@ -42,6 +42,23 @@ std::string percent_decode(std::string_view text) {
   return out;
 }
 
+// The file that answers a request path, after the fallbacks; null when not even "/index.html" exists.
+const EmbeddedFile* find_ui_file(std::span<const EmbeddedFile> files, std::string_view request_path) {
+  std::string_view raw = request_path.substr(0, request_path.find_first_of("?#"));
+  std::string path = percent_decode(raw);
+  if (path.empty() || path.front() != '/') path.insert(path.begin(), '/');
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (path == "/") path.clear();
+
+  const EmbeddedFile* file = path.empty() ? nullptr : find_exact(files, path);
+  if (file == nullptr) file = find_exact(files, path + ".html");
+  if (file == nullptr) file = find_exact(files, path + "/index.html");
+  if (file == nullptr) file = find_exact(files, "/index.html");
+  return file;
+}
+
+constexpr std::string_view kNotBuilt = "the interface files are not part of this build";
+
 }  // namespace
 
 std::string_view mime_type_for(std::string_view path) {
@@ -82,21 +99,40 @@ std::expected<std::string, std::string> decompress_ui_file(const EmbeddedFile& f
 
 std::expected<UiAsset, std::string> load_ui_asset(std::span<const EmbeddedFile> files,
                                                   std::string_view request_path) {
-  std::string_view raw = request_path.substr(0, request_path.find_first_of("?#"));
-  std::string path = percent_decode(raw);
-  if (path.empty() || path.front() != '/') path.insert(path.begin(), '/');
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  if (path == "/") path.clear();
-
-  const EmbeddedFile* file = path.empty() ? nullptr : find_exact(files, path);
-  if (file == nullptr) file = find_exact(files, path + ".html");
-  if (file == nullptr) file = find_exact(files, path + "/index.html");
-  if (file == nullptr) file = find_exact(files, "/index.html");
-  if (file == nullptr) return std::unexpected(std::string("the interface files are not part of this build"));
-
+  const EmbeddedFile* file = find_ui_file(files, request_path);
+  if (file == nullptr) return std::unexpected(std::string(kNotBuilt));
   auto body = decompress_ui_file(*file);
   if (!body) return std::unexpected(body.error());
   return UiAsset{std::string(file->path), std::string(mime_type_for(file->path)), std::move(*body)};
+}
+
+std::string_view UiResponse::content_type() const {
+  for (const HeaderField& field : headers) {
+    if (field.name == "Content-Type") return field.value;
+  }
+  return {};
+}
+
+std::vector<HeaderField> ui_response_headers(std::string_view content_type, std::string_view policy) {
+  return {
+      {"Content-Type", std::string(content_type)},
+      {"Content-Security-Policy", std::string(policy)},
+      {"X-Content-Type-Options", "nosniff"},
+      {"Cache-Control", "no-store"},
+  };
+}
+
+UiResponse serve_ui_request(std::span<const EmbeddedFile> files, std::string_view request_path,
+                            std::string_view policy) {
+  auto error = [&](int status, std::string text) {
+    return UiResponse{status, {}, ui_response_headers(mime_type_for(".txt"), policy), std::move(text)};
+  };
+  const EmbeddedFile* file = find_ui_file(files, request_path);
+  if (file == nullptr) return error(404, std::string(kNotBuilt));
+  auto body = decompress_ui_file(*file);
+  if (!body) return error(500, std::move(body.error()));
+  return UiResponse{200, std::string(file->path), ui_response_headers(mime_type_for(file->path), policy),
+                    std::move(*body)};
 }
 
 }  // namespace sonvira::lib

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/ui_files.h"
 
@@ -28,5 +29,30 @@ std::string_view mime_type_for(std::string_view path);
 
 // Decompresses one embedded file.
 std::expected<std::string, std::string> decompress_ui_file(const EmbeddedFile& file);
+
+struct HeaderField {
+  std::string_view name;
+  std::string value;
+};
+
+// One answer to a page request, exactly as both shells send it. The header set is complete: a shell adds
+// nothing and drops nothing, so the window and the loopback shell cannot drift apart in the type, the policy
+// or the caching of what they serve.
+struct UiResponse {
+  int status = 200;
+  std::string path;  // the map path that answered; empty for an error answer
+  std::vector<HeaderField> headers;
+  std::string body;
+
+  std::string_view content_type() const;
+};
+
+// The headers of every page answer: its content type, the page's policy, no type sniffing, no caching.
+std::vector<HeaderField> ui_response_headers(std::string_view content_type, std::string_view policy);
+
+// Answers a page request from `files`: the asset with its headers, or a plain-text 404 (nothing to serve) or
+// 500 (a damaged stream) carrying the same header set.
+UiResponse serve_ui_request(std::span<const EmbeddedFile> files, std::string_view request_path,
+                            std::string_view policy);
 
 }  // namespace sonvira::lib

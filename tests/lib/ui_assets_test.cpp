@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace sonvira::lib {
 namespace {
@@ -70,6 +73,41 @@ TEST(UiAssets, ADamagedStreamOrAMissingPageIsAnError) {
   const std::array<EmbeddedFile, 1> truncated{{{"/index.html", std::span(kIndex).first(10), 31}}};
   EXPECT_FALSE(load_ui_asset(truncated, "/"));
   EXPECT_FALSE(load_ui_asset(std::span<const EmbeddedFile>(), "/index.html"));
+}
+
+// Every answer, the error ones included, carries the whole header set, so a sheet or a font served with no
+// sniffing allowed still has its type.
+TEST(UiAssets, EveryAnswerCarriesItsTypeThePolicyNoSniffingAndNoCaching) {
+  constexpr std::string_view kPolicy = "default-src 'self'";
+  const std::array<EmbeddedFile, 1> damaged{{{"/index.html", kIndex, 30}}};
+  struct Case {
+    std::span<const EmbeddedFile> files;
+    const char* request;
+    int status;
+    const char* type;
+  };
+  const Case cases[] = {
+      {kFiles, "/", 200, "text/html; charset=utf-8"},
+      {kFiles, "/assets/index-abc123.js", 200, "text/javascript; charset=utf-8"},
+      {kFiles, "/projects/42", 200, "text/html; charset=utf-8"},
+      {{}, "/index.html", 404, "text/plain; charset=utf-8"},
+      {damaged, "/", 500, "text/plain; charset=utf-8"},
+  };
+  for (const Case& c : cases) {
+    UiResponse answer = serve_ui_request(c.files, c.request, kPolicy);
+    EXPECT_EQ(answer.status, c.status) << c.request;
+    std::vector<std::pair<std::string, std::string>> headers;
+    for (const HeaderField& field : answer.headers) headers.emplace_back(field.name, field.value);
+    EXPECT_EQ(headers, (std::vector<std::pair<std::string, std::string>>{
+                           {"Content-Type", c.type},
+                           {"Content-Security-Policy", std::string(kPolicy)},
+                           {"X-Content-Type-Options", "nosniff"},
+                           {"Cache-Control", "no-store"},
+                       }))
+        << c.request;
+    EXPECT_EQ(answer.content_type(), c.type);
+    EXPECT_FALSE(answer.body.empty());
+  }
 }
 
 TEST(UiAssets, ContentTypesByExtension) {

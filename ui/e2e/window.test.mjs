@@ -1,13 +1,25 @@
 // The real desktop window under Xvfb, driven through WebKitWebDriver: it opens at 1120x720 centred, shows the
 // interface from its own origin under the policy, a command goes to the backend and back, a progress event
 // sent from a worker thread reaches the page, it cannot be made smaller than 900x600, and it stays on its
-// origin. A screenshot is kept in the build folder.
+// origin. The page is styled as in Chromium: the sheet's rules apply, the bundled font and a served picture
+// load, and the frame's boxes sit where the web shell's page puts them. Screenshots (Russian and English) are
+// kept in the build folder.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { existsSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import { buildDir, freePort, tempDir } from "./support.mjs";
+import { chromium } from "playwright-core";
+import { CHROMIUM, CHROMIUM_FLAGS, buildDir, freePort, startWebShell, tempDir } from "./support.mjs";
+
+// The frame's main boxes, compared between the window and Chromium.
+const FRAME_BOXES = [".app-shell", ".sidebar", ".workspace-header", ".workspace-body"];
+function frameBoxes(selectors) {
+  return selectors.map((selector) => {
+    const box = document.querySelector(selector)?.getBoundingClientRect();
+    return box ? { selector, x: box.x, y: box.y, width: box.width, height: box.height } : { selector };
+  });
+}
 
 let base;
 let driver;
@@ -130,11 +142,97 @@ describe("desktop window", () => {
     assert.equal(await wd("GET", s("/url")), "sonvira://localhost/index.html");
   });
 
-  it("takes a screenshot", async () => {
-    const png = Buffer.from(await wd("GET", s("/screenshot")), "base64");
-    assert.deepEqual([...png.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
-    assert.ok(png.length > 1000);
-    writeFileSync(path.join(buildDir, "window-smoke.png"), png);
+  it("shows the page styled: the sheet's rules and tokens apply, the bundled font and a served picture load", async () => {
+    const styled = await runAsync(`
+      const done = arguments[arguments.length - 1];
+      (async () => {
+        await document.fonts.ready;
+        const picture = new Image();
+        picture.src = "favicon.svg";
+        const pictureWidth = await picture.decode().then(() => picture.naturalWidth, () => 0);
+        const sheet = await fetch(document.styleSheets[0].href);
+        done({
+          rules: [...document.styleSheets].reduce((count, s) => count + s.cssRules.length, 0),
+          sheetType: sheet.headers.get("Content-Type"),
+          background: getComputedStyle(document.querySelector(".app-shell")).backgroundColor,
+          sidebarWidth: document.querySelector(".sidebar").getBoundingClientRect().width,
+          bodyFont: getComputedStyle(document.body).fontFamily,
+          noto: [...document.fonts].filter((f) => f.family.replace(/"/g, "") === "Noto Sans").map((f) => f.status),
+          notoReady: document.fonts.check('14px "Noto Sans"'),
+          pictureWidth,
+        });
+      })().catch((error) => done(String(error)));`);
+    assert.equal(typeof styled, "object", String(styled));
+    assert.ok(styled.rules > 100, `the style sheet holds ${styled.rules} rules`);
+    assert.equal(styled.sheetType, "text/css; charset=utf-8");
+    assert.equal(styled.background, "rgb(11, 13, 16)");
+    assert.equal(styled.sidebarWidth, 220);
+    assert.match(styled.bodyFont, /^"?Noto Sans"?,/);
+    assert.deepEqual(styled.noto, ["loaded"]);
+    assert.equal(styled.notoReady, true);
+    assert.ok(styled.pictureWidth > 0, "the served picture decodes");
+  });
+
+  it("lays the frame out as Chromium does through the web shell", async () => {
+    const viewport = await run("return { width: window.innerWidth, height: window.innerHeight }");
+    assert.deepEqual(viewport, { width: 1120, height: 720 });
+    const inWindow = await run(`return (${frameBoxes})(arguments[0])`, [FRAME_BOXES]);
+    const webData = tempDir("sonvira-window-web-data-");
+    const profile = tempDir("sonvira-window-chromium-");
+    const shell = await startWebShell(webData.dir);
+    const context = await chromium.launchPersistentContext(profile.dir, {
+      executablePath: CHROMIUM,
+      headless: true,
+      args: CHROMIUM_FLAGS,
+      viewport,
+    });
+    try {
+      const page = await context.newPage();
+      await page.goto(shell.url);
+      await page.waitForSelector(".workspace-body");
+      await page.evaluate(() => document.fonts.ready);
+      const inChromium = await page.evaluate(frameBoxes, FRAME_BOXES);
+      for (const [index, box] of inWindow.entries()) {
+        const other = inChromium[index];
+        for (const key of ["x", "y", "width", "height"]) {
+          assert.ok(
+            typeof box[key] === "number" && Math.abs(box[key] - other[key]) <= 3,
+            `${box.selector} ${key}: window ${box[key]}, Chromium ${other[key]}`,
+          );
+        }
+      }
+    } finally {
+      await context.close();
+      await shell.stop();
+      profile.remove();
+      webData.remove();
+    }
+  });
+
+  it("takes a screenshot in Russian and in English", async () => {
+    const shot = async (name) => {
+      const png = Buffer.from(await wd("GET", s("/screenshot")), "base64");
+      assert.deepEqual([...png.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+      assert.ok(png.length > 1000);
+      writeFileSync(path.join(buildDir, name), png);
+    };
+    await shot("window-smoke.png");
+    const saved = await runAsync(`
+      const done = arguments[arguments.length - 1];
+      const host = window.__SONVIRA_HOST__;
+      host.invoke("load_settings", {})
+        .then((answer) => host.invoke("save_settings", { settings: { ...answer.ok, language: "en" } }))
+        .then((answer) => done(answer.ok?.language ?? answer.err), (error) => done(String(error)));`);
+    assert.equal(saved, "en");
+    await run("location.reload(); return null");
+    await waitFor(
+      async () =>
+        (await run("return document.readyState === 'complete' && /Settings/.test(document.querySelector('.sidebar')?.textContent ?? '')")) === true,
+      "the English interface",
+    );
+    await run("return document.fonts.ready.then(() => null)");
+    await new Promise((r) => setTimeout(r, 500));
+    await shot("window-smoke-en.png");
   });
 
   it("cannot be made smaller than 900x600", async () => {

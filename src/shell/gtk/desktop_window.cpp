@@ -174,24 +174,28 @@ class Window {
       fail_request(request, "request outside the application origin");
       return;
     }
-    auto asset = lib::load_ui_asset(config_.files, webkit_uri_scheme_request_get_path(request));
-    if (!asset) {
-      fail_request(request, asset.error());
-      return;
-    }
-    auto* body = new std::string(std::move(asset->body));
+    respond(request, lib::serve_ui_request(config_.files, webkit_uri_scheme_request_get_path(request),
+                                           config_.content_security_policy));
+  }
+
+  // Sends a page answer with its whole header set. The content type is given twice on purpose: WebKit takes
+  // the stream's type from the response, and the header map set below replaces every header, the type
+  // included, so without it among the headers the page would see none (and, with no sniffing, refuse style
+  // sheets and fonts).
+  static void respond(WebKitURISchemeRequest* request, lib::UiResponse answer) {
+    auto* body = new std::string(std::move(answer.body));
     GBytes* bytes = g_bytes_new_with_free_func(
         body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
     GPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
     gint64 length = static_cast<gint64>(g_bytes_get_size(bytes));
     g_bytes_unref(bytes);
     GPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), length));
-    webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
-    webkit_uri_scheme_response_set_content_type(response.get(), asset->mime_type.c_str());
+    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
+    webkit_uri_scheme_response_set_content_type(response.get(), std::string(answer.content_type()).c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Security-Policy", config_.content_security_policy.c_str());
-    soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-    soup_message_headers_append(headers, "Cache-Control", "no-store");
+    for (const lib::HeaderField& field : answer.headers) {
+      soup_message_headers_append(headers, std::string(field.name).c_str(), field.value.c_str());
+    }
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);
     webkit_uri_scheme_request_finish_with_response(request, response.get());
   }

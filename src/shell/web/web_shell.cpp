@@ -448,16 +448,10 @@ void WebShell::State::install_routes() {
 
   // Everything else is the embedded interface, with the page's policy on every answer.
   server.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
-    auto asset = lib::load_ui_asset(config.files, req.path);
-    if (!asset) {
-      res.status = 404;
-      res.set_content(asset.error(), "text/plain");
-      return;
-    }
-    res.set_header("Content-Security-Policy", config.content_security_policy);
-    if (asset->path == "/index.html") {
+    lib::UiResponse answer = lib::serve_ui_request(config.files, req.path, config.content_security_policy);
+    if (answer.path == "/index.html") {
       // The host script goes first in <head>, so it runs before the interface's module script.
-      std::string& html = asset->body;
+      std::string& html = answer.body;
       std::size_t head = html.find("<head>");
       std::string tag = "<script src=\"/__sonvira/host.js\"></script>";
       if (head != std::string::npos) {
@@ -466,7 +460,15 @@ void WebShell::State::install_routes() {
         html.insert(0, tag);
       }
     }
-    res.set_content(std::move(asset->body), asset->mime_type.c_str());
+    // The page answer carries the same complete header set as in the window, in place of the defaults
+    // set before routing.
+    res.status = answer.status;
+    for (const lib::HeaderField& field : answer.headers) {
+      res.headers.erase(std::string(field.name));
+      if (field.name != "Content-Type") res.set_header(std::string(field.name), field.value);
+    }
+    std::string type(answer.content_type());
+    res.set_content(std::move(answer.body), type);
   });
 }
 

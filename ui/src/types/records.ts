@@ -82,5 +82,120 @@ export interface TrackProject {
   name: string;
   notes: string;
   notesUpdatedAtMs: number;
+  productionProfile?: ProductionProfileSnapshot | null;
+  productionPlan?: ProductionPlanSnapshot | null;
   [key: string]: unknown;
 }
+
+// --- Creative brief (the optional `creativeBrief` of a track project) ---
+
+export type CreativeDirectionRole = "foundation" | "influence" | "experiment";
+
+/** The questionnaire answers as stored: option ids of the creative questionnaire. */
+export interface CreativeQuestionnaireAnswers {
+  moods: string[];
+  energy: string;
+  grooves: string[];
+  density: string;
+  vocals: string[];
+  instruments: string[];
+  contexts: string[];
+}
+
+export interface CreativeDirectionChoice {
+  role: CreativeDirectionRole;
+  directionId: string;
+  subgenreId: string | null;
+}
+
+/** A stored brief: the answers and the three chosen directions; scores are recomputed on restore. */
+export interface CreativeBriefDraft {
+  briefVersion: number;
+  catalogVersion: number;
+  answers: CreativeQuestionnaireAnswers;
+  choices: CreativeDirectionChoice[];
+}
+
+// ---- Production profile and plan ----
+// Every list below is in declaration order, which is also the display order of every option grid.
+
+export const PRODUCTION_PROJECT_INTENTS = ["beat", "instrumental", "full-vocal-track", "rap-track", "recording-mix"] as const;
+export type ProductionProjectIntent = (typeof PRODUCTION_PROJECT_INTENTS)[number];
+
+export const PRODUCTION_STAGES = ["idea", "arrangement", "recording", "editing", "mixing", "mastering", "export"] as const;
+export type ProductionStage = (typeof PRODUCTION_STAGES)[number];
+
+export const PRODUCTION_DAW_IDS = ["fl-studio", "logic-pro", "ableton-live", "fender-studio-pro", "other"] as const;
+export type ProductionDawId = (typeof PRODUCTION_DAW_IDS)[number];
+
+export const PRODUCTION_WORKFLOW_AREAS = [
+  "beat-production",
+  "arrangement",
+  "vocal-recording",
+  "vocal-editing",
+  "mixing",
+  "mastering",
+  "export",
+] as const;
+export type ProductionWorkflowArea = (typeof PRODUCTION_WORKFLOW_AREAS)[number];
+
+export const PRODUCTION_PLUGIN_BUDGETS = ["stock-only", "free-allowed", "paid-allowed"] as const;
+export type ProductionPluginBudget = (typeof PRODUCTION_PLUGIN_BUDGETS)[number];
+
+export const PRODUCTION_EXPERIENCE_LEVELS = ["beginner", "independent", "professional"] as const;
+export type ProductionExperienceLevel = (typeof PRODUCTION_EXPERIENCE_LEVELS)[number];
+
+export const PRODUCTION_MATERIAL_READINESS = ["not-yet", "vocal-recordings", "stems", "vocals-and-stems"] as const;
+export type ProductionMaterialReadiness = (typeof PRODUCTION_MATERIAL_READINESS)[number];
+
+export const STYLE_CUE_IDS = ["steady-energy", "section-contrast", "sparse-accents", "balanced-pulse", "dense-motion"] as const;
+export type StyleCueId = (typeof STYLE_CUE_IDS)[number];
+
+export interface ProductionWorkflowAssignment {
+  dawId: ProductionDawId;
+  areas: ProductionWorkflowArea[];
+}
+
+export interface ProductionWorkflowSplit {
+  assignments: ProductionWorkflowAssignment[];
+}
+
+/** Keys in this order; the plan compares a copy of it field by field and list element by list element. */
+export interface ProductionProfileSnapshot {
+  profileVersion: number;
+  projectIntent: ProductionProjectIntent;
+  productionStage: ProductionStage;
+  workflowSplit: ProductionWorkflowSplit;
+  pluginBudget: ProductionPluginBudget;
+  experienceLevel: ProductionExperienceLevel;
+  materialReadiness: ProductionMaterialReadiness;
+}
+
+export interface ProductionPlanCreativeContext {
+  briefVersion: number;
+  catalogVersion: number;
+  directionId: string;
+  subgenreId: string | null;
+}
+
+export interface ProductionPlanStepSnapshot {
+  knowledgeId: string;
+  workflowArea: ProductionWorkflowArea;
+  dawId: ProductionDawId;
+}
+
+export interface MusicalInsightSelection {
+  sourceHistoryEntryId: string;
+  styleCueId: StyleCueId;
+}
+
+/** Keys in this order; a freshly generated plan has no `musicalInsight` key. */
+export interface ProductionPlanSnapshot {
+  planVersion: number;
+  knowledgeCatalogVersion: number;
+  sourceProfile: ProductionProfileSnapshot;
+  creativeContext: ProductionPlanCreativeContext | null;
+  steps: ProductionPlanStepSnapshot[];
+  musicalInsight?: MusicalInsightSelection | null;
+}
+// ---- end of production profile and plan ----
