@@ -6,13 +6,15 @@ FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
-FUZZ_SECONDS ?= 60
+# Seconds each fuzz target runs: briefly in `make test`, longer in `make fuzz`.
+FUZZ_TEST_SECONDS ?= 20
+FUZZ_SECONDS ?= 1800
 WERROR := $(if $(CI),ON,OFF)
 
 FORMAT_FILES = $(shell git ls-files -co --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' \
-                 'bench/*.cpp' 'bench/*.h' 'tools/*.cpp' 'fuzz/*.cpp' | while read -r f; do [[ -f "$$f" ]] && echo "$$f"; done)
+                 'bench/*.cpp' 'bench/*.h' 'tools/*.cpp' 'fuzz/*.cpp' 'fuzz/*.h' | while read -r f; do [[ -f "$$f" ]] && echo "$$f"; done)
 
-.PHONY: all deps ui backend run test test-cpp test-asan test-ui test-fuzz test-browser test-window bench format format-check clean
+.PHONY: all deps ui backend run test test-cpp test-asan test-ui test-fuzz fuzz fuzz-build test-browser test-window bench format format-check clean
 
 all: backend
 
@@ -40,12 +42,17 @@ test-asan: ui
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 900
 
-test-fuzz: deps
-	@if ls fuzz/*.cpp >/dev/null 2>&1; then \
-	  CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DSONVIRA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null && \
-	  cmake --build $(FUZZ_BUILD) -j $(JOBS) && \
-	  bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS); \
-	else echo "no fuzz targets"; fi
+# The file parsers under libFuzzer (clang 16, AddressSanitizer, UndefinedBehaviorSanitizer); see fuzz/.
+fuzz-build: deps
+	CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DSONVIRA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+test-fuzz: fuzz-build
+	bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS)
+
+# Longer runs that keep their working corpus in $(FUZZ_BUILD)/corpus: make fuzz FUZZ_SECONDS=N
+fuzz: fuzz-build
+	FUZZ_KEEP=1 bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Interface logic; the backend tests among them drive the built sonvira-invoke.
 test-ui: backend

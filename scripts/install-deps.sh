@@ -14,7 +14,7 @@ PACKAGES=(
   libflac-dev libmpg123-dev libkissfft-dev librtaudio-dev
   # tests, sanitizers, fuzzing, formatting
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang-14 libclang-rt-14-dev clang-format
+  clang-16 libclang-rt-16-dev clang-format
   # audio cross-checks used by tests (never linked into the product)
   libebur128-dev mpg123 flac
   # real-window and browser tests, audio sink

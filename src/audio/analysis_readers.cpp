@@ -26,7 +26,10 @@ std::size_t block_frames_for(std::size_t frame_stride) {
 
 std::expected<pcm::FileReader, AnalysisError> open_file(const std::string& path) {
   auto file = pcm::FileReader::open(path);
-  if (!file) return std::unexpected(AnalysisError::io(file.error().message()));
+  if (!file) {
+    if (file.error().not_regular) return std::unexpected(AnalysisError::not_a_file(path));
+    return std::unexpected(AnalysisError::io(file.error().error.message()));
+  }
   return std::move(*file);
 }
 

@@ -42,6 +42,15 @@ AudioDecodeError decode_error_from(const pcm::PcmError& error) {
   return AudioDecodeError::io(error.message);
 }
 
+std::expected<pcm::FileReader, AudioDecodeError> open_file(const std::string& path) {
+  auto file = pcm::FileReader::open(path);
+  if (!file) {
+    if (file.error().not_regular) return std::unexpected(AudioDecodeError::not_a_file(path));
+    return std::unexpected(AudioDecodeError::io(file.error().error.message()));
+  }
+  return std::move(*file);
+}
+
 // Reads `frames` frames of `stride` bytes at the file's position, appending their samples to `out`.
 std::expected<void, AudioDecodeError> read_frames(pcm::FileReader& file, std::uint64_t frames,
                                                   std::size_t stride, std::size_t channels,
@@ -79,8 +88,8 @@ std::expected<void, AudioDecodeError> reserve_samples(std::vector<float>& sample
 }
 
 DecodeOutcome read_wav(const std::string& path, std::uint64_t file_size) {
-  auto file = pcm::FileReader::open(path);
-  if (!file) return std::unexpected(AudioDecodeError::io(file.error().message()));
+  auto file = open_file(path);
+  if (!file) return std::unexpected(file.error());
   auto layout = pcm::read_wav_layout(*file, file_size, kWavDecodeTexts);
   if (!layout) return std::unexpected(decode_error_from(layout.error()));
   const pcm::WavFormat& format = layout->format;
@@ -105,8 +114,8 @@ DecodeOutcome read_wav(const std::string& path, std::uint64_t file_size) {
 }
 
 DecodeOutcome read_aiff(const std::string& path, std::uint64_t file_size) {
-  auto file = pcm::FileReader::open(path);
-  if (!file) return std::unexpected(AudioDecodeError::io(file.error().message()));
+  auto file = open_file(path);
+  if (!file) return std::unexpected(file.error());
   auto layout = pcm::read_aiff_layout(*file, file_size, kAiffDecodeTexts);
   if (!layout) return std::unexpected(decode_error_from(layout.error()));
   DecodedAudio decoded;

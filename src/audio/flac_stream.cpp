@@ -1,8 +1,12 @@
 #include "audio/flac_stream.h"
 
 #include <FLAC/stream_decoder.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <memory>
+
+#include "audio/pcm/file_reader.h"
 
 namespace sonvira::audio {
 namespace {
@@ -11,11 +15,19 @@ struct DecoderDeleter {
   void operator()(FLAC__StreamDecoder* decoder) const { FLAC__stream_decoder_delete(decoder); }
 };
 
+// The reason of a stream that ends before the frames its stream information declares, as the WAV and AIFF
+// readers word a file that ends early.
+constexpr const char* kEndedEarly = "Unexpected end of file.";
+// The decoder's own text for a file it cannot open.
+constexpr const char* kOpeningFailed = "FLAC__STREAM_DECODER_INIT_STATUS_ERROR_OPENING_FILE";
+
 struct Session {
   FlacBlockHandler& handler;
   bool have_info = false;
   bool stopped = false;
   std::optional<std::string> error;
+  std::optional<std::uint64_t> declared_frames;
+  std::uint64_t frames = 0;
 };
 
 FLAC__StreamDecoderWriteStatus on_write(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
@@ -27,6 +39,7 @@ FLAC__StreamDecoderWriteStatus on_write(const FLAC__StreamDecoder*, const FLAC__
     session.error = "FLAC STREAMINFO block was not found.";
     return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   }
+  session.frames += frame->header.blocksize;
   if (!session.handler.on_block(buffer, frame->header.channels, frame->header.blocksize)) {
     session.stopped = true;
     return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
@@ -43,6 +56,7 @@ void on_metadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadat
   info.channels = stream_info.channels;
   info.bits_per_sample = stream_info.bits_per_sample;
   if (stream_info.total_samples != 0) info.total_frames = stream_info.total_samples;
+  session.declared_frames = info.total_frames;
   session.have_info = true;
   if (!session.handler.on_stream_info(info)) session.stopped = true;
 }
@@ -58,9 +72,18 @@ FlacReadOutcome read_flac_file(const std::string& path, FlacBlockHandler& handle
   std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder(FLAC__stream_decoder_new());
   if (!decoder) return {FlacReadEnd::DecoderError, "FLAC decoder could not be created."};
   FLAC__stream_decoder_set_md5_checking(decoder.get(), false);
-  Session session{handler, false, false, std::nullopt};
+  Session session{handler, false, false, std::nullopt, std::nullopt, 0};
+  // The file is opened here, without waiting and checked to be a regular file, and then handed over: the
+  // decoder owns the stream from the init on and closes it when it is deleted.
+  auto opened = pcm::open_regular_file(path);
+  if (!opened) return {FlacReadEnd::DecoderError, kOpeningFailed};
+  FILE* stream = ::fdopen(opened->fd, "rb");
+  if (stream == nullptr) {
+    ::close(opened->fd);
+    return {FlacReadEnd::DecoderError, kOpeningFailed};
+  }
   const FLAC__StreamDecoderInitStatus init =
-      FLAC__stream_decoder_init_file(decoder.get(), path.c_str(), on_write, on_metadata, on_error, &session);
+      FLAC__stream_decoder_init_FILE(decoder.get(), stream, on_write, on_metadata, on_error, &session);
   if (init != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
     return {FlacReadEnd::DecoderError, FLAC__StreamDecoderInitStatusString[init]};
   }
@@ -77,6 +100,10 @@ FlacReadOutcome read_flac_file(const std::string& path, FlacBlockHandler& handle
     }
   }
   if (!session.have_info) return {FlacReadEnd::DecoderError, "FLAC STREAMINFO block was not found."};
+  // A stream that states its length and ends short of it was cut off: what was read is not the file.
+  if (session.declared_frames && session.frames < *session.declared_frames) {
+    return {FlacReadEnd::DecoderError, kEndedEarly};
+  }
   return {};
 }
 

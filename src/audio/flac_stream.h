@@ -39,7 +39,9 @@ struct FlacReadOutcome {
 };
 
 // Decodes the file at `path` to its end, or to the handler's stop, or to the decoder's first error. MD5
-// checking is off: a decode stops only at errors of the stream itself.
+// checking is off: a decode stops only at errors of the stream itself. A stream whose information states
+// its total frame count and that ends with fewer frames is a DecoderError "Unexpected end of file.". The
+// path is opened without waiting and must hold a regular file, else the decoder's opening error.
 FlacReadOutcome read_flac_file(const std::string& path, FlacBlockHandler& handler);
 
 }  // namespace sonvira::audio

@@ -14,6 +14,7 @@
 
 #include "audio/mp3_frame_decoder.h"
 #include "audio/pcm/chunks.h"
+#include "audio/pcm/file_reader.h"
 
 namespace sonvira::audio {
 namespace {
@@ -29,35 +30,46 @@ Mp3DecodeError io_error(int error) {
 }
 
 std::expected<std::vector<std::byte>, Mp3DecodeError> read_whole_file(const std::string& path) {
-  int fd = -1;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::unexpected(io_error(errno));
+  auto opened = pcm::open_regular_file(path);
+  if (!opened) {
+    if (opened.error().not_regular)
+      return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Io, kMp3NotRegular});
+    return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Io, opened.error().error.message()});
+  }
+  const int fd = opened->fd;
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return std::unexpected(io_error(errno));
+  const auto read_some = [fd](std::byte* out, std::size_t size) {
+    ssize_t got = 0;
+    do {
+      got = ::read(fd, out, size);
+    } while (got < 0 && errno == EINTR);
+    return got;
+  };
   std::vector<std::byte> bytes;
   try {
-    bytes.resize(static_cast<std::size_t>(info.st_size));
+    // The length the handle states, read in place; only a file that has grown since gets more room, so
+    // the buffer is never regrown (and copied) for a file that is what it says.
+    bytes.resize(static_cast<std::size_t>(opened->length));
     std::size_t filled = 0;
-    while (true) {
-      if (filled == bytes.size()) {
-        // The file may have grown since its length was read: take what is there now.
-        bytes.resize(bytes.size() + 64 * 1024);
-      }
-      const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return std::unexpected(io_error(errno));
-      }
+    while (filled < bytes.size()) {
+      const ssize_t got = read_some(bytes.data() + filled, bytes.size() - filled);
+      if (got < 0) return std::unexpected(io_error(errno));
       if (got == 0) break;
       filled += static_cast<std::size_t>(got);
     }
     bytes.resize(filled);
+    if (filled == static_cast<std::size_t>(opened->length)) {
+      std::vector<std::byte> more(64 * 1024);
+      while (true) {
+        const ssize_t got = read_some(more.data(), more.size());
+        if (got < 0) return std::unexpected(io_error(errno));
+        if (got == 0) break;
+        bytes.insert(bytes.end(), more.begin(), more.begin() + got);
+      }
+    }
   } catch (const std::bad_alloc&) {
     return std::unexpected(unsupported(kMp3TooLarge));
   }
@@ -67,14 +79,28 @@ std::expected<std::vector<std::byte>, Mp3DecodeError> read_whole_file(const std:
 // The one loop. `sink(frame samples)` takes each checked frame's samples (clamped by the sink), `check()`
 // runs before every decoder call and may stop the loop, `advanced(offset, length)` after every call that
 // consumed bytes.
+// Whether a stream that ends `decoded` frames into the `declared` of its Info/Xing header was cut off. A
+// few frames less is no cut: the library drops a damaged frame and goes on, and encoders differ by one on
+// whether the header frame counts itself.
+bool ends_well_short(std::uint64_t decoded, std::uint64_t declared) {
+  const std::uint64_t tolerance = std::max<std::uint64_t>(2, declared / 1000);
+  return decoded + tolerance < declared;
+}
+
+// How the loop treats a stream that ends well short of the frame count its Info/Xing header declares: the
+// decoding and the analysis refuse it as a file that ended early; the header probe describes what is there.
+enum class ShortStream : std::uint8_t { Refuse, Accept };
+
 template <typename Sink, typename Check, typename Advanced>
 std::expected<Mp3StreamFacts, Mp3DecodeError> run_mp3_loop(std::span<const std::byte> bytes, Sink&& sink,
-                                                           Check&& check, Advanced&& advanced) {
+                                                           Check&& check, Advanced&& advanced,
+                                                           ShortStream short_stream = ShortStream::Refuse) {
   auto decoder = Mp3FrameDecoder::create();
   if (!decoder) return std::unexpected(corrupted(decoder.error()));
   Mp3StreamFacts facts;
   bool have_format = false;
   std::size_t offset = 0;
+  std::uint64_t frames = 0;
   while (true) {
     if (auto stop = check(); !stop) return std::unexpected(stop.error());
     const Mp3DecodeStep step = decoder->decode(bytes.subspan(offset));
@@ -104,6 +130,7 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> run_mp3_loop(std::span<const std::
       if (auto taken = sink(decoder->output().first(count), facts); !taken)
         return std::unexpected(taken.error());
       facts.sample_count += count;
+      ++frames;
     }
     if (step.consumed == 0) {
       if (step.frame) continue;  // a frame the decoder had buffered; more may follow
@@ -113,6 +140,10 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> run_mp3_loop(std::span<const std::
     advanced(offset, bytes.size());
   }
   if (!have_format) return std::unexpected(corrupted(kMp3NoFrames));
+  if (const auto declared = decoder->declared_frames();
+      short_stream == ShortStream::Refuse && declared && ends_well_short(frames, *declared)) {
+    return std::unexpected(corrupted(kMp3EndedEarly));
+  }
   return facts;
 }
 
@@ -193,7 +224,8 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> scan_mp3_stream(const std::string&
   if (bytes->empty()) return std::unexpected(corrupted(kMp3EmptyFile));
   const auto count_only = [](std::span<const float>,
                              const Mp3StreamFacts&) -> std::expected<void, Mp3DecodeError> { return {}; };
-  return run_mp3_loop(*bytes, count_only, keep_going, [](std::size_t, std::size_t) {});
+  return run_mp3_loop(
+      *bytes, count_only, keep_going, [](std::size_t, std::size_t) {}, ShortStream::Accept);
 }
 
 std::expected<Mp3StreamFacts, Mp3DecodeError> stream_mp3_decoder(const std::string& path,

@@ -55,9 +55,15 @@ inline constexpr const char* kMp3FormatChange =
 inline constexpr const char* kMp3SampleCountOverflow = "MP3 decoded sample count overflow.";
 inline constexpr const char* kMp3InvalidSampleCount = "MP3 decoder returned an invalid sample count.";
 inline constexpr const char* kMp3NoFrames = "No decodable MP3 frames were found.";
+// A stream that ends well short of the frame count its Info/Xing header declares, worded as the WAV and
+// AIFF readers word a file that ends early.
+inline constexpr const char* kMp3EndedEarly = "Unexpected end of file.";
 inline constexpr const char* kMp3TooLarge = "MP3 file is too large to decode in memory.";
+// The I/O failure of a path that holds no regular file when it is opened.
+inline constexpr const char* kMp3NotRegular = "the path is not a regular file";
 
-// Decodes the whole file into memory.
+// Decodes the whole file into memory. A stream whose Info/Xing header declares its frame count and that
+// ends well short of it (more than a few frames, or a thousandth) is Corrupted "Unexpected end of file.".
 std::expected<DecodedMp3, Mp3DecodeError> drive_mp3_decoder(const std::string& path);
 
 // The same for an analysis: checks the cancel flag before every decoder call and emits "analysis-progress"
@@ -79,6 +85,7 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> stream_mp3_decoder(const std::stri
                                                                  const Mp3FrameCallback& on_frame);
 
 // Decodes the whole file but only counts its samples, so a long file is described without holding its audio.
+// A stream that ends short of its declared frame count is described as it is.
 std::expected<Mp3StreamFacts, Mp3DecodeError> scan_mp3_stream(const std::string& path);
 
 }  // namespace sonvira::audio

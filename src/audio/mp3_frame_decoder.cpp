@@ -26,8 +26,10 @@ std::expected<Mp3FrameDecoder, std::string> Mp3FrameDecoder::create() {
   mpg123_handle* handle = mpg123_new(nullptr, &error);
   if (handle == nullptr) return std::unexpected(std::string(mpg123_plain_strerror(error)));
   Mp3FrameDecoder decoder(handle);
-  // Quiet, float output, no gapless trimming; every rate the library knows, mono or stereo.
-  mpg123_param(handle, MPG123_FLAGS, MPG123_QUIET | MPG123_FORCE_FLOAT, 0.0);
+  // Quiet, float output, no gapless trimming; every rate the library knows, mono or stereo. ID3v2 tags are
+  // skipped, not parsed: the library would otherwise allocate at once the size a tag header claims (up to
+  // 256 MiB from ten bytes) to keep a tag that nothing here reads.
+  mpg123_param(handle, MPG123_FLAGS, MPG123_QUIET | MPG123_FORCE_FLOAT | MPG123_SKIP_ID3V2, 0.0);
   mpg123_param(handle, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
   mpg123_format_none(handle);
   const long* rates = nullptr;
@@ -95,6 +97,13 @@ std::optional<Mp3Frame> Mp3FrameDecoder::next_frame() {
     return frame;
   }
   return std::nullopt;
+}
+
+std::optional<std::uint64_t> Mp3FrameDecoder::declared_frames() const {
+  // Fed data has no known file length, so the library does not estimate one: a count is the header's.
+  const off_t frames = mpg123_framelength(handle_);
+  if (frames <= 0) return std::nullopt;
+  return static_cast<std::uint64_t>(frames);
 }
 
 Mp3DecodeStep Mp3FrameDecoder::decode(std::span<const std::byte> rest) {

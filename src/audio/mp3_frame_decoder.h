@@ -54,6 +54,9 @@ class Mp3FrameDecoder {
   std::span<const float> output() const { return {output_.data(), output_count_}; }
   // The sample count the library reported for the last frame, which may exceed the buffer.
   std::size_t reported_samples() const { return reported_samples_; }
+  // The frame count that the stream's Info/Xing header declares, once the library has read it; none for a
+  // stream without one.
+  std::optional<std::uint64_t> declared_frames() const;
 
  private:
   explicit Mp3FrameDecoder(mpg123_handle_struct* handle) : handle_(handle) {}

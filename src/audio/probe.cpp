@@ -321,7 +321,11 @@ std::expected<codec::AudioFileInfo, AudioProbeError> probe_audio_file(std::strin
   const auto length = static_cast<std::uint64_t>(info.st_size);
 
   auto file = pcm::FileReader::open(path);
-  if (!file) return std::unexpected(AudioProbeError{AudioProbeErrorKind::Io, file.error().message()});
+  if (!file) {
+    if (file.error().not_regular)
+      return std::unexpected(AudioProbeError{AudioProbeErrorKind::NotAFile, path});
+    return std::unexpected(AudioProbeError{AudioProbeErrorKind::Io, file.error().error.message()});
+  }
   ProbeOutcome header;
   switch (*format) {
     case AudioFormat::Wav:

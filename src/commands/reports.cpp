@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -154,9 +155,13 @@ std::expected<std::string, std::string> read_analysis_json_report(std::string_vi
     ::close(fd);
     return std::unexpected(std::string("JSON report path is not a regular file."));
   }
-  std::string text(kTextReportMaxBytes + 1, '\0');
+  // Room for what the handle says the file holds and one byte more, to see that it grew; a file that grows
+  // is read on up to one byte past the limit.
+  std::string text(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), kTextReportMaxBytes) + 1,
+                   '\0');
   std::size_t filled = 0;
-  while (filled < text.size()) {
+  while (filled < kTextReportMaxBytes + 1) {
+    if (filled == text.size()) text.resize(std::min(text.size() * 2, kTextReportMaxBytes + 1));
     const ssize_t n = ::read(fd, text.data() + filled, text.size() - filled);
     if (n < 0) {
       if (errno == EINTR) continue;

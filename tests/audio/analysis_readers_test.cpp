@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "audio/audio_files.h"
+#include "audio/flac_stream.h"
 #include "audio/metrics.h"
+#include "audio/mp3_decode.h"
 #include "audio/pcm/file_reader.h"
 #include "audio/pcm/samples.h"
 
@@ -322,6 +327,42 @@ TEST(FileReader, ExactReadsAcrossTheBufferAndAtTheEnd) {
   ASSERT_FALSE(end.has_value());
   EXPECT_EQ(end.error(), pcm::PcmError::corrupted("Unexpected end of file."));
   EXPECT_FALSE(pcm::FileReader::open(folder.path() / "missing").has_value());
+}
+
+struct NoBlocks final : FlacBlockHandler {
+  bool on_stream_info(const FlacStreamInfo&) override { return true; }
+  bool on_block(const std::int32_t* const*, std::uint32_t, std::uint32_t) override { return true; }
+};
+
+// A path checked as a regular file can hold a FIFO by the time it is opened. Every reader opens without
+// waiting and refuses a handle that is not a regular file; before, the open of a FIFO without a writer
+// blocked the worker for good (the alarm ends such a regression instead of the test run's timeout).
+TEST(FileReader, OpensOnlyRegularFilesAndNeverWaits) {
+  TempFolder folder;
+  const std::string fifo = (folder.path() / "swapped.wav").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ::alarm(30);
+  for (const std::string& path : {fifo, folder.path().string()}) {
+    SCOPED_TRACE(path);
+    const auto opened = pcm::FileReader::open(path);
+    ASSERT_FALSE(opened.has_value());
+    EXPECT_TRUE(opened.error().not_regular);
+    const auto analysed = analyze_wav_stream(path, 44, std::make_shared<std::atomic<bool>>(false), {});
+    ASSERT_FALSE(analysed.has_value());
+    EXPECT_EQ(analysed.error(), AnalysisError::not_a_file(path));
+    NoBlocks handler;
+    const FlacReadOutcome flac = read_flac_file(path, handler);
+    EXPECT_EQ(flac.end, FlacReadEnd::DecoderError);
+    EXPECT_EQ(flac.decoder_error, "FLAC__STREAM_DECODER_INIT_STATUS_ERROR_OPENING_FILE");
+    const auto mp3 = drive_mp3_decoder(path);
+    ASSERT_FALSE(mp3.has_value());
+    EXPECT_EQ(mp3.error(), (Mp3DecodeError{Mp3DecodeErrorKind::Io, "the path is not a regular file"}));
+  }
+  ::alarm(0);
+  const auto missing = pcm::FileReader::open(folder.path() / "missing");
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_FALSE(missing.error().not_regular);
+  EXPECT_EQ(missing.error().error, std::errc::no_such_file_or_directory);
 }
 
 }  // namespace

@@ -172,5 +172,64 @@ TEST(FlacErrors, DecoderFailuresAreCorruptedWithTheDecodersText) {
   }
 }
 
+// A stream that states its length and ends before it, at a frame boundary, was cut off: the analysis and
+// the whole-file decoder (which playback loads through) refuse it as WAV and AIFF refuse a file that ends
+// early. A cut inside a frame is the decoder's own error. A stream that does not state its length cannot be
+// told from a whole one and is read to its end.
+TEST(FlacErrors, AStreamEndingBeforeItsStatedLengthIsCorrupted) {
+  TempFolder folder;
+  const auto signal = widen(test_signal_16(8192, 2, 44100));  // eight blocks of 1024 frames
+  const auto encoded = [&](const std::string& name, bool state_total) {
+    const std::string path = (folder.path() / name).string();
+    EXPECT_TRUE(encode_flac(path, signal, 2, 16, 44100, state_total));
+    std::ifstream in(path, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  };
+  // Where the fifth frame starts: frames begin with the sync code 0xFFF8 (fixed block size).
+  const auto fifth_frame = [](const std::string& bytes) {
+    std::size_t found = 0;
+    for (std::size_t i = 42; i + 1 < bytes.size(); ++i) {
+      if (static_cast<unsigned char>(bytes[i]) == 0xFF && static_cast<unsigned char>(bytes[i + 1]) == 0xF8 &&
+          ++found == 5) {
+        return i;
+      }
+    }
+    ADD_FAILURE() << "fewer than five frames";
+    return bytes.size();
+  };
+  const std::string stated = encoded("stated-source.flac", true);
+  const std::string unstated = encoded("unstated-source.flac", false);
+
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string error;  // empty: read whole
+  };
+  const std::vector<Case> cases = {
+      {"whole.flac", stated, ""},
+      {"cut-at-frame.flac", stated.substr(0, fifth_frame(stated)), "Unexpected end of file."},
+      {"cut-before-audio.flac", stated.substr(0, stated.find('\xFF', 42)), "Unexpected end of file."},
+      {"cut-inside-frame.flac", stated.substr(0, fifth_frame(stated) + 100),
+       "FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC"},
+      {"unstated-cut-at-frame.flac", unstated.substr(0, fifth_frame(unstated)), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.write(c.name, c.bytes);
+    const auto analysed = run_audio_analysis(path, fresh_flag(), {});
+    const auto decoded = decode_audio_file(path);
+    if (c.error.empty()) {
+      ASSERT_TRUE(analysed.has_value()) << analysed.error().message();
+      ASSERT_TRUE(decoded.has_value()) << decode_error_message(decoded.error());
+      EXPECT_EQ(analysed->sampleFrames, decoded->samples.size() / 2);
+      continue;
+    }
+    ASSERT_FALSE(analysed.has_value());
+    EXPECT_EQ(analysed.error().message(), "Audio file is corrupted: " + c.error);
+    ASSERT_FALSE(decoded.has_value());
+    EXPECT_EQ(decode_error_message(decoded.error()), "Audio file is corrupted: " + c.error);
+  }
+}
+
 }  // namespace
 }  // namespace sonvira::audio

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -58,9 +62,10 @@ TEST(Mp3Decode, FixturesDecodeLikeTheCommandLineDecoder) {
     std::optional<std::uint32_t> bitrate;
   };
   const Case cases[] = {
-      {"cbr_stereo_44k.mp3", 44100, 2, 128}, {"vbr_stereo_44k.mp3", 44100, 2, std::nullopt},
-      {"mono_22k.mp3", 22050, 1, 32},        {"junk_middle.mp3", 44100, 2, 128},
-      {"truncated.mp3", 44100, 2, 128},
+      {"cbr_stereo_44k.mp3", 44100, 2, 128},
+      {"vbr_stereo_44k.mp3", 44100, 2, std::nullopt},
+      {"mono_22k.mp3", 22050, 1, 32},
+      {"junk_middle.mp3", 44100, 2, 128},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -99,6 +104,82 @@ TEST(Mp3Decode, LargeLeadingTagAndTrailingTagAreSkipped) {
   EXPECT_EQ(decoded->samples, plain->samples);
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// A file is read into one buffer of its length, never regrown (which copied it into a buffer twice its
+// size), and a long ID3v2 tag costs no more than its bytes. The file: a 64 MiB ID3v2 tag of padding (sparse
+// on disk) before real frames. Its bytes are held twice (the read, and the library's input buffer while it
+// skips the tag); the child process decoding it may map that and 32 MiB more. (Address space limits and the
+// address sanitizer's shadow memory do not mix.)
+TEST(Mp3DecodeDeathTest, AFileIsHeldInOneBufferOfItsLength) {
+  TempFolder folder;
+  const std::size_t tag_body = 64u << 20;
+  std::string header = std::string("ID3\x03\x00\x00", 6);
+  for (int shift = 21; shift >= 0; shift -= 7)
+    header.push_back(static_cast<char>((tag_body >> shift) & 0x7F));
+  const std::string path = (folder.path() / "padded.mp3").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << header;
+    out.seekp(static_cast<std::streamoff>(header.size() + tag_body));
+    out << file_bytes(fixture("cbr_stereo_44k.mp3"));
+  }
+  const auto plain = drive_mp3_decoder(fixture("cbr_stereo_44k.mp3"));
+  ASSERT_TRUE(plain.has_value());
+  EXPECT_EXIT(
+      {
+        std::ifstream statm("/proc/self/statm");
+        std::uint64_t pages = 0;
+        statm >> pages;
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max =
+            pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) + 2 * tag_body + (32u << 20);
+        ::setrlimit(RLIMIT_AS, &limit);
+        const auto decoded = drive_mp3_decoder(path);
+        std::_Exit(decoded && decoded->samples == plain->samples ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+#endif
+
+// The fixtures' Info headers declare their frame counts (13 for the 44.1 kHz files). A stream that ends
+// well short of that was cut off and is refused by the decoding and the analysis as WAV and AIFF refuse a
+// file that ends early; a frame or two less is taken (the library drops a damaged frame and goes on). The
+// header probe describes what is there, as it describes a cut WAV or FLAC by its header.
+TEST(Mp3Decode, AStreamEndingWellShortOfItsInfoHeaderIsCut) {
+  TempFolder folder;
+  const std::string cbr = file_bytes(fixture("cbr_stereo_44k.mp3"));
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::size_t frames;  // decoded, of 13 declared
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"one-frame-less.mp3", cbr.substr(0, cbr.size() - 418), 12, false},
+      {"three-frames-less.mp3", cbr.substr(0, cbr.size() - 900), 10, true},
+      {"truncated.mp3", file_bytes(fixture("truncated.mp3")), 8, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.write(c.name, c.bytes);
+    const auto facts = scan_mp3_stream(path);
+    ASSERT_TRUE(facts.has_value()) << facts.error().message;
+    EXPECT_EQ(facts->sample_count, c.frames * 1152 * 2);
+    const auto decoded = drive_mp3_decoder(path);
+    const auto analysed = run_audio_analysis(path, std::make_shared<std::atomic<bool>>(false), {});
+    if (!c.refused) {
+      ASSERT_TRUE(decoded.has_value()) << decoded.error().message;
+      EXPECT_EQ(decoded->samples, reference_decode(path));
+      ASSERT_TRUE(analysed.has_value()) << analysed.error().message();
+      continue;
+    }
+    ASSERT_FALSE(decoded.has_value());
+    EXPECT_EQ(decoded.error(), (Mp3DecodeError{Mp3DecodeErrorKind::Corrupted, "Unexpected end of file."}));
+    ASSERT_FALSE(analysed.has_value());
+    EXPECT_EQ(analysed.error().message(), "Audio file is corrupted: Unexpected end of file.");
+  }
+}
+
 TEST(Mp3Decode, VariableBitrateKeepsTheFirstFrameBitrate) {
   // The first audio frame of a VBR file decides the codec text, whatever the later frames use.
   const auto decoded = drive_mp3_decoder(fixture("vbr_stereo_44k.mp3"));
@@ -125,6 +206,9 @@ TEST(Mp3Decode, FailuresCarryTheirTexts) {
        "MP3 files with sample-rate or channel-count changes are not supported."},
       {"channels.mp3", mono + cbr, Mp3DecodeErrorKind::Unsupported,
        "MP3 files with sample-rate or channel-count changes are not supported."},
+      // Found by fuzzing: 230 bytes whose ID3v2 header claims 90 MB, once allocated whole by the library.
+      {"tag-claim.mp3", file_bytes(fixture("id3_tag_claims_90mb.mp3")), Mp3DecodeErrorKind::Corrupted,
+       "No decodable MP3 frames were found."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,7 +247,7 @@ TEST(Mp3Decode, ProgressFormRisesToThreeQuartersAndHonoursCancel) {
 }
 
 TEST(Mp3Decode, CountingFormMatchesTheDecodedSamples) {
-  for (const char* name : {"cbr_stereo_44k.mp3", "vbr_stereo_44k.mp3", "mono_22k.mp3", "truncated.mp3"}) {
+  for (const char* name : {"cbr_stereo_44k.mp3", "vbr_stereo_44k.mp3", "mono_22k.mp3"}) {
     SCOPED_TRACE(name);
     const auto decoded = drive_mp3_decoder(fixture(name));
     const auto facts = scan_mp3_stream(fixture(name));

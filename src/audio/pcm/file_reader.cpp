@@ -1,28 +1,51 @@
 #include "audio/pcm/file_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
 namespace sonvira::audio::pcm {
 
-std::expected<FileReader, std::error_code> FileReader::open(const std::string& path) {
+std::expected<OpenedFile, OpenError> open_regular_file(const std::string& path) {
   int fd = -1;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::unexpected(std::error_code(errno, std::generic_category()));
-  return FileReader(fd);
+  if (fd < 0) return std::unexpected(OpenError{std::error_code(errno, std::generic_category()), false});
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const std::error_code error(errno, std::generic_category());
+    ::close(fd);
+    return std::unexpected(OpenError{error, false});
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return std::unexpected(OpenError{{}, true});
+  }
+  return OpenedFile{fd, static_cast<std::uint64_t>(info.st_size)};
 }
 
-FileReader::FileReader(int fd) : fd_(fd), buffer_(kBufferBytes) {}
+std::expected<FileReader, OpenError> FileReader::open(const std::string& path) {
+  auto opened = open_regular_file(path);
+  if (!opened) return std::unexpected(opened.error());
+  // No larger than the file (a small file costs a small buffer), at least a little in case it grows.
+  const std::size_t buffer = static_cast<std::size_t>(
+      std::clamp<std::uint64_t>(opened->length, std::uint64_t{4096}, std::uint64_t{kBufferBytes}));
+  return FileReader(opened->fd, buffer);
+}
+
+FileReader::FileReader(int fd, std::size_t buffer_bytes)
+    : fd_(fd), buffer_(new std::byte[buffer_bytes]), buffer_size_(buffer_bytes) {}
 
 FileReader::FileReader(FileReader&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       buffer_(std::move(other.buffer_)),
+      buffer_size_(other.buffer_size_),
       buffer_start_(other.buffer_start_),
       begin_(other.begin_),
       end_(other.end_) {}
@@ -32,6 +55,7 @@ FileReader& FileReader::operator=(FileReader&& other) noexcept {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     buffer_ = std::move(other.buffer_);
+    buffer_size_ = other.buffer_size_;
     buffer_start_ = other.buffer_start_;
     begin_ = other.begin_;
     end_ = other.end_;
@@ -69,7 +93,7 @@ std::expected<void, PcmError> FileReader::read_exact(std::span<std::byte> out) {
       begin_ = 0;
       end_ = 0;
       const std::size_t wanted = out.size() - filled;
-      if (wanted >= buffer_.size()) {
+      if (wanted >= buffer_size_) {
         // A large read goes straight to its destination.
         auto got = read_at(buffer_start_, out.data() + filled, wanted);
         if (!got) return std::unexpected(got.error());
@@ -78,13 +102,13 @@ std::expected<void, PcmError> FileReader::read_exact(std::span<std::byte> out) {
         filled += *got;
         continue;
       }
-      auto got = read_at(buffer_start_, buffer_.data(), buffer_.size());
+      auto got = read_at(buffer_start_, buffer_.get(), buffer_size_);
       if (!got) return std::unexpected(got.error());
       if (*got == 0) return std::unexpected(PcmError::corrupted(kUnexpectedEndOfFile));
       end_ = *got;
     }
     const std::size_t n = std::min(end_ - begin_, out.size() - filled);
-    std::memcpy(out.data() + filled, buffer_.data() + begin_, n);
+    std::memcpy(out.data() + filled, buffer_.get() + begin_, n);
     begin_ += n;
     filled += n;
   }

@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <span>
 #include <string>
 #include <system_error>
-#include <vector>
 
 namespace sonvira::audio::pcm {
 
@@ -37,12 +37,27 @@ struct PcmError {
 
 inline constexpr const char* kUnexpectedEndOfFile = "Unexpected end of file.";
 
+// Why a file could not be opened for reading: the system's error, or a handle that is not a regular file
+// (a FIFO, a device or a folder found at the path, for example one put there after the path was checked).
+struct OpenError {
+  std::error_code error;  // empty when `not_regular`
+  bool not_regular = false;
+};
+
+// Opens `path` for reading without waiting (a FIFO without a writer would otherwise block the open) and
+// gives the descriptor only when it is a regular file, with the file's length from the open handle.
+struct OpenedFile {
+  int fd = -1;
+  std::uint64_t length = 0;
+};
+std::expected<OpenedFile, OpenError> open_regular_file(const std::string& path);
+
 class FileReader {
  public:
   static constexpr std::size_t kBufferBytes = 256 * 1024;
 
-  // Opens for reading; a failure carries the system's error.
-  static std::expected<FileReader, std::error_code> open(const std::string& path);
+  // Opens a regular file for reading (see open_regular_file).
+  static std::expected<FileReader, OpenError> open(const std::string& path);
 
   FileReader(FileReader&& other) noexcept;
   FileReader& operator=(FileReader&& other) noexcept;
@@ -58,12 +73,14 @@ class FileReader {
   std::uint64_t position() const { return buffer_start_ + begin_; }
 
  private:
-  explicit FileReader(int fd);
+  FileReader(int fd, std::size_t buffer_bytes);
   // Reads at the file position `at` into `out`; gives the byte count (0 at the end of the file).
   std::expected<std::size_t, PcmError> read_at(std::uint64_t at, std::byte* out, std::size_t size);
 
   int fd_ = -1;
-  std::vector<std::byte> buffer_;
+  // Not value-initialised: every byte read from it was first written by a read.
+  std::unique_ptr<std::byte[]> buffer_;
+  std::size_t buffer_size_ = 0;
   std::uint64_t buffer_start_ = 0;  // file position of buffer_[0]
   std::size_t begin_ = 0;           // next unread byte
   std::size_t end_ = 0;             // bytes held

@@ -1,0 +1,74 @@
+#pragma once
+
+// What every audio file target asks of the three roads into a file (the header probe, the streaming
+// analysis and the whole-file decoder): none crashes, hangs or allocates beyond what the file holds; the
+// analysis and the decoder agree on whether the file is good, and on its frames; a file that the analysis
+// accepts is one the probe describes.
+
+#include <cstdint>
+#include <string>
+
+#include "audio/analysis.h"
+#include "audio/decode_audio_file.h"
+#include "audio/probe.h"
+#include "input_file.h"
+
+namespace sonvira::fuzz {
+
+// The kind of a failure, told alike for the analysis and the decoder.
+enum class Outcome : std::uint8_t { Ok, Corrupted, UnsupportedData, Other };
+
+inline Outcome outcome_of(const audio::AnalysisOutcome& result) {
+  if (result) return Outcome::Ok;
+  switch (result.error().kind) {
+    case audio::AnalysisErrorKind::Corrupted:
+      return Outcome::Corrupted;
+    case audio::AnalysisErrorKind::UnsupportedData:
+      return Outcome::UnsupportedData;
+    default:
+      return Outcome::Other;
+  }
+}
+
+inline Outcome outcome_of(const std::expected<audio::DecodedAudio, audio::AudioDecodeError>& result) {
+  if (result) return Outcome::Ok;
+  switch (result.error().kind) {
+    case audio::AudioDecodeErrorKind::Corrupted:
+      return Outcome::Corrupted;
+    case audio::AudioDecodeErrorKind::UnsupportedData:
+      return Outcome::UnsupportedData;
+    default:
+      return Outcome::Other;
+  }
+}
+
+// Runs the probe, the analysis and the decoder on the file at `path` and checks that they agree.
+inline void check_audio_file(const std::string& path, bool probe_accepts_what_analysis_accepts = true) {
+  const auto probed = audio::probe_audio_file(path);
+  if (!probed) check(!audio::probe_error_message(probed.error()).empty());
+
+  const audio::CancelFlag cancel = std::make_shared<std::atomic<bool>>(false);
+  double last_progress = 0.0;
+  const audio::ProgressTarget progress{[&](std::string_view, const audio::JobProgressPayload& payload) {
+                                         // Progress never goes back and never passes 1.
+                                         check(payload.progress >= last_progress && payload.progress <= 1.0);
+                                         last_progress = payload.progress;
+                                       },
+                                       "fuzz"};
+  const auto analysed = audio::run_audio_analysis(path, cancel, progress);
+  if (!analysed) check(!analysed.error().message().empty());
+
+  const auto decoded = audio::decode_audio_file(path);
+  if (!decoded) check(!audio::decode_error_message(decoded.error()).empty());
+
+  check(outcome_of(analysed) == outcome_of(decoded));
+  if (analysed && decoded) {
+    check(analysed->sampleRate == decoded->sample_rate);
+    check(analysed->channels == decoded->channels);
+    check(decoded->channels != 0 && decoded->samples.size() % decoded->channels == 0);
+    check(analysed->sampleFrames == decoded->samples.size() / decoded->channels);
+    if (probe_accepts_what_analysis_accepts) check(probed.has_value());
+  }
+}
+
+}  // namespace sonvira::fuzz
