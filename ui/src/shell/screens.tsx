@@ -2,6 +2,7 @@ import type { ReactNode } from "react";
 import { AnalyzerWorkspace } from "../check/AnalyzerWorkspace";
 import type { SectionId } from "../i18n/translate";
 import type { ShellScreenContext } from "./screenProps";
+import { ToolsWorkspace } from "../tools/ToolsWorkspace";
 
 /**
  * The screen of each section other than Settings (which the shell renders itself). A section whose
@@ -10,4 +11,5 @@ import type { ShellScreenContext } from "./screenProps";
  */
 export const SCREENS: Readonly<Partial<Record<SectionId, (context: ShellScreenContext) => ReactNode>>> = {
   analyzer: (context) => <AnalyzerWorkspace {...context.analyzer} />,
+  bpm: (context) => <ToolsWorkspace {...context.tools} />,
 };
