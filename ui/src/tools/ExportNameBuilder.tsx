@@ -162,20 +162,20 @@ export function ExportNameBuilder({ language, onStatusChange }: ToolProps) {
         </div>
       </header>
       <div className="tool-form-grid export-name-fields">
-        <label htmlFor={ids.artist}>
-          <span>{text("exportName.artist")}</span>
+        <div className="tool-field">
+          <label htmlFor={ids.artist}>{text("exportName.artist")}</label>
           <input id={ids.artist} type="text" value={artist} onChange={(event) => setArtist(event.target.value)} />
-        </label>
-        <label htmlFor={ids.title}>
-          <span>{text("exportName.trackTitle")}</span>
+        </div>
+        <div className="tool-field">
+          <label htmlFor={ids.title}>{text("exportName.trackTitle")}</label>
           <input id={ids.title} type="text" value={title} onChange={(event) => setTitle(event.target.value)} />
-        </label>
-        <label htmlFor={ids.version}>
-          <span>{text("exportName.version")}</span>
+        </div>
+        <div className="tool-field">
+          <label htmlFor={ids.version}>{text("exportName.version")}</label>
           <input id={ids.version} type="text" value={version} onChange={(event) => setVersion(event.target.value)} />
-        </label>
-        <label htmlFor={ids.bpm}>
-          <span>{text("exportName.bpm")}</span>
+        </div>
+        <div className="tool-field">
+          <label htmlFor={ids.bpm}>{text("exportName.bpm")}</label>
           <input
             id={ids.bpm}
             type="number"
@@ -187,9 +187,9 @@ export function ExportNameBuilder({ language, onStatusChange }: ToolProps) {
             data-invalid={!tempoValid}
             onChange={(event) => setBpmText(event.target.value)}
           />
-        </label>
-        <label htmlFor={ids.extension}>
-          <span>{text("exportName.extension")}</span>
+        </div>
+        <div className="tool-field">
+          <label htmlFor={ids.extension}>{text("exportName.extension")}</label>
           <select id={ids.extension} value={extension} onChange={(event) => setExtension(event.target.value)}>
             {extensions.map((value) => (
               <option key={value} value={value}>
@@ -197,7 +197,7 @@ export function ExportNameBuilder({ language, onStatusChange }: ToolProps) {
               </option>
             ))}
           </select>
-        </label>
+        </div>
       </div>
       {tempoValid ? null : (
         <p className="tool-validation" role="alert">

@@ -64,8 +64,8 @@ export function NoteFrequencyCalculator({ language, onStatusChange }: ToolProps)
         </div>
       </header>
       <div className="tool-form-grid note-controls note-main-controls">
-        <label htmlFor={ids.note}>
-          <span>{text("note.note")}</span>
+        <div className="tool-field">
+          <label htmlFor={ids.note}>{text("note.note")}</label>
           <select id={ids.note} value={note} onChange={(event) => setNote(event.target.value as NoteName)}>
             {NOTE_NAMES.map((name) => (
               <option key={name} value={name}>
@@ -73,9 +73,9 @@ export function NoteFrequencyCalculator({ language, onStatusChange }: ToolProps)
               </option>
             ))}
           </select>
-        </label>
-        <label htmlFor={ids.octave}>
-          <span>{text("note.octave")}</span>
+        </div>
+        <div className="tool-field">
+          <label htmlFor={ids.octave}>{text("note.octave")}</label>
           <select id={ids.octave} value={octave} onChange={(event) => setOctave(Number(event.target.value))}>
             {OCTAVES.map((value) => (
               <option key={value} value={value}>
@@ -83,7 +83,7 @@ export function NoteFrequencyCalculator({ language, onStatusChange }: ToolProps)
               </option>
             ))}
           </select>
-        </label>
+        </div>
       </div>
       <div className="note-primary-result tool-result-enter">
         <span className="note-name">
@@ -100,8 +100,8 @@ export function NoteFrequencyCalculator({ language, onStatusChange }: ToolProps)
         <summary>{text("note.advanced")}</summary>
         <p className="note-advanced-hint">{text("note.advancedHint")}</p>
         <div className="tool-form-grid note-advanced-controls">
-          <label htmlFor={ids.a4}>
-            <span>{text("note.referenceA4")}</span>
+          <div className="tool-field">
+            <label htmlFor={ids.a4}>{text("note.referenceA4")}</label>
             <input
               id={ids.a4}
               type="number"
@@ -113,9 +113,9 @@ export function NoteFrequencyCalculator({ language, onStatusChange }: ToolProps)
               data-invalid={frequency === null}
               onChange={(event) => setA4Text(event.target.value)}
             />
-          </label>
-          <label htmlFor={ids.speed}>
-            <span>{text("note.soundSpeed")}</span>
+          </div>
+          <div className="tool-field">
+            <label htmlFor={ids.speed}>{text("note.soundSpeed")}</label>
             <input
               id={ids.speed}
               type="number"
@@ -127,7 +127,7 @@ export function NoteFrequencyCalculator({ language, onStatusChange }: ToolProps)
               data-invalid={frequency !== null && wavelength === null}
               onChange={(event) => setSpeedText(event.target.value)}
             />
-          </label>
+          </div>
         </div>
         {frequency === null ? (
           <p className="tool-validation" role="alert">
