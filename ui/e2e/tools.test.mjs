@@ -131,7 +131,7 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
 
     await openTool("note");
     await page.getByLabel("Note", { exact: true }).selectOption("B");
-    await page.getByLabel("Octave").selectOption("8");
+    await page.getByLabel("Octave", { exact: true }).selectOption("8");
     assert.equal(await page.locator(".note-frequency-value").textContent(), "7,902.1 Hz");
     await page.getByRole("button", { name: "Copy Frequency" }).click();
     assert.equal(await clipboard(), "7,902.1 Hz");
@@ -144,7 +144,7 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
     assert.equal(await page.locator(".tool-feedback").textContent(), "Скопировано: 1\u00a0333,3 ms");
     await openTool("note");
     await page.getByLabel("Нота", { exact: true }).selectOption("B");
-    await page.getByLabel("Октава").selectOption("8");
+    await page.getByLabel("Октава", { exact: true }).selectOption("8");
     assert.equal(await page.locator(".note-frequency-value").textContent(), "7\u00a0902,1 Hz");
     await setLanguage("en");
   });
