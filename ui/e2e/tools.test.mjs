@@ -227,7 +227,10 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
       await summary.locator("span").textContent(),
       "Checked: 4 · parameter differences: 2 · boundary warnings: 1 · unavailable data: 0",
     );
-    await page.locator(".stem-table-scroll").evaluate((element) => element.scrollTo({ left: element.scrollWidth }));
+    await page.locator(".stem-table-scroll").evaluate((element) => {
+      element.scrollIntoView({ block: "end" });
+      element.scrollTo({ left: element.scrollWidth });
+    });
     await page.screenshot({ path: path.join(screenshotDir, "tools-stems-result-en-1120x720.png"), fullPage: true });
 
     await page.getByLabel("Baseline file").selectOption({ label: "2 bass.wav" });
@@ -270,7 +273,10 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
             await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: stems });
             await page.locator(".stem-set-toolbar button").click();
             await page.locator(".stem-table-scroll").waitFor();
-            await page.locator(".stem-table-scroll").evaluate((element) => element.scrollTo({ left: 400 }));
+            await page.locator(".stem-table-scroll").evaluate((element) => {
+              element.scrollIntoView({ block: "end" });
+              element.scrollTo({ left: 400 });
+            });
           }
           if (id === "note") await page.locator(".note-advanced summary").click();
           await page.waitForTimeout(300);
