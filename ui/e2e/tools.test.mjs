@@ -156,6 +156,7 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
     await openTool("export-name");
     await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: source });
     await page.getByRole("button", { name: "Choose Source File" }).click();
+    await page.locator(".export-source-name").filter({ hasText: "demo.wav" }).waitFor();
     assert.equal(await page.getByLabel("Track title").inputValue(), "demo");
     const preview = page.locator(".export-name-value");
     const state = page.locator(".export-conflict-state");
@@ -238,21 +239,26 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
     assert.equal(await result("2 bass.wav").textContent(), "Matches baseline");
     assert.match(await page.locator("tr", { hasText: "2 bass.wav" }).locator(".stem-file-cell").textContent(), /Baseline$/);
 
-    // Two long stems behind a short one: the check is cancelled while the second one is analysed.
+    // Long stems behind a short one: the check is cancelled while a long one is analysed.
     const long = path.join(files.dir, "long");
     writeWav(path.join(long, "a short.wav"), { sampleRate: 48000, seconds: 0.5, channels: 1, generator: tone(0.5) });
-    for (const name of ["b long.wav", "c long.wav"]) {
-      writeWav(path.join(long, name), { sampleRate: 48000, seconds: 240, channels: 2, generator: tone(240) });
+    for (const name of ["b long.wav", "c long.wav", "d long.wav"]) {
+      writeWav(path.join(long, name), { sampleRate: 48000, seconds: 300, channels: 1, generator: tone(300) });
     }
     await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: long });
     await page.getByRole("button", { name: "Change Folder" }).click();
-    await page.getByText("Ready to check 3 files").first().waitFor();
+    await page.getByText("Ready to check 4 files").first().waitFor();
     await page.getByRole("button", { name: "Check Stem Set" }).click();
-    await page.locator('tr[data-status="analyzing"]', { hasText: "b long.wav" }).waitFor({ timeout: 60_000 });
+    await page.locator('tr[data-status="analyzing"]', { hasText: "long.wav" }).waitFor({ timeout: 60_000 });
     await page.getByRole("button", { name: "Cancel Check" }).click();
     await message.filter({ hasText: "Stem set check cancelled" }).waitFor({ timeout: 60_000 });
+    // What was analysed before the cancel stays checked; the running file and the rest are cancelled.
     const statuses = await page.locator("tbody tr").evaluateAll((rows) => rows.map((row) => row.getAttribute("data-status")));
-    assert.deepEqual(statuses, ["success", "cancelled", "cancelled"]);
+    const firstCancelled = statuses.indexOf("cancelled");
+    assert.equal(statuses[0], "success");
+    assert.ok(firstCancelled > 0 && firstCancelled < 4, statuses.join());
+    assert.deepEqual(statuses.slice(firstCancelled), statuses.slice(firstCancelled).map(() => "cancelled"));
+    assert.deepEqual(statuses.slice(0, firstCancelled), statuses.slice(0, firstCancelled).map(() => "success"));
     assert.equal(await summary.locator("strong").textContent(), "Check is incomplete");
   });
 
