@@ -196,6 +196,18 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
     assert.equal(await page.locator(".export-source-name").textContent(), "demo - Final.wav");
     await state.filter({ hasText: "The preview matches the current filename." }).waitFor();
     assert.equal(await optIn.isChecked(), false);
+
+    // Names the backend would refuse never reach the preview: CLOCK$ is prefixed, a C1 control blanked.
+    await page.getByLabel("Version").fill("");
+    for (const [title, expected] of [
+      ["CLOCK$", "_CLOCK$.wav"],
+      ["a\u0085b", "a b.wav"],
+    ]) {
+      await page.getByLabel("Track title").fill(title);
+      assert.equal(await preview.textContent(), expected);
+      await state.filter({ hasText: "The destination name is available" }).waitFor();
+      assert.equal(await page.locator(".tool-feedback").textContent(), "Renamed to demo - Final.wav");
+    }
   });
 
   it("stem set: table, summary and baseline switch, then cancel in the analysis phase", async () => {
