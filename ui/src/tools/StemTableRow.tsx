@@ -32,8 +32,9 @@ export function stem_issue_text(language: AppLanguage, issue: StemIssue): string
 
 function format_of(record: StemFileRecord): string {
   if (record.metadata?.formatLabel) return record.metadata.formatLabel;
-  const dot = record.path.lastIndexOf(".");
-  return dot >= 0 && dot < record.path.length - 1 ? record.path.slice(dot + 1).toUpperCase() : MISSING_VALUE_DASH;
+  // The file's own extension: a dot in a folder name is not one.
+  const dot = record.fileName.lastIndexOf(".");
+  return dot >= 0 && dot < record.fileName.length - 1 ? record.fileName.slice(dot + 1).toUpperCase() : MISSING_VALUE_DASH;
 }
 
 function channels_text(language: AppLanguage, channels: number | null | undefined): string {
