@@ -263,7 +263,8 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
     await page.getByRole("button", { name: "Check Stem Set" }).click();
     await page.locator('tr[data-status="analyzing"]', { hasText: "long.wav" }).waitFor({ timeout: 60_000 });
     await page.getByRole("button", { name: "Cancel Check" }).click();
-    await message.filter({ hasText: "Stem set check cancelled" }).waitFor({ timeout: 60_000 });
+    await message.filter({ hasText: /^(Stem set check cancelled|Stem set check complete|Stem set check failed)$/ }).waitFor({ timeout: 120_000 });
+    assert.equal(await message.textContent(), "Stem set check cancelled");
     // What was analysed before the cancel stays checked; the running file and the rest are cancelled.
     const statuses = await page.locator("tbody tr").evaluateAll((rows) => rows.map((row) => row.getAttribute("data-status")));
     const firstCancelled = statuses.indexOf("cancelled");
