@@ -97,6 +97,45 @@ describe("ExportNameBuilder destination check", () => {
   });
 });
 
+describe("ExportNameBuilder tempo", () => {
+  it("builds without an invalid tempo and blocks the rename, but still copies", async () => {
+    host.handlers.set("check_export_name_destination", (args) => ({
+      sourcePath: args.sourcePath,
+      destinationPath: `/music/${String(args.fileName)}`,
+      conflict: false,
+      samePath: false,
+    }));
+    host.audioAnswers.push("C:\\Music\\demo.WAV");
+    const statuses: string[] = [];
+    render(<ExportNameBuilder language="en" onStatusChange={(text) => statuses.push(text)} />);
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Choose Source File" }));
+    });
+    expect((screen.getByLabelText("Track title") as HTMLInputElement).value).toBe("demo");
+    expect((screen.getByLabelText("Format") as HTMLSelectElement).value).toBe("wav");
+    fireEvent.click(screen.getByLabelText("Allow renaming this selected source file"));
+    await act(async () => {
+      fireEvent.change(screen.getByLabelText("BPM, optional"), { target: { value: "127.5" } });
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    });
+    expect(screen.getByText("demo - Master - 128 BPM.wav")).toBeTruthy();
+    const rename = screen.getByRole("button", { name: "Rename Selected File" }) as HTMLButtonElement;
+    expect(rename.disabled).toBe(false);
+    await act(async () => {
+      fireEvent.change(screen.getByLabelText("BPM, optional"), { target: { value: "19" } });
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    });
+    expect(screen.getByRole("alert").textContent).toBe("BPM must be empty or between 20 and 400.");
+    expect(screen.getByText("demo - Master.wav")).toBeTruthy();
+    expect(rename.disabled).toBe(true);
+    // The test page has no clipboard writer, so the copy reports its failure.
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Copy Name" }));
+    });
+    expect(statuses).toEqual(["Selected: demo.WAV", "Could not copy to the clipboard"]);
+  });
+});
+
 describe("BpmTap keyboard", () => {
   it("taps on Space and Enter but lets a focused reset button reset", () => {
     const statuses: string[] = [];
