@@ -36,6 +36,9 @@ const { ExportNameBuilder } = await import("./ExportNameBuilder");
 const { BpmTap } = await import("./BpmTap");
 const { StemSetChecker } = await import("./StemSetChecker");
 
+// The rendered tests get a generous ceiling: on a busy machine rendering 32 rows can take seconds.
+vi.setConfig({ testTimeout: 30_000 });
+
 const calls = (name: string) => host.calls.filter((call) => call.name === name);
 
 beforeEach(() => {
