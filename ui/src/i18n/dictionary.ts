@@ -19,6 +19,13 @@ import { reportTexts } from "./texts/report";
 import { sectionTexts } from "./texts/section";
 import { settingsTexts } from "./texts/settings";
 import { spectrumTexts } from "./texts/spectrum";
+import { bpmTexts } from "./texts/bpm";
+import { delayTexts } from "./texts/delay";
+import { exportNameTexts } from "./texts/exportName";
+import { noteTexts } from "./texts/note";
+import { reverbTexts } from "./texts/reverb";
+import { stemTexts } from "./texts/stem";
+import { toolsTexts } from "./texts/tools";
 
 // The main dictionary: one family per file under texts/, merged here. A screen family adds its
 // file and one entry to this list; the key type grows with it.
@@ -43,6 +50,13 @@ const families = [
   exportCheckerTexts,
   problemMapTexts,
   musicalTexts,
+  toolsTexts,
+  bpmTexts,
+  delayTexts,
+  reverbTexts,
+  noteTexts,
+  exportNameTexts,
+  stemTexts,
 ] as const;
 
 type FamilyKeys<F> = F extends TextFamily<infer K> ? K : never;

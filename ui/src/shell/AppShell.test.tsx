@@ -194,7 +194,8 @@ describe("navigation and toasts", () => {
     fireEvent.change(screen.getByRole("combobox"), { target: { value: "tap" } });
     fireEvent.keyDown(window, { key: "Enter" });
     await settle();
-    expect(screen.getByRole("status").textContent).toContain("Tap BPM");
+    // The tap tool reports its ready line as the section opens; that toast starts its own time.
+    expect(document.querySelector(".ui-toast")?.textContent).toContain("BPM Tap ready");
     await settle(3500); // past the danger toast's end, within the new one's
     expect(document.querySelector(".ui-toast")).not.toBeNull();
     await settle(700);

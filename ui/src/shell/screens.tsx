@@ -2,6 +2,7 @@ import { lazy, type ReactNode } from "react";
 import { AnalyzerWorkspace } from "../check/AnalyzerWorkspace";
 import { ReferencePlayer } from "../compare/ReferencePlayer";
 import type { SectionId } from "../i18n/translate";
+import { ToolsWorkspace } from "../tools/ToolsWorkspace";
 import type { ShellScreenContext } from "./screenProps";
 
 // Loaded on first use; the frame shows its preparing status meanwhile.
@@ -16,4 +17,5 @@ export const SCREENS: Readonly<Partial<Record<SectionId, (context: ShellScreenCo
   analyzer: (context) => <AnalyzerWorkspace {...context.analyzer} />,
   reference: (context) => <ReferencePlayer {...context.reference} />,
   training: (context) => <EarTrainingWorkspace {...context.training} />,
+  bpm: (context) => <ToolsWorkspace {...context.tools} />,
 };

@@ -553,3 +553,13 @@ export interface EarTrainingProgress {
   progressVersion: number;
   sessions: EarTrainingSessionRecord[];
 }
+
+/** Where a rename to a new file name would land, as `check_export_name_destination` answers it. */
+export interface ExportNameCheck {
+  sourcePath: string;
+  destinationPath: string;
+  /** Another file already has the new name. */
+  conflict: boolean;
+  /** The new name is the current one (ASCII letter case aside). */
+  samePath: boolean;
+}

@@ -1,0 +1,315 @@
+// The Tools screen in Chromium through the web shell against the real backend: tap tempo from the
+// keyboard, copied delay and note values, the export-name rename on disk, and a stem set check.
+import assert from "node:assert/strict";
+import { existsSync, mkdirSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { after, before, describe, it } from "node:test";
+import { chromium } from "playwright-core";
+import { shaped, sine, writeWav } from "./audio_fixtures.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir } from "./support.mjs";
+
+const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
+
+describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
+  let data;
+  let profile;
+  let files;
+  let context;
+  let shell;
+  let page;
+  const problems = [];
+
+  /** A quiet-ending sine: it starts at zero phase and fades out, so neither end counts as a click. */
+  const tone = (seconds) => shaped(sine({ frequency: 220, amplitude: 0.4 }), (t) => Math.min(1, Math.max(0, (seconds - t) / 0.05)));
+
+  async function openPage(viewport) {
+    page = await context.newPage();
+    await page.setViewportSize(viewport);
+    page.on("console", (message) => {
+      if (message.type() === "error") problems.push(message.text());
+    });
+    page.on("pageerror", (error) => problems.push(String(error)));
+    await page.goto(shell.url);
+    await page.waitForSelector(".app-shell");
+    await page.waitForTimeout(400);
+    const skip = page.getByRole("button", { name: /^(Пока пропустить|Skip for now)$/ });
+    if (await skip.isVisible().catch(() => false)) {
+      await skip.click();
+      await skip.waitFor({ state: "detached" });
+    }
+  }
+
+  async function setLanguage(language) {
+    const label = page.locator('.section-button[data-section="settings"] .section-button-label');
+    const wanted = language === "en" ? "Settings" : "Настройки";
+    if ((await label.textContent()) === wanted) return;
+    await page.locator('.section-button[data-section="settings"]').click();
+    await page.getByRole("button", { name: language === "en" ? "English" : /^(Russian|Русский)$/ }).click();
+    await label.filter({ hasText: wanted }).waitFor();
+  }
+
+  async function openTool(id) {
+    await page.locator('.section-button[data-section="bpm"]').click();
+    await page.locator(`#tool-tab-${id}`).click();
+    await page.locator(`#active-tool-panel[aria-labelledby="tool-tab-${id}"]`).waitFor();
+  }
+
+  const cell = (label) => page.locator(".bpm-stats > div", { hasText: label }).locator("dd");
+
+  before(async () => {
+    data = tempDir("sonvira-e2e-tools-data-");
+    profile = tempDir("sonvira-e2e-tools-profile-");
+    files = tempDir("sonvira-e2e-tools-files-");
+    mkdirSync(screenshotDir, { recursive: true });
+    shell = await startWebShell(data.dir);
+    context = await chromium.launchPersistentContext(profile.dir, {
+      executablePath: CHROMIUM,
+      headless: true,
+      args: CHROMIUM_FLAGS,
+    });
+    await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: shell.origin });
+    await openPage({ width: 1120, height: 720 });
+    await setLanguage("en");
+  });
+
+  after(async () => {
+    await context?.close();
+    await shell?.stop();
+    profile?.remove();
+    data?.remove();
+    files?.remove();
+  });
+
+  it("tap: keyboard taps, the double-tap status, Escape resets", async () => {
+    await openTool("bpm");
+    const status = page.locator(".bpm-feedback");
+    assert.equal(await status.textContent(), "BPM Tap ready");
+    // Keys go to the window, not to a focused control.
+    await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
+    await page.keyboard.press("Space");
+    assert.equal(await status.textContent(), "Waiting for second tap");
+    await page.waitForTimeout(400);
+    await page.keyboard.press("Enter");
+    await page.waitForTimeout(400);
+    await page.keyboard.press("Space");
+    assert.equal(await cell("Taps").textContent(), "3");
+    assert.equal(await cell("Intervals").textContent(), "2");
+    assert.match(await status.textContent(), /^\d+\.\d BPM$/);
+    assert.match(await page.locator(".bpm-value").textContent(), /^\d+\.\d$/);
+    // Two key presses within one task are far closer than 180 ms: the first counts, the second does not.
+    await page.waitForTimeout(400);
+    await page.evaluate(() => {
+      for (let i = 0; i < 2; i += 1) window.dispatchEvent(new KeyboardEvent("keydown", { key: " ", code: "Space", bubbles: true }));
+    });
+    assert.equal(await status.textContent(), "Ignored double tap");
+    assert.equal(await cell("Taps").textContent(), "4");
+    await page.keyboard.press("Escape");
+    assert.equal(await status.textContent(), "BPM Tap ready");
+    assert.equal(await cell("Taps").textContent(), "0");
+    assert.equal(await page.locator(".bpm-value").textContent(), "--");
+  });
+
+  it("delay and note: copies read back from the clipboard, Russian numbers", async () => {
+    const clipboard = () => page.evaluate(() => navigator.clipboard.readText());
+    await openTool("delay");
+    await page.getByRole("button", { name: "Copy 750 milliseconds" }).click();
+    assert.equal(await clipboard(), "750 ms");
+    assert.equal(await page.locator(".tool-feedback").textContent(), "Copied: 750 ms");
+    const tempo = page.getByLabel("BPM", { exact: true });
+    await tempo.fill("45");
+    // 1/1 dotted at 45 BPM: 4 × 1333.3 × 1.5 ms.
+    await page.getByRole("button", { name: "Copy 8,000 milliseconds" }).click();
+    assert.equal(await clipboard(), "8,000 ms");
+    await tempo.fill("400.1");
+    await page.getByRole("alert").filter({ hasText: "Enter a BPM from 20 to 400." }).waitFor();
+    await tempo.fill("120");
+    await page.getByRole("button", { name: "Reverb" }).click();
+    assert.equal(await page.getByRole("button", { name: "Reverb" }).getAttribute("aria-pressed"), "true");
+    await page.getByRole("button", { name: "Copy 31.3 milliseconds" }).click();
+    assert.equal(await clipboard(), "31.3 ms");
+
+    await openTool("note");
+    await page.getByLabel("Note", { exact: true }).selectOption("B");
+    await page.getByLabel("Octave", { exact: true }).selectOption("8");
+    assert.equal(await page.locator(".note-frequency-value").textContent(), "7,902.1 Hz");
+    await page.getByRole("button", { name: "Copy Frequency" }).click();
+    assert.equal(await clipboard(), "7,902.1 Hz");
+
+    await setLanguage("ru");
+    await openTool("delay");
+    await page.getByLabel("BPM", { exact: true }).fill("45");
+    await page.getByRole("button", { name: "Скопировать 1\u00a0333,3 мс" }).click();
+    assert.equal(await clipboard(), "1\u00a0333,3 ms");
+    assert.equal(await page.locator(".tool-feedback").textContent(), "Скопировано: 1\u00a0333,3 ms");
+    await openTool("note");
+    await page.getByLabel("Нота", { exact: true }).selectOption("B");
+    await page.getByLabel("Октава", { exact: true }).selectOption("8");
+    assert.equal(await page.locator(".note-frequency-value").textContent(), "7\u00a0902,1 Hz");
+    await setLanguage("en");
+  });
+
+  it("rename: conflict, same name, a refused confirmation, then a rename on disk", async () => {
+    const folder = path.join(files.dir, "rename");
+    const source = writeWav(path.join(folder, "demo.wav"), { sampleRate: 44100, seconds: 0.2, channels: 1, generator: tone(0.2) });
+    writeFileSync(path.join(folder, "demo - Master.wav"), "taken");
+    await openTool("export-name");
+    await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: source });
+    await page.getByRole("button", { name: "Choose Source File" }).click();
+    await page.locator(".export-source-name").filter({ hasText: "demo.wav" }).waitFor();
+    assert.equal(await page.getByLabel("Track title").inputValue(), "demo");
+    const preview = page.locator(".export-name-value");
+    const state = page.locator(".export-conflict-state");
+    assert.equal(await preview.textContent(), "demo - Master.wav");
+    await page.locator('.export-conflict-state[data-conflict="true"]').waitFor();
+    assert.equal(await state.textContent(), "A file with this name already exists. Nothing was overwritten.");
+    const rename = page.getByRole("button", { name: "Rename Selected File" });
+    const optIn = page.getByLabel("Allow renaming this selected source file");
+    await optIn.check();
+    assert.equal(await rename.isDisabled(), true);
+
+    await page.getByLabel("Version").fill("");
+    await state.filter({ hasText: "The preview matches the current filename." }).waitFor();
+    assert.equal(await rename.isDisabled(), true);
+
+    await page.getByLabel("Version").fill("Final");
+    await state.filter({ hasText: "The destination name is available" }).waitFor();
+    const answers = [];
+    const onDialog = async (dialog) => {
+      answers.push(dialog.message());
+      if (answers.length === 1) await dialog.dismiss();
+      else await dialog.accept();
+    };
+    page.on("dialog", onDialog);
+    await rename.click();
+    await page.locator(".tool-feedback").filter({ hasText: "Rename cancelled" }).waitFor();
+    assert.equal(existsSync(source), true);
+    await rename.click();
+    await page.locator(".tool-feedback").filter({ hasText: "Renamed to demo - Final.wav" }).waitFor();
+    page.off("dialog", onDialog);
+    assert.deepEqual(answers, [
+      "Rename “demo.wav” to “demo - Final.wav”? The audio data will not be changed.",
+      "Rename “demo.wav” to “demo - Final.wav”? The audio data will not be changed.",
+    ]);
+    assert.equal(existsSync(source), false);
+    assert.equal(existsSync(path.join(folder, "demo - Final.wav")), true);
+    assert.equal(await page.locator(".export-source-name").textContent(), "demo - Final.wav");
+    await state.filter({ hasText: "The preview matches the current filename." }).waitFor();
+    assert.equal(await optIn.isChecked(), false);
+
+    // Names the backend would refuse never reach the preview: CLOCK$ is prefixed, a C1 control blanked.
+    await page.getByLabel("Version").fill("");
+    for (const [title, expected] of [
+      ["CLOCK$", "_CLOCK$.wav"],
+      ["a\u0085b", "a b.wav"],
+    ]) {
+      await page.getByLabel("Track title").fill(title);
+      assert.equal(await preview.textContent(), expected);
+      await state.filter({ hasText: "The destination name is available" }).waitFor();
+      assert.equal(await page.locator(".tool-feedback").textContent(), "Renamed to demo - Final.wav");
+    }
+  });
+
+  it("stem set: table, summary and baseline switch, then cancel in the analysis phase", async () => {
+    const folder = path.join(files.dir, "stems");
+    const clean = { sampleRate: 48000, channels: 2, bitDepth: 24 };
+    writeWav(path.join(folder, "1 drums.wav"), { ...clean, seconds: 1, generator: tone(1) });
+    writeWav(path.join(folder, "2 bass.wav"), { ...clean, seconds: 1 + 72 / 48000, generator: tone(1 + 72 / 48000) });
+    writeWav(path.join(folder, "3 keys.wav"), { ...clean, sampleRate: 44100, seconds: 1, generator: tone(1) });
+    const quiet = tone(1);
+    writeWav(path.join(folder, "4 vox.wav"), { ...clean, seconds: 1, generator: (t, channel, frame) => (frame < 4 ? 0.9 : quiet(t, channel, frame)) });
+    writeFileSync(path.join(folder, "notes.txt"), "not audio");
+
+    await openTool("stems");
+    await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: folder });
+    await page.getByRole("button", { name: "Choose Stem Folder" }).click();
+    await page.getByText("For check: 4 · unsupported format: 1").waitFor();
+    await page.getByRole("button", { name: "Check Stem Set" }).click();
+    const message = page.locator(".stem-actions .tool-message");
+    await message.filter({ hasText: "Stem set check complete" }).waitFor({ timeout: 60_000 });
+    const summary = page.locator(".stem-result-summary");
+    assert.equal(await summary.getAttribute("data-status"), "attention");
+    assert.equal(await summary.locator("strong").textContent(), "Differences found");
+    const result = (name) => page.locator("tr", { hasText: name }).locator(".stem-issues-cell");
+    assert.equal(await result("1 drums.wav").textContent(), "Matches baseline");
+    assert.equal(await result("2 bass.wav").textContent(), "Sample count differs by +72");
+    assert.equal(await result("3 keys.wav").textContent(), "Sample rate differs");
+    assert.equal(await result("4 vox.wav").textContent(), "Possible click at the start");
+    assert.equal(await page.locator("tr", { hasText: "3 keys.wav" }).locator("td[data-mismatch]").count(), 1);
+    assert.equal(
+      await summary.locator("span").textContent(),
+      "Checked: 4 · parameter differences: 2 · boundary warnings: 1 · unavailable data: 0",
+    );
+    await page.locator(".stem-table-scroll").evaluate((element) => {
+      element.scrollIntoView({ block: "end" });
+      element.scrollTo({ left: element.scrollWidth });
+    });
+    await page.screenshot({ path: path.join(screenshotDir, "tools-stems-result-en-1120x720.png"), fullPage: true });
+
+    await page.getByLabel("Baseline file").selectOption({ label: "2 bass.wav" });
+    assert.equal(await result("1 drums.wav").textContent(), "Sample count differs by \u221272");
+    assert.equal(await result("2 bass.wav").textContent(), "Matches baseline");
+    assert.match(await page.locator("tr", { hasText: "2 bass.wav" }).locator(".stem-file-cell").textContent(), /Baseline$/);
+
+    // Long stems behind a short one: the check is cancelled while a long one is analysed.
+    const long = path.join(files.dir, "long");
+    writeWav(path.join(long, "a short.wav"), { sampleRate: 48000, seconds: 0.5, channels: 1, generator: tone(0.5) });
+    for (const name of ["b long.wav", "c long.wav", "d long.wav"]) {
+      writeWav(path.join(long, name), { sampleRate: 48000, seconds: 300, channels: 1, generator: tone(300) });
+    }
+    await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: long });
+    await page.getByRole("button", { name: "Change Folder" }).click();
+    await page.getByText("Ready to check 4 files").first().waitFor();
+    await page.getByRole("button", { name: "Check Stem Set" }).click();
+    await page.locator('tr[data-status="analyzing"]', { hasText: "long.wav" }).waitFor({ timeout: 60_000 });
+    await page.getByRole("button", { name: "Cancel Check" }).click();
+    await message.filter({ hasText: /^(Stem set check cancelled|Stem set check complete|Stem set check failed)$/ }).waitFor({ timeout: 120_000 });
+    assert.equal(await message.textContent(), "Stem set check cancelled");
+    // What was analysed before the cancel stays checked; the running file and the rest are cancelled.
+    const statuses = await page.locator("tbody tr").evaluateAll((rows) => rows.map((row) => row.getAttribute("data-status")));
+    const firstCancelled = statuses.indexOf("cancelled");
+    assert.equal(statuses[0], "success");
+    assert.ok(firstCancelled > 0 && firstCancelled < 4, statuses.join());
+    assert.deepEqual(statuses.slice(firstCancelled), statuses.slice(firstCancelled).map(() => "cancelled"));
+    assert.deepEqual(statuses.slice(0, firstCancelled), statuses.slice(0, firstCancelled).map(() => "success"));
+    assert.equal(await summary.locator("strong").textContent(), "Check is incomplete");
+  });
+
+  it("shows every tab cleanly in both languages at 1120x720, 760 wide and 900x600", async () => {
+    const stems = path.join(files.dir, "stems");
+    for (const language of ["en", "ru"]) {
+      await setLanguage(language);
+      for (const viewport of [
+        { width: 1120, height: 720 },
+        { width: 760, height: 900 },
+        { width: 900, height: 600 },
+      ]) {
+        await page.setViewportSize(viewport);
+        const size = `${viewport.width}x${viewport.height}`;
+        for (const id of ["bpm", "delay", "note", "export-name", "stems"]) {
+          await openTool(id);
+          if (id === "stems") {
+            await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: stems });
+            await page.locator(".stem-set-toolbar button").click();
+            await page.locator(".stem-table-scroll").waitFor();
+            await page.locator(".stem-table-scroll").evaluate((element) => {
+              element.scrollIntoView({ block: "end" });
+              element.scrollTo({ left: 400 });
+            });
+          }
+          if (id === "note") await page.locator(".note-advanced summary").click();
+          await page.waitForTimeout(300);
+          await page.screenshot({ path: path.join(screenshotDir, `tools-${id}-${language}-${size}.png`), fullPage: true });
+          const overflow = await page.evaluate(() =>
+            [document.documentElement, ...document.querySelectorAll(".workspace-body, .tools-panel")].map(
+              (element) => element.scrollWidth - element.clientWidth,
+            ),
+          );
+          assert.deepEqual(overflow, overflow.map(() => 0), `no sideways scrolling of ${id} at ${size} in ${language}`);
+        }
+      }
+    }
+    await page.setViewportSize({ width: 1120, height: 720 });
+    assert.deepEqual(problems, []);
+  });
+});

@@ -1,0 +1,41 @@
+import { defineFamily } from "../family";
+
+// Tempo-synced delay times.
+export const delayTexts = defineFamily({
+  en: {
+    "delay.aria": "Delay and Reverb Calculator",
+    "delay.title": "Delay & Reverb",
+    "delay.subtitle": "Tempo-synced timing values for spatial effects.",
+    "delay.bpm": "BPM",
+    "delay.modeAria": "Effect timing mode",
+    "delay.mode.delay": "Delay",
+    "delay.mode.reverb": "Reverb",
+    "delay.tableAria": "Delay values in milliseconds",
+    "delay.division": "Note",
+    "delay.straight": "Straight",
+    "delay.dotted": "Dotted",
+    "delay.triplet": "Triplet",
+    "delay.copyAria": "Copy {value} milliseconds",
+    "delay.invalid": "Enter a BPM from {min} to {max}.",
+    "delay.ready": "Timing calculator ready",
+    "delay.copied": "Copied: {value}",
+  },
+  ru: {
+    "delay.aria": "Калькулятор задержки и реверберации",
+    "delay.title": "Delay и Reverb",
+    "delay.subtitle": "Времена эффектов пространства, привязанные к темпу.",
+    "delay.bpm": "BPM",
+    "delay.modeAria": "Режим расчёта эффекта",
+    "delay.mode.delay": "Задержка",
+    "delay.mode.reverb": "Реверберация",
+    "delay.tableAria": "Времена задержки в миллисекундах",
+    "delay.division": "Нота",
+    "delay.straight": "Обычная",
+    "delay.dotted": "С точкой",
+    "delay.triplet": "Триоль",
+    "delay.copyAria": "Скопировать {value} мс",
+    "delay.invalid": "Введите BPM от {min} до {max}.",
+    "delay.ready": "Калькулятор времён готов",
+    "delay.copied": "Скопировано: {value}",
+  },
+});

@@ -1,0 +1,427 @@
+import { useCallback, useEffect, useId, useRef, useState } from "react";
+import { analyze_audio_file, cancel_audio_analysis, scan_audio_folder } from "../api/audio";
+import { is_desktop_shell, listen_analysis_progress, map_error_message, pick_folder } from "../api/host";
+import { inspect_audio_file } from "../api/session";
+import { BatchQueue } from "../history/batchQueue";
+import { format_localized_number } from "../i18n/format";
+import { translate, type TextKey, type TextValues } from "../i18n/translate";
+import { UiProgressRow, type UiTone } from "../shell/kit";
+import type { StatusReporter } from "../shell/screenProps";
+import type { AppLanguage, AudioAnalysisResult, AudioFileInfo, FolderScanResult, ScannedAudioFile } from "../types/records";
+import { StemTableRow } from "./StemTableRow";
+import {
+  STEM_FILE_LIMIT,
+  STEM_TOTAL_DURATION_LIMIT_SECONDS,
+  baseline_after_analysis,
+  compare_stem_to_baseline,
+  extract_stem_boundaries,
+  merge_stem_analysis,
+  pending_stem_record,
+  plan_stem_analysis,
+  records_from_inspection,
+  stem_analysis_progress,
+  stem_inspection_progress,
+  stem_job_id,
+  summarize_stem_set,
+  update_stem_record,
+  type StemAnalysisResult,
+  type StemBoundaries,
+  type StemFileRecord,
+  type StemInspectionResult,
+  type StemSetSummary,
+} from "./stemSet";
+
+export interface StemSetCheckerProps {
+  language: AppLanguage;
+  disabled?: boolean;
+  onStatusChange: StatusReporter;
+}
+
+interface CurrentJob {
+  jobId: string;
+  path: string;
+  index: number;
+  total: number;
+}
+
+const CANCELLED = "Analysis cancelled.";
+
+export function StemSetSummaryView({ language, summary }: { language: AppLanguage; summary: StemSetSummary }) {
+  return (
+    <div className="stem-result-summary tool-result-enter" data-status={summary.status} role="status">
+      <strong>{translate(language, `stem.summary.${summary.status}` as TextKey)}</strong>
+      <span>
+        {translate(language, "stem.summaryLine", {
+          checked: summary.checked,
+          differences: summary.differences,
+          boundaries: summary.boundaryWarnings,
+          unavailable: summary.unavailable,
+        })}
+      </span>
+    </div>
+  );
+}
+
+/** Checks one folder of stems against a baseline: header facts first, then start and end of each file. */
+export function StemSetChecker({ language, disabled = false, onStatusChange }: StemSetCheckerProps) {
+  const [scan, setScan] = useState<FolderScanResult | null>(null);
+  const [selected, setSelected] = useState<ScannedAudioFile[]>([]);
+  const [records, setRecords] = useState<StemFileRecord[]>([]);
+  const [baselinePath, setBaselinePath] = useState("");
+  const [reading, setReading] = useState(false);
+  const [running, setRunning] = useState(false);
+  const [complete, setComplete] = useState(false);
+  const [progress, setProgress] = useState(0);
+  const [message, setMessage] = useState(() => translate(language, "stem.ready"));
+  const queue = useRef<BatchQueue | null>(null);
+  const cancelRequested = useRef(false);
+  const currentJob = useRef<CurrentJob | null>(null);
+  const runCounter = useRef(0);
+  const baselineId = useId();
+
+  const latest = useRef({ language, disabled, onStatusChange, baselinePath });
+  latest.current = { language, disabled, onStatusChange, baselinePath };
+  const text = useCallback((key: TextKey, values?: TextValues) => translate(latest.current.language, key, values), []);
+  const say = useCallback(
+    (key: TextKey, tone: UiTone, values?: TextValues) => {
+      const value = text(key, values);
+      setMessage(value);
+      latest.current.onStatusChange(value, tone);
+    },
+    [text],
+  );
+
+  const cancelRun = useCallback(() => {
+    cancelRequested.current = true;
+    queue.current?.cancel();
+    const job = currentJob.current;
+    if (job) cancel_audio_analysis(job.jobId).catch(() => undefined);
+  }, []);
+
+  // Progress of the running analysis job only.
+  useEffect(() => {
+    if (!is_desktop_shell()) return undefined;
+    let unlisten: (() => void) | null = null;
+    let released = false;
+    listen_analysis_progress((payload) => {
+      const job = currentJob.current;
+      if (!job || payload.jobId !== job.jobId) return;
+      setRecords((list) => update_stem_record(list, job.path, { progress: payload.progress }));
+      setProgress(Math.min(1, 0.2 + ((job.index + payload.progress) / job.total) * 0.8));
+    }).then(
+      (stop) => {
+        if (released) stop();
+        else unlisten = stop;
+      },
+      () => {
+        if (!released) setMessage(translate(latest.current.language, "stem.progressUnavailable"));
+      },
+    );
+    return () => {
+      released = true;
+      unlisten?.();
+    };
+  }, []);
+
+  // Closing the panel stops a running check, quietly.
+  useEffect(
+    () => () => {
+      if (queue.current) cancelRun();
+    },
+    [cancelRun],
+  );
+
+  const chooseFolder = async () => {
+    if (queue.current || reading) return;
+    let path: string | null;
+    try {
+      path = await pick_folder();
+    } catch (failure) {
+      setMessage(map_error_message(language, failure));
+      onStatusChange(text("stem.folderFailed"), "danger");
+      return;
+    }
+    if (path === null) {
+      setMessage(text("stem.selectionCancelled"));
+      return;
+    }
+    setReading(true);
+    setComplete(false);
+    setProgress(0);
+    setMessage(text("stem.readingFolder"));
+    try {
+      const found = await scan_audio_folder(path);
+      const files = found.files.slice(0, STEM_FILE_LIMIT);
+      setScan(found);
+      setSelected(files);
+      setRecords(files.map((file) => pending_stem_record(file.path, file.fileName)));
+      setBaselinePath(files[0]?.path ?? "");
+      if (files.length === 0) say("stem.noFiles", "info");
+      else say("stem.folderReady", "success", { count: files.length });
+    } catch (failure) {
+      setMessage(map_error_message(language, failure));
+      onStatusChange(text("stem.folderFailed"), "danger");
+    } finally {
+      setReading(false);
+    }
+  };
+
+  const start = async () => {
+    if (latest.current.disabled || queue.current) {
+      say("stem.analysisBusy", "warning");
+      return;
+    }
+    if (selected.length < 2) {
+      say(scan ? "stem.atLeastTwo" : "stem.chooseFolderFirst", "warning");
+      return;
+    }
+    const runKey = `${Date.now()}-${runCounter.current}`;
+    runCounter.current += 1;
+    const files = selected;
+    cancelRequested.current = false;
+    setRecords(files.map((file) => pending_stem_record(file.path, file.fileName)));
+    const inspection = new BatchQueue();
+    queue.current = inspection;
+    setComplete(false);
+    setRunning(true);
+    setProgress(0);
+    say("stem.started", "info");
+    try {
+      let settled = 0;
+      const inspected = await inspection.run(files, (file) => inspect_audio_file(file.path), {
+        onItemStart: (file) => setRecords((list) => update_stem_record(list, file.path, { status: "inspecting", progress: 0, error: "" })),
+        onItemSettled: (result) => {
+          if (result.status !== "cancelled") {
+            settled += 1;
+            setProgress(stem_inspection_progress(settled, files.length));
+          }
+          const patch: Partial<StemFileRecord> =
+            result.status === "success"
+              ? { status: "ready", metadata: result.value ?? null, progress: 1 }
+              : result.status === "error"
+                ? { status: "error", error: map_error_message(latest.current.language, result.error), progress: 0 }
+                : { status: "cancelled" };
+          setRecords((list) => update_stem_record(list, result.item.path, patch));
+        },
+      });
+      let working = records_from_inspection(
+        inspected.map(
+          (result): StemInspectionResult => ({
+            path: result.item.path,
+            fileName: result.item.fileName,
+            status: result.status,
+            metadata: result.value as AudioFileInfo | undefined,
+            error: result.status === "error" ? map_error_message(latest.current.language, result.error) : undefined,
+          }),
+        ),
+        text("stem.durationUnknownCannotCheck"),
+      );
+      setRecords(working);
+      if (cancelRequested.current) {
+        setComplete(true);
+        say("stem.cancelled", "info");
+        return;
+      }
+      const plan = plan_stem_analysis(working, latest.current.baselinePath);
+      if (plan.kind === "notEnoughReadable") {
+        setComplete(true);
+        say("stem.notEnoughReadable", "warning");
+        return;
+      }
+      if (plan.kind === "durationLimit") {
+        setComplete(true);
+        say("stem.durationLimit", "warning", {
+          hours: format_localized_number(STEM_TOTAL_DURATION_LIMIT_SECONDS / 3600, latest.current.language, 1),
+        });
+        return;
+      }
+      setBaselinePath(plan.baselinePath);
+      const readable = plan.readable;
+      const analysis = new BatchQueue();
+      queue.current = analysis;
+      settled = 0;
+      const analysed = await analysis.run<StemFileRecord, StemBoundaries>(
+        readable,
+        async (record, index) => {
+          const jobId = stem_job_id(runKey, index);
+          currentJob.current = { jobId, path: record.path, index, total: readable.length };
+          try {
+            const result = await analyze_audio_file<AudioAnalysisResult>(jobId, record.path);
+            if (cancelRequested.current) throw new Error(CANCELLED);
+            return extract_stem_boundaries(result);
+          } finally {
+            currentJob.current = null;
+          }
+        },
+        {
+          onItemStart: (record) => setRecords((list) => update_stem_record(list, record.path, { status: "analyzing", progress: 0, error: "" })),
+          onItemSettled: (result) => {
+            if (result.status !== "cancelled") {
+              settled += 1;
+              setProgress(stem_analysis_progress(settled, readable.length));
+            }
+            setRecords((list) =>
+              update_stem_record(list, result.item.path, {
+                status: result.status,
+                progress: result.status === "cancelled" ? 0 : 1,
+                boundaries: result.status === "success" ? (result.value ?? null) : null,
+                error: result.status === "error" ? map_error_message(latest.current.language, result.error) : "",
+              }),
+            );
+          },
+        },
+      );
+      const results: StemAnalysisResult[] = analysed.map((result) => ({
+        path: result.item.path,
+        status: result.status,
+        boundaries: result.value,
+        error: result.status === "error" ? map_error_message(latest.current.language, result.error) : undefined,
+      }));
+      working = merge_stem_analysis(working, results);
+      setRecords(working);
+      setBaselinePath(baseline_after_analysis(working, plan.baselinePath));
+      const done = results.filter((result) => result.status !== "cancelled").length;
+      setProgress(stem_analysis_progress(done, readable.length));
+      setComplete(true);
+      if (cancelRequested.current) say("stem.cancelled", "info");
+      else say("stem.complete", "success");
+    } catch (failure) {
+      setMessage(map_error_message(latest.current.language, failure));
+      latest.current.onStatusChange(text("stem.failed"), "danger");
+    } finally {
+      currentJob.current = null;
+      queue.current = null;
+      setRunning(false);
+    }
+  };
+
+  const cancel = () => {
+    cancelRun();
+    say("stem.cancelling", "info");
+  };
+
+  const baseline = records.find((record) => record.path === baselinePath) ?? null;
+  const options = complete ? records.filter((record) => record.status === "success") : records;
+  const summary = complete ? summarize_stem_set(records, baselinePath) : null;
+  const folderLimited = scan !== null && (scan.files.length > STEM_FILE_LIMIT || scan.truncated);
+
+  return (
+    <section className="stem-set-checker" aria-label={text("stem.title")}>
+      <header className="stem-set-heading">
+        <div>
+          <h2>{text("stem.title")}</h2>
+          <p>{text("stem.subtitle")}</p>
+        </div>
+        <span className="stem-file-count">
+          {scan ? text("stem.fileCount", { count: selected.length }) : text("stem.optional")}
+        </span>
+      </header>
+      <div className="stem-set-toolbar">
+        <button
+          type="button"
+          className="secondary-button"
+          disabled={disabled || reading || running}
+          onClick={() => void chooseFolder()}
+        >
+          {scan ? text("stem.changeFolder") : text("stem.chooseFolder")}
+        </button>
+      </div>
+      <div className="stem-sync-limit">
+        <strong>{text("stem.syncLimitTitle")}</strong>
+        <p>{text("stem.syncLimit")}</p>
+      </div>
+      {scan ? (
+        <div className="stem-folder-summary">
+          <strong className="stem-folder-path" title={scan.folderPath}>
+            {scan.folderPath}
+          </strong>
+          <span>{text("stem.folderSummary", { supported: selected.length, unsupported: scan.unsupportedCount })}</span>
+          <span>{text("stem.nonRecursive")}</span>
+          {folderLimited ? <span className="stem-warning">{text("stem.folderLimit", { count: STEM_FILE_LIMIT })}</span> : null}
+        </div>
+      ) : null}
+      {records.length > 0 ? (
+        <>
+          <div className="stem-baseline-select">
+            <label htmlFor={baselineId}>
+              <span>{text("stem.baseline")}</span>
+              <small>{text("stem.baselineHint")}</small>
+            </label>
+            <select
+              id={baselineId}
+              value={baselinePath}
+              disabled={running || options.length === 0}
+              onChange={(event) => setBaselinePath(event.target.value)}
+            >
+              {options.map((record) => (
+                <option key={record.path} value={record.path}>
+                  {record.fileName}
+                </option>
+              ))}
+            </select>
+          </div>
+          {running || progress > 0 ? (
+            <UiProgressRow className="progress-row stem-progress-row" label={text("stem.progressAria")} value={progress} />
+          ) : null}
+          {summary ? <StemSetSummaryView language={language} summary={summary} /> : null}
+          <div className="stem-table-scroll" role="region" aria-label={text("stem.tableAria")} tabIndex={0}>
+            <table className="stem-table">
+              <thead>
+                <tr>
+                  {(
+                    [
+                      "stem.file",
+                      "stem.availability",
+                      "stem.format",
+                      "stem.sampleRate",
+                      "stem.bitDepth",
+                      "stem.channels",
+                      "stem.duration",
+                      "stem.frames",
+                      "stem.boundaries",
+                      "stem.result",
+                    ] as const
+                  ).map((key) => (
+                    <th scope="col" key={key}>
+                      {text(key)}
+                    </th>
+                  ))}
+                </tr>
+              </thead>
+              <tbody>
+                {records.map((record) => (
+                  <StemTableRow
+                    key={record.path}
+                    language={language}
+                    record={record}
+                    isBaseline={record.path === baselinePath}
+                    issues={complete ? compare_stem_to_baseline(record, baseline) : null}
+                  />
+                ))}
+              </tbody>
+            </table>
+          </div>
+        </>
+      ) : null}
+      <div className="stem-actions">
+        <p className="tool-message" role="status">
+          {message}
+        </p>
+        {running ? (
+          <button type="button" className="secondary-button" onClick={cancel}>
+            {text("stem.cancel")}
+          </button>
+        ) : (
+          <button
+            type="button"
+            className="primary-button"
+            disabled={disabled || selected.length < 2}
+            onClick={() => void start()}
+          >
+            {text("stem.start")}
+          </button>
+        )}
+      </div>
+    </section>
+  );
+}
