@@ -728,6 +728,46 @@ bool JsonReader::read_value_at(JsonValue& out) {
   }
 }
 
+bool JsonReader::read_u8_array(std::vector<std::uint8_t>& out, JsonValue& refused, bool& has_refused) {
+  has_refused = false;
+  if (!begin_array()) return false;
+  const char* s = text_.data();
+  const std::size_t n = text_.size();
+  // The shortest element with its separator takes two bytes, a typical one (random bytes) about 3.6.
+  out.clear();
+  out.reserve((n - pos_) / 3 + 16);
+  for (bool first = true; array_next(first);) {
+    // array_next has stopped at the element's first byte. One to three digits that end the number (no
+    // leading zero, no fraction or exponent after them) are the common case and are taken here.
+    if (!has_refused && is_digit(s[pos_])) {
+      std::size_t p = pos_;
+      unsigned value = static_cast<unsigned>(s[p] - '0');
+      ++p;
+      if (value != 0) {
+        while (p < n && p - pos_ < 3 && is_digit(s[p]))
+          value = value * 10 + static_cast<unsigned>(s[p++] - '0');
+      }
+      const bool ends = p == n || (!is_digit(s[p]) && s[p] != '.' && s[p] != 'e' && s[p] != 'E');
+      if (ends && value <= 255) {
+        out.push_back(static_cast<std::uint8_t>(value));
+        pos_ = p;
+        continue;
+      }
+    }
+    // Anything else is read as a value, with the reader's own errors and nesting limit.
+    JsonValue element;
+    if (!read_value_at(element)) return false;
+    if (has_refused) continue;
+    if (element.is_unsigned() && element.as_unsigned() <= 255) {
+      out.push_back(static_cast<std::uint8_t>(element.as_unsigned()));
+    } else {
+      refused = std::move(element);
+      has_refused = true;
+    }
+  }
+  return !failed_;
+}
+
 bool JsonReader::read_value(JsonValue& out) {
   if (failed_) return false;
   return read_value_at(out);
