@@ -27,14 +27,17 @@ namespace commands = sonvira::commands;
 // The arguments of save_pdf_report for a PDF of `size` random bytes, as compact JSON.
 std::string pdf_arguments(const std::string& path, std::size_t size) {
   std::mt19937 random(2026);
-  std::string text = "{\"path\":";
+  std::string text;
+  text.reserve(size * 4 + path.size() + 64);  // no doubling while it is built, so the peak is the command's
+  text += "{\"path\":";
   codec::append_json_text(text, path);
   text += ",\"bytes\":[37,80,68,70,45";
   for (std::size_t i = 5; i < size; ++i) {
     text += ',';
     text += std::to_string(random() & 0xFF);
   }
-  return text + "]}";
+  text += "]}";
+  return text;
 }
 
 double peak_resident_mb() {
@@ -67,10 +70,12 @@ BENCHMARK(BM_ReadByteArrayArgument)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kM
 
 void BM_SavePdfReport16MiB(benchmark::State& state) {
   const std::string path = bench_path();
-  const std::string text = pdf_arguments(path, 16u << 20);
   commands::AppContext context;
   commands::AppHandle app;
   commands::CommandEnv env{context, app};
+  state.counters["before_text_rss_MB"] = peak_resident_mb();
+  const std::string text = pdf_arguments(path, 16u << 20);
+  state.counters["with_text_rss_MB"] = peak_resident_mb();
   for (auto _ : state) {
     commands::CommandReply reply;
     commands::invoke_command(env, "save_pdf_report", text,

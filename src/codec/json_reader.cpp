@@ -736,21 +736,32 @@ bool JsonReader::read_u8_array(std::vector<std::uint8_t>& out, JsonValue& refuse
   // The shortest element with its separator takes two bytes, a typical one (random bytes) about 3.6.
   out.clear();
   out.reserve((n - pos_) / 3 + 16);
+  // One to three digits that end the number (no leading zero, no fraction or exponent after them) and make
+  // at most 255: the element at `at`, taken into `out`; the position after it, or 0 when it is no such.
+  const auto take_byte = [&](std::size_t at) -> std::size_t {
+    if (at >= n || !is_digit(s[at])) return 0;
+    std::size_t p = at;
+    unsigned value = static_cast<unsigned>(s[p++] - '0');
+    if (value != 0) {
+      while (p < n && p - at < 3 && is_digit(s[p])) value = value * 10 + static_cast<unsigned>(s[p++] - '0');
+    }
+    const bool ends = p == n || (!is_digit(s[p]) && s[p] != '.' && s[p] != 'e' && s[p] != 'E');
+    if (!ends || value > 255) return 0;
+    out.push_back(static_cast<std::uint8_t>(value));
+    return p;
+  };
   for (bool first = true; array_next(first);) {
-    // array_next has stopped at the element's first byte. One to three digits that end the number (no
-    // leading zero, no fraction or exponent after them) are the common case and are taken here.
-    if (!has_refused && is_digit(s[pos_])) {
-      std::size_t p = pos_;
-      unsigned value = static_cast<unsigned>(s[p] - '0');
-      ++p;
-      if (value != 0) {
-        while (p < n && p - pos_ < 3 && is_digit(s[p]))
-          value = value * 10 + static_cast<unsigned>(s[p++] - '0');
-      }
-      const bool ends = p == n || (!is_digit(s[p]) && s[p] != '.' && s[p] != 'e' && s[p] != 'E');
-      if (ends && value <= 255) {
-        out.push_back(static_cast<std::uint8_t>(value));
-        pos_ = p;
+    // array_next has stopped at the element's first byte. The common case is taken here, and with it the
+    // run of elements that follow in the compact form "1,2,3"; a separator is only passed when the element
+    // after it is taken too, so whatever is left goes through array_next and the general road.
+    if (!has_refused) {
+      if (const std::size_t after = take_byte(pos_); after != 0) {
+        pos_ = after;
+        while (pos_ < n && s[pos_] == ',') {
+          const std::size_t next = take_byte(pos_ + 1);
+          if (next == 0) break;
+          pos_ = next;
+        }
         continue;
       }
     }
