@@ -12,6 +12,7 @@
 
 #include "codec/args/payload_reader.h"
 #include "codec/json_reader.h"
+#include "codec/utf8_text.h"
 #include "commands/command_table.h"
 
 namespace sonvira::commands {
@@ -73,7 +74,11 @@ std::string unknown_command_text(std::string_view name) {
 void invoke_command(CommandEnv& env, std::string name, std::optional<std::string_view> payload_json,
                     ReplyFn reply) {
   const CommandSpec* spec = find_command(name);
-  if (spec == nullptr) return reply({false, unknown_command_text(name)});
+  if (spec == nullptr) {
+    std::string text = unknown_command_text(name);
+    codec::replace_invalid_utf8(text);
+    return reply({false, std::move(text)});
+  }
   // A payload too large to be held is refused like any other input; the process and the next command go on.
   // Once the invoke is handed over, its handler answers it (allocation failures included).
   std::optional<Invoke> invoke;

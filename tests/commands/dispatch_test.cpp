@@ -115,6 +115,8 @@ TEST(Dispatch, UnknownNamesAreRejectedWithTheShellsText) {
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(reply.text, fmt::format("Command {} not found", name));
   }
+  // A name that is no UTF-8 (a web page's request path may be any bytes) is named with U+FFFD.
+  EXPECT_EQ(shell.call("load_\xFF", "{}").text, "Command load_\xEF\xBF\xBD not found");
   // dispatch_command itself answers false and leaves the call unanswered.
   CommandEnv env{shell.context, shell.app};
   bool replied = false;
