@@ -8,7 +8,9 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "codec/json_reader.h"
@@ -98,32 +100,47 @@ int main() {
     if (input_ended && pending == 0) loop.stop();
   };
 
+  // The line is walked, not read into values: "args" is handed on as the text it is (a PDF's bytes are
+  // 64 MiB of it), and the dispatcher reads it as the window's bridge would.
   auto handle_line = [&](const std::string& line) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) return;
-    codec::JsonParseResult parsed = codec::parse_json(line);
-    if (!parsed.ok) return print_reply({false, "Input line is not JSON: " + parsed.error.text()});
-    const codec::JsonValue* cmd = parsed.value.find("cmd");
-    if (cmd == nullptr || !cmd->is_text()) return print_reply({false, "Input line has no text \"cmd\"."});
-    const codec::JsonValue* args = parsed.value.find("args");
-    commands::Invoke invoke{cmd->as_text(), args != nullptr ? *args : codec::JsonValue(codec::JsonObject{}),
-                            nullptr};
+    std::optional<std::string> cmd;
+    std::optional<std::string_view> args;
+    codec::JsonReader reader(line);
+    bool ok = reader.peek() == '{' && reader.begin_object();
+    std::string_view key;
+    for (bool first = true; ok && reader.object_next(first, key);) {
+      if (key == "cmd") {
+        codec::JsonValue value;
+        if (!reader.read_value(value)) break;
+        cmd = value.is_text() ? std::optional<std::string>(value.as_text()) : std::nullopt;
+      } else if (key == "args") {
+        reader.peek();
+        const std::size_t start = reader.offset();
+        if (!reader.skip_value()) break;
+        args = std::string_view(line).substr(start, reader.offset() - start);
+      } else if (!reader.skip_value()) {
+        break;
+      }
+    }
+    ok = ok && !reader.failed() && reader.finish();
+    if (!ok) {
+      codec::JsonParseResult parsed = codec::parse_json(line);
+      if (!parsed.ok) return print_reply({false, "Input line is not JSON: " + parsed.error.text()});
+    }
+    if (!ok || !cmd) return print_reply({false, "Input line has no text \"cmd\"."});
     ++pending;
-    invoke.reply = [&](commands::CommandReply reply) {
+    commands::invoke_command(env, *cmd, args.value_or("{}"), [&](commands::CommandReply reply) {
       print_reply(reply);
       --pending;
       maybe_finish();
-    };
-    std::string name = invoke.name;
-    if (!commands::dispatch_command(env, std::move(invoke))) {
-      --pending;
-      print_reply({false, commands::unknown_command_text(name)});
-    }
+    });
   };
 
   std::thread reader([&] {
     std::string line;
     while (std::getline(std::cin, line)) {
-      loop.post([&handle_line, line] { handle_line(line); });
+      loop.post([&handle_line, line = std::move(line)] { handle_line(line); });
     }
     loop.post([&] {
       input_ended = true;

@@ -728,6 +728,57 @@ bool JsonReader::read_value_at(JsonValue& out) {
   }
 }
 
+bool JsonReader::read_u8_array(std::vector<std::uint8_t>& out, JsonValue& refused, bool& has_refused) {
+  has_refused = false;
+  if (!begin_array()) return false;
+  const char* s = text_.data();
+  const std::size_t n = text_.size();
+  // The shortest element with its separator takes two bytes, a typical one (random bytes) about 3.6.
+  out.clear();
+  out.reserve((n - pos_) / 3 + 16);
+  // One to three digits that end the number (no leading zero, no fraction or exponent after them) and make
+  // at most 255: the element at `at`, taken into `out`; the position after it, or 0 when it is no such.
+  const auto take_byte = [&](std::size_t at) -> std::size_t {
+    if (at >= n || !is_digit(s[at])) return 0;
+    std::size_t p = at;
+    unsigned value = static_cast<unsigned>(s[p++] - '0');
+    if (value != 0) {
+      while (p < n && p - at < 3 && is_digit(s[p])) value = value * 10 + static_cast<unsigned>(s[p++] - '0');
+    }
+    const bool ends = p == n || (!is_digit(s[p]) && s[p] != '.' && s[p] != 'e' && s[p] != 'E');
+    if (!ends || value > 255) return 0;
+    out.push_back(static_cast<std::uint8_t>(value));
+    return p;
+  };
+  for (bool first = true; array_next(first);) {
+    // array_next has stopped at the element's first byte. The common case is taken here, and with it the
+    // run of elements that follow in the compact form "1,2,3"; a separator is only passed when the element
+    // after it is taken too, so whatever is left goes through array_next and the general road.
+    if (!has_refused) {
+      if (const std::size_t after = take_byte(pos_); after != 0) {
+        pos_ = after;
+        while (pos_ < n && s[pos_] == ',') {
+          const std::size_t next = take_byte(pos_ + 1);
+          if (next == 0) break;
+          pos_ = next;
+        }
+        continue;
+      }
+    }
+    // Anything else is read as a value, with the reader's own errors and nesting limit.
+    JsonValue element;
+    if (!read_value_at(element)) return false;
+    if (has_refused) continue;
+    if (element.is_unsigned() && element.as_unsigned() <= 255) {
+      out.push_back(static_cast<std::uint8_t>(element.as_unsigned()));
+    } else {
+      refused = std::move(element);
+      has_refused = true;
+    }
+  }
+  return !failed_;
+}
+
 bool JsonReader::read_value(JsonValue& out) {
   if (failed_) return false;
   return read_value_at(out);

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codec/json_value.h"
 
@@ -102,6 +103,12 @@ class JsonReader {
   // After the last element that a fixed-length list may hold: "]" closes the list; a further element fails
   // with "trailing characters", a "," before "]" with "trailing comma".
   bool end_fixed_array();
+
+  // A list of integers from 0 to 255 read straight into `out`, without a value per element (the bytes of
+  // a file sent by the page). An element that is well-formed JSON but no such integer does not stop the
+  // reader: the first one is kept in `refused` (and `has_refused` set) and the rest of the list is read only
+  // for its form, so the text as a whole is accepted or refused exactly as `read_value` would.
+  bool read_u8_array(std::vector<std::uint8_t>& out, JsonValue& refused, bool& has_refused);
 
   // Reads and drops one well-formed value of any depth.
   bool skip_value();

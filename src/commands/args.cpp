@@ -13,7 +13,7 @@ std::string invalid_type(const codec::JsonValue& value, std::string_view expecte
 
 codec::CommandPayload Args::payload() const {
   if (std::holds_alternative<RawBytes>(payload_)) return codec::CommandPayload::bytes();
-  return codec::CommandPayload::json(std::get<codec::JsonValue>(payload_));
+  return codec::CommandPayload::json(std::get<JsonArguments>(payload_).value);
 }
 
 std::string Args::wrap(std::string_view key, std::string_view error) const {
@@ -56,27 +56,36 @@ std::expected<std::vector<std::string>, std::string> Args::text_list(std::string
   return out;
 }
 
-std::expected<std::vector<std::uint8_t>, std::string> Args::bytes(std::string_view key) const {
+namespace {
+
+std::string refused_byte(const codec::JsonValue& element) {
+  if (element.is_unsigned())
+    return fmt::format("invalid value: integer `{}`, expected u8", element.as_unsigned());
+  if (element.is_signed())
+    return fmt::format("invalid value: integer `{}`, expected u8", element.as_signed());
+  return invalid_type(element, "u8");
+}
+
+}  // namespace
+
+std::expected<std::span<const std::uint8_t>, std::string> Args::bytes(std::string_view key) const {
+  if (const auto* arguments = std::get_if<JsonArguments>(&payload_)) {
+    if (const auto found = arguments->byte_arrays.find(key); found != arguments->byte_arrays.end()) {
+      if (found->second.has_refused) return std::unexpected(wrap(key, refused_byte(found->second.refused)));
+      return std::span<const std::uint8_t>(found->second.bytes);
+    }
+  }
   auto value = required(key);
   if (!value) return std::unexpected(std::move(value.error()));
   if (!(*value)->is_list()) return std::unexpected(wrap(key, invalid_type(**value, "a sequence")));
   std::vector<std::uint8_t> out;
   out.reserve((*value)->as_list().size());
   for (const auto& element : (*value)->as_list()) {
-    if (element.is_unsigned()) {
-      if (element.as_unsigned() > 255) {
-        return std::unexpected(
-            wrap(key, fmt::format("invalid value: integer `{}`, expected u8", element.as_unsigned())));
-      }
-      out.push_back(static_cast<std::uint8_t>(element.as_unsigned()));
-    } else if (element.is_signed()) {
-      return std::unexpected(
-          wrap(key, fmt::format("invalid value: integer `{}`, expected u8", element.as_signed())));
-    } else {
-      return std::unexpected(wrap(key, invalid_type(element, "u8")));
-    }
+    if (!element.is_unsigned() || element.as_unsigned() > 255)
+      return std::unexpected(wrap(key, refused_byte(element)));
+    out.push_back(static_cast<std::uint8_t>(element.as_unsigned()));
   }
-  return out;
+  return std::span<const std::uint8_t>(decoded_bytes_.emplace_back(std::move(out)));
 }
 
 std::expected<bool, std::string> Args::flag(std::string_view key) const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,16 +17,28 @@
 #include <vector>
 
 #include "codec/args/command_payload.h"
+#include "codec/args/payload_reader.h"
 #include "codec/json_value.h"
 
 namespace sonvira::commands {
 
-// A call that carried raw bytes instead of a JSON argument object.
-struct RawBytes {
-  std::vector<std::uint8_t> bytes;
+// A call that carried raw bytes instead of a JSON argument object; no argument can be taken from it, so
+// its bytes are not kept.
+struct RawBytes {};
+
+// A call's JSON arguments: the value, and the byte-array arguments read straight into bytes (see
+// codec/args/payload_reader.h).
+struct JsonArguments {
+  JsonArguments() = default;
+  JsonArguments(codec::JsonValue arguments) : value(std::move(arguments)) {}
+  JsonArguments(codec::CommandArguments&& read)
+      : value(std::move(read.value)), byte_arrays(std::move(read.byte_arrays)) {}
+
+  codec::JsonValue value;
+  codec::ByteArrayArguments byte_arrays;
 };
 
-using Payload = std::variant<codec::JsonValue, RawBytes>;
+using Payload = std::variant<JsonArguments, RawBytes>;
 
 class Args {
  public:
@@ -43,7 +56,9 @@ class Args {
   std::expected<std::string, std::string> text(std::string_view key) const;
   std::expected<std::optional<std::string>, std::string> optional_text(std::string_view key) const;
   std::expected<std::vector<std::string>, std::string> text_list(std::string_view key) const;
-  std::expected<std::vector<std::uint8_t>, std::string> bytes(std::string_view key) const;
+  // A list of integers 0 to 255. The bytes stay where the payload holds them; the view lives as long as
+  // the call.
+  std::expected<std::span<const std::uint8_t>, std::string> bytes(std::string_view key) const;
   std::expected<bool, std::string> flag(std::string_view key) const;
   std::expected<float, std::string> f32(std::string_view key) const;
   std::expected<double, std::string> f64(std::string_view key) const;
@@ -61,6 +76,8 @@ class Args {
  private:
   std::string_view command_;
   const Payload& payload_;
+  // The bytes of a list that arrived as values (a payload built in memory rather than read from text).
+  mutable std::vector<std::vector<std::uint8_t>> decoded_bytes_;
 };
 
 }  // namespace sonvira::commands

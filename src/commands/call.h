@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "codec/utf8_text.h"
 #include "commands/app_context.h"
 #include "commands/args.h"
 #include "commands/invoke.h"
@@ -23,10 +24,18 @@ class Call {
   AppHandle& app() { return app_; }
   bool answered() const { return answered_; }
 
-  // Resolves the call with a compact JSON text. Only the first answer counts.
-  void resolve(std::string json) { answer({true, std::move(json)}); }
-  // Rejects the call with a message, unchanged.
-  void reject(std::string message) { answer({false, std::move(message)}); }
+  // Resolves the call with a compact JSON text. Only the first answer counts. A text taken from the system
+  // (a file name on Linux is any bytes) may not be UTF-8; the page must always receive valid JSON, so each
+  // ill-formed sequence is replaced by U+FFFD (outside strings a reply is ASCII).
+  void resolve(std::string json) {
+    codec::replace_invalid_utf8(json);
+    answer({true, std::move(json)});
+  }
+  // Rejects the call with a message, unchanged but for the same replacement (a message may hold a path).
+  void reject(std::string message) {
+    codec::replace_invalid_utf8(message);
+    answer({false, std::move(message)});
+  }
 
  private:
   void answer(CommandReply reply) {

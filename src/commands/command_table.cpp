@@ -537,7 +537,7 @@ const std::array<CommandSpec, kCommandCount> kTable{{
     {"load_ear_training_progress", S, &load_ear_training_progress, {}},
     {"record_ear_training_session", S, &record_ear_training_session, {}},
     {"reset_ear_training_progress", S, &reset_ear_training_progress, {}},
-    {"save_pdf_report", S, &save_pdf_report, {}},
+    {"save_pdf_report", S, &save_pdf_report, {}, "bytes"},
     {"save_analysis_report", S, &save_analysis_report, {}},
     {"save_analysis_json_report", S, &save_analysis_json_report, {}},
     {"read_analysis_json_report", S, &read_analysis_json_report, {}},

@@ -23,6 +23,8 @@ struct CommandSpec {
   CommandHandler handler;
   // For an asynchronous command: the text before the reason when its worker itself fails.
   std::string_view task_failure_prefix;
+  // The argument that carries a file's bytes (a list of integers 0 to 255), read straight into bytes.
+  std::string_view byte_array_key = {};
 };
 
 inline constexpr std::size_t kCommandCount = 74;

@@ -4,20 +4,30 @@
 
 #include <exception>
 #include <memory>
+#include <new>
+#include <span>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "codec/args/payload_reader.h"
 #include "codec/json_reader.h"
+#include "codec/utf8_text.h"
 #include "commands/command_table.h"
 
 namespace sonvira::commands {
 namespace {
 
+std::string not_enough_memory_text(std::string_view name) {
+  return fmt::format("Not enough memory to carry out command {}.", name);
+}
+
 // Runs a handler and makes sure the call is answered exactly once, whatever the handler did.
 void run_handler(const CommandSpec& spec, Call& call, std::string_view failure_prefix) {
   try {
     spec.handler(call);
+  } catch (const std::bad_alloc&) {
+    call.reject(fmt::format("{}{}", failure_prefix, not_enough_memory_text(spec.name)));
   } catch (const std::exception& e) {
     call.reject(fmt::format("{}{}", failure_prefix, e.what()));
   } catch (...) {
@@ -63,17 +73,29 @@ std::string unknown_command_text(std::string_view name) {
 
 void invoke_command(CommandEnv& env, std::string name, std::optional<std::string_view> payload_json,
                     ReplyFn reply) {
-  Payload payload = RawBytes{};
-  if (payload_json) {
-    codec::JsonParseResult parsed = codec::parse_json(*payload_json);
-    if (parsed.ok) {
-      payload = std::move(parsed.value);
-    } else {
-      payload = RawBytes{std::vector<std::uint8_t>(payload_json->begin(), payload_json->end())};
-    }
+  const CommandSpec* spec = find_command(name);
+  if (spec == nullptr) {
+    std::string text = unknown_command_text(name);
+    codec::replace_invalid_utf8(text);
+    return reply({false, std::move(text)});
   }
-  Invoke invoke{name, std::move(payload), reply};
-  if (!dispatch_command(env, std::move(invoke))) reply({false, unknown_command_text(name)});
+  // A payload too large to be held is refused like any other input; the process and the next command go on.
+  // Once the invoke is handed over, its handler answers it (allocation failures included).
+  std::optional<Invoke> invoke;
+  try {
+    Payload payload = RawBytes{};
+    if (payload_json) {
+      const std::string_view byte_key = spec->byte_array_key;
+      const std::span<const std::string_view> byte_keys(&byte_key, byte_key.empty() ? 0 : 1);
+      codec::CommandArguments read;
+      if (codec::read_command_arguments(*payload_json, byte_keys, read))
+        payload = JsonArguments(std::move(read));
+    }
+    invoke.emplace(Invoke{name, std::move(payload), reply});
+  } catch (const std::bad_alloc&) {
+    return reply({false, not_enough_memory_text(spec->name)});
+  }
+  dispatch_command(env, std::move(*invoke));
 }
 
 }  // namespace sonvira::commands

@@ -2,17 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 #include <fmt/format.h>
 
+#include "codec/json_reader.h"
+#include "codec/json_writer.h"
+#include "codec/utf8_text.h"
 #include "commands/command_table.h"
 #include "commands/events.h"
+#include "commands/reports.h"
+#include "platform/temp_folder.h"
 
 namespace sonvira::commands {
 namespace {
@@ -103,6 +115,8 @@ TEST(Dispatch, UnknownNamesAreRejectedWithTheShellsText) {
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(reply.text, fmt::format("Command {} not found", name));
   }
+  // A name that is no UTF-8 (a web page's request path may be any bytes) is named with U+FFFD.
+  EXPECT_EQ(shell.call("load_\xFF", "{}").text, "Command load_\xEF\xBF\xBD not found");
   // dispatch_command itself answers false and leaves the call unanswered.
   CommandEnv env{shell.context, shell.app};
   bool replied = false;
@@ -328,6 +342,153 @@ TEST(Dispatch, ARawBytesPayloadFailsForEverySentArgument) {
       "invalid args `projectId` for command `set_track_project_reference_entry`: command "
       "set_track_project_reference_entry expected a value for key projectId but the IPC call used a bytes "
       "payload");
+}
+
+// A file name on Linux is any bytes; a reply is always valid JSON text, each ill-formed sequence of such a
+// name replaced by U+FFFD.
+TEST(Dispatch, AFolderScanWithALatin1FileNameAnswersValidJson) {
+  platform::testing::TempFolder folder;
+  platform::testing::write_bytes(folder / "caf\xE9 \xF0\x9F\x8E.wav", "RIFF");
+  TestShell shell;
+  std::string args;
+  codec::append_json_text(args, folder.path());
+  const CommandReply reply = shell.call("scan_audio_folder", "{\"path\":" + args + "}");
+  ASSERT_TRUE(reply.ok) << reply.text;
+  EXPECT_TRUE(codec::is_utf8(reply.text));
+  const codec::JsonParseResult parsed = codec::parse_json(reply.text);
+  ASSERT_TRUE(parsed.ok) << reply.text;
+  const codec::JsonValue& file = parsed.value.find("files")->as_list().at(0);
+  // The scan names each byte that is no UTF-8 by one U+FFFD.
+  EXPECT_EQ(file.find("fileName")->as_text(), "caf\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.wav");
+}
+
+// The text of a save_pdf_report call whose bytes are `bytes` written as the page writes them.
+std::string pdf_call(const std::string& path, std::string_view bytes) {
+  std::string text = "{\"path\":";
+  codec::append_json_text(text, path);
+  text += ",\"bytes\":[";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i != 0) text += ',';
+    text += std::to_string(static_cast<unsigned char>(bytes[i]));
+  }
+  return text + "]}";
+}
+
+// A file's bytes are read straight into bytes with the refusals of a list of values: the boundaries of an
+// element, the forms a list may take, a key named twice, and the size limit of the body just past it.
+TEST(Dispatch, ByteArraysAreReadStraightIntoBytesWithTheRefusalsOfValues) {
+  platform::testing::TempFolder folder;
+  const std::string path = folder / "r.pdf";
+  const std::string prefix = R"({"path":")" + path + R"(","bytes":)";
+  const std::string wrapped = "invalid args `bytes` for command `save_pdf_report`: ";
+  struct Case {
+    std::string bytes;   // the JSON text of the argument
+    std::string answer;  // the rejection, or the saved path
+  };
+  const std::string pdf = "37,80,68,70,45";  // "%PDF-"
+  const std::vector<Case> cases{
+      {"[" + pdf + ",0,255,9,10]", path},
+      {" [ " + pdf + " ,\n0 , 255 ,\t9,10 ] ", path},
+      {"[" + pdf + ",0,255,256]", wrapped + "invalid value: integer `256`, expected u8"},
+      {"[" + pdf + ",1000,0,0]", wrapped + "invalid value: integer `1000`, expected u8"},
+      {"[" + pdf + ",-1,0,0]", wrapped + "invalid value: integer `-1`, expected u8"},
+      {"[" + pdf + ",1.0,0,0]", wrapped + "invalid type: floating point `1.0`, expected u8"},
+      {"[" + pdf + ",1e2,0,0]", wrapped + "invalid type: floating point `100.0`, expected u8"},
+      {"[" + pdf + ",\"a\",0,0]", wrapped + "invalid type: string \"a\", expected u8"},
+      {"[" + pdf + ",[1],0,0]", wrapped + "invalid type: sequence, expected u8"},
+      {"[" + pdf + ",null,256]", wrapped + "invalid type: null, expected u8"},  // the first refusal counts
+      {"[]", "PDF report content is invalid."},
+      {"\"%PDF-abc\"", wrapped + "invalid type: string \"%PDF-abc\", expected a sequence"},
+      {"[1,2,3], \"bytes\": \"x\"", wrapped + "invalid type: string \"x\", expected a sequence"},
+      {"\"x\", \"bytes\": [" + pdf + ",1,2,3]", path},  // a key named twice keeps its last value
+      // Text that is no JSON at all makes the call a raw-bytes call, as any other command's.
+      {"[" + pdf + ",01,0,0]",
+       "invalid args `path` for command `save_pdf_report`: command save_pdf_report "
+       "expected a value for key path but the IPC call used a bytes payload"},
+      {"[" + pdf + ",0,0,]",
+       "invalid args `path` for command `save_pdf_report`: command save_pdf_report "
+       "expected a value for key path but the IPC call used a bytes payload"},
+  };
+  TestShell shell;
+  for (const Case& c : cases) {
+    const CommandReply reply = shell.call("save_pdf_report", prefix + c.bytes + "}");
+    EXPECT_EQ(reply.ok ? codec::parse_json(reply.text).value.as_text() : reply.text, c.answer) << c.bytes;
+  }
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(platform::testing::read_bytes(path), "%PDF-\x01\x02\x03");
+
+  std::string largest(kPdfReportMaxBytes, '\0');
+  largest.replace(0, 5, "%PDF-");
+  for (std::size_t i = 5; i < largest.size(); ++i) largest[i] = static_cast<char>(i * 7);
+  CommandReply reply = shell.call("save_pdf_report", pdf_call(path, largest));
+  ASSERT_TRUE(reply.ok) << reply.text;
+  EXPECT_EQ(platform::testing::read_bytes(path), largest);
+  largest.push_back('x');
+  reply = shell.call("save_pdf_report", pdf_call(path, largest));
+  EXPECT_EQ(reply.text, "PDF report content is too large.");
+}
+
+// An input that cannot be held in memory answers an error, and the process and its next command go on.
+// The test runs again as a fresh process (whose heap holds nothing freed by earlier tests) with its address
+// space limited just above what it uses.
+TEST(Dispatch, ACommandWhoseInputCannotBeHeldAnswersAnErrorAndTheProcessLives) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves far more address space than any limit";
+#else
+  const char* folder_of_child = std::getenv("SONVIRA_LOW_MEMORY_FOLDER");
+  if (folder_of_child != nullptr) {
+    const std::string folder = folder_of_child;
+    std::string pdf(4u << 20, 'p');
+    pdf.replace(0, 5, "%PDF-");
+    const std::string pdf_text = pdf_call(folder + "/r.pdf", pdf);
+    const std::string html_text =
+        R"({"path":")" + folder + R"(/r.html","content":")" + std::string(48u << 20, 'h') + "\"}";
+    TestShell shell;
+    long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    const rlim_t before = limit.rlim_cur;
+    limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (2u << 20);
+    ::setrlimit(RLIMIT_AS, &limit);
+    const CommandReply pdf_reply = shell.call("save_pdf_report", pdf_text);
+    const CommandReply html_reply = shell.call("save_analysis_report", html_text);
+    limit.rlim_cur = before;
+    ::setrlimit(RLIMIT_AS, &limit);
+    const CommandReply next = shell.call("cancel_audio_analysis", R"({"jobId":"x"})");
+    const bool as_expected =
+        pdf_reply.text == "Not enough memory to carry out command save_pdf_report." &&
+        html_reply.text == "Not enough memory to carry out command save_analysis_report." && next.ok &&
+        next.text == "false";
+    if (!as_expected) {
+      std::fprintf(stderr, "%.200s | %.200s | %.200s\n", pdf_reply.text.c_str(), html_reply.text.c_str(),
+                   next.text.c_str());
+    }
+    std::fflush(nullptr);
+    ::_exit(as_expected ? 0 : 1);
+  }
+
+  platform::testing::TempFolder folder;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::setenv("SONVIRA_LOW_MEMORY_FOLDER", folder.path().c_str(), 1);
+    ::execl("/proc/self/exe", "/proc/self/exe",
+            "--gtest_filter=Dispatch.ACommandWhoseInputCannotBeHeldAnswersAnErrorAndTheProcessLives",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal "
+                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder / "r.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "r.html"));
+#endif
 }
 
 TEST(Dispatch, SyncCommandsAnswerOnTheCallingThreadAndAsyncOnesOnTheMainThreadAfterAWorker) {

@@ -1,9 +1,14 @@
 #include "commands/reports.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -76,6 +81,61 @@ TEST_F(Reports, NoSaveOrReadWaitsOnAFifo) {
                   .error()
                   .starts_with("Could not save JSON report: "));
   EXPECT_EQ(read_analysis_json_report(folder / "a.json").error(), "JSON report path is not a regular file.");
+}
+
+// A save that fails part-way (here the file-size limit stands in for a full disk) leaves the older report
+// exactly as it was and no temporary file; the replacement of a link writes through to its file; an
+// existing file keeps its permissions.
+TEST_F(Reports, AFailedSaveKeepsTheOlderReportAndLeavesNoTemporary) {
+  const std::string pdf = folder / "r.pdf";
+  const std::string html = folder / "r.html";
+  const std::string json = folder / "r.json";
+  write_bytes(pdf, "%PDF-older");
+  write_bytes(html, "<p>older</p>");
+  write_bytes(json, kReport);
+  const std::string big_report =
+      R"({"reportType":"sonvira.analysis-report","reportSchemaVersion":1,"entry":{"x":")" +
+      std::string(8192, 'a') + "\"}}";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const auto a = save_pdf_report(pdf, pdf_bytes(8192));
+    const auto b = save_analysis_report(html, std::string(8192, 'h'));
+    const auto c = save_analysis_json_report(json, big_report);
+    const bool as_expected = !a && a.error() == "Could not save PDF report: File too large (os error 27)" &&
+                             !b && b.error().starts_with("Could not save report: File too large") && !c &&
+                             c.error().starts_with("Could not save JSON report: File too large");
+    ::_exit(as_expected ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_bytes(pdf), "%PDF-older");
+  EXPECT_EQ(read_bytes(html), "<p>older</p>");
+  EXPECT_EQ(read_bytes(json), kReport);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 3);
+
+  ::chmod(pdf.c_str(), 0600);
+  ASSERT_TRUE(save_pdf_report(pdf, pdf_bytes(16)));
+  EXPECT_EQ(read_bytes(pdf), "%PDF-xxxxxxxxxxx");
+  EXPECT_EQ(std::filesystem::status(pdf).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  std::filesystem::create_directory(folder / "real");
+  write_bytes(folder / "real/target.html", "<p>older</p>");
+  std::filesystem::create_symlink(folder / "real/target.html", folder / "link.html");
+  ASSERT_TRUE(save_analysis_report(folder / "link.html", "<p>new</p>"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.html"));
+  EXPECT_EQ(read_bytes(folder / "real/target.html"), "<p>new</p>");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "real"), {}), 1);
+
+  std::filesystem::create_directory(folder / "d.pdf");
+  EXPECT_EQ(save_pdf_report(folder / "d.pdf", pdf_bytes(8)).error(),
+            "Could not save PDF report: Is a directory (os error 21)");
 }
 
 TEST_F(Reports, HtmlChecksAndWritesUntrimmedContent) {

@@ -7,6 +7,7 @@
 #include "platform/fault_injecting_file_system.h"
 #include "platform/temp_folder.h"
 #include "store/legacy_migration.h"
+#include "store/store_paths.h"
 
 namespace sonvira::store {
 namespace {

@@ -262,15 +262,17 @@ class Window {
         return;
       }
       GPtr<JSCValue> args(jsc_value_object_get_property(value, "args"));
-      std::optional<std::string> payload;
+      // The arguments' JSON text is read where JSC wrote it (the dispatcher reads it before it returns).
+      GString_ json;
+      std::optional<std::string_view> payload;
       if (args && !jsc_value_is_undefined(args.get())) {
-        GString_ json(jsc_value_to_json(args.get(), 0));
-        if (json) payload = std::string(json.get());
+        json = GString_(jsc_value_to_json(args.get(), 0));
+        if (json) payload = std::string_view(json.get());
       } else {
         payload = "{}";
       }
       commands::CommandEnv env{context_, app_};
-      commands::invoke_command(env, *name, payload ? std::optional<std::string_view>(*payload) : std::nullopt,
+      commands::invoke_command(env, *name, payload,
                                [reply](commands::CommandReply result) { reply->answer(result); });
       return;
     }

@@ -343,7 +343,10 @@ void WebShell::State::install_routes() {
   server.Post(R"(/__sonvira/invoke/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
     std::string name = httplib::detail::decode_url(req.matches[1].str(), false);
     std::optional<std::string> payload;
-    if (req.get_header_value("Content-Type") != "application/octet-stream") payload = req.body;
+    // The body (up to 64 MiB of text for a PDF) is moved, not copied: the server made the request for this
+    // handler alone and only hands it on as const.
+    if (req.get_header_value("Content-Type") != "application/octet-stream")
+      payload = std::move(const_cast<std::string&>(req.body));
     res.set_content(envelope(call(std::move(name), std::move(payload))), "application/json");
   });
 
