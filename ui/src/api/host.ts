@@ -6,12 +6,20 @@ import {
   destroy_window as bridge_destroy_window,
   error_text as bridge_error_text,
   invoke_command as bridge_invoke_command,
+  is_cancellation_error as bridge_is_cancellation_error,
   is_desktop_shell as bridge_is_desktop_shell,
+  listen_analysis_progress as bridge_listen_analysis_progress,
   listen_close_requested as bridge_listen_close_requested,
+  listen_drag_drop as bridge_listen_drag_drop,
   map_error_message as bridge_map_error_message,
+  pick_audio_file as bridge_pick_audio_file,
+  pick_folder as bridge_pick_folder,
 } from "../bridge";
+import type { DragDropPayload, JobProgressPayload } from "../bridge";
 import { translate } from "../i18n/translate";
 import type { AppLanguage } from "../types/records";
+
+export type { DragDropPayload, JobProgressPayload };
 
 export type CommandArgs = Readonly<Record<string, unknown>>;
 
@@ -46,4 +54,29 @@ export function error_text(value: unknown): string {
 /** The message to show for a rejection, in the interface language. */
 export function map_error_message(language: AppLanguage | string, value: unknown): string {
   return bridge_map_error_message(language, value, translate);
+}
+
+/** Whether a rejection is a cancellation (its text contains "cancelled"). */
+export function is_cancellation_error(value: unknown): boolean {
+  return bridge_is_cancellation_error(value);
+}
+
+/** Follows "analysis-progress" of every analysis job; resolves to the unlisten function. */
+export function listen_analysis_progress(handler: (payload: JobProgressPayload) => void): Promise<() => void> {
+  return bridge_listen_analysis_progress(handler);
+}
+
+/** Follows file drags over the window; resolves to the unlisten function. */
+export function listen_drag_drop(handler: (payload: DragDropPayload) => void): Promise<() => void> {
+  return bridge_listen_drag_drop(handler);
+}
+
+/** The native dialog for one audio file: its path, or null when closed without a choice. */
+export function pick_audio_file(title?: string): Promise<string | null> {
+  return bridge_pick_audio_file(title);
+}
+
+/** The native dialog for one folder: its path, or null. */
+export function pick_folder(title?: string): Promise<string | null> {
+  return bridge_pick_folder(title);
 }

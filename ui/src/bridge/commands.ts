@@ -1,5 +1,6 @@
-// Commands by name, and the typed wrappers of the check road. Every wrapper passes its arguments under the
-// command's camelCase keys and returns the command's promise unchanged (a rejection is the backend's text).
+// Commands by name and the backend's events. The typed wrappers of the commands live in ../api; the ones
+// still here pass their arguments under the command's camelCase keys and return the command's promise
+// unchanged (a rejection is the backend's text).
 
 import { host_invoke, host_listen, is_desktop_shell } from "./host";
 
@@ -37,34 +38,6 @@ export function listen_spectrum_progress(handler: (payload: JobProgressPayload) 
   return listen_event<JobProgressPayload>("spectrum-progress", (event) => handler(event.payload));
 }
 
-export function load_recent_files<T = unknown>(): Promise<T> {
-  return invoke_command<T>("load_recent_files");
-}
-export function add_recent_file<T = unknown>(path: string): Promise<T> {
-  return invoke_command<T>("add_recent_file", { path });
-}
-export function open_recent_file<T = unknown>(path: string): Promise<T> {
-  return invoke_command<T>("open_recent_file", { path });
-}
-export function load_current_session<T = unknown>(): Promise<T> {
-  return invoke_command<T>("load_current_session");
-}
-export function clear_current_session<T = unknown>(): Promise<T> {
-  return invoke_command<T>("clear_current_session");
-}
-export function inspect_audio_file<T = unknown>(path: string): Promise<T> {
-  return invoke_command<T>("inspect_audio_file", { path });
-}
-export function analyze_audio_file<T = unknown>(jobId: string, path: string): Promise<T> {
-  return invoke_command<T>("analyze_audio_file", { jobId, path });
-}
-/** True when the job was running. */
-export function cancel_audio_analysis(jobId: string): Promise<boolean> {
-  return invoke_command<boolean>("cancel_audio_analysis", { jobId });
-}
 export function compare_audio_spectrum<T = unknown>(jobId: string, aPath: string, bPath: string): Promise<T> {
   return invoke_command<T>("compare_audio_spectrum", { jobId, aPath, bPath });
-}
-export function scan_audio_folder<T = unknown>(path: string): Promise<T> {
-  return invoke_command<T>("scan_audio_folder", { path });
 }

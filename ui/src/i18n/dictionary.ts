@@ -1,10 +1,18 @@
 import type { TextFamily } from "./family";
+import { analyzerTexts } from "./texts/analyzer";
 import { appTexts } from "./texts/app";
+import { audioIntakeTexts } from "./texts/audioIntake";
+import { batchTexts } from "./texts/batch";
+import { audioMetadataTexts } from "./texts/audioMetadata";
 import { commandTexts } from "./texts/command";
 import { commandPaletteTexts } from "./texts/commandPalette";
 import { errorTexts } from "./texts/error";
+import { exportCheckerTexts } from "./texts/exportChecker";
+import { musicalTexts } from "./texts/musical";
 import { onboardingTexts } from "./texts/onboarding";
+import { problemMapTexts } from "./texts/problemMap";
 import { projectsTexts } from "./texts/projects";
+import { recentTexts } from "./texts/recent";
 import { referenceTexts } from "./texts/reference";
 import { reportTexts } from "./texts/report";
 import { sectionTexts } from "./texts/section";
@@ -23,6 +31,14 @@ const families = [
   reportTexts,
   settingsTexts,
   onboardingTexts,
+  audioIntakeTexts,
+  recentTexts,
+  batchTexts,
+  audioMetadataTexts,
+  analyzerTexts,
+  exportCheckerTexts,
+  problemMapTexts,
+  musicalTexts,
 ] as const;
 
 type FamilyKeys<F> = F extends TextFamily<infer K> ? K : never;

@@ -6,6 +6,7 @@ import type {
   AnalysisHistoryEntry,
   AppLanguage,
   AppSettings,
+  AudioAnalysisResult,
   AudioFileInfo,
   ReferencePlayerSettings,
 } from "../types/records";
@@ -33,7 +34,7 @@ export interface ProjectOpenRequest {
 export interface AnalyzerSessionSnapshot {
   path: string;
   targetId: string;
-  result: unknown;
+  result: AudioAnalysisResult;
   historyEntry: AnalysisHistoryEntry | null;
 }
 

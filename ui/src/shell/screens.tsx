@@ -1,4 +1,5 @@
 import type { ReactNode } from "react";
+import { AnalyzerWorkspace } from "../check/AnalyzerWorkspace";
 import type { SectionId } from "../i18n/translate";
 import type { ShellScreenContext } from "./screenProps";
 
@@ -7,4 +8,6 @@ import type { ShellScreenContext } from "./screenProps";
  * screen is not wired in yet shows the empty frame body. Each screen family replaces its line
  * with its component, e.g. `analyzer: (context) => <AnalyzerWorkspace {...context.analyzer} />`.
  */
-export const SCREENS: Readonly<Partial<Record<SectionId, (context: ShellScreenContext) => ReactNode>>> = {};
+export const SCREENS: Readonly<Partial<Record<SectionId, (context: ShellScreenContext) => ReactNode>>> = {
+  analyzer: (context) => <AnalyzerWorkspace {...context.analyzer} />,
+};

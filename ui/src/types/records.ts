@@ -59,10 +59,210 @@ export interface AudioFileInfo {
   sampleFrames: number | null;
 }
 
-/**
- * A stored check. The fields the shell itself touches are typed; the screens that own the
- * history and the assessment refine the rest.
- */
+// ---- Analysis results, as `analyze_audio_file` answers them and history entries store them ----
+
+/** One point of the level overview (at most 180 per result, in time order). */
+export interface AudioOverviewPoint {
+  startSeconds: number;
+  endSeconds: number;
+  peakDbfs: number;
+  rmsDbfs: number;
+}
+
+export type IssueMarkerKind =
+  | "sampleClipping"
+  | "phaseRisk"
+  | "dcOffset"
+  | "channelImbalance"
+  | "leadingSilence"
+  | "trailingSilence"
+  | "abruptStart"
+  | "abruptEnd";
+
+export type IssueMarkerSeverity = "warning" | "info";
+
+/** A measured moment worth a listen: value and threshold are in the unit of its kind. */
+export interface AudioIssueMarker {
+  kind: IssueMarkerKind;
+  severity: IssueMarkerSeverity;
+  startSeconds: number;
+  endSeconds: number;
+  value: number | null;
+  threshold: number | null;
+}
+
+export interface BpmEstimate {
+  value: number;
+  confidence: number;
+  alternatives: number[];
+}
+
+export type KeyTonic =
+  | "c"
+  | "cSharp"
+  | "d"
+  | "dSharp"
+  | "e"
+  | "f"
+  | "fSharp"
+  | "g"
+  | "gSharp"
+  | "a"
+  | "aSharp"
+  | "b";
+
+export type MusicalMode = "major" | "minor";
+
+export interface KeyCandidate {
+  tonic: KeyTonic;
+  mode: MusicalMode;
+}
+
+export interface KeyEstimate {
+  tonic: KeyTonic;
+  mode: MusicalMode;
+  confidence: number;
+  alternative: KeyCandidate | null;
+}
+
+export type LoopInspectionStatus = "goodCandidate" | "attention" | "tempoUnavailable" | "notApplicable";
+
+export interface LoopInspectionResult {
+  status: LoopInspectionStatus;
+  nearestBeats: number | null;
+  nearestBars: number | null;
+  timingDriftMs: number | null;
+  timingToleranceMs: number | null;
+  boundaryDiscontinuity: number;
+  boundaryThreshold: number;
+  boundaryRisk: boolean;
+}
+
+export interface EnergyProfileSegment {
+  startSeconds: number;
+  endSeconds: number;
+  rmsDbfs: number;
+  relativeEnergy: number;
+}
+
+export interface EnergyProfile {
+  segments: EnergyProfileSegment[];
+  dynamicRangeDb: number;
+  peakSegmentIndex: number;
+}
+
+export interface TransientProfileSegment {
+  startSeconds: number;
+  endSeconds: number;
+  eventCount: number;
+  relativeDensity: number;
+}
+
+export interface TransientProfile {
+  segments: TransientProfileSegment[];
+  eventsPerSecond: number;
+  totalEvents: number;
+}
+
+/** Tempo, key, loop and movement estimates over the first 180 s at most. */
+export interface MusicalAnalysisResult {
+  analyzedSeconds: number;
+  bpm: BpmEstimate | null;
+  key: KeyEstimate | null;
+  loopInspector: LoopInspectionResult;
+  energyProfile: EnergyProfile | null;
+  transientProfile: TransientProfile | null;
+}
+
+/** The measurements of one file. Levels are already rounded by the backend; the interface only formats them. */
+export interface AudioAnalysisResult {
+  sampleRate: number;
+  channels: number;
+  sampleFrames: number;
+  durationSeconds: number;
+  samplePeak: number;
+  samplePeakDbfs: number;
+  rms: number;
+  rmsDbfs: number;
+  integratedLufs: number | null;
+  truePeak: number;
+  truePeakDbtp: number;
+  truePeakOversamplingFactor: number;
+  loudnessRangeLu: number | null;
+  stereoCorrelation: number | null;
+  overview: AudioOverviewPoint[];
+  issueMarkers: AudioIssueMarker[];
+  musicalAnalysis: MusicalAnalysisResult | null;
+}
+
+// ---- Analysis history ----
+
+/** The stored form of `AudioFileInfo`: the same twelve keys. */
+export type HistoryAudioFileInfo = AudioFileInfo;
+
+export type RuleSeverity = "positive" | "warning" | "critical";
+
+/** One triggered assessment rule, stored exactly as sent. */
+export interface HistoryRuleResult {
+  id: string;
+  metric: string;
+  severity: RuleSeverity | string;
+  messageKey: string;
+  scoreImpact: number;
+  actualValue: number | string | null;
+  expected: string;
+  rationale: string;
+}
+
+export type ExportFindingSeverity = "pass" | "warning" | "info";
+
+export type ExportFindingCategory =
+  | "format"
+  | "codec"
+  | "sampleRate"
+  | "bitDepth"
+  | "channels"
+  | "duration"
+  | "fileSize"
+  | "metadata";
+
+export interface HistoryExportFinding {
+  id: string;
+  category: ExportFindingCategory | string;
+  severity: ExportFindingSeverity | string;
+  messageKey: string;
+  replacements: Record<string, string>;
+}
+
+export type ExportCheckStatus = "pass" | "attention";
+
+export interface HistoryExportCheck {
+  status: ExportCheckStatus | string;
+  passedCount: number;
+  warningCount: number;
+  findings: HistoryExportFinding[];
+}
+
+export type AssessmentStatus = "excellent" | "improve" | "needsWork";
+
+/** A check as `add_analysis_history_entry` takes it: the backend adds `id` and `createdAtMs`. */
+export interface NewAnalysisHistoryEntry {
+  path: string;
+  fileName: string;
+  format: string;
+  targetId: string;
+  score: number;
+  status: AssessmentStatus | string;
+  analysis: AudioAnalysisResult;
+  fileInfo: HistoryAudioFileInfo;
+  triggeredRules: HistoryRuleResult[];
+  primaryRecommendationKey: string | null;
+  exportCheck: HistoryExportCheck;
+  appVersion: string;
+  scoringVersion: string;
+}
+
+/** A stored check, newest first in every history answer. */
 export interface AnalysisHistoryEntry {
   id: string;
   path: string;
@@ -70,11 +270,21 @@ export interface AnalysisHistoryEntry {
   format: string;
   targetId: string;
   score: number;
-  status: string;
+  status: AssessmentStatus | string;
   createdAtMs: number;
-  analysis: unknown;
-  fileInfo: AudioFileInfo | null;
-  [key: string]: unknown;
+  analysis: AudioAnalysisResult;
+  fileInfo: HistoryAudioFileInfo | null;
+  triggeredRules: HistoryRuleResult[];
+  primaryRecommendationKey: string | null;
+  exportCheck: HistoryExportCheck | null;
+  appVersion: string;
+  scoringVersion: string;
+}
+
+/** Whether a stored path names an existing file, as the path-check commands answer. */
+export interface PathAvailability {
+  path: string;
+  available: boolean;
 }
 
 export interface TrackProject {
@@ -83,4 +293,23 @@ export interface TrackProject {
   notes: string;
   notesUpdatedAtMs: number;
   [key: string]: unknown;
+}
+
+/** One supported audio file that `scan_audio_folder` listed. */
+export interface ScannedAudioFile {
+  path: string;
+  fileName: string;
+  /** Lower-cased, without the dot. */
+  extension: string;
+  fileSizeBytes: number;
+}
+
+/** The supported files directly in one folder (at most 500, sorted), with counts of everything else. */
+export interface FolderScanResult {
+  folderPath: string;
+  files: ScannedAudioFile[];
+  supportedCount: number;
+  unsupportedCount: number;
+  skippedCount: number;
+  truncated: boolean;
 }

@@ -1,0 +1,135 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { useState } from "react";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import type { AnalyzerSessionSnapshot } from "../shell/screenProps";
+import type { AnalysisHistoryEntry, AudioFileInfo } from "../types/records";
+import { analysis, fileInfo } from "./testResults";
+
+// The command channel is faked at the host module; the screen, its panels, the assessment and the
+// wrappers are the real code. A small shell holds the selected file and the snapshot as AppShell does.
+const host = vi.hoisted(() => ({
+  desktop: true,
+  calls: [] as { name: string; args: Record<string, unknown> }[],
+  handlers: new Map<string, (args: Record<string, unknown>) => unknown>(),
+  progress: null as null | ((payload: { jobId: string; progress: number }) => void),
+}));
+
+vi.mock("../api/host", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("../api/host")>();
+  return {
+    ...actual,
+    is_desktop_shell: () => host.desktop,
+    invoke_command: (name: string, args: Record<string, unknown> = {}) => {
+      host.calls.push({ name, args });
+      const handler = host.handlers.get(name);
+      if (!handler) return Promise.reject(`Command ${name} not found`);
+      try {
+        return Promise.resolve(handler(args));
+      } catch (error) {
+        return Promise.reject(error);
+      }
+    },
+    listen_analysis_progress: (handler: typeof host.progress) => {
+      host.progress = handler;
+      return Promise.resolve(() => undefined);
+    },
+    listen_drag_drop: () => Promise.resolve(() => undefined),
+    map_error_message: (_language: string, error: unknown) => String(error),
+  };
+});
+
+const { AnalyzerWorkspace } = await import("./AnalyzerWorkspace");
+
+const track = fileInfo({ path: "/music/track.wav", fileName: "track.wav" });
+
+function Shell({ initial }: { initial: AudioFileInfo | null }) {
+  const [selected, setSelected] = useState<AudioFileInfo | null>(initial);
+  const [snapshot, setSnapshot] = useState<AnalyzerSessionSnapshot | null>(null);
+  return (
+    <AnalyzerWorkspace
+      dialogRequest={0}
+      selectedAudioInfo={selected}
+      language="en"
+      showTechnicalDetailsByDefault={false}
+      recentRevision={0}
+      sessionSnapshot={snapshot}
+      onAudioInfoChange={setSelected}
+      onSessionSnapshotChange={setSnapshot}
+      onOpenInReference={() => undefined}
+      onOpenProjects={() => undefined}
+      onAnalysisComplete={() => undefined}
+      onStatusChange={() => undefined}
+    />
+  );
+}
+
+const settle = () =>
+  act(async () => {
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  });
+
+const commands = () => host.calls.map((call) => call.name);
+
+beforeEach(() => {
+  host.desktop = true;
+  host.calls = [];
+  host.handlers.clear();
+  host.progress = null;
+});
+
+describe("AnalyzerWorkspace", () => {
+  it("outside the desktop shell shows a finished check but neither loads nor saves history", async () => {
+    host.desktop = false;
+    host.handlers.set("analyze_audio_file", () => analysis());
+    render(<Shell initial={track} />);
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Check Track" }));
+    await settle();
+    expect(document.querySelector(".analysis-results")).not.toBeNull();
+    expect(commands()).toEqual(["analyze_audio_file"]);
+    expect(screen.getByText("No saved checks yet")).toBeTruthy();
+  });
+
+  it("saves the finished check and follows only its own job's progress", async () => {
+    let finish: (value: unknown) => void = () => undefined;
+    host.handlers.set("load_analysis_history", () => []);
+    host.handlers.set("check_analysis_history_paths", (args) =>
+      (args.paths as string[]).map((path) => ({ path, available: true })),
+    );
+    host.handlers.set("analyze_audio_file", () => new Promise((resolve) => (finish = resolve)));
+    host.handlers.set("add_analysis_history_entry", (args) => [
+      { ...(args.entry as object), id: "saved-1", createdAtMs: 1_700_000_000_000 } as AnalysisHistoryEntry,
+    ]);
+    render(<Shell initial={track} />);
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Check Track" }));
+    await settle();
+    const jobId = host.calls.find((call) => call.name === "analyze_audio_file")!.args.jobId as string;
+    expect(jobId).toMatch(/^analysis-\d+$/);
+    act(() => host.progress!({ jobId: "batch-analysis-1-0-0", progress: 0.9 }));
+    expect(screen.getByRole("progressbar").getAttribute("aria-valuenow")).toBe("0");
+    act(() => host.progress!({ jobId, progress: 0.42 }));
+    expect(screen.getByRole("progressbar").getAttribute("aria-valuenow")).toBe("42");
+    finish(analysis());
+    await settle();
+    const saved = host.calls.find((call) => call.name === "add_analysis_history_entry")!.args.entry as AnalysisHistoryEntry;
+    expect(saved).toMatchObject({ path: "/music/track.wav", targetId: "streaming", scoringVersion: "technical-score-1" });
+    expect(saved).not.toHaveProperty("id");
+    expect(screen.getByText("Result saved to local history")).toBeTruthy();
+    expect(screen.getByText("1 checks")).toBeTruthy();
+  });
+
+  it("a failed save keeps the result on screen and says so in the history panel", async () => {
+    host.handlers.set("load_analysis_history", () => []);
+    host.handlers.set("analyze_audio_file", () => analysis());
+    host.handlers.set("add_analysis_history_entry", () => {
+      throw "Unable to write the store.";
+    });
+    render(<Shell initial={track} />);
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Check Track" }));
+    await settle();
+    expect(document.querySelector(".analysis-results")).not.toBeNull();
+    expect(screen.getByText("The check finished, but its history entry could not be saved")).toBeTruthy();
+  });
+});

@@ -1,0 +1,365 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import { analyze_audio_file, cancel_audio_analysis } from "../api/audio";
+import {
+  add_analysis_history_entry,
+  clear_analysis_history,
+  delete_analysis_history_entry,
+  load_analysis_history,
+} from "../api/history";
+import { is_cancellation_error, is_desktop_shell, listen_analysis_progress, map_error_message } from "../api/host";
+import { inspect_audio_file } from "../api/session";
+import { AnalysisHistoryPanel } from "../history/AnalysisHistoryPanel";
+import { BatchAnalysisPanel } from "../history/BatchAnalysisPanel";
+import { translate, type TextKey } from "../i18n/translate";
+import type { UiTone } from "../shell/kit";
+import type { AnalyzerWorkspaceProps } from "../shell/screenProps";
+import type { AnalysisHistoryEntry, AudioAnalysisResult, AudioFileInfo } from "../types/records";
+import { AnalysisProgress } from "./AnalysisProgress";
+import { AnalysisResults } from "./AnalysisResults";
+import {
+  analysis_job_id,
+  analyzer_stage,
+  reconcile_selection,
+  snapshot_for_file,
+  type PendingHistoryAction,
+} from "./analyzerSession";
+import { assess_analysis, build_history_entry, find_previous_entry, history_entry_file_info } from "./assessment";
+import { get_delivery_target } from "./deliveryTargets";
+import { AudioIntake } from "./AudioIntake";
+import { CheckIntro } from "./CheckIntro";
+import { CheckNextActions } from "./CheckNextActions";
+import { CheckSetup } from "./CheckSetup";
+import { RecentTracks } from "./RecentTracks";
+
+const DEFAULT_TARGET = "streaming";
+
+/** The Track Check screen: choose a file and a target, run the check, read and keep the result. */
+export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
+  const { dialogRequest, selectedAudioInfo, language, showTechnicalDetailsByDefault, recentRevision, sessionSnapshot } = props;
+  const initial = snapshot_for_file(sessionSnapshot, selectedAudioInfo);
+
+  const [audioInfo, setAudioInfo] = useState<AudioFileInfo | null>(selectedAudioInfo);
+  const [result, setResult] = useState<AudioAnalysisResult | null>(initial?.result ?? null);
+  const [targetId, setTargetId] = useState(initial?.targetId ?? DEFAULT_TARGET);
+  const [progress, setProgress] = useState(initial ? 1 : 0);
+  const [isAnalyzing, setIsAnalyzing] = useState(false);
+  const [isBatchRunning, setIsBatchRunning] = useState(false);
+  const [showResults, setShowResults] = useState(initial !== null);
+  const [statusMessage, setStatusMessage] = useState(() => translate(language, "analyzer.ready"));
+  const [history, setHistory] = useState<AnalysisHistoryEntry[]>([]);
+  const [currentHistoryEntry, setCurrentHistoryEntry] = useState<AnalysisHistoryEntry | null>(initial?.historyEntry ?? null);
+  const [historyMessage, setHistoryMessage] = useState("");
+
+  const currentJob = useRef<string | null>(null);
+  const pendingAction = useRef<PendingHistoryAction | null>(null);
+  const batchRunning = useRef(false);
+  // The props of the latest render: a check that ends after the user left still reaches the shell.
+  const latest = useRef(props);
+  latest.current = props;
+
+  const report = useCallback((message: string, tone?: UiTone) => latest.current.onStatusChange(message, tone), []);
+  const text = useCallback((key: TextKey) => translate(latest.current.language, key), []);
+
+  const runCheck = useCallback(
+    async (file: AudioFileInfo | null, target: string) => {
+      if (batchRunning.current) {
+        setStatusMessage(text("batch.analysisBusy"));
+        report(text("batch.analysisBusy"), "warning");
+        return;
+      }
+      if (!file) {
+        setStatusMessage(text("app.selectAudioFirst"));
+        report(text("app.selectAudioFirst"), "warning");
+        return;
+      }
+      const jobId = analysis_job_id(Date.now());
+      currentJob.current = jobId;
+      latest.current.onSessionSnapshotChange(null);
+      setResult(null);
+      setProgress(0);
+      setIsAnalyzing(true);
+      setShowResults(true);
+      setStatusMessage(text("analyzer.started"));
+      report(text("analyzer.started"), "info");
+      try {
+        const analysis = await analyze_audio_file<AudioAnalysisResult>(jobId, file.path);
+        setResult(analysis);
+        setProgress(1);
+        setStatusMessage(text("analyzer.complete"));
+        report(text("analyzer.complete"), "success");
+        const assessment = assess_analysis({ analysis, audioInfo: file, targetId: target });
+        const entry = build_history_entry(file, analysis, assessment);
+        const provisional: AnalysisHistoryEntry = { ...entry, id: jobId, createdAtMs: Date.now() };
+        setCurrentHistoryEntry(provisional);
+        latest.current.onSessionSnapshotChange({ path: file.path, targetId: target, result: analysis, historyEntry: provisional });
+        latest.current.onAnalysisComplete();
+        if (is_desktop_shell()) {
+          try {
+            const saved = await add_analysis_history_entry(entry);
+            const stored = saved[0] ?? provisional;
+            setHistory(saved);
+            setCurrentHistoryEntry(stored);
+            latest.current.onSessionSnapshotChange({ path: file.path, targetId: target, result: analysis, historyEntry: stored });
+            setHistoryMessage(text("analyzer.historySaved"));
+          } catch {
+            setHistoryMessage(text("analyzer.historySaveFailed"));
+          }
+        }
+      } catch (failure) {
+        setStatusMessage(map_error_message(latest.current.language, failure));
+        if (is_cancellation_error(failure)) report(text("analyzer.cancelled"), "info");
+        else report(text("analyzer.failed"), "danger");
+      } finally {
+        currentJob.current = null;
+        setIsAnalyzing(false);
+      }
+    },
+    [report, text],
+  );
+
+  // The selected file, the kept snapshot and a pending history action decide what is shown.
+  useEffect(() => {
+    const outcome = reconcile_selection(selectedAudioInfo, sessionSnapshot, pendingAction.current, (id) => get_delivery_target(id).id);
+    setAudioInfo(selectedAudioInfo);
+    switch (outcome.kind) {
+      case "open":
+        pendingAction.current = null;
+        setTargetId(outcome.targetId);
+        setProgress(1);
+        setResult(outcome.result);
+        setShowResults(true);
+        setCurrentHistoryEntry(outcome.entry);
+        setStatusMessage(text("analyzer.historyOpened"));
+        latest.current.onSessionSnapshotChange(outcome.snapshot);
+        break;
+      case "repeat":
+        pendingAction.current = null;
+        setTargetId(outcome.targetId);
+        setProgress(0);
+        void runCheck(selectedAudioInfo, outcome.targetId);
+        break;
+      case "snapshot":
+        setResult(outcome.snapshot.result);
+        setTargetId(outcome.snapshot.targetId);
+        setCurrentHistoryEntry(outcome.snapshot.historyEntry);
+        setProgress(1);
+        setShowResults(true);
+        setStatusMessage(text("analyzer.complete"));
+        break;
+      case "none":
+        setResult(null);
+        setProgress(0);
+        setShowResults(false);
+        setCurrentHistoryEntry(null);
+        latest.current.onSessionSnapshotChange(null);
+        setStatusMessage(text(outcome.hasFile ? "analyzer.readySelected" : "analyzer.ready"));
+        break;
+    }
+  }, [selectedAudioInfo, sessionSnapshot, language, runCheck, text]);
+
+  // Progress of this screen's own job only.
+  useEffect(() => {
+    if (!is_desktop_shell()) return undefined;
+    let unlisten: (() => void) | null = null;
+    let released = false;
+    listen_analysis_progress((payload) => {
+      if (currentJob.current !== null && payload.jobId === currentJob.current) setProgress(payload.progress);
+    }).then(
+      (stop) => {
+        if (released) stop();
+        else unlisten = stop;
+      },
+      (failure: unknown) => {
+        if (released) return;
+        setStatusMessage(map_error_message(language, failure));
+        report(translate(language, "analyzer.progressUnavailable"), "warning");
+      },
+    );
+    return () => {
+      released = true;
+      unlisten?.();
+    };
+  }, [language, report]);
+
+  useEffect(() => {
+    if (!is_desktop_shell()) return undefined;
+    let current = true;
+    load_analysis_history().then(
+      (list) => {
+        if (current) setHistory(list);
+      },
+      () => {
+        if (current) setHistoryMessage(translate(language, "analyzer.historyFailed"));
+      },
+    );
+    return () => {
+      current = false;
+    };
+  }, [language]);
+
+  const chooseFile = (info: AudioFileInfo) => {
+    setAudioInfo(info);
+    latest.current.onAudioInfoChange(info);
+    latest.current.onSessionSnapshotChange(null);
+    setResult(null);
+    setProgress(0);
+    setShowResults(false);
+    setStatusMessage(text("analyzer.readyAnalyze"));
+  };
+
+  const changeTarget = (id: string) => {
+    setTargetId(id);
+    setResult(null);
+    setCurrentHistoryEntry(null);
+    latest.current.onSessionSnapshotChange(null);
+    setProgress(0);
+    setShowResults(false);
+    setStatusMessage(text("analyzer.readyAnalyze"));
+  };
+
+  const cancelCheck = async () => {
+    const jobId = currentJob.current;
+    if (jobId === null) return;
+    try {
+      await cancel_audio_analysis(jobId);
+    } catch {
+      return;
+    }
+    setStatusMessage(text("analyzer.cancelling"));
+    report(text("analyzer.cancelling"), "info");
+  };
+
+  const batchRunningChange = (running: boolean) => {
+    batchRunning.current = running;
+    setIsBatchRunning(running);
+  };
+
+  const openEntry = (entry: AnalysisHistoryEntry) => {
+    pendingAction.current = { entry, mode: "open" };
+    latest.current.onAudioInfoChange(history_entry_file_info(entry));
+  };
+
+  const repeatEntry = async (entry: AnalysisHistoryEntry) => {
+    if (batchRunning.current) {
+      setHistoryMessage(text("batch.analysisBusy"));
+      report(text("batch.analysisBusy"), "warning");
+      return;
+    }
+    try {
+      const info = await inspect_audio_file(entry.path);
+      pendingAction.current = { entry, mode: "repeat" };
+      latest.current.onAudioInfoChange(info);
+    } catch (failure) {
+      setHistoryMessage(map_error_message(language, failure));
+      report(text("analyzer.historyRepeatFailed"), "danger");
+    }
+  };
+
+  const changeHistory = async (confirmKey: TextKey, doneKey: TextKey, command: () => Promise<AnalysisHistoryEntry[]>) => {
+    if (!window.confirm(text(confirmKey))) return;
+    try {
+      setHistory(await command());
+      setHistoryMessage(text(doneKey));
+      report(text(doneKey), "success");
+    } catch (failure) {
+      setHistoryMessage(map_error_message(language, failure));
+      report(text("analyzer.historyFailed"), "danger");
+    }
+  };
+
+  const stage = analyzer_stage({ isAnalyzing, hasResult: result !== null, hasFile: audioInfo !== null });
+  const isBusy = isAnalyzing || isBatchRunning;
+  const previousEntry = currentHistoryEntry ? find_previous_entry(history, currentHistoryEntry) : null;
+
+  return (
+    <div className="analyzer-panel check-panel" data-stage={stage}>
+      {stage === "empty" ? <CheckIntro language={language} /> : null}
+      <AudioIntake
+        title={translate(language, "audioIntake.analyzerTitle")}
+        dialogRequest={dialogRequest}
+        language={language}
+        selectedAudioInfo={selectedAudioInfo}
+        compact={audioInfo !== null}
+        tourAnchor="check-file"
+        onStatusChange={props.onStatusChange}
+        onAudioInfoChange={chooseFile}
+      />
+      {stage === "empty" ? (
+        <RecentTracks
+          language={language}
+          revision={recentRevision}
+          onAudioInfoChange={props.onAudioInfoChange}
+          onStatusChange={props.onStatusChange}
+        />
+      ) : null}
+      {stage === "ready" || stage === "analyzing" ? (
+        <CheckSetup
+          language={language}
+          targetId={targetId}
+          isAnalyzing={isAnalyzing}
+          isBusy={isBusy}
+          onTargetChange={changeTarget}
+          onAnalyze={() => void runCheck(audioInfo, targetId)}
+          onCancel={() => void cancelCheck()}
+        />
+      ) : null}
+      {showResults ? (
+        <section className="analysis-panel check-results-panel" aria-label={translate(language, "analyzer.title")}>
+          {isAnalyzing ? <AnalysisProgress language={language} progress={progress} /> : null}
+          {result ? (
+            <AnalysisResults
+              result={result}
+              audioInfo={audioInfo}
+              targetId={targetId}
+              language={language}
+              showTechnicalDetailsByDefault={showTechnicalDetailsByDefault}
+              currentHistoryEntry={currentHistoryEntry}
+              previousHistoryEntry={previousEntry}
+              nextActions={
+                <CheckNextActions
+                  language={language}
+                  hasAudio={audioInfo !== null}
+                  hasSavedEntry={currentHistoryEntry !== null}
+                  isBusy={isBusy}
+                  onCompare={props.onOpenInReference}
+                  onCheckAgain={() => void runCheck(audioInfo, targetId)}
+                  onAddToProject={() => {
+                    if (currentHistoryEntry) props.onOpenProjects(currentHistoryEntry);
+                  }}
+                />
+              }
+            />
+          ) : (
+            <p className="tool-message" role="status">
+              {statusMessage}
+            </p>
+          )}
+        </section>
+      ) : null}
+      <section className="analyzer-secondary-tools" aria-label={translate(language, "analyzer.secondaryTitle")}>
+        <header className="tool-header">
+          <h2>{translate(language, "analyzer.secondaryTitle")}</h2>
+          <p>{translate(language, "analyzer.secondaryHint")}</p>
+        </header>
+        <BatchAnalysisPanel
+          language={language}
+          disabled={isAnalyzing}
+          onRunningChange={batchRunningChange}
+          onHistoryChange={setHistory}
+          onStatusChange={props.onStatusChange}
+        />
+        <AnalysisHistoryPanel
+          history={history}
+          language={language}
+          message={historyMessage}
+          onClear={() => void changeHistory("analyzer.historyClearConfirm", "analyzer.historyCleared", clear_analysis_history)}
+          onOpen={openEntry}
+          onRepeat={(entry) => void repeatEntry(entry)}
+          onDelete={(entry) =>
+            void changeHistory("analyzer.historyDeleteConfirm", "analyzer.historyDeleted", () => delete_analysis_history_entry(entry.id))
+          }
+        />
+      </section>
+    </div>
+  );
+}

@@ -1,0 +1,188 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import type { AudioFileInfo } from "../types/records";
+
+// The command channel, the dialog and the window drops are faked at the host module; the wrappers and
+// the intake above it are the real code. Answers can be held back to order them by hand.
+const host = vi.hoisted(() => ({
+  calls: [] as { name: string; args: Record<string, unknown> }[],
+  handlers: new Map<string, (args: Record<string, unknown>) => unknown>(),
+  dialogAnswers: [] as (string | null | Error)[],
+  dialogCalls: 0,
+  drop: null as null | ((payload: unknown) => void),
+}));
+
+vi.mock("../api/host", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("../api/host")>();
+  return {
+    ...actual,
+    is_desktop_shell: () => true,
+    invoke_command: (name: string, args: Record<string, unknown> = {}) => {
+      host.calls.push({ name, args });
+      const handler = host.handlers.get(name);
+      if (!handler) return Promise.reject(`Command ${name} not found`);
+      try {
+        return Promise.resolve(handler(args));
+      } catch (error) {
+        return Promise.reject(error);
+      }
+    },
+    pick_audio_file: () => {
+      host.dialogCalls += 1;
+      const answer = host.dialogAnswers.shift();
+      if (answer instanceof Error) return Promise.reject(answer);
+      return Promise.resolve(answer ?? null);
+    },
+    listen_drag_drop: (handler: (payload: unknown) => void) => {
+      host.drop = handler;
+      return Promise.resolve(() => {
+        host.drop = null;
+      });
+    },
+    map_error_message: (_language: string, error: unknown) => `[mapped] ${String(error)}`,
+  };
+});
+
+const { AudioIntake } = await import("./AudioIntake");
+
+const info = (path: string): AudioFileInfo => ({
+  path,
+  fileName: path.split("/").pop()!,
+  extension: "wav",
+  format: "wav",
+  formatLabel: "WAV",
+  codec: "PCM",
+  fileSizeBytes: 1536,
+  durationSeconds: 2,
+  sampleRate: 48000,
+  channels: 2,
+  bitDepth: 24,
+  sampleFrames: 96000,
+});
+
+function renderIntake(dialogRequest = 0) {
+  const chosen: AudioFileInfo[] = [];
+  const reports: string[] = [];
+  const props = {
+    title: "Open a track to check",
+    language: "en" as const,
+    onAudioInfoChange: (file: AudioFileInfo) => chosen.push(file),
+    onStatusChange: (message: string) => reports.push(message),
+  };
+  const view = render(<AudioIntake {...props} dialogRequest={dialogRequest} />);
+  const rerender = (request: number) => view.rerender(<AudioIntake {...props} dialogRequest={request} />);
+  return { chosen, reports, rerender };
+}
+
+const settle = () => act(async () => {
+  await new Promise((resolve) => setTimeout(resolve, 0));
+});
+
+function recentAndSession() {
+  host.handlers.set("add_recent_file", (args) => [{ path: args.path, addedAtMs: 1 }]);
+  host.handlers.set("open_recent_file", (args) => ({ activePath: args.path }));
+}
+
+beforeEach(() => {
+  host.calls = [];
+  host.handlers.clear();
+  host.dialogAnswers = [];
+  host.dialogCalls = 0;
+  host.drop = null;
+});
+
+describe("AudioIntake", () => {
+  it("inspects, records and opens a chosen file, in that order, and shows its facts", async () => {
+    recentAndSession();
+    host.handlers.set("inspect_audio_file", (args) => info(String(args.path)));
+    host.dialogAnswers.push("/music/mix.wav");
+    const { chosen, reports } = renderIntake();
+    fireEvent.click(screen.getByRole("button", { name: /Choose or Drop Audio File/ }));
+    await settle();
+    expect(host.calls.map((c) => c.name)).toEqual(["inspect_audio_file", "add_recent_file", "open_recent_file"]);
+    expect(chosen.map((f) => f.path)).toEqual(["/music/mix.wav"]);
+    expect(reports).toEqual(["Audio metadata loaded"]);
+    expect(screen.getByRole("button", { name: /Replace Track/ })).toBeTruthy();
+    // 1536 bytes read as 1.5 KB, 24 bits as "24-bit".
+    expect(screen.getByText("1.5 KB")).toBeTruthy();
+    expect(screen.getByText("24-bit")).toBeTruthy();
+  });
+
+  it("keeps the later of two overlapping inspections even when the earlier one answers last", async () => {
+    recentAndSession();
+    const pending = new Map<string, (value: AudioFileInfo) => void>();
+    host.handlers.set(
+      "inspect_audio_file",
+      (args) => new Promise<AudioFileInfo>((resolve) => pending.set(String(args.path), resolve)),
+    );
+    const { chosen } = renderIntake();
+    await settle();
+    act(() => host.drop!({ type: "drop", paths: ["/music/first.wav", "/music/ignored.wav"], position: { x: 0, y: 0 } }));
+    act(() => host.drop!({ type: "drop", paths: ["/music/second.wav"], position: { x: 0, y: 0 } }));
+    expect([...pending.keys()]).toEqual(["/music/first.wav", "/music/second.wav"]);
+    pending.get("/music/second.wav")!(info("/music/second.wav"));
+    await settle();
+    pending.get("/music/first.wav")!(info("/music/first.wav"));
+    await settle();
+    expect(chosen.map((f) => f.path)).toEqual(["/music/second.wav"]);
+    expect(screen.getByText("second.wav")).toBeTruthy();
+    expect(screen.queryByText("first.wav")).toBeNull();
+  });
+
+  it("opens the dialog once per new non-zero request", async () => {
+    const { rerender } = renderIntake(0);
+    await settle();
+    expect(host.dialogCalls).toBe(0);
+    rerender(3);
+    await settle();
+    rerender(3);
+    await settle();
+    expect(host.dialogCalls).toBe(1);
+    rerender(4);
+    await settle();
+    expect(host.dialogCalls).toBe(2);
+  });
+
+  it.each([
+    ["add_recent_file fails", "add_recent_file", "Audio file rejected"],
+    ["open_recent_file fails", "open_recent_file", "Audio file rejected"],
+    ["the backend refuses the extension", "inspect_audio_file", "Audio file rejected"],
+  ])("keeps the previous file when %s", async (_name, failing, report) => {
+    recentAndSession();
+    host.handlers.set("inspect_audio_file", (args) => info(String(args.path)));
+    host.dialogAnswers.push("/music/kept.wav", "/music/notes.txt");
+    const { chosen, reports } = renderIntake();
+    fireEvent.click(screen.getByRole("button", { name: /Choose or Drop Audio File/ }));
+    await settle();
+    host.handlers.set(failing, () => {
+      throw "Unsupported audio file extension 'txt'.";
+    });
+    fireEvent.click(screen.getByRole("button", { name: /Replace Track/ }));
+    await settle();
+    expect(chosen.map((f) => f.path)).toEqual(["/music/kept.wav"]);
+    expect(reports.at(-1)).toBe(report);
+    expect(screen.getByRole("status").textContent).toBe("[mapped] Unsupported audio file extension 'txt'.");
+    expect(screen.getByText("kept.wav")).toBeTruthy();
+  });
+
+  it("reports a closed dialog and a dialog that cannot open, keeping the held file", async () => {
+    host.dialogAnswers.push(null, new Error("No dialog answer is queued."));
+    const { reports } = renderIntake();
+    fireEvent.click(screen.getByRole("button", { name: /Choose or Drop Audio File/ }));
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: /Choose or Drop Audio File/ }));
+    await settle();
+    expect(reports).toEqual(["File selection cancelled", "File dialog unavailable"]);
+    expect(host.calls).toEqual([]);
+  });
+
+  it("shows the drag state and inspects nothing on leave", async () => {
+    renderIntake();
+    await settle();
+    act(() => host.drop!({ type: "enter", paths: ["/a.wav"], position: { x: 1, y: 1 } }));
+    expect(screen.getByRole("button", { name: /Release File/ }).getAttribute("data-active")).toBe("true");
+    act(() => host.drop!({ type: "leave" }));
+    expect(screen.getByRole("button", { name: /Choose or Drop Audio File/ }).getAttribute("data-active")).toBe("false");
+    expect(host.calls).toEqual([]);
+  });
+});

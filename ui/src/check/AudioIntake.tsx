@@ -1,0 +1,200 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import {
+  is_desktop_shell,
+  listen_drag_drop,
+  map_error_message,
+  pick_audio_file,
+} from "../api/host";
+import { add_recent_file, open_recent_file } from "../api/recent";
+import { inspect_audio_file } from "../api/session";
+import { translate, type TextKey } from "../i18n/translate";
+import type { StatusReporter } from "../shell/screenProps";
+import { UiDisclosure, UiInlineStatus } from "../shell/kit";
+import type { AppLanguage, AudioFileInfo } from "../types/records";
+import { MetadataPanel } from "./MetadataPanel";
+
+export interface AudioIntakeProps {
+  title: string;
+  dialogRequest: number;
+  language: AppLanguage;
+  /** When given (a file or null), the intake shows it. */
+  selectedAudioInfo?: AudioFileInfo | null;
+  compact?: boolean;
+  tourAnchor?: string;
+  onStatusChange: StatusReporter;
+  onAudioInfoChange: (info: AudioFileInfo) => void;
+}
+
+/**
+ * Where a file enters the check: a drop zone that opens the native dialog and the window's file drops.
+ * A path is inspected, recorded as the newest recent file and opened as the session's file; only when all
+ * three succeed is the file taken. Overlapping inspections (a drop while one runs) keep the latest request.
+ */
+export function AudioIntake({
+  title,
+  dialogRequest,
+  language,
+  selectedAudioInfo,
+  compact = false,
+  tourAnchor,
+  onStatusChange,
+  onAudioInfoChange,
+}: AudioIntakeProps) {
+  const [audioInfo, setAudioInfo] = useState<AudioFileInfo | null>(null);
+  const [statusKey, setStatusKey] = useState<TextKey>("audioIntake.noFile");
+  const [error, setError] = useState<string | null>(null);
+  const [reading, setReading] = useState(false);
+  const [dragActive, setDragActive] = useState(false);
+  const servedDialogRequest = useRef(0);
+  const latestRequest = useRef(0);
+  const mounted = useRef(true);
+
+  // The callbacks and language of the latest render, for the long-lived drop subscription.
+  const latest = useRef({ language, onStatusChange, onAudioInfoChange });
+  latest.current = { language, onStatusChange, onAudioInfoChange };
+
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
+
+  const inspectPath = useCallback(async (path: string) => {
+    const request = ++latestRequest.current;
+    setReading(true);
+    setError(null);
+    try {
+      const info = await inspect_audio_file(path);
+      await add_recent_file(info.path);
+      await open_recent_file(info.path);
+      if (!mounted.current || request !== latestRequest.current) return;
+      setAudioInfo(info);
+      setStatusKey("audioIntake.metadataLoaded");
+      latest.current.onAudioInfoChange(info);
+      latest.current.onStatusChange(translate(latest.current.language, "audioIntake.metadataLoaded"), "success");
+    } catch (failure) {
+      if (!mounted.current || request !== latestRequest.current) return;
+      const { language: lang, onStatusChange: report } = latest.current;
+      setError(map_error_message(lang, failure));
+      setStatusKey("audioIntake.fileRejected");
+      report(translate(lang, "audioIntake.fileRejected"), "danger");
+    } finally {
+      if (mounted.current && request === latestRequest.current) setReading(false);
+    }
+  }, []);
+
+  const pick = useCallback(async () => {
+    setError(null);
+    let path: string | null;
+    try {
+      path = await pick_audio_file();
+    } catch (failure) {
+      if (!mounted.current) return;
+      const { language: lang, onStatusChange: report } = latest.current;
+      setError(map_error_message(lang, failure));
+      setStatusKey("audioIntake.dialogUnavailable");
+      report(translate(lang, "audioIntake.dialogUnavailable"), "danger");
+      return;
+    }
+    if (!mounted.current) return;
+    if (path === null) {
+      setStatusKey("audioIntake.selectionCancelled");
+      latest.current.onStatusChange(translate(latest.current.language, "audioIntake.selectionCancelled"), "info");
+      return;
+    }
+    await inspectPath(path);
+  }, [inspectPath]);
+
+  useEffect(() => {
+    if (dialogRequest !== 0 && dialogRequest !== servedDialogRequest.current) {
+      servedDialogRequest.current = dialogRequest;
+      void pick();
+    }
+  }, [dialogRequest, pick]);
+
+  useEffect(() => {
+    if (!is_desktop_shell()) return undefined;
+    let unlisten: (() => void) | null = null;
+    let released = false;
+    listen_drag_drop((payload) => {
+      if (payload.type === "enter" || payload.type === "over") {
+        setDragActive(true);
+      } else if (payload.type === "leave") {
+        setDragActive(false);
+      } else {
+        setDragActive(false);
+        const first = payload.paths[0];
+        if (first !== undefined) void inspectPath(first);
+      }
+    }).then(
+      (stop) => {
+        if (released) stop();
+        else unlisten = stop;
+      },
+      (failure: unknown) => {
+        if (released) return;
+        const { language: lang, onStatusChange: report } = latest.current;
+        setError(map_error_message(lang, failure));
+        setStatusKey("audioIntake.dragUnavailable");
+        report(translate(lang, "audioIntake.dragUnavailable"), "danger");
+      },
+    );
+    return () => {
+      released = true;
+      unlisten?.();
+    };
+  }, [inspectPath]);
+
+  useEffect(() => {
+    if (selectedAudioInfo === undefined) return;
+    setAudioInfo(selectedAudioInfo);
+    setError(null);
+    setStatusKey(selectedAudioInfo ? "audioIntake.metadataLoaded" : "audioIntake.noFile");
+  }, [selectedAudioInfo]);
+
+  const t = (key: TextKey) => translate(language, key);
+  const dropLine = reading
+    ? t("audioIntake.reading")
+    : dragActive
+      ? t("audioIntake.release")
+      : audioInfo
+        ? t("audioIntake.replace")
+        : t("audioIntake.drop");
+  const showStatus = reading || error !== null || audioInfo !== null || statusKey !== "audioIntake.noFile";
+  const tone = error !== null ? "danger" : reading ? "info" : "success";
+
+  return (
+    <section className={compact ? "audio-intake audio-intake-compact" : "audio-intake"} aria-label={title}>
+      <header className="tool-header">
+        <h2>{title}</h2>
+        <p>{t("audioIntake.subtitle")}</p>
+      </header>
+      <button
+        type="button"
+        className="drop-zone"
+        data-active={dragActive ? "true" : "false"}
+        data-tour={tourAnchor}
+        disabled={reading}
+        onClick={() => void pick()}
+      >
+        <span className="drop-zone__title">{dropLine}</span>
+        <span className="drop-zone__formats">{t("audioIntake.formats")}</span>
+      </button>
+      {audioInfo ? (
+        <UiDisclosure
+          className="technical-details intake-details"
+          title={audioInfo.fileName}
+          meta={t("audioMetadata.aria")}
+        >
+          <MetadataPanel audioInfo={audioInfo} language={language} />
+        </UiDisclosure>
+      ) : null}
+      {showStatus ? (
+        <UiInlineStatus tone={tone} role="status">
+          {error ?? t(statusKey)}
+        </UiInlineStatus>
+      ) : null}
+    </section>
+  );
+}

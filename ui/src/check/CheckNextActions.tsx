@@ -1,0 +1,54 @@
+import { ArrowRight, FolderPlus, RefreshCw } from "lucide-react";
+import { translate } from "../i18n/translate";
+import { UiButton } from "../shell/kit";
+import type { AppLanguage } from "../types/records";
+
+export interface CheckNextActionsProps {
+  language: AppLanguage;
+  hasAudio: boolean;
+  hasSavedEntry: boolean;
+  isBusy: boolean;
+  onCompare: () => void;
+  onCheckAgain: () => void;
+  onAddToProject: () => void;
+}
+
+/** What to do with a finished check: compare it, check it again, or add it to a project. */
+export function CheckNextActions({
+  language,
+  hasAudio,
+  hasSavedEntry,
+  isBusy,
+  onCompare,
+  onCheckAgain,
+  onAddToProject,
+}: CheckNextActionsProps) {
+  const t = (key: Parameters<typeof translate>[1]) => translate(language, key);
+  return (
+    <section className="check-next-actions" aria-label={t("analyzer.workflowAria")} data-tour="check-next">
+      <div className="check-next-copy">
+        <h4>{t("analyzer.nextActions")}</h4>
+        <p>{t("analyzer.nextActionsHint")}</p>
+      </div>
+      <UiButton variant="primary" className="check-next-primary" disabled={!hasAudio} onClick={onCompare}>
+        {t("analyzer.openInReference")}
+        <ArrowRight size={16} aria-hidden="true" />
+      </UiButton>
+      <details className="check-more-actions">
+        <summary>{t("analyzer.moreActions")}</summary>
+        <div className="check-next-buttons">
+          <UiButton variant="secondary" disabled={isBusy} onClick={onCheckAgain}>
+            <RefreshCw size={16} aria-hidden="true" />
+            {t("analyzer.checkAgain")}
+          </UiButton>
+          {hasSavedEntry ? (
+            <UiButton variant="secondary" onClick={onAddToProject}>
+              <FolderPlus size={16} aria-hidden="true" />
+              {t("projects.addToProject")}
+            </UiButton>
+          ) : null}
+        </div>
+      </details>
+    </section>
+  );
+}

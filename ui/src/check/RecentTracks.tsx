@@ -1,0 +1,92 @@
+import { useEffect, useRef, useState } from "react";
+import { is_desktop_shell, map_error_message } from "../api/host";
+import { load_recent_files, open_recent_file } from "../api/recent";
+import { inspect_audio_file } from "../api/session";
+import { translate } from "../i18n/translate";
+import type { StatusReporter } from "../shell/screenProps";
+import type { AppLanguage, AudioFileInfo, RecentFile } from "../types/records";
+import { path_basename } from "./paths";
+
+export const RECENT_TRACKS_SHOWN = 4;
+
+export interface RecentTracksProps {
+  language: AppLanguage;
+  /** A change reloads the list. */
+  revision: number;
+  onAudioInfoChange: (info: AudioFileInfo) => void;
+  onStatusChange: StatusReporter;
+}
+
+/** The newest recent files as one-click buttons; opening one does not reorder the list. */
+export function RecentTracks({ language, revision, onAudioInfoChange, onStatusChange }: RecentTracksProps) {
+  const [files, setFiles] = useState<RecentFile[]>([]);
+  const [busy, setBusy] = useState(false);
+  const mounted = useRef(true);
+
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
+
+  useEffect(() => {
+    if (!is_desktop_shell()) return undefined;
+    let current = true;
+    load_recent_files().then(
+      (list) => {
+        if (current) setFiles(list.slice(0, RECENT_TRACKS_SHOWN));
+      },
+      () => {
+        if (current) setFiles([]);
+      },
+    );
+    return () => {
+      current = false;
+    };
+  }, [revision]);
+
+  if (files.length === 0) return null;
+
+  const open = async (path: string) => {
+    if (busy) return;
+    setBusy(true);
+    try {
+      const info = await inspect_audio_file(path);
+      await open_recent_file(info.path);
+      onAudioInfoChange(info);
+      onStatusChange(translate(language, "recent.fileOpened"), "success");
+    } catch (failure) {
+      onStatusChange(map_error_message(language, failure), "danger");
+    } finally {
+      if (mounted.current) setBusy(false);
+    }
+  };
+
+  return (
+    <section className="recent-tracks" aria-labelledby="recent-tracks-title">
+      <div className="recent-tracks-heading">
+        <h3 id="recent-tracks-title" className="recent-tracks-title">
+          {translate(language, "recent.tracksTitle")}
+        </h3>
+        <p>{translate(language, "recent.tracksHint")}</p>
+      </div>
+      <ul className="recent-track-list">
+        {files.map((file) => (
+          <li key={file.path}>
+            <button
+              type="button"
+              className="recent-track-button"
+              title={file.path}
+              disabled={busy}
+              onClick={() => void open(file.path)}
+            >
+              <strong>{path_basename(file.path)}</strong>
+              <span>{translate(language, "recent.openForCheck")}</span>
+            </button>
+          </li>
+        ))}
+      </ul>
+    </section>
+  );
+}

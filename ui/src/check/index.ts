@@ -1,0 +1,22 @@
+// The public surface of the check workspace: the results view and its parts, the assessment and
+// the export check, which Track Check, Batch Check, Compare, history, projects and reports use.
+export { AnalysisResults, shown_assessment } from "./AnalysisResults";
+export type { AnalysisResultsProps } from "./AnalysisResults";
+export { AnalysisComparison } from "./AnalysisComparison";
+export { AssessmentPanel, CheckMetricMap, Recommendation, ScoreExplanation, score_ring_dash } from "./AssessmentPanel";
+export { ExportCheckerCard } from "./ExportCheckerCard";
+export { MetricTile } from "./MetricTile";
+export type { MetricTileProps } from "./MetricTile";
+export { MusicalInspectorView, MusicalConfidence, MusicalLoopResult, MusicalMotionProfile, MusicalUnavailable } from "./MusicalInspectorView";
+export { ProblemMapDetail, ProblemMapView } from "./ProblemMapView";
+export { TargetGuidance } from "./TargetGuidance";
+export { TargetOptions } from "./TargetOptions";
+export * from "./assessment";
+export { assessment_action_key, assessment_text, assessmentDictionary, has_assessment_text } from "./assessmentTexts";
+export type { AssessmentTextKey } from "./assessmentTexts";
+export * from "./deliveryTargets";
+export { check_export } from "./exportCheck";
+export type { ExportCheckResult, ExportFinding } from "./exportCheck";
+export * from "./musical";
+export * from "./problemMap";
+export { path_basename } from "./paths";

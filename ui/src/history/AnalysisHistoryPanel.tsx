@@ -1,0 +1,141 @@
+import { useEffect, useMemo, useState } from "react";
+import { check_analysis_history_paths } from "../api/history";
+import { is_desktop_shell } from "../api/host";
+import { MetricTile, assessment_text, get_delivery_target, path_basename } from "../check";
+import { fixed_decimal, format_date_time, format_measurement } from "../i18n/format";
+import { translate, type TextKey } from "../i18n/translate";
+import type { AnalysisHistoryEntry, AppLanguage } from "../types/records";
+import { HistoryComparison } from "./HistoryComparison";
+import { reconcile_comparison, type ComparisonSelection } from "./historySelection";
+
+export interface AnalysisHistoryPanelProps {
+  history: readonly AnalysisHistoryEntry[];
+  language: AppLanguage;
+  /** Shown under the list; empty for none. */
+  message: string;
+  onClear: () => void;
+  onOpen: (entry: AnalysisHistoryEntry) => void;
+  onRepeat: (entry: AnalysisHistoryEntry) => void;
+  onDelete: (entry: AnalysisHistoryEntry) => void;
+}
+
+/** Which stored paths still exist: path → available. A path not in the map is unknown. */
+type Availability = Readonly<Record<string, boolean>>;
+
+/** The saved checks, newest first, with their key measurements and the comparison of two of them. */
+export function AnalysisHistoryPanel({ history, language, message, onClear, onOpen, onRepeat, onDelete }: AnalysisHistoryPanelProps) {
+  const [availability, setAvailability] = useState<Availability>({});
+  const [selection, setSelection] = useState<ComparisonSelection>({ leftId: "", rightId: "" });
+  const t = (key: TextKey, values?: Record<string, string | number>) => translate(language, key, values);
+
+  // One availability call per change of the list; an answer for an older list is dropped.
+  useEffect(() => {
+    setAvailability({});
+    if (!is_desktop_shell() || history.length === 0) return undefined;
+    let current = true;
+    check_analysis_history_paths(history.map((entry) => entry.path)).then(
+      (answer) => {
+        if (!current) return;
+        const map: Record<string, boolean> = {};
+        for (const item of answer) map[item.path] = item.available;
+        setAvailability(map);
+      },
+      () => {
+        if (current) setAvailability({});
+      },
+    );
+    return () => {
+      current = false;
+    };
+  }, [history]);
+
+  useEffect(() => {
+    setSelection((chosen) => reconcile_comparison(history, chosen));
+  }, [history]);
+
+  const byId = useMemo(() => new Map(history.map((entry) => [entry.id, entry])), [history]);
+  const left = byId.get(selection.leftId) ?? null;
+  const right = byId.get(selection.rightId) ?? null;
+
+  return (
+    <details className="technical-details analysis-history">
+      <summary>
+        <span>{t("analyzer.historyTitle")}</span>
+        <strong>{t("analyzer.historyCount", { count: history.length })}</strong>
+      </summary>
+      <div className="analysis-history-heading">
+        <p>{t("analyzer.historyHint")}</p>
+        {history.length > 0 ? (
+          <button type="button" className="text-button" onClick={onClear}>
+            {t("analyzer.historyClear")}
+          </button>
+        ) : null}
+      </div>
+      {history.length >= 2 ? (
+        <HistoryComparison
+          history={history}
+          left={left}
+          right={right}
+          leftId={selection.leftId}
+          rightId={selection.rightId}
+          language={language}
+          onLeftChange={(leftId) => setSelection((chosen) => ({ ...chosen, leftId }))}
+          onRightChange={(rightId) => setSelection((chosen) => ({ ...chosen, rightId }))}
+        />
+      ) : null}
+      {history.length === 0 ? <p className="analysis-history-empty">{t("analyzer.historyEmpty")}</p> : null}
+      <div className="analysis-history-list" hidden={history.length === 0}>
+        {history.map((entry) => {
+          const missing = availability[entry.path] === false;
+          const analysis = entry.analysis;
+          const target = get_delivery_target(entry.targetId);
+          return (
+            <details key={entry.id} className="analysis-history-entry" data-missing={missing ? "true" : "false"}>
+              <summary>
+                <span className="analysis-history-entry-file">
+                  <strong>{entry.fileName || path_basename(entry.path)}</strong>
+                  <span>
+                    {format_date_time(entry.createdAtMs, language)} · {String(entry.format).toUpperCase()}
+                  </span>
+                </span>
+                <span className="analysis-history-entry-score">
+                  <span>{assessment_text(language, target.labelKey)}</span>
+                  <strong>{t("analyzer.historyScore", { score: fixed_decimal(entry.score, 1) })}</strong>
+                </span>
+              </summary>
+              <div className="analysis-history-entry-body">
+                {missing ? (
+                  <p className="history-file-missing" role="alert">
+                    {t("analyzer.historyFileMissing")}
+                  </p>
+                ) : null}
+                <div className="analysis-history-metrics">
+                  <MetricTile label={t("analyzer.integratedLufs")} value={format_measurement(analysis?.integratedLufs, 2, " LUFS")} />
+                  <MetricTile label={t("analyzer.truePeak")} value={format_measurement(analysis?.truePeakDbtp, 2, " dBTP")} />
+                  <MetricTile label={t("analyzer.loudnessRange")} value={format_measurement(analysis?.loudnessRangeLu, 2, " LU")} />
+                  <MetricTile label={t("analyzer.stereoCorrelation")} value={format_measurement(analysis?.stereoCorrelation, 2)} />
+                </div>
+                <div className="analysis-history-actions">
+                  <button type="button" className="secondary-button" onClick={() => onOpen(entry)}>
+                    {t("analyzer.historyOpen")}
+                  </button>
+                  <button type="button" className="secondary-button" disabled={missing} onClick={() => onRepeat(entry)}>
+                    {t("analyzer.historyRepeat")}
+                  </button>
+                  <button type="button" className="text-button" onClick={() => onDelete(entry)}>
+                    {t("analyzer.historyDelete")}
+                  </button>
+                </div>
+              </div>
+            </details>
+          );
+        })}
+      </div>
+      {message ? (
+        <p className="tool-message" role="status">
+          {message}
+        </p>
+      ) : null}
+    </details>
+  );
+}

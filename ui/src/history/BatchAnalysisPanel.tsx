@@ -1,0 +1,282 @@
+import { useCallback, useEffect, useId, useRef, useState } from "react";
+import { analyze_audio_file, cancel_audio_analysis, scan_audio_folder } from "../api/audio";
+import { add_analysis_history_entry } from "../api/history";
+import { is_desktop_shell, listen_analysis_progress, map_error_message, pick_folder } from "../api/host";
+import { inspect_audio_file } from "../api/session";
+import { TargetOptions, assess_analysis, build_history_entry } from "../check";
+import { translate, type TextKey, type TextValues } from "../i18n/translate";
+import { UiProgressRow, type UiTone } from "../shell/kit";
+import type { StatusReporter } from "../shell/screenProps";
+import type { AnalysisHistoryEntry, AppLanguage, AudioAnalysisResult, FolderScanResult, ScannedAudioFile } from "../types/records";
+import { BatchFileRowView } from "./BatchFileRow";
+import { BatchQueue, summarize_batch, type BatchRunSummary } from "./batchQueue";
+import { batch_job_id, overall_progress, rows_from_scan, update_row, type BatchFileRow } from "./batchRows";
+
+export interface BatchAnalysisPanelProps {
+  language: AppLanguage;
+  /** The screen's own check runs. */
+  disabled: boolean;
+  onRunningChange: (running: boolean) => void;
+  onHistoryChange: (history: AnalysisHistoryEntry[]) => void;
+  onStatusChange: StatusReporter;
+}
+
+const CANCELLED = "Analysis cancelled.";
+
+/** Batch Check: the supported files of one folder, checked one at a time against one target. */
+export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHistoryChange, onStatusChange }: BatchAnalysisPanelProps) {
+  const [open, setOpen] = useState(false);
+  const [scan, setScan] = useState<FolderScanResult | null>(null);
+  const [rows, setRows] = useState<BatchFileRow[]>([]);
+  const [targetId, setTargetId] = useState("streaming");
+  const [reading, setReading] = useState(false);
+  const [running, setRunning] = useState(false);
+  const [message, setMessage] = useState(() => translate(language, "batch.ready"));
+  const [summary, setSummary] = useState<BatchRunSummary | null>(null);
+  const queue = useRef<BatchQueue | null>(null);
+  const currentJob = useRef<{ jobId: string; path: string } | null>(null);
+  const runCounter = useRef(0);
+  const selectId = useId();
+
+  const latest = useRef({ language, disabled, onRunningChange, onHistoryChange, onStatusChange });
+  latest.current = { language, disabled, onRunningChange, onHistoryChange, onStatusChange };
+  const text = useCallback((key: TextKey, values?: TextValues) => translate(latest.current.language, key, values), []);
+  const say = useCallback(
+    (key: TextKey, tone: UiTone, values?: TextValues) => {
+      setMessage(text(key, values));
+      latest.current.onStatusChange(text(key, values), tone);
+    },
+    [text],
+  );
+
+  const cancelRun = useCallback(() => {
+    queue.current?.cancel();
+    const job = currentJob.current;
+    if (job) cancel_audio_analysis(job.jobId).catch(() => undefined);
+  }, []);
+
+  // Progress rows follow only the running job, while the panel is open.
+  useEffect(() => {
+    if (!open || !is_desktop_shell()) return undefined;
+    let unlisten: (() => void) | null = null;
+    let released = false;
+    listen_analysis_progress((payload) => {
+      const job = currentJob.current;
+      if (job && payload.jobId === job.jobId) setRows((list) => update_row(list, job.path, { progress: payload.progress }));
+    }).then(
+      (stop) => {
+        if (released) stop();
+        else unlisten = stop;
+      },
+      () => {
+        if (!released) setMessage(translate(language, "batch.progressUnavailable"));
+      },
+    );
+    return () => {
+      released = true;
+      unlisten?.();
+    };
+  }, [open, language]);
+
+  // Leaving the screen stops a running batch.
+  useEffect(() => () => cancelRun(), [cancelRun]);
+
+  const chooseFolder = async () => {
+    if (running) return;
+    let path: string | null;
+    try {
+      path = await pick_folder();
+    } catch (failure) {
+      setMessage(map_error_message(language, failure));
+      onStatusChange(text("batch.folderFailed"), "danger");
+      return;
+    }
+    if (path === null) {
+      setMessage(text("batch.selectionCancelled"));
+      return;
+    }
+    setReading(true);
+    setSummary(null);
+    setMessage(text("batch.readingFolder"));
+    try {
+      const found = await scan_audio_folder(path);
+      setScan(found);
+      setRows(rows_from_scan(found.files));
+      if (found.files.length === 0) say("batch.noSupportedFiles", "info");
+      else say("batch.folderReady", "success", { count: found.files.length });
+    } catch (failure) {
+      setMessage(map_error_message(language, failure));
+      onStatusChange(text("batch.folderFailed"), "danger");
+    } finally {
+      setReading(false);
+    }
+  };
+
+  const start = async () => {
+    if (latest.current.disabled || queue.current !== null) {
+      say("batch.analysisBusy", "warning");
+      return;
+    }
+    const work: ScannedAudioFile[] = rows.filter((row) => row.included).map((row) => row.file);
+    if (work.length === 0) {
+      say(scan ? "batch.selectAtLeastOne" : "batch.selectFolderFirst", "warning");
+      return;
+    }
+    const run = new BatchQueue();
+    queue.current = run;
+    const runKey = `${Date.now()}-${runCounter.current}`;
+    runCounter.current += 1;
+    const target = targetId;
+    setSummary(null);
+    setRows((list) => list.map((row) => (row.included ? { ...row, status: "pending", progress: 0, error: "" } : row)));
+    setRunning(true);
+    latest.current.onRunningChange(true);
+    say("batch.started", "info");
+    try {
+      const results = await run.run(
+        work,
+        async (file, index) => {
+          try {
+            const info = await inspect_audio_file(file.path);
+            if (run.isCancellationRequested) throw new Error(CANCELLED);
+            const jobId = batch_job_id(runKey, index);
+            currentJob.current = { jobId, path: file.path };
+            const analysis = await analyze_audio_file<AudioAnalysisResult>(jobId, file.path);
+            if (run.isCancellationRequested) throw new Error(CANCELLED);
+            const assessment = assess_analysis({ analysis, audioInfo: info, targetId: target });
+            const history = await add_analysis_history_entry(build_history_entry(info, analysis, assessment));
+            latest.current.onHistoryChange(history);
+            return history[0]?.id ?? jobId;
+          } finally {
+            currentJob.current = null;
+          }
+        },
+        {
+          onItemStart: (file) => setRows((list) => update_row(list, file.path, { status: "running", progress: 0, error: "" })),
+          onItemSettled: (result) =>
+            setRows((list) =>
+              update_row(list, result.item.path, {
+                status: result.status,
+                progress: 1,
+                error: result.status === "error" ? map_error_message(latest.current.language, result.error) : "",
+              }),
+            ),
+        },
+      );
+      const counts = summarize_batch(results);
+      setSummary(counts);
+      if (counts.cancelled > 0) say("batch.cancelled", "info");
+      else say("batch.complete", "success");
+    } catch (failure) {
+      setMessage(map_error_message(latest.current.language, failure));
+      latest.current.onStatusChange(text("batch.failed"), "danger");
+    } finally {
+      currentJob.current = null;
+      queue.current = null;
+      setRunning(false);
+      latest.current.onRunningChange(false);
+    }
+  };
+
+  const cancel = () => {
+    cancelRun();
+    say("batch.cancelling", "info");
+  };
+
+  const includedCount = rows.filter((row) => row.included).length;
+  const everyIncluded = rows.length > 0 && includedCount === rows.length;
+
+  return (
+    <details
+      className="batch-analysis"
+      onToggle={(event) => {
+        const isOpen = (event.currentTarget as HTMLDetailsElement).open;
+        setOpen(isOpen);
+        if (!isOpen && queue.current) cancelRun();
+      }}
+    >
+      <summary>
+        <span className="batch-analysis-title">
+          <strong>{text("batch.title")}</strong>
+          <span>{text("batch.subtitle")}</span>
+        </span>
+        <span className="batch-analysis-count">
+          {scan ? text("batch.selectedCount", { count: includedCount }) : text("batch.optional")}
+        </span>
+      </summary>
+      <div className="batch-toolbar">
+        <div className="batch-target-select">
+          <label htmlFor={selectId}>{text("analyzer.targetLabel")}</label>
+          <select id={selectId} value={targetId} disabled={running} onChange={(event) => setTargetId(event.target.value)}>
+            <TargetOptions language={language} />
+          </select>
+        </div>
+        <button type="button" className="secondary-button" disabled={reading || running} onClick={() => void chooseFolder()}>
+          {scan ? text("batch.chooseAnotherFolder") : text("batch.chooseFolder")}
+        </button>
+      </div>
+      {scan ? (
+        <div className="batch-folder-summary">
+          <strong className="batch-folder-path" title={scan.folderPath}>
+            {scan.folderPath}
+          </strong>
+          <span>{text("batch.scanSummary", { supported: scan.files.length, unsupported: scan.unsupportedCount })}</span>
+          <span>{text("batch.nonRecursive")}</span>
+          {scan.skippedCount > 0 ? <span>{text("batch.skippedUnreadable", { count: scan.skippedCount })}</span> : null}
+          {scan.truncated ? <span className="batch-warning">{text("batch.truncated", { count: scan.supportedCount })}</span> : null}
+        </div>
+      ) : null}
+      {rows.length > 0 ? (
+        <>
+          <div className="batch-selection-bar">
+            <span>{text("batch.selectedCount", { count: includedCount })}</span>
+            <span>{text("batch.queueMode")}</span>
+            <button
+              type="button"
+              className="text-button"
+              disabled={running}
+              onClick={() => setRows((list) => list.map((row) => ({ ...row, included: !everyIncluded })))}
+            >
+              {everyIncluded ? text("batch.excludeAll") : text("batch.includeAll")}
+            </button>
+          </div>
+          <ul className="batch-file-list" aria-label={text("batch.fileListAria")}>
+            {rows.map((row) => (
+              <BatchFileRowView
+                key={row.file.path}
+                row={row}
+                language={language}
+                running={running}
+                onIncludedChange={(path, included) => setRows((list) => update_row(list, path, { included }))}
+              />
+            ))}
+          </ul>
+        </>
+      ) : null}
+      {running || summary ? (
+        <div className="batch-overall-progress">
+          <UiProgressRow label={text("batch.progressAria")} value={overall_progress(rows)} />
+          {summary ? (
+            <p className="batch-summary">
+              {text("batch.summary", { success: summary.success, error: summary.error, cancelled: summary.cancelled })}
+            </p>
+          ) : null}
+        </div>
+      ) : null}
+      <div className="batch-actions">
+        <p className="tool-message" role="status">
+          {message}
+        </p>
+        {running ? (
+          <button type="button" className="secondary-button" onClick={cancel}>
+            {text("batch.cancel")}
+          </button>
+        ) : (
+          <button type="button" className="primary-button" disabled={disabled || includedCount === 0} onClick={() => void start()}>
+            {text("batch.start")}
+          </button>
+        )}
+      </div>
+    </details>
+  );
+}

@@ -1,0 +1,42 @@
+// The rows of Batch Check: one per scanned file, identified by its path.
+
+import type { ScannedAudioFile } from "../types/records";
+
+export type BatchRowStatus = "pending" | "running" | "success" | "error" | "cancelled";
+
+export interface BatchFileRow {
+  file: ScannedAudioFile;
+  included: boolean;
+  status: BatchRowStatus;
+  /** 0..1 */
+  progress: number;
+  /** The mapped message of a failed file, else empty. */
+  error: string;
+}
+
+export function rows_from_scan(files: readonly ScannedAudioFile[]): BatchFileRow[] {
+  return files.map((file) => ({ file, included: true, status: "pending", progress: 0, error: "" }));
+}
+
+/** The rows with the one of `path` changed; the others are the same objects. */
+export function update_row(rows: readonly BatchFileRow[], path: string, patch: Partial<BatchFileRow>): BatchFileRow[] {
+  return rows.map((row) => (row.file.path === path ? { ...row, ...patch } : row));
+}
+
+/** The mean progress of the included rows, at most 1; 0 without included rows. */
+export function overall_progress(rows: readonly BatchFileRow[]): number {
+  const included = rows.filter((row) => row.included);
+  if (included.length === 0) return 0;
+  const sum = included.reduce((total, row) => total + row.progress, 0);
+  return Math.min(1, sum / included.length);
+}
+
+/** The state a row shows: its status, or `excluded` when left out. */
+export function row_display_status(row: BatchFileRow): BatchRowStatus | "excluded" {
+  return row.included ? row.status : "excluded";
+}
+
+/** The job id of file `index` of the run `runKey` ("{ms}-{counter}"). */
+export function batch_job_id(runKey: string, index: number): string {
+  return `batch-analysis-${runKey}-${index}`;
+}
