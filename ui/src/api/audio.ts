@@ -1,4 +1,4 @@
-import type { FolderScanResult } from "../types/records";
+import type { FolderScanResult, SpectrumComparison } from "../types/records";
 import { invoke_command } from "./host";
 
 // The analysis job and the folder scan. The caller chooses the job id; progress arrives as
@@ -17,4 +17,9 @@ export function cancel_audio_analysis(jobId: string): Promise<boolean> {
 /** The supported audio files directly in the folder. */
 export function scan_audio_folder(path: string): Promise<FolderScanResult> {
   return invoke_command<FolderScanResult>("scan_audio_folder", { path });
+}
+
+/** Compares the averaged spectra of two files; progress arrives as "spectrum-progress" with the job id. */
+export function compare_audio_spectrum(jobId: string, aPath: string, bPath: string): Promise<SpectrumComparison> {
+  return invoke_command<SpectrumComparison>("compare_audio_spectrum", { jobId, aPath, bPath });
 }

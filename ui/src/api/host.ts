@@ -11,9 +11,11 @@ import {
   listen_analysis_progress as bridge_listen_analysis_progress,
   listen_close_requested as bridge_listen_close_requested,
   listen_drag_drop as bridge_listen_drag_drop,
+  listen_spectrum_progress as bridge_listen_spectrum_progress,
   map_error_message as bridge_map_error_message,
   pick_audio_file as bridge_pick_audio_file,
   pick_folder as bridge_pick_folder,
+  scale_factor as bridge_scale_factor,
 } from "../bridge";
 import type { DragDropPayload, JobProgressPayload } from "../bridge";
 import { translate } from "../i18n/translate";
@@ -79,4 +81,14 @@ export function pick_audio_file(title?: string): Promise<string | null> {
 /** The native dialog for one folder: its path, or null. */
 export function pick_folder(title?: string): Promise<string | null> {
   return bridge_pick_folder(title);
+}
+
+/** Follows "spectrum-progress" of every spectrum job; resolves to the unlisten function. */
+export function listen_spectrum_progress(handler: (payload: JobProgressPayload) => void): Promise<() => void> {
+  return bridge_listen_spectrum_progress(handler);
+}
+
+/** Physical pixels per CSS pixel of the window (1 when it cannot be read). */
+export function scale_factor(): Promise<number> {
+  return bridge_scale_factor();
 }

@@ -14,9 +14,11 @@ import { problemMapTexts } from "./texts/problemMap";
 import { projectsTexts } from "./texts/projects";
 import { recentTexts } from "./texts/recent";
 import { referenceTexts } from "./texts/reference";
+import { referencesTexts } from "./texts/references";
 import { reportTexts } from "./texts/report";
 import { sectionTexts } from "./texts/section";
 import { settingsTexts } from "./texts/settings";
+import { spectrumTexts } from "./texts/spectrum";
 
 // The main dictionary: one family per file under texts/, merged here. A screen family adds its
 // file and one entry to this list; the key type grows with it.
@@ -27,6 +29,8 @@ const families = [
   commandTexts,
   commandPaletteTexts,
   referenceTexts,
+  referencesTexts,
+  spectrumTexts,
   projectsTexts,
   reportTexts,
   settingsTexts,

@@ -51,7 +51,9 @@ export function section_title(language: AppLanguage | string, sectionId: Section
   return translate(language, `section.${sectionId}`);
 }
 
-export function slot_label(language: AppLanguage | string, slot: string): string {
+/** The name of slot A or B: "Master A"/"Master B" when two masters are compared, else the track and reference. */
+export function slot_label(language: AppLanguage | string, slot: string, mode: "reference" | "masters" = "reference"): string {
+  if (mode === "masters") return translate(language, slot === "a" ? "reference.masterA" : "reference.masterB");
   return translate(language, slot === "a" ? "reference.trackA" : "reference.referenceB");
 }
 

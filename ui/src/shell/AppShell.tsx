@@ -63,6 +63,7 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
   const [selectedAudio, setSelectedAudio] = useState<AudioFileInfo | null>(null);
   const [sessionSnapshot, setSessionSnapshot] = useState<AnalyzerSessionSnapshot | null>(null);
   const [projectLoadRequest, setProjectLoadRequest] = useState<ProjectLoadRequest | null>(null);
+  const [handledProjectRequestId, setHandledProjectRequestId] = useState(0);
   const [currentEntry, setCurrentEntry] = useState<AnalysisHistoryEntry | null>(null);
   const [openRequest, setOpenRequest] = useState<ProjectOpenRequest | null>(null);
   const [dialogRequest, setDialogRequest] = useState(0);
@@ -435,6 +436,8 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
     reference: {
       selectedAudioInfo: selectedAudio,
       projectLoadRequest,
+      handledProjectRequestId,
+      onProjectRequestHandled: setHandledProjectRequestId,
       language,
       referencePlayerSettings: settings.referencePlayer,
       showTechnicalDetailsByDefault: settings.showTechnicalDetailsByDefault,

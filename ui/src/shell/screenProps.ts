@@ -68,6 +68,9 @@ export interface AnalyzerWorkspaceProps {
 export interface ReferencePlayerProps {
   selectedAudioInfo: AudioFileInfo | null;
   projectLoadRequest: ProjectLoadRequest | null;
+  /** The id of the last request the Compare screen handled; kept by the shell so a return does not reload it. */
+  handledProjectRequestId: number;
+  onProjectRequestHandled: (id: number) => void;
   language: AppLanguage;
   referencePlayerSettings: ReferencePlayerSettings;
   showTechnicalDetailsByDefault: boolean;

@@ -1,5 +1,6 @@
 import type { ReactNode } from "react";
 import { AnalyzerWorkspace } from "../check/AnalyzerWorkspace";
+import { ReferencePlayer } from "../compare/ReferencePlayer";
 import type { SectionId } from "../i18n/translate";
 import type { ShellScreenContext } from "./screenProps";
 
@@ -10,4 +11,5 @@ import type { ShellScreenContext } from "./screenProps";
  */
 export const SCREENS: Readonly<Partial<Record<SectionId, (context: ShellScreenContext) => ReactNode>>> = {
   analyzer: (context) => <AnalyzerWorkspace {...context.analyzer} />,
+  reference: (context) => <ReferencePlayer {...context.reference} />,
 };

@@ -313,3 +313,101 @@ export interface FolderScanResult {
   skippedCount: number;
   truncated: boolean;
 }
+
+// ---- Playback, spectrum comparison and the reference library ----
+
+export type PlaybackStatus = "empty" | "stopped" | "playing" | "paused";
+export type PlaybackSlotId = "a" | "b";
+export type PlaybackSlotStatus = "empty" | "ready" | "unavailable" | "corrupted" | "unsupported";
+
+/** One slot of the two-slot player, with the measurements taken when its file was loaded. */
+export interface PlaybackSlotState {
+  slot: PlaybackSlotId;
+  status: PlaybackSlotStatus;
+  loadedPath: string | null;
+  positionSeconds: number;
+  durationSeconds: number;
+  volume: number;
+  effectiveGain: number;
+  integratedLufs: number | null;
+  rmsDbfs: number | null;
+  truePeakDbtp: number | null;
+  loudnessRangeLu: number | null;
+  stereoCorrelation: number | null;
+  loudnessMatchGainDb: number;
+  samplePeak: number | null;
+  sampleRate: number | null;
+  channels: number | null;
+  lastError: string | null;
+}
+
+/** The whole player, as every playback command answers it. */
+export interface PlaybackState {
+  status: PlaybackStatus;
+  activeSlot: PlaybackSlotId;
+  loudnessMatchEnabled: boolean;
+  loudnessMatchAvailable: boolean;
+  slots: { a: PlaybackSlotState; b: PlaybackSlotState };
+  lastError: string | null;
+}
+
+export interface SpectrumBin {
+  frequencyHz: number;
+  relativeDb: number;
+}
+
+export type SpectrumBandId = "low" | "lowMid" | "mid" | "highMid" | "high";
+
+export interface SpectrumBand {
+  id: SpectrumBandId | string;
+  startHz: number;
+  endHz: number;
+  relativeDb: number | null;
+}
+
+export interface FileSpectrum {
+  sampleRate: number;
+  analyzedSeconds: number;
+  levelDbfs: number;
+  bins: SpectrumBin[];
+  bands: SpectrumBand[];
+}
+
+export interface SpectrumBandDifference {
+  id: SpectrumBandId | string;
+  /** A's band level minus B's; null when either is missing. */
+  differenceDb: number | null;
+}
+
+export interface SpectrumComparison {
+  a: FileSpectrum;
+  b: FileSpectrum;
+  /** The gain that brings A's overall level to B's. */
+  aToBLevelMatchDb: number;
+  bandDifferences: SpectrumBandDifference[];
+}
+
+export interface ReferenceEntry {
+  id: string;
+  path: string;
+  fileName: string;
+  title: string;
+  artist: string;
+  tags: string[];
+  comment: string;
+  file: HistoryAudioFileInfo;
+  analysis: AudioAnalysisResult | null;
+  addedAtMs: number;
+  updatedAtMs: number;
+}
+
+export interface NewReferenceEntry {
+  path: string;
+  fileName: string;
+  title: string;
+  artist: string;
+  tags: string[];
+  comment: string;
+  file: AudioFileInfo;
+  analysis: AudioAnalysisResult | null;
+}

@@ -1,9 +1,9 @@
-import { useRef, type KeyboardEvent } from "react";
+import { useRef, type KeyboardEvent, type ReactNode } from "react";
 import { join_class_names, roving_index, useCssVariable } from "./helpers";
 
 export interface UiSegmentedOption<V extends string> {
   value: V;
-  label: string;
+  label: ReactNode;
   disabled?: boolean;
 }
 

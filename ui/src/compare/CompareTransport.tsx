@@ -1,0 +1,110 @@
+// Transport buttons and the seek slider. Between the engine's answers the clock runs by itself on animation
+// frames from the last answered position; dragging the slider moves only the shown value until release.
+
+import { useEffect, useRef, useState } from "react";
+import { Pause, Play, RotateCcw, RotateCw, SkipBack, Square } from "lucide-react";
+import { format_player_clock } from "../i18n/format";
+import { translate } from "../i18n/translate";
+import { UiIconButton } from "../shell/kit";
+import type { AppLanguage, PlaybackState } from "../types/records";
+import { clamp, extrapolate_position, type TransportAnchor } from "./playerModel";
+
+export interface CompareTransportProps {
+  state: PlaybackState;
+  language: AppLanguage;
+  busy: boolean;
+  onToStart: () => void;
+  onJump: (delta: number) => void;
+  onPlayPause: () => void;
+  onStop: () => void;
+  onSeek: (positionSeconds: number) => void;
+}
+
+const now = () => performance.now();
+
+export function CompareTransport({ state, language, busy, onToStart, onJump, onPlayPause, onStop, onSeek }: CompareTransportProps) {
+  const slot = state.slots[state.activeSlot];
+  const duration = Math.max(slot.durationSeconds, 0);
+  const playing = state.status === "playing";
+  const ready = slot.status === "ready";
+  const disabled = busy || !ready;
+
+  const anchor = useRef<TransportAnchor>({ slot: state.activeSlot, positionSeconds: 0, durationSeconds: 0, capturedAtMs: 0 });
+  const dragValue = useRef<number | null>(null);
+  const [shown, setShown] = useState(0);
+
+  useEffect(() => {
+    const position = clamp(slot.positionSeconds, 0, duration);
+    anchor.current = { slot: state.activeSlot, positionSeconds: position, durationSeconds: duration, capturedAtMs: now() };
+    if (dragValue.current === null) setShown(position);
+  }, [state.activeSlot, slot.positionSeconds, duration]);
+
+  useEffect(() => {
+    if (!playing) return;
+    let frame = 0;
+    const tick = () => {
+      if (dragValue.current === null) setShown(extrapolate_position(anchor.current, now()));
+      frame = requestAnimationFrame(tick);
+    };
+    frame = requestAnimationFrame(tick);
+    return () => cancelAnimationFrame(frame);
+  }, [playing]);
+
+  const release = () => {
+    const value = dragValue.current;
+    if (value === null) return;
+    anchor.current = { slot: state.activeSlot, positionSeconds: value, durationSeconds: duration, capturedAtMs: now() };
+    dragValue.current = null;
+    onSeek(value);
+  };
+
+  return (
+    <div className="compare-transport">
+      <div className="compare-transport-buttons">
+        <UiIconButton variant="ghost" aria-label={translate(language, "reference.toStart")} disabled={disabled} onClick={onToStart}>
+          <SkipBack size={18} aria-hidden="true" focusable={false} />
+        </UiIconButton>
+        <UiIconButton variant="ghost" aria-label={translate(language, "reference.back5")} disabled={disabled} onClick={() => onJump(-5)}>
+          <RotateCcw size={18} aria-hidden="true" focusable={false} />
+        </UiIconButton>
+        <UiIconButton
+          variant="primary"
+          className="compare-play-button"
+          aria-label={translate(language, playing ? "reference.pause" : "reference.play")}
+          disabled={playing ? false : disabled}
+          onClick={onPlayPause}
+        >
+          {playing ? <Pause size={20} aria-hidden="true" focusable={false} /> : <Play size={20} aria-hidden="true" focusable={false} />}
+        </UiIconButton>
+        <UiIconButton variant="ghost" aria-label={translate(language, "reference.stop")} disabled={disabled} onClick={onStop}>
+          <Square size={16} aria-hidden="true" focusable={false} />
+        </UiIconButton>
+        <UiIconButton variant="ghost" aria-label={translate(language, "reference.forward5")} disabled={disabled} onClick={() => onJump(5)}>
+          <RotateCw size={18} aria-hidden="true" focusable={false} />
+        </UiIconButton>
+      </div>
+      <div className="transport-row">
+        <span>{format_player_clock(shown)}</span>
+        <input
+          type="range"
+          min={0}
+          max={duration}
+          step={0.01}
+          value={shown}
+          disabled={disabled}
+          aria-label={translate(language, "reference.positionAria")}
+          onChange={(event) => {
+            const value = clamp(Number(event.currentTarget.value), 0, duration);
+            dragValue.current = value;
+            setShown(value);
+          }}
+          onPointerUp={release}
+          onPointerCancel={release}
+          onKeyUp={release}
+          onBlur={release}
+        />
+        <span>{format_player_clock(duration)}</span>
+      </div>
+    </div>
+  );
+}

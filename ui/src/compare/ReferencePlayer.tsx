@@ -1,0 +1,663 @@
+// The Compare screen: two files in the backend's playback slots A and B, loaded in a setup stage and then
+// played, switched and measured side by side in the A/B workspace. The engine holds everything that
+// outlives the screen; the screen shows the state each playback command answers.
+
+import { useEffect, useMemo, useRef, useState } from "react";
+import { add_recent_file, open_recent_file } from "../api/recent";
+import {
+  is_desktop_shell,
+  listen_drag_drop,
+  map_error_message,
+  pick_audio_file,
+  scale_factor,
+} from "../api/host";
+import {
+  clear_playback_slot,
+  get_playback_state,
+  load_playback_slot,
+  pause_playback,
+  play_playback,
+  seek_playback,
+  select_playback_slot,
+  set_playback_loudness_match_enabled,
+  set_playback_slot_volume,
+  stop_playback,
+} from "../api/playback";
+import { inspect_audio_file } from "../api/session";
+import { MetricTile } from "../check/MetricTile";
+import { path_basename } from "../check/paths";
+import { format_localized_number } from "../i18n/format";
+import { slot_label, translate, type TextKey } from "../i18n/translate";
+import { UiButton, UiSegmentedControl, UiTabs } from "../shell/kit";
+import type { CompareMode, ReferencePlayerProps } from "../shell/screenProps";
+import type { AudioFileInfo, PlaybackSlotId, PlaybackState, ReferencePlayerSettings } from "../types/records";
+import { slot_comparison_input } from "./abComparison";
+import {
+  ComparePairHeader,
+  LoudnessMatchToggle,
+  SlotCard,
+  SlotFilePicker,
+  SlotVolumeControl,
+  slot_status_text,
+} from "./CompareControls";
+import { CompareTransport } from "./CompareTransport";
+import { MasterComparison, MeasurementOverview } from "./MeasurementOverview";
+import {
+  both_slots_ready,
+  compare_stage,
+  drop_target_slot,
+  initial_playback_state,
+  is_interactive_target,
+  jump_target,
+  mirror_player_settings,
+  next_slot_to_fill,
+  player_key_action,
+  ready_slot_count,
+  settings_signature,
+  type CompareView,
+  type PlayerKeyAction,
+} from "./playerModel";
+import { ReferenceLibrary } from "./ReferenceLibrary";
+import { SpectrumComparisonView } from "./SpectrumComparisonView";
+
+const SLOTS: readonly PlaybackSlotId[] = ["a", "b"];
+const POLL_MS = 250;
+
+type SlotFacts = Record<PlaybackSlotId, AudioFileInfo | null>;
+type VolumeFlight = Record<PlaybackSlotId, { inFlight: boolean; pending: number | null }>;
+
+export function ReferencePlayer({
+  selectedAudioInfo,
+  projectLoadRequest,
+  handledProjectRequestId,
+  onProjectRequestHandled,
+  language,
+  referencePlayerSettings,
+  showTechnicalDetailsByDefault,
+  isKeyboardEnabled,
+  onAudioInfoChange,
+  onReferencePlayerSettingsChange,
+  onReferencePlayerSettingsCommit,
+  onStatusChange,
+}: ReferencePlayerProps) {
+  const desktop = is_desktop_shell();
+  const [playback, setPlayback] = useState<PlaybackState>(initial_playback_state);
+  const [statusMessage, setStatusMessage] = useState(() => translate(language, "reference.ready"));
+  const [busy, setBusyState] = useState(false);
+  const [initialised, setInitialised] = useState(false);
+  const [dragTarget, setDragTarget] = useState<PlaybackSlotId | null>(null);
+  const [mode, setModeState] = useState<CompareMode>("reference");
+  const [view, setView] = useState<CompareView>("listen");
+  const [editingFiles, setEditingFiles] = useState(false);
+  const [masterTargetId, setMasterTargetId] = useState("streaming");
+  const [inspected, setInspected] = useState<SlotFacts>({ a: null, b: null });
+
+  const alive = useRef(true);
+  const busyRef = useRef(false);
+  const modeRef = useRef<CompareMode>("reference");
+  const lastSignature = useRef("");
+  const currentFileLoaded = useRef<string | null>(null);
+  const scale = useRef(1);
+  const cards = useRef<Record<PlaybackSlotId, HTMLElement | null>>({ a: null, b: null });
+  const inspecting = useRef(new Set<string>());
+  const volumeFlight = useRef<VolumeFlight>({ a: { inFlight: false, pending: null }, b: { inFlight: false, pending: null } });
+  const settingsRef = useRef(referencePlayerSettings);
+  settingsRef.current = referencePlayerSettings;
+
+  useEffect(() => {
+    alive.current = true;
+    return () => {
+      alive.current = false;
+    };
+  }, []);
+
+  const setBusy = (value: boolean) => {
+    busyRef.current = value;
+    if (alive.current) setBusyState(value);
+  };
+  const setMode = (value: CompareMode) => {
+    modeRef.current = value;
+    setModeState(value);
+  };
+  const label = (slot: PlaybackSlotId) => slot_label(language, slot, modeRef.current);
+  const labels = { a: slot_label(language, "a", mode), b: slot_label(language, "b", mode) };
+
+  const report = (text: string) => {
+    if (!alive.current) return;
+    setStatusMessage(text);
+    onStatusChange(text, "info");
+  };
+  const reportFailure = (error: unknown, failure: string) => {
+    if (!alive.current) return;
+    setStatusMessage(map_error_message(language, error));
+    onStatusChange(failure, "info");
+  };
+
+  // Reports what the engine now holds as the stored player settings; the echo is not sent back.
+  const mirror = (state: PlaybackState) => {
+    const settings = mirror_player_settings(state);
+    lastSignature.current = settings_signature(settings);
+    onReferencePlayerSettingsChange(settings);
+  };
+
+  /** One command of a user action: busy while it runs, the answer replaces the state, the outcome is reported. */
+  const runAction = async (
+    command: () => Promise<PlaybackState>,
+    success: string | ((state: PlaybackState) => string),
+    failure: string,
+    after?: (state: PlaybackState) => void,
+  ) => {
+    setBusy(true);
+    try {
+      const state = await command();
+      if (!alive.current) return;
+      setPlayback(state);
+      after?.(state);
+      report(typeof success === "string" ? success : success(state));
+    } catch (error) {
+      reportFailure(error, failure);
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  /** Inspect, record, (make current,) load, and select the slot when the active one cannot play. */
+  const loadFile = async (slot: PlaybackSlotId, path: string, asCurrent: boolean): Promise<boolean> => {
+    setBusy(true);
+    try {
+      const info = await inspect_audio_file(path);
+      if (!alive.current) return false;
+      setInspected((facts) => ({ ...facts, [slot]: info }));
+      await add_recent_file(info.path);
+      if (asCurrent) {
+        await open_recent_file(info.path);
+        currentFileLoaded.current = info.path;
+        onAudioInfoChange(info);
+      }
+      let state = await load_playback_slot(slot, info.path);
+      if (state.slots[state.activeSlot].status !== "ready") state = await select_playback_slot(slot);
+      if (!alive.current) return false;
+      const loaded = state.slots[slot];
+      const text = loaded.lastError
+        ? translate(language, "reference.slotStatusResult", {
+            slot: label(slot),
+            status: slot_status_text(language, loaded.status).toLocaleLowerCase(),
+          })
+        : translate(language, "reference.slotLoaded", { slot: label(slot) });
+      setPlayback(state);
+      if (both_slots_ready(state)) {
+        setEditingFiles(false);
+        setView("listen");
+      }
+      report(text);
+      return loaded.status === "ready";
+    } catch (error) {
+      reportFailure(error, translate(language, "reference.loadFailed", { slot: label(slot) }));
+      return false;
+    } finally {
+      setBusy(false);
+    }
+  };
+  const loadFileRef = useRef(loadFile);
+  loadFileRef.current = loadFile;
+
+  // Start: the engine's state as it was left.
+  useEffect(() => {
+    if (!desktop) {
+      setInitialised(true);
+      return;
+    }
+    get_playback_state()
+      .then((state) => alive.current && setPlayback(state))
+      .catch(() => undefined)
+      .finally(() => alive.current && setInitialised(true));
+  }, [desktop]);
+
+  // While playing and idle, the engine is asked for its position four times a second.
+  useEffect(() => {
+    if (!desktop || playback.status !== "playing" || busy) return;
+    const timer = window.setInterval(() => {
+      get_playback_state().then(
+        (state) => alive.current && !busyRef.current && setPlayback(state),
+        () => undefined,
+      );
+    }, POLL_MS);
+    return () => window.clearInterval(timer);
+  }, [desktop, playback.status, busy]);
+
+  // Loaded files whose facts the screen does not have yet (for instance after a return to the screen).
+  const pathA = playback.slots.a.loadedPath;
+  const pathB = playback.slots.b.loadedPath;
+  useEffect(() => {
+    if (!desktop || !initialised) return;
+    for (const slot of SLOTS) {
+      const path = slot === "a" ? pathA : pathB;
+      if (!path || inspected[slot]?.path === path || inspecting.current.has(`${slot}:${path}`)) continue;
+      const key = `${slot}:${path}`;
+      inspecting.current.add(key);
+      inspect_audio_file(path)
+        .then(
+          (info) => alive.current && setInspected((facts) => (facts[slot]?.path === path ? facts : { ...facts, [slot]: info })),
+          () => undefined,
+        )
+        .finally(() => inspecting.current.delete(key));
+    }
+  }, [desktop, initialised, pathA, pathB, inspected]);
+
+  // The stored volumes and match switch reach the engine whenever they change (and at mount).
+  useEffect(() => {
+    if (!desktop) return;
+    const signature = settings_signature(referencePlayerSettings);
+    if (signature === lastSignature.current) return;
+    lastSignature.current = signature;
+    const settings = referencePlayerSettings;
+    (async () => {
+      try {
+        await set_playback_slot_volume("a", settings.trackAVolume);
+        await set_playback_slot_volume("b", settings.referenceBVolume);
+        const state = await set_playback_loudness_match_enabled(settings.loudnessMatchEnabled);
+        if (alive.current) setPlayback(state);
+      } catch (error) {
+        if (alive.current) setStatusMessage(map_error_message(language, error));
+      }
+    })();
+  }, [desktop, referencePlayerSettings, language]);
+
+  // A pair sent by another screen, handled once per request id (the shell remembers the id).
+  useEffect(() => {
+    if (!desktop || !initialised || !projectLoadRequest || projectLoadRequest.id === handledProjectRequestId) return;
+    const request = projectLoadRequest;
+    onProjectRequestHandled(request.id);
+    setMode(request.mode);
+    currentFileLoaded.current = request.trackPath;
+    const hasReference = request.referencePath !== null && request.referencePath !== request.trackPath;
+    (async () => {
+      try {
+        if (!hasReference) {
+          const cleared = await clear_playback_slot("b");
+          if (!alive.current) return;
+          setPlayback(cleared);
+          setInspected((facts) => ({ ...facts, b: null }));
+        }
+        if (!(await loadFileRef.current("a", request.trackPath, true))) return;
+        if (hasReference && !(await loadFileRef.current("b", request.referencePath as string, false))) return;
+        const state = await select_playback_slot("a");
+        if (!alive.current) return;
+        setPlayback(state);
+        report(translate(language, "reference.projectVersionReady", { fileName: path_basename(request.trackPath) }));
+      } catch (error) {
+        reportFailure(error, translate(language, "reference.projectVersionFailed"));
+      }
+    })();
+    // The request is the trigger; the handlers read the latest props through refs and state setters.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [desktop, initialised, projectLoadRequest, handledProjectRequestId]);
+
+  // The application's current file goes into A once, and again when another file became current.
+  useEffect(() => {
+    if (!desktop || !initialised || !selectedAudioInfo) return;
+    if (projectLoadRequest && projectLoadRequest.id !== handledProjectRequestId) return;
+    const path = selectedAudioInfo.path;
+    if (path === pathA || path === currentFileLoaded.current) return;
+    currentFileLoaded.current = path;
+    void loadFileRef.current("a", path, true);
+  }, [desktop, initialised, selectedAudioInfo, pathA, projectLoadRequest, handledProjectRequestId]);
+
+  // Files dragged over the window land on the slot card under the pointer.
+  useEffect(() => {
+    if (!desktop) return;
+    let subscribed = true;
+    let unlisten: (() => void) | null = null;
+    scale_factor().then(
+      (factor) => {
+        scale.current = factor;
+      },
+      () => {
+        scale.current = 1;
+      },
+    );
+    const rect = (element: HTMLElement | null) => (element ? element.getBoundingClientRect() : null);
+    listen_drag_drop((payload) => {
+      if (payload.type === "leave") {
+        setDragTarget(null);
+        return;
+      }
+      const target = drop_target_slot(payload.position, scale.current, { a: rect(cards.current.a), b: rect(cards.current.b) });
+      if (payload.type !== "drop") {
+        setDragTarget(target);
+        return;
+      }
+      setDragTarget(null);
+      if (target && payload.paths.length > 0) void loadFileRef.current(target, payload.paths[0], target === "a");
+    }).then(
+      (stop) => {
+        if (subscribed) unlisten = stop;
+        else stop();
+      },
+      () => undefined,
+    );
+    return () => {
+      subscribed = false;
+      unlisten?.();
+    };
+  }, [desktop]);
+
+  const stage = compare_stage(playback, editingFiles);
+  const active = playback.slots[playback.activeSlot];
+  const activeReady = active.status === "ready";
+  const playing = playback.status === "playing";
+
+  const selectSlot = (slot: PlaybackSlotId) =>
+    void runAction(() => select_playback_slot(slot), translate(language, "reference.slotSelected", { slot: label(slot) }), translate(language, "reference.switchFailed"));
+  const seek = (position: number) =>
+    void runAction(() => seek_playback(position), translate(language, "reference.positionUpdated"), translate(language, "reference.seekFailed"));
+  const playPause = () => {
+    if (playing) {
+      void runAction(pause_playback, translate(language, "reference.playbackPaused"), translate(language, "reference.pauseFailed"));
+    } else if (activeReady) {
+      void runAction(play_playback, translate(language, "reference.playbackStarted"), translate(language, "reference.playbackFailed"));
+    }
+  };
+  const stop = () => {
+    if (activeReady) void runAction(stop_playback, translate(language, "reference.playbackStopped"), translate(language, "reference.stopFailed"));
+  };
+  const jump = (delta: number) => {
+    if (!activeReady) return;
+    void runAction(
+      () => seek_playback(jump_target(active, delta)),
+      translate(language, delta < 0 ? "reference.jumpedBackward" : "reference.jumpedForward"),
+      translate(language, "reference.seekFailed"),
+    );
+  };
+  const toStart = () => {
+    if (activeReady) void runAction(() => seek_playback(0), translate(language, "reference.startPosition"), translate(language, "reference.seekFailed"));
+  };
+  const toggleMatch = (enabled: boolean) =>
+    void runAction(
+      () => set_playback_loudness_match_enabled(enabled),
+      translate(language, enabled ? "reference.loudnessMatchEnabled" : "reference.loudnessMatchDisabled"),
+      translate(language, "reference.loudnessMatchFailed"),
+      mirror,
+    );
+
+  // Volumes bypass the busy flag: while one is on its way, later values wait and only the latest is sent.
+  const sendVolume = (slot: PlaybackSlotId, volume: number) => {
+    const flight = volumeFlight.current[slot];
+    if (flight.inFlight) {
+      flight.pending = volume;
+      return;
+    }
+    flight.inFlight = true;
+    set_playback_slot_volume(slot, volume)
+      .then(
+        (state) => {
+          if (!alive.current) return;
+          setPlayback(state);
+          mirror(state);
+        },
+        (error) => reportFailure(error, translate(language, "reference.volumeFailed")),
+      )
+      .finally(() => {
+        flight.inFlight = false;
+        const next = flight.pending;
+        flight.pending = null;
+        if (next !== null && alive.current) sendVolume(slot, next);
+      });
+  };
+  const releaseVolume = (slot: PlaybackSlotId, volume: number) => {
+    const patch: Partial<ReferencePlayerSettings> = slot === "a" ? { trackAVolume: volume } : { referenceBVolume: volume };
+    lastSignature.current = settings_signature({ ...settingsRef.current, ...patch });
+    onReferencePlayerSettingsCommit(patch);
+    report(translate(language, "reference.volumeUpdated", { slot: label(slot) }));
+  };
+
+  const changeFiles = async () => {
+    if (playing) await runAction(pause_playback, translate(language, "reference.playbackPaused"), translate(language, "reference.pauseFailed"));
+    if (alive.current) setEditingFiles(true);
+  };
+
+  const chooseFile = async (slot: PlaybackSlotId) => {
+    let path: string | null;
+    try {
+      path = await pick_audio_file();
+    } catch (error) {
+      reportFailure(error, translate(language, "audioIntake.dialogUnavailable"));
+      return;
+    }
+    if (path !== null) await loadFile(slot, path, slot === "a");
+  };
+
+  const keyActions: Record<PlayerKeyAction, () => void> = {
+    toggle: playPause,
+    stop,
+    selectA: () => selectSlot("a"),
+    selectB: () => selectSlot("b"),
+    back: () => jump(-5),
+    forward: () => jump(5),
+  };
+  const keyActionsRef = useRef(keyActions);
+  keyActionsRef.current = keyActions;
+
+  useEffect(() => {
+    if (!isKeyboardEnabled || view !== "listen" || stage !== "workspace") return;
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.repeat || busyRef.current || is_interactive_target(event.target)) return;
+      const action = player_key_action(event);
+      if (action === null) return;
+      event.preventDefault();
+      keyActionsRef.current[action]();
+    };
+    window.addEventListener("keydown", onKeyDown);
+    return () => window.removeEventListener("keydown", onKeyDown);
+  }, [isKeyboardEnabled, view, stage]);
+
+  const comparison = useMemo(
+    () => ({ a: slot_comparison_input(playback.slots.a, inspected.a), b: slot_comparison_input(playback.slots.b, inspected.b) }),
+    [playback.slots.a, playback.slots.b, inspected.a, inspected.b],
+  );
+  const slotError = (slot: PlaybackSlotId) => {
+    const error = playback.slots[slot].lastError;
+    return error ? map_error_message(language, error) : null;
+  };
+  const lineText = playback.lastError ? map_error_message(language, playback.lastError) : statusMessage;
+  const next = next_slot_to_fill(playback);
+
+  return (
+    <div className="reference-player" data-stage={stage}>
+      <section className="compare-intro">
+        <div className="compare-intro-copy">
+          <p>{translate(language, mode === "masters" ? "reference.mastersSubtitle" : "reference.subtitle")}</p>
+          <p className="compare-intro-note">{translate(language, "reference.localFilesNote")}</p>
+        </div>
+        <UiSegmentedControl<CompareMode>
+          className="compare-mode-control"
+          ariaLabel={translate(language, "reference.mode")}
+          activeValue={mode}
+          onChange={setMode}
+          options={[
+            { value: "reference", label: translate(language, "reference.modeReference") },
+            { value: "masters", label: translate(language, "reference.modeMasters") },
+          ]}
+        />
+      </section>
+
+      {stage === "setup" ? (
+        <section className="compare-setup" aria-label={translate(language, "reference.setupTitle")}>
+          <header className="compare-setup-header">
+            <div>
+              <h2>{translate(language, "reference.setupTitle")}</h2>
+              <p>{translate(language, "reference.setupHint")}</p>
+            </div>
+            <strong>{translate(language, "reference.setupProgress", { count: ready_slot_count(playback) })}</strong>
+          </header>
+          <div
+            className="compare-file-grid"
+            data-tour="compare-files"
+            role="group"
+            aria-label={translate(language, mode === "masters" ? "reference.masterFileSlotsAria" : "reference.fileSlotsAria")}
+          >
+            {SLOTS.map((slot) => (
+              <SlotFilePicker
+                key={slot}
+                slot={slot}
+                state={playback.slots[slot]}
+                label={labels[slot]}
+                mode={mode}
+                language={language}
+                isNext={next === slot}
+                dragActive={dragTarget === slot}
+                busy={busy}
+                errorText={slotError(slot)}
+                cardRef={(element) => {
+                  cards.current[slot] = element;
+                }}
+                onChoose={() => void chooseFile(slot)}
+              />
+            ))}
+          </div>
+          {mode === "reference" ? (
+            <ReferenceLibrary
+              language={language}
+              disabled={busy}
+              onLoadReference={(path) => void loadFile("b", path, false)}
+              onStatusChange={(text) => onStatusChange(text, "info")}
+            />
+          ) : null}
+          <footer className="compare-setup-footer">
+            <p role="status">{lineText}</p>
+            {both_slots_ready(playback) ? (
+              <UiButton variant="secondary" onClick={() => setEditingFiles(false)}>
+                {translate(language, "reference.returnToListening")}
+              </UiButton>
+            ) : null}
+          </footer>
+        </section>
+      ) : (
+        <>
+          <ComparePairHeader state={playback} labels={labels} language={language} busy={busy} onChangeFiles={() => void changeFiles()} />
+          <section className="compare-workspace" aria-label={translate(language, "reference.workspaceTitle")}>
+            <UiTabs<CompareView>
+              className="compare-view-tabs"
+              idPrefix="compare-view-tab"
+              ariaLabel={translate(language, "reference.viewAria")}
+              activeId={view}
+              onChange={setView}
+              panelId="compare-view-panel"
+              items={[
+                { id: "listen", label: translate(language, "reference.viewListen") },
+                { id: "spectrum", label: translate(language, "reference.viewSpectrum") },
+              ]}
+            />
+            <div id="compare-view-panel" className="compare-view-content" role="tabpanel" aria-labelledby={`compare-view-tab-${view}`}>
+              {view === "listen" ? (
+                <section className="playback-panel" aria-label={translate(language, "reference.playbackAria")}>
+                  <div className="compare-listening-console">
+                    <div className="compare-switch-row">
+                      <UiSegmentedControl<PlaybackSlotId>
+                        className="compare-slot-control"
+                        ariaLabel={translate(language, "reference.slotGroupAria")}
+                        activeValue={playback.activeSlot}
+                        onChange={selectSlot}
+                        options={SLOTS.map((slot) => ({
+                          value: slot,
+                          disabled: busy || playback.slots[slot].status !== "ready",
+                          label: (
+                            <>
+                              <strong>{slot.toUpperCase()}</strong> {labels[slot]}
+                            </>
+                          ),
+                        }))}
+                      />
+                      <LoudnessMatchToggle state={playback} language={language} busy={busy} onToggle={toggleMatch} />
+                    </div>
+                    <CompareTransport
+                      state={playback}
+                      language={language}
+                      busy={busy}
+                      onToStart={toStart}
+                      onJump={jump}
+                      onPlayPause={playPause}
+                      onStop={stop}
+                      onSeek={seek}
+                    />
+                  </div>
+                  <MeasurementOverview a={comparison.a} b={comparison.b} language={language} />
+                  <details className="technical-details compare-technical-details" open={showTechnicalDetailsByDefault}>
+                    <summary>
+                      <span>{translate(language, "reference.professionalSettings")}</span>
+                      <span className="technical-details-mode">{translate(language, "analyzer.advancedMode")}</span>
+                    </summary>
+                    <div className="compare-professional-content">
+                      <div className="compare-volume-grid">
+                        {SLOTS.map((slot) => (
+                          <SlotVolumeControl
+                            key={slot}
+                            slot={slot}
+                            volume={playback.slots[slot].volume}
+                            label={labels[slot]}
+                            active={playback.activeSlot === slot}
+                            language={language}
+                            onChange={sendVolume}
+                            onRelease={releaseVolume}
+                          />
+                        ))}
+                      </div>
+                      {mode === "masters" ? (
+                        <MasterComparison
+                          a={comparison.a}
+                          b={comparison.b}
+                          targetId={masterTargetId}
+                          language={language}
+                          onTargetChange={setMasterTargetId}
+                        />
+                      ) : null}
+                      <div className="slot-cards">
+                        {SLOTS.map((slot) => (
+                          <SlotCard
+                            key={slot}
+                            state={playback.slots[slot]}
+                            label={labels[slot]}
+                            active={playback.activeSlot === slot}
+                            language={language}
+                            errorText={slotError(slot)}
+                          />
+                        ))}
+                      </div>
+                      <div className="metadata-grid" role="group" aria-label={translate(language, "reference.stateAria")}>
+                        <MetricTile label={translate(language, "reference.active")} value={labels[playback.activeSlot]} />
+                        <MetricTile
+                          label={translate(language, "reference.transport")}
+                          value={translate(language, `reference.transport.${playback.status}` as TextKey)}
+                        />
+                        <MetricTile
+                          label={translate(language, "audioMetadata.sampleRate")}
+                          value={active.sampleRate !== null ? `${format_localized_number(active.sampleRate, language, 0)} Hz` : "--"}
+                        />
+                        <MetricTile
+                          label={translate(language, "audioMetadata.channels")}
+                          value={active.channels !== null ? format_localized_number(active.channels, language, 0) : "--"}
+                        />
+                      </div>
+                    </div>
+                  </details>
+                  <p className={playback.lastError ? "compare-workspace-status" : "compare-workspace-status visually-hidden"} role="status">
+                    {lineText}
+                  </p>
+                </section>
+              ) : (
+                <SpectrumComparisonView
+                  aPath={pathA}
+                  bPath={pathB}
+                  aLabel={labels.a}
+                  bLabel={labels.b}
+                  language={language}
+                  onStatusChange={(text) => onStatusChange(text, "info")}
+                />
+              )}
+            </div>
+          </section>
+        </>
+      )}
+    </div>
+  );
+}

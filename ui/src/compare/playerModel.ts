@@ -1,0 +1,168 @@
+// The Compare player's rules that need no rendering: empty states, the stage, the next slot to fill, the
+// settings mirror, the transport clock, keyboard targets and drop hit-testing.
+
+import type {
+  PlaybackSlotId,
+  PlaybackSlotState,
+  PlaybackState,
+  ReferencePlayerSettings,
+} from "../types/records";
+
+export type CompareStage = "setup" | "workspace";
+export type CompareView = "listen" | "spectrum";
+
+export function default_slot_state(slot: PlaybackSlotId): PlaybackSlotState {
+  return {
+    slot,
+    status: "empty",
+    loadedPath: null,
+    positionSeconds: 0,
+    durationSeconds: 0,
+    volume: 1,
+    effectiveGain: 1,
+    integratedLufs: null,
+    rmsDbfs: null,
+    truePeakDbtp: null,
+    loudnessRangeLu: null,
+    stereoCorrelation: null,
+    loudnessMatchGainDb: 0,
+    samplePeak: null,
+    sampleRate: null,
+    channels: null,
+    lastError: null,
+  };
+}
+
+export function initial_playback_state(): PlaybackState {
+  return {
+    status: "empty",
+    activeSlot: "a",
+    loudnessMatchEnabled: false,
+    loudnessMatchAvailable: false,
+    slots: { a: default_slot_state("a"), b: default_slot_state("b") },
+    lastError: null,
+  };
+}
+
+export function both_slots_ready(state: PlaybackState): boolean {
+  return state.slots.a.status === "ready" && state.slots.b.status === "ready";
+}
+
+export function compare_stage(state: PlaybackState, editingFiles: boolean): CompareStage {
+  return both_slots_ready(state) && !editingFiles ? "workspace" : "setup";
+}
+
+export function next_slot_to_fill(state: PlaybackState): PlaybackSlotId | null {
+  if (state.slots.a.status !== "ready") return "a";
+  if (state.slots.b.status !== "ready") return "b";
+  return null;
+}
+
+export function ready_slot_count(state: PlaybackState): number {
+  return (state.slots.a.status === "ready" ? 1 : 0) + (state.slots.b.status === "ready" ? 1 : 0);
+}
+
+/** The stored player settings as one comparable text: volumes with three decimals and the match switch. */
+export function settings_signature(settings: ReferencePlayerSettings): string {
+  return `${settings.trackAVolume.toFixed(3)}:${settings.referenceBVolume.toFixed(3)}:${settings.loudnessMatchEnabled ? "true" : "false"}`;
+}
+
+/** The settings record that mirrors what the engine now holds. */
+export function mirror_player_settings(state: PlaybackState): ReferencePlayerSettings {
+  return {
+    trackAVolume: state.slots.a.volume,
+    referenceBVolume: state.slots.b.volume,
+    loudnessMatchEnabled: state.loudnessMatchEnabled,
+  };
+}
+
+/** `lo` for a value that is not finite; otherwise the value kept within lo..hi. */
+export function clamp(value: number, lo: number, hi: number): number {
+  if (!Number.isFinite(value)) return lo;
+  return Math.min(Math.max(value, lo), hi);
+}
+
+/** A position read from the engine, with the monotonic time it was read at. */
+export interface TransportAnchor {
+  slot: PlaybackSlotId;
+  positionSeconds: number;
+  durationSeconds: number;
+  capturedAtMs: number;
+}
+
+/** The running clock between two answers of the engine. */
+export function extrapolate_position(anchor: TransportAnchor, nowMs: number): number {
+  const elapsed = Math.max(nowMs - anchor.capturedAtMs, 0) / 1000;
+  return clamp(anchor.positionSeconds + elapsed, 0, Math.max(anchor.durationSeconds, 0));
+}
+
+/** The seek target of a jump by `delta` seconds from the last answered position of the active slot. */
+export function jump_target(slot: PlaybackSlotState, delta: number): number {
+  return clamp(slot.positionSeconds + delta, 0, Math.max(slot.durationSeconds, 0));
+}
+
+const INTERACTIVE_TAGS = new Set(["INPUT", "TEXTAREA", "SELECT", "BUTTON", "A", "SUMMARY"]);
+const INTERACTIVE_ROLES = new Set(["button", "slider"]);
+
+/** True when a key aimed at `target` belongs to a control, so the player's shortcuts leave it alone. */
+export function is_interactive_target(target: EventTarget | null): boolean {
+  let node = target instanceof Element ? target : null;
+  while (node) {
+    if (INTERACTIVE_TAGS.has(node.tagName.toUpperCase())) return true;
+    if (node.getAttribute("contenteditable") === "true") return true;
+    const role = node.getAttribute("role");
+    if (role !== null && INTERACTIVE_ROLES.has(role)) return true;
+    node = node.parentElement;
+  }
+  return false;
+}
+
+export interface Rect {
+  left: number;
+  top: number;
+  right: number;
+  bottom: number;
+}
+
+/**
+ * The slot card under a drag position given in physical pixels: the position is divided by the scale factor
+ * and tested against A's card, then B's, edges included.
+ */
+export function drop_target_slot(
+  position: { x: number; y: number },
+  scaleFactor: number,
+  cards: { a: Rect | null; b: Rect | null },
+): PlaybackSlotId | null {
+  const scale = Number.isFinite(scaleFactor) && scaleFactor > 0 ? scaleFactor : 1;
+  const x = position.x / scale;
+  const y = position.y / scale;
+  for (const slot of ["a", "b"] as const) {
+    const rect = cards[slot];
+    if (rect && x >= rect.left && x <= rect.right && y >= rect.top && y <= rect.bottom) return slot;
+  }
+  return null;
+}
+
+export type PlayerKeyAction = "toggle" | "stop" | "selectA" | "selectB" | "back" | "forward";
+
+/** The player action of a key, or null; Space is read from the physical key code. */
+export function player_key_action(event: { code: string; key: string }): PlayerKeyAction | null {
+  if (event.code === "Space") return "toggle";
+  switch (event.key) {
+    case "s":
+    case "S":
+      return "stop";
+    case "a":
+    case "A":
+      return "selectA";
+    case "b":
+    case "B":
+      return "selectB";
+    case "ArrowLeft":
+      return "back";
+    case "ArrowRight":
+      return "forward";
+    default:
+      return null;
+  }
+}
