@@ -52,7 +52,7 @@ test-ui: deps
 
 # The interface in Chromium against the loopback web shell (Playwright).
 test-browser: backend
-	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) node --test e2e/browser.test.mjs e2e/shell.test.mjs e2e/projects.test.mjs
+	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) node --test e2e/browser.test.mjs e2e/shell.test.mjs e2e/check.test.mjs e2e/projects.test.mjs
 
 # The real window under Xvfb, driven through WebKitWebDriver.
 test-window: backend

@@ -1,6 +1,8 @@
 // Small audio files for the browser tests and the fixture script: signals rendered into per-channel
-// sample arrays and written as RIFF/WAVE (integer PCM of 8, 16, 24 or 32 bits, or 32-bit float).
-import { mkdirSync, writeFileSync } from "node:fs";
+// sample arrays and written as RIFF/WAVE (integer PCM of 8, 16, 24 or 32 bits, or 32-bit float), or
+// as FLAC through the `flac` tool.
+import { execFileSync } from "node:child_process";
+import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 
 /**
@@ -115,5 +117,20 @@ export function writeWav(filePath, { sampleRate = 48000, seconds, channels = 2, 
   const data = renderChannels({ sampleRate, seconds, channels, generator });
   mkdirSync(path.dirname(filePath), { recursive: true });
   writeFileSync(filePath, encodeWav({ sampleRate, channels: data, bitDepth, float }));
+  return filePath;
+}
+
+/**
+ * Writes a FLAC file by encoding a WAV of the same signal with the `flac` tool (installed with the
+ * build dependencies); the intermediate WAV is removed.
+ */
+export function writeFlac(filePath, options) {
+  const wavPath = `${filePath}.source.wav`;
+  writeWav(wavPath, options);
+  try {
+    execFileSync("flac", ["--silent", "--force", "-o", filePath, wavPath], { stdio: ["ignore", "ignore", "inherit"] });
+  } finally {
+    rmSync(wavPath, { force: true });
+  }
   return filePath;
 }

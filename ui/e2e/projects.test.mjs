@@ -86,7 +86,10 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
     if (targetLabel) await page.getByLabel("Playback target").selectOption({ label: targetLabel });
     await page.getByRole("button", { name: "Check Track" }).click();
     const add = page.getByRole("button", { name: "Add to Project" });
-    await add.waitFor({ timeout: 60_000 });
+    await add.waitFor({ timeout: 60_000 }).catch(async (error) => {
+      await shot("debug-check");
+      throw error;
+    });
     await page.waitForFunction(() => {
       const button = [...document.querySelectorAll("button")].find((b) => b.textContent?.trim() === "Add to Project");
       return button && !button.disabled;

@@ -6,7 +6,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, openPage as openFramePage, skipWelcome, startWebShell, tempDir } from "./support.mjs";
 
 const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 
@@ -20,14 +20,7 @@ describe("application frame through the web shell", { timeout: 240_000 }, () => 
 
   async function openPage(viewport = { width: 1120, height: 720 }) {
     shell = await startWebShell(data.dir);
-    const page = await context.newPage();
-    await page.setViewportSize(viewport);
-    page.on("console", (message) => {
-      if (message.type() === "error") problems.push(message.text());
-    });
-    page.on("pageerror", (error) => problems.push(String(error)));
-    await page.goto(shell.url);
-    await page.waitForSelector(".app-shell");
+    const page = await openFramePage(context, shell.url, { viewport, problems });
     const answer = await page.evaluate(() =>
       Promise.race([
         window.__SONVIRA_HOST__.invoke("load_settings", {}),
@@ -53,17 +46,6 @@ describe("application frame through the web shell", { timeout: 240_000 }, () => 
   }
 
   const title = (page) => page.locator("#workspace-title").textContent();
-
-  /** Closes the welcome when it is offered (a data folder whose settings never reached the store). */
-  async function skipWelcome(page) {
-    // The welcome opens once the settings have loaded; give the page that moment first.
-    await page.waitForTimeout(400);
-    const skip = page.getByRole("button", { name: /^(Пока пропустить|Skip for now)$/ });
-    if (await skip.isVisible().catch(() => false)) {
-      await skip.click();
-      await skip.waitFor({ state: "detached" });
-    }
-  }
 
   /** Opens the palette and waits until its search field has the focus, so typed keys reach it. */
   async function openPalette(page) {

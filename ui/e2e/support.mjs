@@ -82,3 +82,30 @@ export async function hook(shell, method, hookPath, body) {
   if (!response.ok) throw new Error(`${method} ${hookPath}: HTTP ${response.status}`);
   return response.json();
 }
+
+/**
+ * A new page of `context` at `url` with the given viewport, collecting console errors and page errors
+ * into `problems`; resolves once the application frame is there.
+ */
+export async function openPage(context, url, { viewport = { width: 1120, height: 720 }, problems = [] } = {}) {
+  const page = await context.newPage();
+  await page.setViewportSize(viewport);
+  page.on("console", (message) => {
+    if (message.type() === "error") problems.push(message.text());
+  });
+  page.on("pageerror", (error) => problems.push(String(error)));
+  await page.goto(url);
+  await page.waitForSelector(".app-shell");
+  return page;
+}
+
+/** Closes the welcome when it is offered (a data folder whose settings never reached the store). */
+export async function skipWelcome(page) {
+  // The welcome opens once the settings have loaded; give the page that moment first.
+  await page.waitForTimeout(400);
+  const skip = page.getByRole("button", { name: /^(Пока пропустить|Skip for now)$/ });
+  if (await skip.isVisible().catch(() => false)) {
+    await skip.click();
+    await skip.waitFor({ state: "detached" });
+  }
+}

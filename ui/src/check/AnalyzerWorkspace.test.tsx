@@ -42,7 +42,7 @@ const { AnalyzerWorkspace } = await import("./AnalyzerWorkspace");
 
 const track = fileInfo({ path: "/music/track.wav", fileName: "track.wav" });
 
-function Shell({ initial }: { initial: AudioFileInfo | null }) {
+function Shell({ initial, onReport = () => undefined }: { initial: AudioFileInfo | null; onReport?: (message: string) => void }) {
   const [selected, setSelected] = useState<AudioFileInfo | null>(initial);
   const [snapshot, setSnapshot] = useState<AnalyzerSessionSnapshot | null>(null);
   return (
@@ -58,7 +58,7 @@ function Shell({ initial }: { initial: AudioFileInfo | null }) {
       onOpenInReference={() => undefined}
       onOpenProjects={() => undefined}
       onAnalysisComplete={() => undefined}
-      onStatusChange={() => undefined}
+      onStatusChange={onReport}
     />
   );
 }
@@ -131,5 +131,28 @@ describe("AnalyzerWorkspace", () => {
     await settle();
     expect(document.querySelector(".analysis-results")).not.toBeNull();
     expect(screen.getByText("The check finished, but its history entry could not be saved")).toBeTruthy();
+  });
+
+  it("a cancel answer that arrives after the cancelled analysis leaves its message on screen", async () => {
+    let rejectAnalysis: (reason: unknown) => void = () => undefined;
+    let answerCancel: (value: boolean) => void = () => undefined;
+    host.handlers.set("load_analysis_history", () => []);
+    host.handlers.set("analyze_audio_file", () => new Promise((_resolve, reject) => (rejectAnalysis = reject)));
+    host.handlers.set("cancel_audio_analysis", () => new Promise<boolean>((resolve) => (answerCancel = resolve)));
+    const reports: string[] = [];
+    render(<Shell initial={track} onReport={(message) => reports.push(message)} />);
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Check Track" }));
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    await settle();
+    rejectAnalysis("Audio analysis was cancelled.");
+    await settle();
+    answerCancel(true);
+    await settle();
+    expect(document.querySelector(".check-results-panel .tool-message")?.textContent).toBe("Audio analysis was cancelled.");
+    expect(reports.at(-1)).toBe("Track check cancelled");
+    expect(document.querySelector(".analyzer-panel")?.getAttribute("data-stage")).toBe("ready");
+    expect(screen.getByRole("button", { name: "Check Track" })).toBeTruthy();
   });
 });

@@ -10,6 +10,7 @@ import { is_cancellation_error, is_desktop_shell, listen_analysis_progress, map_
 import { inspect_audio_file } from "../api/session";
 import { AnalysisHistoryPanel } from "../history/AnalysisHistoryPanel";
 import { BatchAnalysisPanel } from "../history/BatchAnalysisPanel";
+import { percent_value } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
 import type { UiTone } from "../shell/kit";
 import type { AnalyzerWorkspaceProps } from "../shell/screenProps";
@@ -51,6 +52,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
   const [historyMessage, setHistoryMessage] = useState("");
 
   const currentJob = useRef<string | null>(null);
+  const shownProgress = useRef(0);
   const pendingAction = useRef<PendingHistoryAction | null>(null);
   const batchRunning = useRef(false);
   // The props of the latest render: a check that ends after the user left still reaches the shell.
@@ -74,6 +76,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
       }
       const jobId = analysis_job_id(Date.now());
       currentJob.current = jobId;
+      shownProgress.current = 0;
       latest.current.onSessionSnapshotChange(null);
       setResult(null);
       setProgress(0);
@@ -163,7 +166,14 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
     let unlisten: (() => void) | null = null;
     let released = false;
     listen_analysis_progress((payload) => {
-      if (currentJob.current !== null && payload.jobId === currentJob.current) setProgress(payload.progress);
+      // Kept in whole percent, as the bar shows it: a long file sends thousands of events, and only a
+      // changed percent reaches React.
+      if (currentJob.current === null || payload.jobId !== currentJob.current) return;
+      const shown = percent_value(payload.progress) / 100;
+      if (shown !== shownProgress.current) {
+        shownProgress.current = shown;
+        setProgress(shown);
+      }
     }).then(
       (stop) => {
         if (released) stop();
@@ -225,6 +235,8 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
     } catch {
       return;
     }
+    // The analysis may have ended (cancelled) before this answer came: its outcome stays on screen.
+    if (currentJob.current !== jobId) return;
     setStatusMessage(text("analyzer.cancelling"));
     report(text("analyzer.cancelling"), "info");
   };

@@ -4,13 +4,14 @@ import { add_analysis_history_entry } from "../api/history";
 import { is_desktop_shell, listen_analysis_progress, map_error_message, pick_folder } from "../api/host";
 import { inspect_audio_file } from "../api/session";
 import { TargetOptions, assess_analysis, build_history_entry } from "../check";
+import { percent_value } from "../i18n/format";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
 import { UiProgressRow, type UiTone } from "../shell/kit";
 import type { StatusReporter } from "../shell/screenProps";
 import type { AnalysisHistoryEntry, AppLanguage, AudioAnalysisResult, FolderScanResult, ScannedAudioFile } from "../types/records";
 import { BatchFileRowView } from "./BatchFileRow";
 import { BatchQueue, summarize_batch, type BatchRunSummary } from "./batchQueue";
-import { batch_job_id, overall_progress, rows_from_scan, update_row, type BatchFileRow } from "./batchRows";
+import { batch_job_id, overall_progress, rows_from_scan, update_row, with_row_progress, type BatchFileRow } from "./batchRows";
 
 export interface BatchAnalysisPanelProps {
   language: AppLanguage;
@@ -34,7 +35,7 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
   const [message, setMessage] = useState(() => translate(language, "batch.ready"));
   const [summary, setSummary] = useState<BatchRunSummary | null>(null);
   const queue = useRef<BatchQueue | null>(null);
-  const currentJob = useRef<{ jobId: string; path: string } | null>(null);
+  const currentJob = useRef<{ jobId: string; path: string; shownPercent: number } | null>(null);
   const runCounter = useRef(0);
   const selectId = useId();
 
@@ -62,7 +63,12 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
     let released = false;
     listen_analysis_progress((payload) => {
       const job = currentJob.current;
-      if (job && payload.jobId === job.jobId) setRows((list) => update_row(list, job.path, { progress: payload.progress }));
+      if (!job || payload.jobId !== job.jobId) return;
+      // Only a changed percent reaches React: a long file sends thousands of events.
+      const shown = percent_value(payload.progress);
+      if (shown === job.shownPercent) return;
+      job.shownPercent = shown;
+      setRows((list) => with_row_progress(list, job.path, payload.progress));
     }).then(
       (stop) => {
         if (released) stop();
@@ -140,7 +146,7 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
             const info = await inspect_audio_file(file.path);
             if (run.isCancellationRequested) throw new Error(CANCELLED);
             const jobId = batch_job_id(runKey, index);
-            currentJob.current = { jobId, path: file.path };
+            currentJob.current = { jobId, path: file.path, shownPercent: 0 };
             const analysis = await analyze_audio_file<AudioAnalysisResult>(jobId, file.path);
             if (run.isCancellationRequested) throw new Error(CANCELLED);
             const assessment = assess_analysis({ analysis, audioInfo: info, targetId: target });

@@ -1,7 +1,15 @@
 import { describe, expect, it } from "vitest";
 import { format_batch_file_size } from "../i18n/format";
 import type { ScannedAudioFile } from "../types/records";
-import { batch_job_id, overall_progress, row_display_status, rows_from_scan, update_row, type BatchFileRow } from "./batchRows";
+import {
+  batch_job_id,
+  overall_progress,
+  row_display_status,
+  rows_from_scan,
+  update_row,
+  with_row_progress,
+  type BatchFileRow,
+} from "./batchRows";
 
 const file = (name: string, bytes = 2048): ScannedAudioFile => ({
   path: `/mix/${name}`,
@@ -24,6 +32,14 @@ describe("batch rows", () => {
     const next = update_row(rows, "/mix/b.wav", { status: "running", progress: 0.4 });
     expect(next[0]).toBe(rows[0]);
     expect(next[1]).toMatchObject({ status: "running", progress: 0.4 });
+  });
+
+  it("progress events change a row only when its shown percent changes", () => {
+    const rows = rows_from_scan([file("a.wav"), file("b.wav")]);
+    const moved = with_row_progress(rows, "/mix/a.wav", 0.123);
+    expect(moved[0]!.progress).toBe(0.12);
+    expect(with_row_progress(moved, "/mix/a.wav", 0.1249)).toBe(moved);
+    expect(with_row_progress(moved, "/mix/gone.wav", 0.5)).toBe(moved);
   });
 
   it.each<[string, Partial<BatchFileRow>[], number]>([

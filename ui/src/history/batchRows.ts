@@ -1,5 +1,6 @@
 // The rows of Batch Check: one per scanned file, identified by its path.
 
+import { percent_value } from "../i18n/format";
 import type { ScannedAudioFile } from "../types/records";
 
 export type BatchRowStatus = "pending" | "running" | "success" | "error" | "cancelled";
@@ -21,6 +22,17 @@ export function rows_from_scan(files: readonly ScannedAudioFile[]): BatchFileRow
 /** The rows with the one of `path` changed; the others are the same objects. */
 export function update_row(rows: readonly BatchFileRow[], path: string, patch: Partial<BatchFileRow>): BatchFileRow[] {
   return rows.map((row) => (row.file.path === path ? { ...row, ...patch } : row));
+}
+
+/**
+ * The rows with the progress of `path` set in whole percent, as its bar shows it; the same list when that
+ * changes nothing, so the thousands of events of a long file do not each render the list.
+ */
+export function with_row_progress(rows: BatchFileRow[], path: string, progress: number): BatchFileRow[] {
+  const next = percent_value(progress) / 100;
+  const row = rows.find((candidate) => candidate.file.path === path);
+  if (!row || row.progress === next) return rows;
+  return update_row(rows, path, { progress: next });
 }
 
 /** The mean progress of the included rows, at most 1; 0 without included rows. */

@@ -1,0 +1,484 @@
+// Track Check in Chromium through the web shell against the real backend: choosing and dropping files,
+// the check with its progress, cancel and repeat, the saved history with its comparison, and Batch Check
+// over generated folders. Dialogs, drops and events come through the shell's test hooks.
+import assert from "node:assert/strict";
+import { closeSync, copyFileSync, linkSync, mkdirSync, openSync, rmSync, writeFileSync, writeSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { after, before, describe, it } from "node:test";
+import { chromium } from "playwright-core";
+import { encodeWav, pulse, renderChannels, sine, writeFlac, writeWav } from "./audio_fixtures.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, openPage, skipWelcome, startWebShell, tempDir } from "./support.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const mp3Dir = path.resolve(here, "../../tests/audio/data");
+const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
+
+// A long mono file at a low rate, its second of tone repeated: quick to write, and its analysis runs
+// for seconds, long enough to be cancelled through the page also on a busy machine.
+function writeLongWav(filePath, seconds = 14400) {
+  const rate = 8000;
+  const second = encodeWav({ sampleRate: rate, channels: renderChannels({ sampleRate: rate, seconds: 1, channels: 1, generator: sine({ frequency: 110, amplitude: 0.3 }) }) });
+  const block = second.subarray(44);
+  const header = Buffer.from(second.subarray(0, 44));
+  header.writeUInt32LE(36 + block.length * seconds, 4);
+  header.writeUInt32LE(block.length * seconds, 40);
+  const fd = openSync(filePath, "w");
+  try {
+    writeSync(fd, header);
+    for (let i = 0; i < seconds; i += 1) writeSync(fd, block);
+  } finally {
+    closeSync(fd);
+  }
+  return filePath;
+}
+
+function writeShortWav(filePath, { seconds = 4, bpm = 120, gain = 0.5 } = {}) {
+  return writeWav(filePath, { sampleRate: 48000, seconds, channels: 2, bitDepth: 24, generator: pulse({ bpm, gain }) });
+}
+
+describe("Track Check through the web shell", { timeout: 600_000 }, () => {
+  let data;
+  let profile;
+  let files;
+  let context;
+  let shell;
+  const problems = [];
+
+  before(async () => {
+    data = tempDir("sonvira-e2e-check-data-");
+    profile = tempDir("sonvira-e2e-check-profile-");
+    files = tempDir("sonvira-e2e-check-files-");
+    mkdirSync(screenshotDir, { recursive: true });
+    context = await chromium.launchPersistentContext(profile.dir, {
+      executablePath: CHROMIUM,
+      headless: true,
+      args: CHROMIUM_FLAGS,
+    });
+    shell = await startWebShell(data.dir);
+  });
+
+  after(async () => {
+    await context?.close();
+    await shell?.stop();
+    profile?.remove();
+    data?.remove();
+    files?.remove();
+  });
+
+  const file = (name) => path.join(files.dir, name);
+  let longPath = null;
+  const longWav = () => (longPath ??= writeLongWav(file("long take.wav")));
+
+  /** The page in the given language on Track Check. */
+  async function openCheck(language = "en", viewport = { width: 1120, height: 720 }) {
+    const page = await openPage(context, shell.url, { viewport, problems });
+    watchCommands(page);
+    await skipWelcome(page);
+    const shown = (await page.locator(".section-button[data-section='home']").textContent()).includes("Start") ? "en" : "ru";
+    if (shown !== language) {
+      await page.getByRole("button", { name: shown === "en" ? "Settings" : "Настройки" }).click();
+      await page.getByRole("button", { name: language === "en" ? "English" : "Russian", exact: true }).click();
+      await page.locator(".section-button[data-section='home']", { hasText: language === "en" ? "Start" : "Начать" }).waitFor();
+    }
+    await page.locator(".section-button[data-section='analyzer']").click();
+    await page.locator(".analyzer-panel").waitFor();
+    return page;
+  }
+
+  async function chooseFile(page, filePath) {
+    await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: filePath });
+    await page.locator(".drop-zone").click();
+    await page.locator(".intake-details .ui-disclosure__title", { hasText: path.basename(filePath) }).waitFor();
+  }
+
+  async function dropFiles(paths) {
+    await hook(shell, "POST", "/__test/drag-drop", { type: "drop", paths, position: { x: 100, y: 100 } });
+  }
+
+  /** The commands each page has sent since the last reset, as { name, args }, read off its requests. */
+  const sentCommands = new WeakMap();
+  function watchCommands(page) {
+    const list = [];
+    sentCommands.set(page, list);
+    page.on("request", (request) => {
+      const match = /\/__sonvira\/invoke\/([^?]+)/.exec(request.url());
+      if (match) list.push({ name: decodeURIComponent(match[1]), args: request.postDataJSON() });
+    });
+  }
+  function spyCommands(page) {
+    sentCommands.get(page).length = 0;
+  }
+  const sent = (page) => sentCommands.get(page);
+  const commands = (page) => sent(page).map((c) => c.name);
+  const argsOf = (page, name) => sent(page).find((c) => c.name === name)?.args;
+
+  /**
+   * Holds the page's next analysis answer until `release` is called: the backend analyses for real, the
+   * page just hears of it later, so a stage that lasts a moment can be looked at.
+   */
+  async function holdNextAnalysis(page) {
+    let release;
+    const released = new Promise((resolve) => (release = resolve));
+    await page.route("**/__sonvira/invoke/analyze_audio_file", async (route) => {
+      const response = await route.fetch();
+      await released;
+      await route.fulfill({ response });
+    }, { times: 1 });
+    return release;
+  }
+
+  async function runCheckToResult(page) {
+    await page.locator(".analyze-button").click();
+    await page.locator(".analysis-results").waitFor({ timeout: 60_000 });
+  }
+
+  async function openHistory(page) {
+    const history = page.locator("details.analysis-history");
+    if (!(await history.evaluate((el) => el.open))) await history.locator(":scope > summary").click();
+    return history;
+  }
+
+  async function clearHistoryQuietly(page) {
+    await page.evaluate(() => window.__SONVIRA_HOST__.invoke("clear_analysis_history", {}));
+  }
+
+  async function noSidewaysScroll(page) {
+    const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+    assert.ok(overflow <= 0, `the page scrolls sideways by ${overflow}px`);
+  }
+
+  async function shoot(page, name) {
+    await noSidewaysScroll(page);
+    await page.screenshot({ path: path.join(screenshotDir, `check-${name}.png`), fullPage: true });
+  }
+
+  it("first check: facts, target guidance without a command, progress, result, saved entry, kept on return", async () => {
+    const wav = writeShortWav(file("first mix.wav"), { seconds: 12 });
+    const page = await openCheck("en");
+    await chooseFile(page, wav);
+    await page.locator(".intake-details > summary").click();
+    const tiles = await page.locator(".metadata-grid .metric").allTextContents();
+    assert.equal(tiles.length, 8);
+    for (const tile of ["FormatWAV", "Duration12.00 s", "Channels2", "Bit Depth24-bit"]) assert.ok(tiles.includes(tile), tiles.join(" | "));
+    assert.match(tiles[3], /^Sample Rate48.?000 Hz$/);
+
+    spyCommands(page);
+    const guidance = page.locator(".target-guidance-line");
+    const before = await guidance.textContent();
+    await page.locator(".check-setup select").selectOption("club");
+    assert.notEqual(await guidance.textContent(), before);
+    assert.match(await page.locator(".target-profile-details p").textContent(), /\S/);
+    assert.deepEqual(await commands(page), []);
+
+    await page.locator(".analyze-button").click();
+    await page.locator(".check-results-panel [role=progressbar]").waitFor();
+    await page.locator(".analysis-results").waitFor({ timeout: 60_000 });
+    assert.match(argsOf(page, "analyze_audio_file").jobId, /^analysis-\d+$/);
+    assert.ok((await commands(page)).includes("add_analysis_history_entry"));
+
+    const history = await openHistory(page);
+    await history.locator(".tool-message", { hasText: "Result saved to local history" }).waitFor();
+    const newest = history.locator(".analysis-history-entry").first();
+    assert.match(await newest.locator("summary").textContent(), /first mix\.wav/);
+    const score = await page.locator(".assessment-score-copy strong").textContent();
+    await shoot(page, "result-en-1120x720");
+
+    spyCommands(page);
+    await page.locator(".section-button[data-section='home']").click();
+    await page.locator(".section-button[data-section='analyzer']").click();
+    await page.locator(".analysis-results").waitFor();
+    assert.equal(await page.locator(".assessment-score-copy strong").textContent(), score);
+    assert.equal(await page.locator(".check-setup").count(), 0);
+    assert.ok(!(await commands(page)).includes("analyze_audio_file"));
+    await page.close();
+  });
+
+  it("cancel and again: a cancelled check keeps file and target; Check Again reopens the results", async () => {
+    const long = longWav();
+    const page = await openCheck("en");
+    await chooseFile(page, long);
+    await page.locator(".check-setup select").selectOption("cdMaster");
+    spyCommands(page);
+    // Every value the bar shows during the run.
+    await page.evaluate(() => {
+      window.__barValues = [];
+      new MutationObserver(() => {
+        const value = document.querySelector(".check-results-panel [role=progressbar]")?.getAttribute("aria-valuenow");
+        if (value !== undefined && value !== null) window.__barValues.push(Number(value));
+      }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ["aria-valuenow"] });
+    });
+    await page.locator(".analyze-button").click();
+    const cancelButton = page.locator(".check-controls").getByRole("button", { name: "Cancel" });
+    await cancelButton.waitFor();
+    const jobId = argsOf(page, "analyze_audio_file").jobId;
+    // Another job's progress, near its end, arrives while this one runs; the bar must not take it.
+    await hook(shell, "POST", "/__test/emit", { event: "analysis-progress", payload: { jobId: "batch-analysis-1-0-0", progress: 0.97 } });
+    // Clicked at once, without waiting for the layout to settle: the analysis is short-lived.
+    await cancelButton.dispatchEvent("click");
+    await page.locator(".check-results-panel .tool-message", { hasText: "Analysis cancelled." }).waitFor({ timeout: 30_000 });
+    assert.ok((await commands(page)).includes("cancel_audio_analysis"));
+    assert.equal(argsOf(page, "cancel_audio_analysis").jobId, jobId);
+    await page.locator(".ui-toast", { hasText: "Track check cancelled" }).waitFor();
+    const barValues = await page.evaluate(() => window.__barValues);
+    assert.ok(!barValues.includes(97), barValues.join(" "));
+
+    assert.equal(await page.locator(".analyzer-panel").getAttribute("data-stage"), "ready");
+    assert.equal(await page.locator(".check-setup select").inputValue(), "cdMaster");
+    assert.equal(await page.locator(".intake-details .ui-disclosure__title").textContent(), "long take.wav");
+    assert.equal(await page.locator(".analysis-results").count(), 0);
+    await shoot(page, "cancelled-en-1120x720");
+
+    // Check Again on a finished result: the area closes for the run and opens with the new result.
+    const flac = writeFlac(file("again.flac"), { sampleRate: 44100, seconds: 30, channels: 2, bitDepth: 16, generator: pulse({ bpm: 100 }) });
+    await chooseFile(page, flac);
+    await runCheckToResult(page);
+    const history = await openHistory(page);
+    const countBefore = await history.locator(".analysis-history-entry").count();
+    await page.evaluate(() => {
+      window.__closedDuringRun = false;
+      const observer = new MutationObserver(() => {
+        if (document.querySelector(".analyze-button.is-analyzing") && !document.querySelector(".check-results-panel")) {
+          window.__closedDuringRun = true;
+        }
+      });
+      observer.observe(document.body, { subtree: true, childList: true, attributes: true });
+    });
+    await page.locator(".check-more-actions > summary").click();
+    await page.getByRole("button", { name: "Check Again" }).click();
+    await page.locator(".analysis-results").waitFor({ timeout: 60_000 });
+    await page.waitForFunction(() => !document.querySelector(".analyze-button.is-analyzing"));
+    assert.equal(await page.evaluate(() => window.__closedDuringRun), true);
+    await page.waitForFunction((n) => document.querySelectorAll(".analysis-history-entry").length === n + 1, countBefore);
+    assert.match(await history.locator(".analysis-history-entry").first().locator("summary").textContent(), /again\.flac/);
+    await page.close();
+  });
+
+  it("intake errors: first of three drops, a refused text file, a closed dialog, a dialog that cannot open", async () => {
+    const one = writeShortWav(file("drop one.wav"));
+    const two = writeShortWav(file("drop two.wav"));
+    const text = file("notes.txt");
+    writeFileSync(text, "not audio");
+    const page = await openCheck("en");
+    await dropFiles([one, two, path.join(mp3Dir, "cbr_stereo_44k.mp3")]);
+    await page.locator(".intake-details .ui-disclosure__title", { hasText: "drop one.wav" }).waitFor();
+    const recent = await page.evaluate(() => window.__SONVIRA_HOST__.invoke("load_recent_files", {}));
+    assert.equal(recent.ok[0].path, one);
+    assert.ok(!recent.ok.some((entry) => entry.path === two));
+
+    await hook(shell, "POST", "/__test/drag-drop", { type: "enter", paths: [text], position: { x: 10, y: 10 } });
+    await page.locator(".drop-zone[data-active=true]", { hasText: "Release File" }).waitFor();
+    await dropFiles([text]);
+    const status = page.locator(".audio-intake .ui-inline-status");
+    await page.locator(".audio-intake .ui-inline-status[data-tone=danger]").waitFor();
+    assert.match(await status.textContent(), /txt|format|extension/i);
+    await page.locator(".ui-toast", { hasText: "Audio file rejected" }).waitFor();
+    assert.equal(await page.locator(".intake-details .ui-disclosure__title").textContent(), "drop one.wav");
+    await shoot(page, "intake-rejected-en-1120x720");
+
+    await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: null });
+    await page.locator(".drop-zone").click();
+    await page.locator(".ui-toast", { hasText: "File selection cancelled" }).waitFor();
+    await page.locator(".drop-zone").click();
+    await page.locator(".ui-toast", { hasText: "File dialog unavailable" }).waitFor();
+    await page.locator(".audio-intake .ui-inline-status[data-tone=danger]").waitFor();
+    assert.equal(await page.locator(".intake-details .ui-disclosure__title").textContent(), "drop one.wav");
+    await page.close();
+  });
+
+  it("history: a deleted file's result opens, Run Again is refused, comparison sides and delete and clear", async () => {
+    const page = await openCheck("en");
+    await clearHistoryQuietly(page);
+    const gone = writeShortWav(file("gone later.wav"), { seconds: 6, gain: 0.3 });
+    const vanishing = writeShortWav(file("vanishing.wav"), { seconds: 6, gain: 0.6 });
+    const mp3 = file("reference.mp3");
+    copyFileSync(path.join(mp3Dir, "cbr_stereo_44k.mp3"), mp3);
+    for (const [filePath, target] of [
+      [gone, "streaming"],
+      [mp3, "club"],
+      [vanishing, "streaming"],
+    ]) {
+      await chooseFile(page, filePath);
+      await page.locator(".check-setup select").selectOption(target);
+      await runCheckToResult(page);
+    }
+    rmSync(gone);
+    // Back to the screen: the history is loaded again and its paths checked.
+    await page.locator(".section-button[data-section='home']").click();
+    await page.locator(".section-button[data-section='analyzer']").click();
+    const history = await openHistory(page);
+    const entries = history.locator(".analysis-history-entry");
+    await page.waitForFunction(() => document.querySelectorAll(".analysis-history-entry").length === 3);
+    const goneEntry = entries.filter({ hasText: "gone later.wav" });
+    await goneEntry.locator("summary").click();
+    await goneEntry.locator(".history-file-missing").waitFor();
+    assert.equal(await goneEntry.getByRole("button", { name: "Run Again" }).isDisabled(), true);
+
+    // Comparison: newest on the right, the one before on the left; different targets are flagged.
+    const [fromSelect, toSelect] = [history.locator(".history-comparison-selects select").first(), history.locator(".history-comparison-selects select").last()];
+    assert.match(await toSelect.locator("option:checked").textContent(), /vanishing\.wav/);
+    assert.match(await fromSelect.locator("option:checked").textContent(), /reference\.mp3/);
+    await history.locator(".project-warning").waitFor();
+    await history.locator(".analysis-comparison-grid").waitFor();
+    await shoot(page, "history-en-1120x720");
+
+    spyCommands(page);
+    await goneEntry.getByRole("button", { name: "Open Result" }).click();
+    await page.locator(".intake-details .ui-disclosure__title", { hasText: "gone later.wav" }).waitFor();
+    await page.locator(".analyzer-panel[data-stage=result] .analysis-results").waitFor();
+    // The stored result shows without analysing the missing file again.
+    assert.ok(!commands(page).includes("analyze_audio_file"));
+
+    // Run Again on a file deleted after the availability check.
+    rmSync(vanishing);
+    const vanishingEntry = entries.filter({ hasText: "vanishing.wav" });
+    await vanishingEntry.locator("summary").click();
+    spyCommands(page);
+    await vanishingEntry.getByRole("button", { name: "Run Again" }).click();
+    await page.locator(".ui-toast", { hasText: "Could not run this check again" }).waitFor();
+    const message = await history.locator(":scope > .tool-message").textContent();
+    assert.ok(message.length > 0 && !/Could not run/.test(message), message);
+    assert.ok(!(await commands(page)).includes("analyze_audio_file"));
+
+    // Delete the entry chosen on the left: that side returns to its default, the right keeps its choice.
+    await toSelect.selectOption({ index: 2 });
+    const rightChoice = await toSelect.inputValue();
+    assert.match(await toSelect.locator("option:checked").textContent(), /gone later\.wav/);
+    page.once("dialog", (dialog) => dialog.dismiss());
+    const mp3Entry = entries.filter({ hasText: "reference.mp3" });
+    await mp3Entry.locator("summary").click();
+    await mp3Entry.getByRole("button", { name: "Delete Result" }).click();
+    await page.waitForTimeout(300);
+    assert.equal(await entries.count(), 3);
+    page.once("dialog", (dialog) => dialog.accept());
+    await mp3Entry.getByRole("button", { name: "Delete Result" }).click();
+    await page.waitForFunction(() => document.querySelectorAll(".analysis-history-entry").length === 2);
+    assert.equal(await toSelect.inputValue(), rightChoice);
+    assert.match(await fromSelect.locator("option:checked").textContent(), /gone later\.wav/);
+
+    page.once("dialog", (dialog) => dialog.dismiss());
+    await history.getByRole("button", { name: "Clear History" }).click();
+    await page.waitForTimeout(300);
+    assert.equal(await entries.count(), 2);
+    page.once("dialog", (dialog) => dialog.accept());
+    await history.getByRole("button", { name: "Clear History" }).click();
+    await history.locator(".analysis-history-empty", { hasText: "No saved checks yet" }).waitFor();
+    assert.equal(await history.getByRole("button", { name: "Clear History" }).count(), 0);
+    await page.close();
+  });
+
+  it("batch: cancel during the third of five, 600 files listed as 500, an unreadable file, Start held during a check", async () => {
+    const five = file("five");
+    mkdirSync(five);
+    for (const name of ["a1.wav", "a2.wav", "a4.wav", "a5.wav"]) writeShortWav(path.join(five, name), { seconds: 3 });
+    linkSync(longWav(), path.join(five, "a3.wav"));
+    const page = await openCheck("en");
+    await clearHistoryQuietly(page);
+    const batch = page.locator("details.batch-analysis");
+    await batch.locator(":scope > summary").click();
+    await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: five });
+    await batch.getByRole("button", { name: "Choose Folder" }).click();
+    await batch.locator(".batch-file-row").nth(4).waitFor();
+    assert.match(await batch.locator(":scope > summary").textContent(), /Selected: 5/);
+    spyCommands(page);
+    await batch.getByRole("button", { name: "Check Selected" }).click();
+    const third = batch.locator(".batch-file-row").nth(2);
+    await batch.locator(".batch-file-row[data-status=running]", { hasText: "a3.wav" }).waitFor({ timeout: 60_000 });
+    await batch.getByRole("button", { name: "Cancel Batch" }).click();
+    await batch.locator(".batch-summary").waitFor({ timeout: 60_000 });
+    assert.equal(await batch.locator(".batch-summary").textContent(), "Saved: 2 · errors: 0 · cancelled: 3");
+    assert.equal(await batch.locator(".batch-actions .tool-message").textContent(), "Batch check cancelled");
+    assert.deepEqual(
+      await batch.locator(".batch-file-row").evaluateAll((rows) => rows.map((row) => row.dataset.status)),
+      ["success", "success", "cancelled", "cancelled", "cancelled"],
+    );
+    assert.equal(await third.getAttribute("data-status"), "cancelled");
+    const jobIds = sent(page).filter((c) => c.name === "analyze_audio_file").map((c) => c.args.jobId);
+    assert.equal(jobIds.length, 3);
+    assert.match(jobIds[0], /^batch-analysis-\d+-0-0$/);
+    assert.match(jobIds[2], /^batch-analysis-\d+-0-2$/);
+    const stored = await page.evaluate(() => window.__SONVIRA_HOST__.invoke("load_analysis_history", {}));
+    assert.deepEqual(stored.ok.map((entry) => entry.fileName), ["a2.wav", "a1.wav"]);
+    await shoot(page, "batch-cancelled-en-1120x720");
+
+    // 600 supported files: 500 rows and the note with the real count; an unreadable file is an error row.
+    const many = file("many");
+    mkdirSync(many);
+    const tiny = writeShortWav(path.join(many, "take-000.wav"), { seconds: 0.05 });
+    for (let i = 1; i < 600; i += 1) copyFileSync(tiny, path.join(many, `take-${String(i).padStart(3, "0")}.wav`));
+    await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: many });
+    await batch.getByRole("button", { name: "Change Folder" }).click();
+    await batch.locator(".batch-warning", { hasText: "Found 600 supported files. The first 500 are shown." }).waitFor();
+    assert.equal(await batch.locator(".batch-file-row").count(), 500);
+    await shoot(page, "batch-500-en-1120x720");
+
+    const mixed = file("mixed");
+    mkdirSync(mixed);
+    writeShortWav(path.join(mixed, "b1.wav"), { seconds: 2 });
+    writeFileSync(path.join(mixed, "b2.wav"), Buffer.from("RIFF????WAVEjunk that is not audio"));
+    copyFileSync(path.join(mp3Dir, "cbr_stereo_44k.mp3"), path.join(mixed, "b3.mp3"));
+    await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: mixed });
+    await batch.getByRole("button", { name: "Change Folder" }).click();
+    await batch.locator(".batch-file-row").nth(2).waitFor();
+    await batch.getByRole("button", { name: "Check Selected" }).click();
+    await batch.locator(".batch-summary").waitFor({ timeout: 60_000 });
+    assert.equal(await batch.locator(".batch-summary").textContent(), "Saved: 2 · errors: 1 · cancelled: 0");
+    const broken = batch.locator(".batch-file-row[data-status=error]");
+    assert.match(await broken.textContent(), /b2\.wav/);
+    assert.ok((await broken.locator(".batch-file-error").textContent()).length > 0);
+    assert.equal(await batch.locator(".batch-actions .tool-message").textContent(), "Batch check complete");
+
+    // While a single check runs, Start is disabled.
+    await chooseFile(page, path.join(mixed, "b1.wav"));
+    const release = await holdNextAnalysis(page);
+    await page.locator(".analyze-button").click();
+    await page.locator(".analyze-button.is-analyzing").waitFor();
+    assert.equal(await batch.getByRole("button", { name: "Check Selected" }).isDisabled(), true);
+    release();
+    await page.locator(".analysis-results").waitFor({ timeout: 60_000 });
+    assert.equal(await batch.getByRole("button", { name: "Check Selected" }).isDisabled(), false);
+    await page.close();
+  });
+
+  it("shows every stage cleanly in Russian and English at 1120x720, 760 wide and 900x600", async () => {
+    const wav = writeShortWav(file("screens.wav"), { seconds: 8 });
+    for (const language of ["ru", "en"]) {
+      for (const [size, viewport] of [
+        ["1120x720", { width: 1120, height: 720 }],
+        ["760", { width: 760, height: 900 }],
+        ["900x600", { width: 900, height: 600 }],
+      ]) {
+        const page = await openCheck(language, viewport);
+        await clearHistoryQuietly(page);
+        await page.evaluate(() => window.__SONVIRA_HOST__.invoke("clear_current_session", {}));
+        await page.reload();
+        await page.waitForSelector(".app-shell");
+        await skipWelcome(page);
+        await page.locator(".section-button[data-section='analyzer']").click();
+        await page.locator(".recent-tracks").waitFor();
+        await shoot(page, `empty-${language}-${size}`);
+        await chooseFile(page, wav);
+        await page.locator(".intake-details > summary").click();
+        await shoot(page, `ready-${language}-${size}`);
+        const release = await holdNextAnalysis(page);
+        await page.locator(".analyze-button").click();
+        await page.locator(".analyze-button.is-analyzing").waitFor();
+        await shoot(page, `analyzing-${language}-${size}`);
+        release();
+        await page.locator(".analysis-results").waitFor({ timeout: 60_000 });
+        await shoot(page, `result-${language}-${size}`);
+        const history = await openHistory(page);
+        await history.locator(".analysis-history-entry").first().locator("summary").click();
+        await page.locator("details.batch-analysis > summary").click();
+        await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: files.dir });
+        await page.locator(".batch-toolbar .secondary-button").click();
+        await page.locator(".batch-file-row").first().waitFor();
+        await page.locator(".analyzer-secondary-tools").scrollIntoViewIfNeeded();
+        await shoot(page, `secondary-${language}-${size}`);
+        await page.close();
+      }
+    }
+    assert.deepEqual(problems, []);
+  });
+});
