@@ -49,7 +49,7 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
   async function setLanguage(language) {
     const settings = page.locator(".sidebar").getByRole("button", { name: /^(Settings|Настройки)$/ });
     await settings.click();
-    await page.getByRole("button", { name: language === "en" ? "English" : "Русский" }).click();
+    await page.getByRole("button", { name: language === "en" ? /^English$/ : /^(Русский|Russian)$/ }).click();
     await page.waitForTimeout(300);
   }
 
@@ -80,22 +80,39 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
   /** A check made on Track Check and handed to Projects with "Add to Project". */
   async function checkAndAdd(file, targetLabel) {
     await nav("Track Check");
+    await page.locator(".analyzer-panel").waitFor();
     await queueOpen(file);
     await page.locator(".drop-zone").click();
-    await page.locator(".intake-details").filter({ hasText: path.basename(file) }).waitFor({ timeout: 20_000 });
-    if (targetLabel) await page.getByLabel("Playback target").selectOption({ label: targetLabel });
-    await page.getByRole("button", { name: "Check Track" }).click();
+    await page.locator(".intake-details .ui-disclosure__title", { hasText: path.basename(file) }).waitFor({ timeout: 20_000 });
+    if (targetLabel) await page.locator(".check-setup").getByLabel("Playback target").selectOption({ label: targetLabel });
+    await page.locator(".analyze-button").click();
+    await page.locator(".analysis-results").waitFor({ timeout: 60_000 });
     const add = page.getByRole("button", { name: "Add to Project" });
-    await add.waitFor({ timeout: 60_000 }).catch(async (error) => {
-      await shot("debug-check");
-      throw error;
-    });
     await page.waitForFunction(() => {
       const button = [...document.querySelectorAll("button")].find((b) => b.textContent?.trim() === "Add to Project");
       return button && !button.disabled;
     }, null, { timeout: 30_000 });
+    const more = page.locator("details.check-more-actions");
+    if (!(await more.evaluate((element) => element.open))) await more.locator("summary").click();
     await add.click();
     await page.locator(".track-projects").waitFor();
+  }
+
+  /** Compare shows both files (A, then B) once the hand-over is loaded. */
+  async function comparedFiles(a, b, mode) {
+    try {
+      await page.waitForFunction(
+        ([first, second]) => {
+          const text = document.querySelector(".workspace-body")?.textContent ?? "";
+          return text.includes(first) && text.includes(second);
+        },
+        [a, b],
+        { timeout: 20_000 },
+      );
+    } catch (error) {
+      await shot(`debug-compare-${mode}`);
+      throw error;
+    }
   }
 
   before(async () => {
@@ -292,9 +309,7 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
 
     await page.getByRole("button", { name: "Listen A/B" }).click();
     await page.waitForFunction(() => document.getElementById("workspace-title")?.textContent === "Compare");
-    await page.waitForTimeout(800);
-    const compareText = await page.locator(".workspace-body").innerText();
-    assert.ok(compareText.includes("mix-1.wav") && compareText.includes("mix-2.wav"), "both masters are loaded in Compare");
+    await comparedFiles("mix-1.wav", "mix-2.wav", "masters");
 
     await nav("Projects");
     await tab("Versions");
@@ -302,9 +317,7 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
     await latest.locator("summary").click();
     await latest.getByRole("button", { name: "Open in Compare" }).click();
     await page.waitForFunction(() => document.getElementById("workspace-title")?.textContent === "Compare");
-    await page.waitForTimeout(800);
-    const withReference = await page.locator(".workspace-body").innerText();
-    assert.ok(withReference.includes("mix-2.wav") && withReference.includes("ref-a.wav"), "the version opens against the project reference");
+    await comparedFiles("mix-2.wav", "ref-a.wav", "reference");
 
     await nav("Projects");
     await tab("Versions");
@@ -350,14 +363,14 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
     await panel.locator(".release-readiness-summary").filter({ hasText: "0/12 · 0%" }).waitFor();
     await page.getByLabel("Final checked version").selectOption({ index: 1 });
     await expectMessage("Final checked version saved");
-    await page.getByRole("checkbox", { name: "Cover artwork is ready" }).check();
+    await page.getByRole("checkbox", { name: "Cover artwork is ready" }).click();
     await expectMessage("Release checklist saved");
     await panel.locator(".release-readiness-summary").filter({ hasText: "1/12 ·" }).waitFor();
 
     await page.getByLabel("Release task").fill("Upload Canvas video");
     await page.getByRole("button", { name: "Add item" }).click();
     await expectMessage("Checklist item added");
-    await page.getByRole("checkbox", { name: "Mark Upload Canvas video as done" }).check();
+    await page.getByRole("checkbox", { name: "Mark Upload Canvas video as done" }).click();
     await panel.locator(".release-readiness-summary").filter({ hasText: "2/13 ·" }).waitFor();
 
     const stored = (await invoke("load_track_projects")).find((p) => p.name === "Debut single");
