@@ -113,6 +113,8 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
       await shot(`debug-compare-${mode}`);
       throw error;
     }
+    const active = await page.locator('.compare-mode-control [aria-pressed="true"]').textContent();
+    assert.equal(active, mode === "masters" ? "Master A / Master B" : "Track / Reference");
   }
 
   before(async () => {

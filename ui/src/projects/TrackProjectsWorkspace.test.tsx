@@ -169,6 +169,20 @@ describe("release checklist", () => {
     expect(screen.getByRole("status").textContent).toBe("Release checklist item was not found: cover-ready");
   });
 
+  it("choosing Not selected sends null and turns every automatic check to Needs attention", async () => {
+    const p = project("p", { versions: [version("v1", historyEntry("e1"))] });
+    p.releaseReadiness.finalAnalysisId = "e1";
+    await open([p]);
+    tab("Readiness");
+    expect(screen.getAllByText("Complete")).toHaveLength(9);
+    host.answers.set("set_project_final_analysis", () => ({ ok: [{ ...p, releaseReadiness: { ...p.releaseReadiness, finalAnalysisId: null } }] }));
+    fireEvent.change(screen.getByLabelText("Final checked version"), { target: { value: "" } });
+    await act(flush);
+    expect(invoked("set_project_final_analysis").map((call) => call.payload)).toEqual([{ projectId: "p", historyEntryId: null }]);
+    expect(screen.getAllByText("Needs attention")).toHaveLength(9);
+    expect(screen.getByText("Final checked version saved")).toBeTruthy();
+  });
+
   it("ticking a custom task stores the name typed in its field", async () => {
     const p = project("p");
     p.releaseReadiness.customItems = [{ id: "c1", label: "Canvas", enabled: true, completed: false, createdAtMs: 1 }];
