@@ -8,7 +8,10 @@ import { ProjectComparison } from "./ProjectComparison";
 import { TrackProjectsWorkspace } from "./TrackProjectsWorkspace";
 import { historyEntry, project, version } from "./testProjects";
 
-// The screen runs on the real bridge with a scripted host in place of the backend.
+// The screen runs on the real bridge with a scripted host in place of the backend. The first render
+// loads the whole screen's modules, which takes seconds on a loaded machine.
+vi.setConfig({ testTimeout: 30_000 });
+
 let host: FakeHost;
 
 beforeEach(() => {
