@@ -23,16 +23,17 @@ afterEach(() => install_host(null));
 
 const invoked = (name: string) => host.calls.filter((call) => call.kind === "invoke" && call.name === name);
 
-function serve(projects: TrackProject[]) {
+/** Serves the list; `missing` names the stored paths whose files are gone. */
+function serve(projects: TrackProject[], missing: readonly string[]) {
   host.answers.set("load_track_projects", () => ({ ok: projects }));
   host.answers.set("load_references", () => ({ ok: [] }));
   host.answers.set("check_project_paths", (args) => ({
-    ok: (args as { paths: string[] }).paths.map((path) => ({ path, available: true })),
+    ok: (args as { paths: string[] }).paths.map((path) => ({ path, available: !missing.includes(path) })),
   }));
 }
 
-async function open(projects: TrackProject[], onOpenInCompare = vi.fn()) {
-  serve(projects);
+async function open(projects: TrackProject[], onOpenInCompare = vi.fn(), missing: readonly string[] = []) {
+  serve(projects, missing);
   render(
     <TrackProjectsWorkspace
       language="en"
@@ -99,15 +100,7 @@ describe("version comparison", () => {
   });
 
   it("Listen A/B is disabled while a compared file is missing", async () => {
-    await open([pair(8, 8.5)]);
-    host.answers.set("check_project_paths", (args) => ({
-      ok: (args as { paths: string[] }).paths.map((path) => ({ path, available: path !== "/music/e1.wav" })),
-    }));
-    // The availability follows the list; a rename answer with the same list checks the paths again.
-    host.answers.set("rename_track_project", () => ({ ok: [pair(8, 8.5)] }));
-    fireEvent.change(screen.getByLabelText("Project name"), { target: { value: "Renamed" } });
-    fireEvent.click(screen.getByRole("button", { name: "Rename" }));
-    await act(flush);
+    await open([pair(8, 8.5)], vi.fn(), ["/music/e1.wav"]);
     await act(flush);
     tab("Versions");
     expect((screen.getByRole("button", { name: "Listen A/B" }) as HTMLButtonElement).disabled).toBe(true);
@@ -117,39 +110,32 @@ describe("version comparison", () => {
 describe("relinking a version", () => {
   const one = () => project("p", { versions: [version("v1", historyEntry("e1"))] });
 
+  /** Opens the project with its one version's file missing and presses Locate File. */
+  async function locate() {
+    await open([one()], vi.fn(), ["/music/e1.wav"]);
+    await act(flush);
+    tab("Versions");
+    fireEvent.click(screen.getByRole("button", { name: "Locate File" }));
+    await act(flush);
+    await act(flush);
+  }
+
   it.each([
     ["a cancelled pick", () => ({ ok: null }), () => ({ ok: fileInfo() })],
     ["a failed inspection", () => ({ ok: "/music/new.wav" }), () => ({ err: "Audio file is corrupted: bad header" })],
   ])("%s sends no relink", async (_name, dialog, inspect) => {
-    await open([one()]);
-    host.answers.set("check_project_paths", () => ({ ok: [{ path: "/music/e1.wav", available: false }] }));
     host.answers.set("dialog:open", dialog);
     host.answers.set("inspect_audio_file", inspect);
-    host.answers.set("set_track_project_status", () => ({ ok: [one()] }));
-    fireEvent.change(screen.getByLabelText("Project status"), { target: { value: "mix" } });
-    await act(flush);
-    await act(flush);
-    tab("Versions");
-    fireEvent.click(screen.getByRole("button", { name: "Locate File" }));
-    await act(flush);
-    await act(flush);
+    await locate();
+    expect(invoked("inspect_audio_file")).toHaveLength(dialog().ok === null ? 0 : 1);
     expect(invoked("relink_project_version_source")).toHaveLength(0);
   });
 
   it("a chosen and inspected file is relinked with its facts", async () => {
-    await open([one()]);
-    host.answers.set("check_project_paths", () => ({ ok: [{ path: "/music/e1.wav", available: false }] }));
-    host.answers.set("set_track_project_status", () => ({ ok: [one()] }));
     host.answers.set("dialog:open", () => ({ ok: "/moved/e1.flac" }));
     host.answers.set("inspect_audio_file", () => ({ ok: fileInfo({ path: "/moved/e1.flac", fileName: "e1.flac", format: "flac" }) }));
     host.answers.set("relink_project_version_source", () => ({ ok: [one()] }));
-    fireEvent.change(screen.getByLabelText("Project status"), { target: { value: "mix" } });
-    await act(flush);
-    await act(flush);
-    tab("Versions");
-    fireEvent.click(screen.getByRole("button", { name: "Locate File" }));
-    await act(flush);
-    await act(flush);
+    await locate();
     expect(invoked("relink_project_version_source").map((call) => call.payload)).toEqual([
       { projectId: "p", versionId: "v1", path: "/moved/e1.flac", fileName: "e1.flac", format: "flac" },
     ]);
