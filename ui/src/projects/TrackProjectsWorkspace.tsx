@@ -170,7 +170,6 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
     select(openRequest.projectId);
     setActiveTab(shown_tab(openRequest.tab) ?? "overview");
     // Only a new request (a new id) selects again.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [openRequest?.id]);
 
   // Drafts follow the stored project, except notes the user typed that are still on their way.
@@ -190,12 +189,10 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
       setVersionForm({ label: "", notes: "" });
     }
     // The form restarts when the project, its number of versions, the check or the language changes.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [projectIdShown, versionCount, currentEntry?.id, language]);
 
   useEffect(() => {
     setCompared((remembered) => pick_compared_versions(project?.versions ?? [], remembered));
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [projectIdShown, versionCount]);
 
   useEffect(() => {
