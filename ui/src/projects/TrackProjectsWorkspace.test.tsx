@@ -187,6 +187,22 @@ describe("release checklist", () => {
   });
 });
 
+describe("open requests", () => {
+  it("a request for a project and its Versions tab shows them, also when another project is shown", async () => {
+    const projects = [project("a"), project("b", { versions: [version("v1")] })];
+    serve(projects, []);
+    const props = { language: "en" as const, currentEntry: null, onOpenInCompare: vi.fn(), onStatusChange: () => undefined };
+    const { rerender } = render(<TrackProjectsWorkspace {...props} openRequest={null} />);
+    await act(flush);
+    expect(screen.getByRole("heading", { name: "Project a" })).toBeTruthy();
+    rerender(<TrackProjectsWorkspace {...props} openRequest={{ id: 1, projectId: "b", tab: "versions" }} />);
+    await act(flush);
+    expect(screen.getByRole("heading", { name: "Project b" })).toBeTruthy();
+    expect(screen.getByRole("tab", { name: "Versions" }).getAttribute("aria-selected")).toBe("true");
+    expect(screen.getByText("1 versions")).toBeTruthy();
+  });
+});
+
 describe("check_project_paths", () => {
   it("sends 251 paths in two calls and joins the answers in order", async () => {
     host.answers.set("check_project_paths", (args) => ({
