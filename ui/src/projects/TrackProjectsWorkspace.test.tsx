@@ -187,6 +187,34 @@ describe("release checklist", () => {
   });
 });
 
+describe("project notes", () => {
+  it("a stored answer does not put older notes back while newer typing waits for its save", async () => {
+    await open([project("p")]);
+    let release: (notes: string) => void = () => undefined;
+    host.answers.set(
+      "update_track_project_notes",
+      () => new Promise((resolve) => (release = (notes) => resolve({ ok: [project("p", { notes, notesUpdatedAtMs: 1 })] }))),
+    );
+    const area = screen.getByPlaceholderText("Session decisions, changes and items to check") as HTMLTextAreaElement;
+    fireEvent.change(area, { target: { value: "Vocal" } });
+    fireEvent.blur(area);
+    await act(flush);
+    fireEvent.change(area, { target: { value: "Vocal up" } });
+    await act(async () => release("Vocal"));
+    await act(flush);
+    expect(area.value).toBe("Vocal up");
+    expect(screen.getByText("Saving…")).toBeTruthy();
+
+    fireEvent.blur(area);
+    await act(flush);
+    await act(async () => release("Vocal up"));
+    await act(flush);
+    expect(invoked("update_track_project_notes").map((call) => (call.payload as { notes: string }).notes)).toEqual(["Vocal", "Vocal up"]);
+    expect(area.value).toBe("Vocal up");
+    expect(screen.queryByText("Saving…")).toBeNull();
+  });
+});
+
 describe("open requests", () => {
   it("a request for a project and its Versions tab shows them, also when another project is shown", async () => {
     const projects = [project("a"), project("b", { versions: [version("v1")] })];
