@@ -1,6 +1,7 @@
 import { lazy, type ReactNode } from "react";
 import { AnalyzerWorkspace } from "../check/AnalyzerWorkspace";
 import { ReferencePlayer } from "../compare/ReferencePlayer";
+import { TrackProjectsWorkspace } from "../projects/TrackProjectsWorkspace";
 import type { SectionId } from "../i18n/translate";
 import { ToolsWorkspace } from "../tools/ToolsWorkspace";
 import type { ShellScreenContext } from "./screenProps";
@@ -16,6 +17,7 @@ const EarTrainingWorkspace = lazy(() => import("../training/EarTrainingWorkspace
 export const SCREENS: Readonly<Partial<Record<SectionId, (context: ShellScreenContext) => ReactNode>>> = {
   analyzer: (context) => <AnalyzerWorkspace {...context.analyzer} />,
   reference: (context) => <ReferencePlayer {...context.reference} />,
+  projects: (context) => <TrackProjectsWorkspace {...context.projects} />,
   training: (context) => <EarTrainingWorkspace {...context.training} />,
   bpm: (context) => <ToolsWorkspace {...context.tools} />,
 };
