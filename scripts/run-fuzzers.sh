@@ -5,7 +5,7 @@
 # input is kept in <build>/findings/<name>/ and its log is printed.
 #
 # Usage: scripts/run-fuzzers.sh BUILD SECONDS [PARALLEL]
-#   PARALLEL  targets run at once (default: half the processors, at least 1)
+#   PARALLEL  targets run at once (default: one per processor)
 # Environment:
 #   FUZZ_TARGETS  names to run (space-separated; default: every fuzz_* binary in BUILD)
 #   FUZZ_TIMEOUT  seconds one input may take (default 10; more for runs at low priority on a busy machine)
@@ -13,7 +13,7 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 seconds=$2
-parallel=${3:-$(($(nproc) / 2))}
+parallel=${3:-$(nproc)}
 ((parallel >= 1)) || parallel=1
 cd "$(dirname "$0")/.."
 root=$PWD
