@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 namespace sonvira::fuzz {
 
@@ -28,10 +30,21 @@ inline const std::string& input_folder() {
   return folder;
 }
 
+// Removes the folder and what it holds when the process ends normally (libFuzzer exits at the end of its
+// time); after a finding it stays, with the input that the report names in full.
+inline void remove_input_folder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(input_folder(), ignored);
+}
+
 // Writes the bytes to "<folder>/input.<extension>" and gives the path.
 inline std::string write_input_file(const std::uint8_t* data, std::size_t size,
                                     const std::string& extension) {
-  const std::string path = input_folder() + "/input." + extension;
+  const std::string& folder = input_folder();
+  // Registered after the folder's name was made, so it runs before that name is destroyed.
+  static const bool cleanup_registered = std::atexit(remove_input_folder) == 0;
+  (void)cleanup_registered;
+  const std::string path = folder + "/input." + extension;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   out.close();

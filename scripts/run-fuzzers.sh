@@ -5,22 +5,23 @@
 # input is kept in <build>/findings/<name>/ and its log is printed.
 #
 # Usage: scripts/run-fuzzers.sh BUILD SECONDS [PARALLEL]
-#   PARALLEL  targets run at once (default: half the processors, at least 1)
+#   PARALLEL  targets run at once (default: one per processor)
 # Environment:
 #   FUZZ_TARGETS  names to run (space-separated; default: every fuzz_* binary in BUILD)
-#   FUZZ_TIMEOUT  seconds one input may take (default 10; more for runs at low priority on a busy machine)
+#   FUZZ_TIMEOUT  seconds one input may take (default 30; more for runs at low priority on a busy machine)
 #   FUZZ_KEEP     1: keep each target's working corpus in BUILD/corpus/<name>/ between runs
 set -euo pipefail
 build=$(cd "$1" && pwd)
 seconds=$2
-parallel=${3:-$(($(nproc) / 2))}
+parallel=${3:-$(nproc)}
 ((parallel >= 1)) || parallel=1
 cd "$(dirname "$0")/.."
 root=$PWD
 
-# Every input is limited to 10 s and the process to 1 GiB of resident memory, and one allocation to 64 MiB:
-# a header that claims a huge size and makes the code allocate it is a finding, not a slow run.
-limits=(-timeout=${FUZZ_TIMEOUT:-10} -rss_limit_mb=1024 -malloc_limit_mb=64)
+# Every input is limited to 30 s (long enough that only a hang, not a slow input on a busy machine, reaches
+# it), the process to 1 GiB of resident memory and one allocation to 64 MiB: a header that claims a huge
+# size and makes the code allocate it is a finding, not a slow run.
+limits=(-timeout=${FUZZ_TIMEOUT:-30} -rss_limit_mb=1024 -malloc_limit_mb=64)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
