@@ -32,5 +32,8 @@ export default defineConfig({
     include: ["src/**/*.test.{ts,tsx}"],
     passWithNoTests: true,
     setupFiles: ["src/test/setup.ts"],
+    // A guard against a hang, not a speed target: component tests render the real screens, which takes
+    // seconds on a loaded machine.
+    testTimeout: 30_000,
   },
 });
