@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { FakeHost, flush, install_host } from "../bridge/test_host";
 import { generate_creative_brief } from "./briefGenerator";
-import type { CreativeQuestionnaireAnswers } from "./catalogTypes";
+import type { CreativeQuestionnaireAnswers } from "../types/records";
 import { CreativeDirectionResults, type CreativeDirectionResultsProps } from "./CreativeDirectionResults";
 import { find_creative_direction } from "./directionCatalog";
 import { creative_save_badge } from "./saveStatus";
