@@ -121,7 +121,7 @@ describe("guided path", () => {
 
   it("shows the save error with a retry that sends the brief again", async () => {
     let fail = true;
-    const onSave = vi.fn(() => (fail ? Promise.reject(new Error("Track project was not found: x")) : Promise.resolve()));
+    const onSave = vi.fn((_brief: CreativeBriefDraft | null) => (fail ? Promise.reject(new Error("Track project was not found: x")) : Promise.resolve()));
     setup({ initialBrief: null, onSave });
     click("Start guided choice");
     for (let step = 0; step < 7; step += 1) {
