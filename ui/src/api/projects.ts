@@ -5,3 +5,8 @@ import { invoke_command } from "./host";
 export function update_track_project_notes(projectId: string, notes: string): Promise<TrackProject[]> {
   return invoke_command<TrackProject[]>("update_track_project_notes", { projectId, notes });
 }
+
+/** Stores a project's creative brief, or clears it with null (the backend then drops the project's plan). */
+export function set_project_creative_brief(projectId: string, creativeBrief: unknown): Promise<TrackProject[]> {
+  return invoke_command<TrackProject[]>("set_project_creative_brief", { projectId, creativeBrief });
+}
