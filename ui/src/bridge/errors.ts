@@ -23,7 +23,11 @@ export type ErrorTextKey =
   | "error.sameFileName"
   | "error.renameFailed"
   | "error.spectrumSilent"
-  | "error.spectrumInvalid";
+  | "error.spectrumInvalid"
+  | "error.projectLimit"
+  | "error.versionLimit"
+  | "error.linkedFileLimit"
+  | "error.checklistItemNotFound";
 
 /** A translation function: the text of a key in a language, with `{name}` placeholders filled. */
 export type Translate = (language: string, key: ErrorTextKey, values?: Readonly<Record<string, string>>) => string;
@@ -31,6 +35,10 @@ export type Translate = (language: string, key: ErrorTextKey, values?: Readonly<
 /** The rules in the order they are tested; the first whose fragment occurs in the lower-cased message wins. */
 export const ERROR_RULES: ReadonlyArray<{ fragments: readonly string[]; key: ErrorTextKey }> = Object.freeze([
   { fragments: ["cancelled"], key: "error.analysisCancelled" },
+  { fragments: ["cannot contain more than 50 projects"], key: "error.projectLimit" },
+  { fragments: ["cannot contain more than 100 versions"], key: "error.versionLimit" },
+  { fragments: ["cannot contain more than 100 linked files"], key: "error.linkedFileLimit" },
+  { fragments: ["release checklist item was not found: "], key: "error.checklistItemNotFound" },
   { fragments: ["path is empty"], key: "error.pathEmpty" },
   { fragments: ["unsupported audio extension"], key: "error.unsupportedAudio" },
   {
@@ -93,6 +101,10 @@ export function map_error_message(language: string, value: unknown, translate: T
   const key_text = message.toLocaleLowerCase();
   for (const rule of ERROR_RULES) {
     if (!rule.fragments.some((fragment) => key_text.includes(fragment))) continue;
+    if (rule.key === "error.checklistItemNotFound") {
+      const marker = "not found: ";
+      return translate(language, rule.key, { id: message.slice(key_text.indexOf(marker) + marker.length) });
+    }
     if (rule.key === "error.unsupportedAudio") {
       return translate(language, rule.key, { extension: unsupported_extension_of(language, message, translate) });
     }

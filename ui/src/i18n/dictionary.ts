@@ -13,6 +13,7 @@ import { onboardingTexts } from "./texts/onboarding";
 import { problemMapTexts } from "./texts/problemMap";
 import { projectsTexts } from "./texts/projects";
 import { recentTexts } from "./texts/recent";
+import { releaseTexts } from "./texts/release";
 import { referenceTexts } from "./texts/reference";
 import { referencesTexts } from "./texts/references";
 import { reportTexts } from "./texts/report";
@@ -32,6 +33,7 @@ const families = [
   referencesTexts,
   spectrumTexts,
   projectsTexts,
+  releaseTexts,
   reportTexts,
   settingsTexts,
   onboardingTexts,

@@ -95,7 +95,7 @@ describe("main dictionary", () => {
   it("has the full families the shell relies on", () => {
     const count = (prefix: string) => Object.keys(en).filter((key) => key.startsWith(`${prefix}.`)).length;
     expect(count("app")).toBe(13);
-    expect(count("error")).toBe(20);
+    expect(count("error")).toBe(24);
     expect(count("section")).toBe(7);
     expect(count("command")).toBe(12);
     expect(count("commandPalette")).toBe(5);

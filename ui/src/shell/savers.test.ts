@@ -177,7 +177,7 @@ describe("SettingsSaveScheduler", () => {
 });
 
 describe("NotesAutosave", () => {
-  const projects = (id: string): TrackProject[] => [{ id, name: id, notes: "", notesUpdatedAtMs: 0 }];
+  const projects = (id: string): TrackProject[] => [{ id, name: id, notes: "", notesUpdatedAtMs: 0 } as TrackProject];
 
   it("saves A then B in one flush 500 ms after the last keystroke", async () => {
     const saveNotes = vi.fn(async (projectId: string) => projects(projectId));

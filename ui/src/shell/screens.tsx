@@ -1,6 +1,7 @@
 import type { ReactNode } from "react";
 import { AnalyzerWorkspace } from "../check/AnalyzerWorkspace";
 import { ReferencePlayer } from "../compare/ReferencePlayer";
+import { TrackProjectsWorkspace } from "../projects/TrackProjectsWorkspace";
 import type { SectionId } from "../i18n/translate";
 import type { ShellScreenContext } from "./screenProps";
 
@@ -12,4 +13,5 @@ import type { ShellScreenContext } from "./screenProps";
 export const SCREENS: Readonly<Partial<Record<SectionId, (context: ShellScreenContext) => ReactNode>>> = {
   analyzer: (context) => <AnalyzerWorkspace {...context.analyzer} />,
   reference: (context) => <ReferencePlayer {...context.reference} />,
+  projects: (context) => <TrackProjectsWorkspace {...context.projects} />,
 };

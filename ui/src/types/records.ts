@@ -276,14 +276,76 @@ export interface PathAvailability {
   available: boolean;
 }
 
+// ---- Track projects ----
+
+/** In the order of the status select. */
+export const TRACK_PROJECT_STATUSES = Object.freeze([
+  "idea",
+  "draft",
+  "mix",
+  "mastering",
+  "review",
+  "ready",
+  "released",
+  "archive",
+] as const);
+
+export type TrackProjectStatus = (typeof TRACK_PROJECT_STATUSES)[number];
+
+/** A file kept by path only (artwork, lyrics, stems); newest first. */
+export interface ProjectLinkedFile {
+  id: string;
+  label: string;
+  path: string;
+  addedAtMs: number;
+}
+
+/** One analysed export of the track: the whole check as it was stored. */
+export interface TrackProjectVersion {
+  id: string;
+  label: string;
+  notes: string;
+  addedAtMs: number;
+  historyEntry: AnalysisHistoryEntry;
+}
+
+export interface ReleaseManualItem {
+  id: string;
+  enabled: boolean;
+  completed: boolean;
+}
+
+export interface ReleaseCustomItem {
+  id: string;
+  label: string;
+  enabled: boolean;
+  completed: boolean;
+  createdAtMs: number;
+}
+
+/** The release checklist; an item is stored as completed only while it is enabled. */
+export interface ReleaseReadiness {
+  finalAnalysisId: string | null;
+  manualItems: ReleaseManualItem[];
+  customItems: ReleaseCustomItem[];
+}
+
 export interface TrackProject {
   id: string;
   name: string;
+  createdAtMs: number;
+  updatedAtMs: number;
+  status: TrackProjectStatus;
   notes: string;
   notesUpdatedAtMs: number;
+  referencePath: string | null;
+  referenceId: string | null;
+  linkedFiles: ProjectLinkedFile[];
+  versions: TrackProjectVersion[];
+  releaseReadiness: ReleaseReadiness;
+  creativeBrief?: CreativeBriefDraft | null;
   productionProfile?: ProductionProfileSnapshot | null;
   productionPlan?: ProductionPlanSnapshot | null;
-  [key: string]: unknown;
 }
 
 // --- Creative brief (the optional `creativeBrief` of a track project) ---

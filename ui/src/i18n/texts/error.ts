@@ -22,6 +22,10 @@ export const errorTexts = defineFamily({
     "error.renameFailed": "Could not rename the file.",
     "error.spectrumSilent": "The file is silent, so its spectrum cannot be compared.",
     "error.spectrumInvalid": "The file does not contain enough valid audio for spectrum comparison.",
+    "error.projectLimit": "The project list cannot contain more than 50 projects.",
+    "error.versionLimit": "A project cannot contain more than 100 versions.",
+    "error.linkedFileLimit": "A project cannot contain more than 100 linked files.",
+    "error.checklistItemNotFound": "Release checklist item was not found: {id}",
   },
   ru: {
     "error.generic": "Произошла ошибка.",
@@ -44,5 +48,9 @@ export const errorTexts = defineFamily({
     "error.renameFailed": "Не удалось переименовать файл.",
     "error.spectrumSilent": "Файл беззвучен, поэтому его спектр нельзя сравнить.",
     "error.spectrumInvalid": "В файле недостаточно корректного аудио для сравнения спектра.",
+    "error.projectLimit": "В списке может быть не больше 50 проектов.",
+    "error.versionLimit": "В проекте может быть не больше 100 версий.",
+    "error.linkedFileLimit": "В проекте может быть не больше 100 связанных файлов.",
+    "error.checklistItemNotFound": "Пункт чек-листа релиза не найден: {id}",
   },
 });

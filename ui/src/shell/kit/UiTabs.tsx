@@ -1,9 +1,10 @@
-import { useRef, type KeyboardEvent } from "react";
+import { useRef, type KeyboardEvent, type ReactNode } from "react";
 import { join_class_names, roving_index, useCssVariable } from "./helpers";
 
 export interface UiTabItem<I extends string> {
   id: I;
-  label: string;
+  /** Text, or a node such as an icon beside the text. */
+  label: ReactNode;
   disabled?: boolean;
 }
 

@@ -1,0 +1,122 @@
+import { history_entry_deltas, score_trend } from "../check/assessment";
+import { assessment_text } from "../check/assessmentTexts";
+import { get_delivery_target } from "../check/deliveryTargets";
+import { text_of } from "../check/text";
+import { fixed_decimal, format_signed_delta } from "../i18n/format";
+import { translate } from "../i18n/translate";
+import type { AppLanguage, TrackProject, TrackProjectVersion } from "../types/records";
+
+/** The name of the delivery target a check was made against. */
+export function target_name(language: AppLanguage, targetId: string): string {
+  const target = get_delivery_target(targetId);
+  return assessment_text(language, target.labelKey) ?? target.id;
+}
+
+export interface VersionSelectProps {
+  label: string;
+  value: string;
+  versions: readonly TrackProjectVersion[];
+  language: AppLanguage;
+  onChange: (versionId: string) => void;
+}
+
+export function VersionSelect({ label, value, versions, language, onChange }: VersionSelectProps) {
+  return (
+    <label className="project-version-select">
+      <span>{label}</span>
+      <select value={value} onChange={(event) => onChange(event.target.value)}>
+        {versions.map((version) => (
+          <option key={version.id} value={version.id}>
+            {version.label} · {target_name(language, version.historyEntry.targetId)}
+          </option>
+        ))}
+      </select>
+    </label>
+  );
+}
+
+export interface ProjectComparisonProps {
+  project: TrackProject;
+  leftVersion: TrackProjectVersion;
+  rightVersion: TrackProjectVersion;
+  leftVersionId: string;
+  rightVersionId: string;
+  language: AppLanguage;
+  onLeftChange: (versionId: string) => void;
+  onRightChange: (versionId: string) => void;
+  canOpenMasters: boolean;
+  onOpenMasters: () => void;
+}
+
+/** Two versions of the project side by side: the To version measured against the From version. */
+export function ProjectComparison({
+  project,
+  leftVersion,
+  rightVersion,
+  leftVersionId,
+  rightVersionId,
+  language,
+  onLeftChange,
+  onRightChange,
+  canOpenMasters,
+  onOpenMasters,
+}: ProjectComparisonProps) {
+  const previous = leftVersion.historyEntry;
+  const current = rightVersion.historyEntry;
+  const trend = score_trend(current, previous);
+  const same = leftVersion.id === rightVersion.id;
+  return (
+    <section className="project-comparison" data-trend={trend}>
+      <div className="project-section-heading">
+        <h4>{translate(language, "projects.compare")}</h4>
+        <p>{translate(language, "projects.compareHint")}</p>
+      </div>
+      <div className="project-comparison-actions">
+        <strong>{text_of(language, `analyzer.comparison.${trend}`)}</strong>
+        <button type="button" className="secondary-button" disabled={!canOpenMasters || same} onClick={onOpenMasters}>
+          {translate(language, "projects.listenMasters")}
+        </button>
+      </div>
+      <div className="project-compare-selects">
+        <VersionSelect
+          label={translate(language, "projects.compareFrom")}
+          value={leftVersionId}
+          versions={project.versions}
+          language={language}
+          onChange={onLeftChange}
+        />
+        <VersionSelect
+          label={translate(language, "projects.compareTo")}
+          value={rightVersionId}
+          versions={project.versions}
+          language={language}
+          onChange={onRightChange}
+        />
+      </div>
+      {same ? (
+        <p className="project-inline-note">{translate(language, "projects.sameVersion")}</p>
+      ) : (
+        <div className="project-comparison-grid">
+          {history_entry_deltas(current, previous).map((row) => (
+            <div key={row.id} className="project-comparison-row" data-metric={row.id}>
+              <span>{text_of(language, `analyzer.comparisonMetric.${row.id}`)}</span>
+              <strong>
+                {fixed_decimal(row.previous, row.decimals)} → {fixed_decimal(row.current, row.decimals)}
+                {row.suffix}
+              </strong>
+              <em>
+                {format_signed_delta(row.delta, row.decimals)}
+                {row.suffix}
+              </em>
+            </div>
+          ))}
+        </div>
+      )}
+      {previous.targetId !== current.targetId ? (
+        <p className="project-warning" role="alert">
+          {translate(language, "projects.differentTargets")}
+        </p>
+      ) : null}
+    </section>
+  );
+}

@@ -1,0 +1,146 @@
+import { translate } from "../i18n/translate";
+import { format_date_time } from "../i18n/format";
+import type { AppLanguage, ReferenceEntry, TrackProject } from "../types/records";
+import { path_last_component } from "./projectModel";
+
+export const MAX_PROJECT_NAME = 80;
+export const MAX_PROJECT_NOTES = 10000;
+
+export interface ProjectOverviewTabProps {
+  project: TrackProject;
+  language: AppLanguage;
+  busy: boolean;
+  nameDraft: string;
+  notesDraft: string;
+  notesSaving: boolean;
+  references: readonly ReferenceEntry[];
+  referenceMissing: boolean;
+  onNameDraftChange: (name: string) => void;
+  onRename: () => void;
+  onNotesChange: (notes: string) => void;
+  onNotesBlur: () => void;
+  onPickReference: () => void;
+  onClearReference: () => void;
+  onLibraryReference: (referenceId: string | null) => void;
+  onRevealReference: () => void;
+}
+
+/** The project's name, notes and pinned reference. */
+export function ProjectOverviewTab({
+  project,
+  language,
+  busy,
+  nameDraft,
+  notesDraft,
+  notesSaving,
+  references,
+  referenceMissing,
+  onNameDraftChange,
+  onRename,
+  onNotesChange,
+  onNotesBlur,
+  onPickReference,
+  onClearReference,
+  onLibraryReference,
+  onRevealReference,
+}: ProjectOverviewTabProps) {
+  const t = (key: Parameters<typeof translate>[1], values?: Record<string, string>) => translate(language, key, values);
+  const reference = project.referencePath;
+  const chooseKey = !reference ? "projects.chooseReference" : referenceMissing ? "projects.findFile" : "projects.replaceReference";
+  return (
+    <>
+      <section className="project-details-editor">
+        <div className="project-details-fields">
+          <label className="project-field">
+            <span>{t("projects.name")}</span>
+            <input
+              type="text"
+              value={nameDraft}
+              maxLength={MAX_PROJECT_NAME}
+              onChange={(event) => onNameDraftChange(event.target.value)}
+              onKeyDown={(event) => {
+                if (event.key === "Enter") onRename();
+              }}
+            />
+          </label>
+          <button
+            type="button"
+            className="secondary-button"
+            disabled={busy || nameDraft.trim() === "" || nameDraft === project.name}
+            onClick={onRename}
+          >
+            {t("projects.rename")}
+          </button>
+        </div>
+        <label className="project-notes-editor">
+          <span className="project-notes-caption">
+            <span>{t("projects.projectNotes")}</span>
+            <small>
+              {notesSaving
+                ? t("projects.notesSaving")
+                : t("projects.notesSavedAt", { date: format_date_time(project.notesUpdatedAtMs, language) })}
+            </small>
+          </span>
+          <textarea
+            value={notesDraft}
+            maxLength={MAX_PROJECT_NOTES}
+            rows={4}
+            placeholder={t("projects.projectNotesPlaceholder")}
+            onChange={(event) => onNotesChange(event.target.value)}
+            onBlur={onNotesBlur}
+          />
+        </label>
+      </section>
+      <section className="project-reference-row">
+        <div className="project-reference-file">
+          <span className="project-caption">{t("projects.reference")}</span>
+          <strong>{reference ? path_last_component(reference) : t("projects.noReference")}</strong>
+          {reference ? (
+            <small className="project-path" title={reference}>
+              {reference}
+            </small>
+          ) : null}
+          {reference && referenceMissing ? (
+            <p className="project-file-status is-missing" role="alert">
+              {t("projects.referenceMissing")}
+            </p>
+          ) : null}
+        </div>
+        <div className="project-reference-actions">
+          {references.length > 0 ? (
+            <label className="project-reference-library-select">
+              <span>{t("projects.referenceLibrary")}</span>
+              <select
+                value={project.referenceId ?? ""}
+                disabled={busy}
+                onChange={(event) => onLibraryReference(event.target.value || null)}
+              >
+                <option value="">{t("projects.referenceLibraryNone")}</option>
+                {references.map((entry) => (
+                  <option key={entry.id} value={entry.id}>
+                    {entry.artist ? `${entry.title} · ${entry.artist}` : entry.title}
+                  </option>
+                ))}
+              </select>
+            </label>
+          ) : null}
+          <div className="project-reference-buttons">
+            <button type="button" className="secondary-button" disabled={busy} onClick={onPickReference}>
+              {t(chooseKey)}
+            </button>
+            {reference ? (
+              <>
+                <button type="button" className="text-button" disabled={busy || referenceMissing} onClick={onRevealReference}>
+                  {t("projects.revealInFinder")}
+                </button>
+                <button type="button" className="text-button" disabled={busy} onClick={onClearReference}>
+                  {t("projects.clearReference")}
+                </button>
+              </>
+            ) : null}
+          </div>
+        </div>
+      </section>
+    </>
+  );
+}

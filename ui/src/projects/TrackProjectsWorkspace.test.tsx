@@ -1,0 +1,215 @@
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { check_project_paths } from "../api/projects";
+import { FakeHost, flush, install_host } from "../bridge/test_host";
+import { analysis, fileInfo } from "../check/testResults";
+import type { TrackProject } from "../types/records";
+import { ProjectComparison } from "./ProjectComparison";
+import { TrackProjectsWorkspace } from "./TrackProjectsWorkspace";
+import { historyEntry, project, version } from "./testProjects";
+
+// The screen runs on the real bridge with a scripted host in place of the backend. The first render
+// loads the whole screen's modules, which takes seconds on a loaded machine.
+vi.setConfig({ testTimeout: 30_000 });
+
+let host: FakeHost;
+
+beforeEach(() => {
+  host = new FakeHost();
+  install_host(host);
+});
+
+afterEach(() => install_host(null));
+
+const invoked = (name: string) => host.calls.filter((call) => call.kind === "invoke" && call.name === name);
+
+function serve(projects: TrackProject[]) {
+  host.answers.set("load_track_projects", () => ({ ok: projects }));
+  host.answers.set("load_references", () => ({ ok: [] }));
+  host.answers.set("check_project_paths", (args) => ({
+    ok: (args as { paths: string[] }).paths.map((path) => ({ path, available: true })),
+  }));
+}
+
+async function open(projects: TrackProject[], onOpenInCompare = vi.fn()) {
+  serve(projects);
+  render(
+    <TrackProjectsWorkspace
+      language="en"
+      currentEntry={null}
+      openRequest={null}
+      onOpenInCompare={onOpenInCompare}
+      onStatusChange={() => undefined}
+    />,
+  );
+  await act(flush);
+  return onOpenInCompare;
+}
+
+const tab = (name: string) => fireEvent.click(screen.getByRole("tab", { name }));
+
+describe("version comparison", () => {
+  const pair = (previousScore: number, currentScore: number, currentStereo: number | null = 0.5) =>
+    project("p", {
+      versions: [
+        version("v2", historyEntry("e2", { score: currentScore, analysis: analysis({ stereoCorrelation: currentStereo, integratedLufs: -12 }) })),
+        version("v1", historyEntry("e1", { score: previousScore })),
+      ],
+    });
+
+  it.each([
+    [8, 8.04, "The technical readiness score stayed almost the same.", "0.0"],
+    [8, 8.06, "The technical readiness score increased.", "+0.1"],
+  ])("a score from %s to %s", (before, after, sentence, scoreDelta) => {
+    const p = pair(before, after);
+    render(
+      <ProjectComparison
+        project={p}
+        leftVersion={p.versions[1]}
+        rightVersion={p.versions[0]}
+        leftVersionId="v1"
+        rightVersionId="v2"
+        language="en"
+        onLeftChange={() => undefined}
+        onRightChange={() => undefined}
+        canOpenMasters
+        onOpenMasters={() => undefined}
+      />,
+    );
+    expect(screen.getByText(sentence)).toBeTruthy();
+    const score = document.querySelector('[data-metric="score"]') as HTMLElement;
+    expect(within(score).getByText(scoreDelta)).toBeTruthy();
+    expect(within(document.querySelector('[data-metric="loudness"]') as HTMLElement).getByText("+1.0 LUFS")).toBeTruthy();
+  });
+
+  it("leaves the stereo row out when one version lacks it, and the same version twice shows the note", async () => {
+    const onOpen = await open([pair(8, 8.5, null)]);
+    tab("Versions");
+    expect(document.querySelector('[data-metric="stereo"]')).toBeNull();
+    expect(document.querySelector('[data-metric="truePeak"]')).not.toBeNull();
+    const listen = screen.getByRole("button", { name: "Listen A/B" }) as HTMLButtonElement;
+    expect(listen.disabled).toBe(false);
+    fireEvent.click(listen);
+    expect(onOpen).toHaveBeenCalledWith("/music/e1.wav", "/music/e2.wav", "masters");
+
+    fireEvent.change(screen.getByLabelText("To version"), { target: { value: "v1" } });
+    expect(screen.getByText("Choose two different versions to see changes.")).toBeTruthy();
+    expect(document.querySelector(".project-comparison-grid")).toBeNull();
+    expect((screen.getByRole("button", { name: "Listen A/B" }) as HTMLButtonElement).disabled).toBe(true);
+  });
+
+  it("Listen A/B is disabled while a compared file is missing", async () => {
+    await open([pair(8, 8.5)]);
+    host.answers.set("check_project_paths", (args) => ({
+      ok: (args as { paths: string[] }).paths.map((path) => ({ path, available: path !== "/music/e1.wav" })),
+    }));
+    // The availability follows the list; a rename answer with the same list checks the paths again.
+    host.answers.set("rename_track_project", () => ({ ok: [pair(8, 8.5)] }));
+    fireEvent.change(screen.getByLabelText("Project name"), { target: { value: "Renamed" } });
+    fireEvent.click(screen.getByRole("button", { name: "Rename" }));
+    await act(flush);
+    await act(flush);
+    tab("Versions");
+    expect((screen.getByRole("button", { name: "Listen A/B" }) as HTMLButtonElement).disabled).toBe(true);
+  });
+});
+
+describe("relinking a version", () => {
+  const one = () => project("p", { versions: [version("v1", historyEntry("e1"))] });
+
+  it.each([
+    ["a cancelled pick", () => ({ ok: null }), () => ({ ok: fileInfo() })],
+    ["a failed inspection", () => ({ ok: "/music/new.wav" }), () => ({ err: "Audio file is corrupted: bad header" })],
+  ])("%s sends no relink", async (_name, dialog, inspect) => {
+    await open([one()]);
+    host.answers.set("check_project_paths", () => ({ ok: [{ path: "/music/e1.wav", available: false }] }));
+    host.answers.set("dialog:open", dialog);
+    host.answers.set("inspect_audio_file", inspect);
+    host.answers.set("set_track_project_status", () => ({ ok: [one()] }));
+    fireEvent.change(screen.getByLabelText("Project status"), { target: { value: "mix" } });
+    await act(flush);
+    await act(flush);
+    tab("Versions");
+    fireEvent.click(screen.getByRole("button", { name: "Locate File" }));
+    await act(flush);
+    await act(flush);
+    expect(invoked("relink_project_version_source")).toHaveLength(0);
+  });
+
+  it("a chosen and inspected file is relinked with its facts", async () => {
+    await open([one()]);
+    host.answers.set("check_project_paths", () => ({ ok: [{ path: "/music/e1.wav", available: false }] }));
+    host.answers.set("set_track_project_status", () => ({ ok: [one()] }));
+    host.answers.set("dialog:open", () => ({ ok: "/moved/e1.flac" }));
+    host.answers.set("inspect_audio_file", () => ({ ok: fileInfo({ path: "/moved/e1.flac", fileName: "e1.flac", format: "flac" }) }));
+    host.answers.set("relink_project_version_source", () => ({ ok: [one()] }));
+    fireEvent.change(screen.getByLabelText("Project status"), { target: { value: "mix" } });
+    await act(flush);
+    await act(flush);
+    tab("Versions");
+    fireEvent.click(screen.getByRole("button", { name: "Locate File" }));
+    await act(flush);
+    await act(flush);
+    expect(invoked("relink_project_version_source").map((call) => call.payload)).toEqual([
+      { projectId: "p", versionId: "v1", path: "/moved/e1.flac", fileName: "e1.flac", format: "flac" },
+    ]);
+    expect(screen.getByText("Version file relinked. Measurements and notes were preserved.")).toBeTruthy();
+  });
+});
+
+describe("release checklist", () => {
+  it("a refused tick springs back and shows the refusal", async () => {
+    await open([project("p")]);
+    tab("Readiness");
+    host.answers.set("update_project_manual_item", () => ({ err: "Release checklist item was not found: cover-ready" }));
+    const box = screen.getByRole("checkbox", { name: "Cover artwork is ready" }) as HTMLInputElement;
+    fireEvent.click(box);
+    await act(flush);
+    expect(invoked("update_project_manual_item").map((call) => call.payload)).toEqual([
+      { projectId: "p", itemId: "cover-ready", enabled: true, completed: true },
+    ]);
+    expect(box.checked).toBe(false);
+    expect(screen.getByRole("status").textContent).toBe("Release checklist item was not found: cover-ready");
+  });
+
+  it("choosing Not selected sends null and turns every automatic check to Needs attention", async () => {
+    const p = project("p", { versions: [version("v1", historyEntry("e1"))] });
+    p.releaseReadiness.finalAnalysisId = "e1";
+    await open([p]);
+    tab("Readiness");
+    expect(screen.getAllByText("Complete")).toHaveLength(9);
+    host.answers.set("set_project_final_analysis", () => ({ ok: [{ ...p, releaseReadiness: { ...p.releaseReadiness, finalAnalysisId: null } }] }));
+    fireEvent.change(screen.getByLabelText("Final checked version"), { target: { value: "" } });
+    await act(flush);
+    expect(invoked("set_project_final_analysis").map((call) => call.payload)).toEqual([{ projectId: "p", historyEntryId: null }]);
+    expect(screen.getAllByText("Needs attention")).toHaveLength(9);
+    expect(screen.getByText("Final checked version saved")).toBeTruthy();
+  });
+
+  it("ticking a custom task stores the name typed in its field", async () => {
+    const p = project("p");
+    p.releaseReadiness.customItems = [{ id: "c1", label: "Canvas", enabled: true, completed: false, createdAtMs: 1 }];
+    await open([p]);
+    tab("Readiness");
+    host.answers.set("update_project_custom_item", () => ({ ok: [p] }));
+    fireEvent.change(screen.getByLabelText("Task name: Canvas"), { target: { value: "Canvas video" } });
+    fireEvent.click(screen.getByRole("checkbox", { name: "Mark Canvas as done" }));
+    await act(flush);
+    expect(invoked("update_project_custom_item").map((call) => call.payload)).toEqual([
+      { projectId: "p", itemId: "c1", label: "Canvas video", enabled: true, completed: true },
+    ]);
+  });
+});
+
+describe("check_project_paths", () => {
+  it("sends 251 paths in two calls and joins the answers in order", async () => {
+    host.answers.set("check_project_paths", (args) => ({
+      ok: (args as { paths: string[] }).paths.map((path) => ({ path, available: !path.endsWith("/250") })),
+    }));
+    const paths = Array.from({ length: 251 }, (_, index) => `/p/${index}`);
+    const answers = await check_project_paths(paths);
+    expect(invoked("check_project_paths").map((call) => (call.payload as { paths: string[] }).paths.length)).toEqual([250, 1]);
+    expect(answers.map((answer) => answer.path)).toEqual(paths);
+    expect(answers[250].available).toBe(false);
+  });
+});

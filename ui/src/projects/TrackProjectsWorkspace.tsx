@@ -1,0 +1,598 @@
+import { Ellipsis, Files, FolderKanban, GitCompareArrows, LayoutDashboard, ListChecks, Plus, X } from "lucide-react";
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { reveal_in_finder } from "../api/files";
+import { is_desktop_shell, map_error_message, pick_audio_file } from "../api/host";
+import {
+  add_project_linked_file,
+  add_project_version,
+  check_project_paths,
+  create_track_project,
+  delete_project_linked_file,
+  delete_project_version,
+  delete_track_project,
+  load_track_projects,
+  pick_any_file,
+  relink_project_version_source,
+  rename_track_project,
+  set_track_project_reference,
+  set_track_project_reference_entry,
+  set_track_project_status,
+  update_project_version,
+} from "../api/projects";
+import { load_references } from "../api/references";
+import { inspect_audio_file } from "../api/session";
+import { translate, type TextKey, type TextValues } from "../i18n/translate";
+import { notesAutosave } from "../shell/notesAutosave";
+import type { TrackProjectsWorkspaceProps } from "../shell/screenProps";
+import { UiIconButton, UiTabs, type UiTabItem, type UiTone } from "../shell/kit";
+import { TRACK_PROJECT_STATUSES, type ReferenceEntry, type TrackProject, type TrackProjectStatus } from "../types/records";
+import { MAX_PROJECT_NAME, ProjectOverviewTab } from "./ProjectOverviewTab";
+import { ProjectFilesTab } from "./ProjectFilesTab";
+import { ProjectVersionsTab, type VersionForm } from "./ProjectVersionsTab";
+import { ReleaseReadinessPanel } from "./ReleaseReadinessPanel";
+import {
+  PROJECT_TABS,
+  apply_projects,
+  availability_map,
+  is_path_missing,
+  next_version_number,
+  path_availability,
+  path_last_component,
+  pick_compared_versions,
+  project_paths,
+  selected_project,
+  type AvailabilityMap,
+  type ComparedVersions,
+  type ProjectTab,
+} from "./projectModel";
+import { final_version } from "./releaseReadiness";
+
+const TAB_ICONS: Record<string, ReactNode> = {
+  overview: <LayoutDashboard size={15} aria-hidden="true" />,
+  versions: <GitCompareArrows size={15} aria-hidden="true" />,
+  readiness: <ListChecks size={15} aria-hidden="true" />,
+  files: <Files size={15} aria-hidden="true" />,
+};
+
+const TAB_LABELS: Record<string, TextKey> = {
+  overview: "projects.overview",
+  versions: "projects.versionsTab",
+  readiness: "projects.readinessTab",
+  files: "projects.filesTab",
+};
+
+/** The tab a request asks for, when this screen shows it. */
+function shown_tab(tab: string | null | undefined): ProjectTab | null {
+  return PROJECT_TABS.find((candidate) => candidate === tab) ?? null;
+}
+
+/** The projects screen: the project list and the selected project in its tabs. */
+export function TrackProjectsWorkspace({ language, currentEntry, openRequest, onOpenInCompare, onStatusChange }: TrackProjectsWorkspaceProps) {
+  const [projects, setProjects] = useState<TrackProject[]>([]);
+  const [references, setReferences] = useState<ReferenceEntry[]>([]);
+  const [selectedId, setSelectedId] = useState(openRequest?.projectId ?? "");
+  const [activeTab, setActiveTab] = useState<ProjectTab>(shown_tab(openRequest?.tab) ?? "overview");
+  const [creating, setCreating] = useState(false);
+  const [newName, setNewName] = useState("");
+  const [nameDraft, setNameDraft] = useState("");
+  const [notesDraft, setNotesDraft] = useState("");
+  const [notesSaving, setNotesSaving] = useState(false);
+  const [busy, setBusy] = useState(false);
+  const [message, setMessage] = useState("");
+  const [availability, setAvailability] = useState<AvailabilityMap>(() => new Map());
+  const [compared, setCompared] = useState<ComparedVersions>({ fromId: "", toId: "" });
+  const [versionForm, setVersionForm] = useState<VersionForm>({ label: "", notes: "" });
+
+  const alive = useRef(true);
+  const selectedRef = useRef(selectedId);
+  // Notes typed but not yet stored, per project: a stored answer never overwrites them in the editor.
+  const unsavedNotes = useRef(new Map<string, string>());
+  const createField = useRef<HTMLInputElement>(null);
+
+  const project = selected_project(projects, selectedId);
+  const t = useCallback((key: TextKey, values?: TextValues) => translate(language, key, values), [language]);
+  const fail = useCallback((error: unknown) => setMessage(map_error_message(language, error)), [language]);
+  const notify = useCallback((key: TextKey, tone: UiTone, values?: TextValues) => onStatusChange(t(key, values), tone), [onStatusChange, t]);
+
+  const select = useCallback((id: string) => {
+    selectedRef.current = id;
+    setSelectedId(id);
+  }, []);
+
+  /** Takes a command answer; the preferred project, else the selected one, stays selected. */
+  const take = useCallback(
+    (answer: TrackProject[], preferredId?: string | null) => {
+      if (!alive.current) return;
+      const next = apply_projects(answer, selectedRef.current, preferredId);
+      setProjects(next.projects);
+      select(next.selectedId);
+    },
+    [select],
+  );
+
+  useEffect(() => {
+    alive.current = true;
+    return () => {
+      alive.current = false;
+      void notesAutosave.flush();
+    };
+  }, []);
+
+  // Loading at mount and on a language change; answers that come after the screen was left are dropped.
+  useEffect(() => {
+    if (!is_desktop_shell()) return;
+    let current = true;
+    load_track_projects().then(
+      (answer) => {
+        if (current) take(answer);
+      },
+      (error) => {
+        if (current) fail(error);
+      },
+    );
+    load_references().then(
+      (answer) => {
+        if (current) setReferences(answer);
+      },
+      (error) => {
+        if (current) fail(error);
+      },
+    );
+    return () => {
+      current = false;
+    };
+  }, [language, take, fail]);
+
+  // Which stored paths still exist; a later check replaces an earlier one that answers late.
+  useEffect(() => {
+    if (!is_desktop_shell()) return;
+    const paths = project_paths(projects);
+    if (paths.length === 0) {
+      setAvailability(new Map());
+      return;
+    }
+    let current = true;
+    check_project_paths(paths).then(
+      (answers) => {
+        if (current) setAvailability(availability_map(answers));
+      },
+      (error) => {
+        if (current) fail(error);
+      },
+    );
+    return () => {
+      current = false;
+    };
+  }, [projects, language, fail]);
+
+  useEffect(() => {
+    if (!openRequest) return;
+    select(openRequest.projectId);
+    setActiveTab(shown_tab(openRequest.tab) ?? "overview");
+    // Only a new request (a new id) selects again.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [openRequest?.id]);
+
+  // Drafts follow the stored project, except notes the user typed that are still on their way.
+  const projectIdShown = project?.id ?? "";
+  useEffect(() => {
+    setNameDraft(project?.name ?? "");
+    const unsaved = unsavedNotes.current.get(projectIdShown);
+    setNotesDraft(unsaved ?? project?.notes ?? "");
+    setNotesSaving(unsaved !== undefined);
+  }, [projectIdShown, project?.name, project?.notes]);
+
+  const versionCount = project?.versions.length ?? 0;
+  useEffect(() => {
+    if (project && currentEntry) {
+      setVersionForm({ label: t("projects.defaultVersionLabel", { number: next_version_number(project) }), notes: "" });
+    } else {
+      setVersionForm({ label: "", notes: "" });
+    }
+    // The form restarts when the project, its number of versions, the check or the language changes.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [projectIdShown, versionCount, currentEntry?.id, language]);
+
+  useEffect(() => {
+    setCompared((remembered) => pick_compared_versions(project?.versions ?? [], remembered));
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [projectIdShown, versionCount]);
+
+  useEffect(() => {
+    if (creating) createField.current?.focus();
+  }, [creating]);
+
+  /** Runs one user-started sequence while the screen is busy. */
+  const run = async (action: () => Promise<void>) => {
+    setBusy(true);
+    try {
+      await action();
+    } finally {
+      if (alive.current) setBusy(false);
+    }
+  };
+
+  /** Runs a command for the selected project, takes its answer and shows `success`; failures show the mapped error. */
+  const command = (send: (projectId: string) => Promise<TrackProject[]>, success: TextKey, failure?: TextKey, tone?: UiTone) =>
+    run(async () => {
+      if (!project) return;
+      try {
+        take(await send(project.id), project.id);
+        setMessage(t(success));
+        if (tone) notify(success, tone);
+      } catch (error) {
+        fail(error);
+        if (failure) notify(failure, "danger");
+      }
+    });
+
+  const chooseProject = (id: string) => {
+    void notesAutosave.flush();
+    select(id);
+  };
+
+  const create = () => {
+    if (newName.trim() === "") {
+      setMessage(t("projects.nameRequired"));
+      return;
+    }
+    void run(async () => {
+      try {
+        const answer = await create_track_project(newName);
+        take(answer, answer[0]?.id ?? null);
+        setNewName("");
+        setCreating(false);
+        setActiveTab("overview");
+        setMessage(t("projects.created"));
+        notify("projects.created", "success");
+      } catch (error) {
+        fail(error);
+        notify("projects.createFailed", "danger");
+      }
+    });
+  };
+
+  const rename = () => {
+    if (!project || nameDraft.trim() === "") {
+      setMessage(t("projects.nameRequired"));
+      return;
+    }
+    void command((id) => rename_track_project(id, nameDraft), "projects.renamed");
+  };
+
+  const changeNotes = (notes: string) => {
+    if (!project) return;
+    const projectId = project.id;
+    setNotesDraft(notes);
+    setNotesSaving(true);
+    unsavedNotes.current.set(projectId, notes);
+    notesAutosave.schedule(projectId, notes, {
+      onSaved: (answer) => {
+        if (unsavedNotes.current.get(projectId) === notes) unsavedNotes.current.delete(projectId);
+        take(answer);
+        if (alive.current && selectedRef.current === projectId && !unsavedNotes.current.has(projectId)) setNotesSaving(false);
+      },
+      onError: (error) => {
+        if (!alive.current) return;
+        fail(error);
+        if (selectedRef.current === projectId) setNotesSaving(false);
+      },
+    });
+  };
+
+  const deleteProject = () => {
+    if (!project || !window.confirm(t("projects.deleteConfirm"))) return;
+    const projectId = project.id;
+    void run(async () => {
+      await notesAutosave.flush();
+      try {
+        take(await delete_track_project(projectId), null);
+        unsavedNotes.current.delete(projectId);
+        setMessage(t("projects.deleted"));
+      } catch (error) {
+        fail(error);
+      }
+    });
+  };
+
+  const reveal = (path: string) => {
+    reveal_in_finder(path).catch(fail);
+  };
+
+  /** Pick, inspect, then send: a cancelled pick or a file that cannot be read sends nothing. */
+  const pickAudio = (send: (projectId: string, path: string, fileName: string, format: string) => Promise<TrackProject[]>, success: TextKey, failure: TextKey) =>
+    run(async () => {
+      if (!project) return;
+      const projectId = project.id;
+      try {
+        const path = await pick_audio_file();
+        if (!path) return;
+        const info = await inspect_audio_file(path);
+        take(await send(projectId, path, info.fileName, info.format), projectId);
+        setMessage(t(success));
+        notify(success, "success");
+      } catch (error) {
+        fail(error);
+        notify(failure, "danger");
+      }
+    });
+
+  const addLinkedFile = () =>
+    run(async () => {
+      if (!project) return;
+      const projectId = project.id;
+      try {
+        const path = await pick_any_file();
+        if (!path) return;
+        take(await add_project_linked_file(projectId, path_last_component(path), path), projectId);
+        setMessage(t("projects.linkedFileAdded"));
+      } catch (error) {
+        fail(error);
+      }
+    });
+
+  const addVersion = () => {
+    if (!project || !currentEntry) return;
+    if (versionForm.label.trim() === "") {
+      setMessage(t("projects.versionLabelRequired"));
+      return;
+    }
+    void command(
+      (id) => add_project_version(id, versionForm.label, versionForm.notes, currentEntry),
+      "projects.versionAdded",
+      "projects.versionAddFailed",
+      "success",
+    );
+  };
+
+  const finalFileAvailability = useMemo(() => {
+    const finalVersion = project ? final_version(project) : null;
+    return finalVersion ? path_availability(availability, finalVersion.historyEntry.path) : null;
+  }, [project, availability]);
+
+  const tabItems: UiTabItem<ProjectTab>[] = PROJECT_TABS.map((id) => ({
+    id,
+    label: (
+      <span className="project-tab-label">
+        {TAB_ICONS[id]}
+        <span>{t(TAB_LABELS[id])}</span>
+      </span>
+    ),
+  }));
+
+  const referenceMissing = is_path_missing(availability, project?.referencePath);
+
+  const renderTab = (shown: TrackProject): ReactNode => {
+    switch (activeTab) {
+      case "versions":
+        return (
+          <ProjectVersionsTab
+            project={shown}
+            language={language}
+            busy={busy}
+            currentEntry={currentEntry}
+            form={versionForm}
+            compared={compared}
+            availability={availability}
+            onFormChange={setVersionForm}
+            onAddVersion={addVersion}
+            onComparedChange={setCompared}
+            onOpenVersion={(versionId) => {
+              const version = shown.versions.find((candidate) => candidate.id === versionId);
+              if (!version) return;
+              const reference = shown.referencePath && !referenceMissing ? shown.referencePath : null;
+              onOpenInCompare(version.historyEntry.path, reference, "reference");
+            }}
+            onOpenMasters={(fromPath, toPath) => onOpenInCompare(fromPath, toPath, "masters")}
+            onRelink={(versionId) =>
+              void pickAudio(
+                (id, path, fileName, format) => relink_project_version_source(id, versionId, path, fileName, format),
+                "projects.fileRelinked",
+                "projects.fileRelinkFailed",
+              )
+            }
+            onReveal={reveal}
+            onSave={(versionId, label, notes) =>
+              void command((id) => update_project_version(id, versionId, label, notes), "projects.versionUpdated")
+            }
+            onDelete={(versionId) => {
+              if (!window.confirm(t("projects.versionDeleteConfirm"))) return;
+              void command((id) => delete_project_version(id, versionId), "projects.versionDeleted");
+            }}
+          />
+        );
+      case "readiness":
+        return (
+          <ReleaseReadinessPanel
+            project={shown}
+            language={language}
+            finalFileAvailability={finalFileAvailability}
+            disabled={busy}
+            onProjectsChange={(answer) => take(answer, shown.id)}
+            onMessage={setMessage}
+          />
+        );
+      case "files":
+        return (
+          <ProjectFilesTab
+            project={shown}
+            language={language}
+            busy={busy}
+            availability={availability}
+            onAdd={() => void addLinkedFile()}
+            onRemove={(fileId) => {
+              if (!window.confirm(t("projects.linkedFileDeleteConfirm"))) return;
+              void command((id) => delete_project_linked_file(id, fileId), "projects.linkedFileDeleted");
+            }}
+            onReveal={reveal}
+          />
+        );
+      default:
+        return (
+          <ProjectOverviewTab
+            project={shown}
+            language={language}
+            busy={busy}
+            nameDraft={nameDraft}
+            notesDraft={notesDraft}
+            notesSaving={notesSaving}
+            references={references}
+            referenceMissing={referenceMissing}
+            onNameDraftChange={setNameDraft}
+            onRename={rename}
+            onNotesChange={changeNotes}
+            onNotesBlur={() => void notesAutosave.flush()}
+            onPickReference={() =>
+              void pickAudio(
+                (id, path) => set_track_project_reference(id, path),
+                "projects.referenceSaved",
+                "projects.referenceFailed",
+              )
+            }
+            onClearReference={() => void command((id) => set_track_project_reference(id, null), "projects.referenceCleared")}
+            onLibraryReference={(referenceId) =>
+              void command(
+                (id) => set_track_project_reference_entry(id, referenceId),
+                referenceId ? "projects.referenceSaved" : "projects.referenceCleared",
+              )
+            }
+            onRevealReference={() => shown.referencePath && reveal(shown.referencePath)}
+          />
+        );
+    }
+  };
+
+  const createRow = creating ? (
+    <form
+      className="project-create-row"
+      data-tour={projects.length === 0 ? "projects-start" : undefined}
+      onSubmit={(event) => {
+        event.preventDefault();
+        create();
+      }}
+    >
+      <label className="project-field">
+        <span>{t("projects.name")}</span>
+        <input
+          ref={createField}
+          type="text"
+          value={newName}
+          maxLength={MAX_PROJECT_NAME}
+          placeholder={t("projects.namePlaceholder")}
+          onChange={(event) => setNewName(event.target.value)}
+        />
+      </label>
+      <div className="project-create-actions">
+        <button type="submit" className="primary-button" disabled={busy}>
+          {t("projects.create")}
+        </button>
+        <UiIconButton
+          className="secondary-button project-create-cancel"
+          aria-label={t("projects.cancelCreate")}
+          disabled={busy}
+          onClick={() => {
+            setCreating(false);
+            setNewName("");
+          }}
+        >
+          <X size={16} aria-hidden="true" />
+        </UiIconButton>
+      </div>
+    </form>
+  ) : null;
+
+  return (
+    <section className="track-projects track-projects-standalone" id="track-projects" aria-label={t("projects.title")}>
+      <div className="track-projects-content">
+        {projects.length === 0 && !creating ? (
+          <div className="project-empty-state" data-tour="projects-start">
+            <span className="project-empty-state-icon" aria-hidden="true">
+              <FolderKanban size={28} />
+            </span>
+            <h3>{t("projects.emptyTitle")}</h3>
+            <p>{t("projects.emptyHint")}</p>
+            <button type="button" className="primary-button project-new-button" onClick={() => setCreating(true)}>
+              <Plus size={16} aria-hidden="true" />
+              {t("projects.new")}
+            </button>
+          </div>
+        ) : null}
+        {projects.length > 0 ? (
+          <div className="project-workspace-toolbar" data-tour="projects-start">
+            <label className="project-field project-active-select">
+              <span>{t("projects.active")}</span>
+              <select value={project?.id ?? ""} onChange={(event) => chooseProject(event.target.value)}>
+                {projects.map((candidate) => (
+                  <option key={candidate.id} value={candidate.id}>
+                    {candidate.name}
+                  </option>
+                ))}
+              </select>
+            </label>
+            <span className="project-count">{t("projects.count", { count: projects.length })}</span>
+            {!creating ? (
+              <button type="button" className="secondary-button project-new-button" onClick={() => setCreating(true)}>
+                <Plus size={16} aria-hidden="true" />
+                {t("projects.new")}
+              </button>
+            ) : null}
+          </div>
+        ) : null}
+        {createRow}
+        {project ? (
+          <>
+            <header className="project-active-header">
+              <div className="project-active-title">
+                <span className="project-caption">{t("projects.workspace")}</span>
+                <h3>{project.name}</h3>
+              </div>
+              <label className="project-status-field">
+                <span>{t("projects.status")}</span>
+                <select
+                  value={project.status}
+                  disabled={busy}
+                  onChange={(event) =>
+                    void command((id) => set_track_project_status(id, event.target.value as TrackProjectStatus), "projects.statusSaved")
+                  }
+                >
+                  {TRACK_PROJECT_STATUSES.map((status) => (
+                    <option key={status} value={status}>
+                      {t(`projects.status.${status}`)}
+                    </option>
+                  ))}
+                </select>
+              </label>
+              <details className="project-actions-menu">
+                <summary aria-label={t("projects.projectMenu")} title={t("projects.projectMenu")}>
+                  <Ellipsis size={18} aria-hidden="true" />
+                </summary>
+                <div className="project-actions-menu-list">
+                  <button type="button" className="text-button" disabled={busy} onClick={deleteProject}>
+                    {t("projects.delete")}
+                  </button>
+                </div>
+              </details>
+            </header>
+            <UiTabs
+              activeId={activeTab}
+              ariaLabel={t("projects.tabsAria")}
+              className="project-tabs"
+              idPrefix="project-tab"
+              items={tabItems}
+              onChange={setActiveTab}
+              panelId="project-workspace-panel"
+            />
+            <div className="project-tab-panel" id="project-workspace-panel" role="tabpanel" aria-labelledby={`project-tab-${activeTab}`}>
+              {renderTab(project)}
+            </div>
+          </>
+        ) : null}
+        {message ? (
+          <p className="tool-message" role="status">
+            {message}
+          </p>
+        ) : null}
+      </div>
+    </section>
+  );
+}

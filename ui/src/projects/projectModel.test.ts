@@ -1,0 +1,124 @@
+import { describe, expect, it } from "vitest";
+import { map_error_message } from "../bridge/errors";
+import { analysis } from "../check/testResults";
+import { UiTextDictionary } from "../i18n/dictionary";
+import { translate } from "../i18n/translate";
+import {
+  apply_projects,
+  musical_insight_context,
+  next_version_number,
+  path_last_component,
+  pick_compared_versions,
+  project_paths,
+} from "./projectModel";
+import { historyEntry, project, version } from "./testProjects";
+
+describe("apply_projects", () => {
+  const list = [project("a"), project("b")];
+  it.each([
+    ["keeps the selected project", "b", undefined, "b"],
+    ["takes the preferred project", "a", "b", "b"],
+    ["falls back to the first when the selected one is gone", "gone", undefined, "a"],
+    ["falls back to the first when the preferred one is gone", "b", "gone", "a"],
+    ["a null preference keeps the selected one", "b", null, "b"],
+  ] as const)("%s", (_name, current, preferred, expected) => {
+    const next = apply_projects(list, current, preferred);
+    expect(next.selectedId).toBe(expected);
+    expect(next.projects.map((p) => p.id)).toEqual(["a", "b"]);
+  });
+
+  it("an empty list selects nothing", () => {
+    expect(apply_projects([], "a")).toEqual({ projects: [], selectedId: "" });
+  });
+});
+
+describe("pick_compared_versions", () => {
+  const v = (id: string) => version(id);
+  it("defaults to the second newest against the newest, and to nothing without versions", () => {
+    expect(pick_compared_versions([v("3"), v("2"), v("1")], { fromId: "", toId: "" })).toEqual({ fromId: "2", toId: "3" });
+    expect(pick_compared_versions([v("1")], { fromId: "", toId: "" })).toEqual({ fromId: "", toId: "1" });
+    expect(pick_compared_versions([], { fromId: "x", toId: "y" })).toEqual({ fromId: "", toId: "" });
+  });
+
+  it("after a second version is added the remembered To still names the first, so both name it", () => {
+    const one = pick_compared_versions([v("1")], { fromId: "", toId: "" });
+    expect(pick_compared_versions([v("2"), v("1")], one)).toEqual({ fromId: "1", toId: "1" });
+  });
+
+  it("another project and back start from the defaults", () => {
+    const first = [v("a3"), v("a2"), v("a1")];
+    const chosen = { fromId: "a1", toId: "a2" };
+    expect(pick_compared_versions(first, chosen)).toEqual(chosen);
+    const other = pick_compared_versions([v("b2"), v("b1")], chosen);
+    expect(other).toEqual({ fromId: "b1", toId: "b2" });
+    expect(pick_compared_versions(first, other)).toEqual({ fromId: "a2", toId: "a3" });
+  });
+});
+
+describe("project_paths", () => {
+  it("collects reference, linked files and versions in list order without repeats", () => {
+    const projects = [
+      project("a", {
+        referencePath: "/ref.wav",
+        linkedFiles: [{ id: "l", label: "cover.png", path: "/cover.png", addedAtMs: 1 }],
+        versions: [version("v", historyEntry("e", { path: "/mix.wav" }))],
+      }),
+      project("b", { referencePath: "/ref.wav", versions: [version("w", historyEntry("f", { path: "/mix.wav" }))] }),
+    ];
+    expect(project_paths(projects)).toEqual(["/ref.wav", "/cover.png", "/mix.wav"]);
+    expect(project_paths([project("c")])).toEqual([]);
+  });
+});
+
+describe("path_last_component", () => {
+  it.each([
+    ["/music/mix.wav", "mix.wav"],
+    ["C:\\Music\\Mix\\final.wav", "final.wav"],
+    ["/music/folder/", "folder"],
+    ["mix.wav", "mix.wav"],
+    ["///", "///"],
+    ["", ""],
+  ])("%s → %s", (path, expected) => {
+    expect(path_last_component(path)).toBe(expected);
+  });
+});
+
+describe("version labels and the musical context", () => {
+  it("the default label after three versions reads Version 4", () => {
+    const number = next_version_number(project("p", { versions: [version("3"), version("2"), version("1")] }));
+    expect(translate("en", "projects.defaultVersionLabel", { number })).toBe("Version 4");
+    expect(translate("ru", "projects.defaultVersionLabel", { number })).toBe("Версия 4");
+  });
+
+  it("the musical context comes from the final version's analysis only", () => {
+    const musicalAnalysis = { bpm: 120 } as never;
+    const entry = historyEntry("e", { analysis: analysis({ musicalAnalysis }) });
+    const base = project("p", { versions: [version("v", entry)] });
+    const withFinal = { ...base, releaseReadiness: { ...base.releaseReadiness, finalAnalysisId: "e" } };
+    expect(musical_insight_context(withFinal)).toEqual({ sourceHistoryEntryId: "e", sourceFileName: "e.wav", musicalAnalysis });
+    expect(musical_insight_context(base)).toBeNull();
+  });
+});
+
+describe("project texts", () => {
+  // Names and units that read the same in both languages.
+  const SAME = new Set(["projects.status.mastering", "release.manual.isrcReceived", "release.manual.upcReceived"]);
+  it("every projects and release text has a Russian text of its own", () => {
+    const en = UiTextDictionary.en as Record<string, string>;
+    const ru = UiTextDictionary.ru as Record<string, string>;
+    const keys = Object.keys(en).filter((key) => key.startsWith("projects.") || key.startsWith("release."));
+    expect(keys.length).toBe(93 + 63);
+    const same = keys.filter((key) => ru[key] === undefined || (ru[key] === en[key] && !SAME.has(key)));
+    expect(same).toEqual([]);
+  });
+
+  it("the store's limit and checklist refusals read in Russian", () => {
+    expect(map_error_message("ru", "The project list cannot contain more than 50 projects.")).toBe("В списке может быть не больше 50 проектов.");
+    expect(map_error_message("ru", "A project cannot contain more than 100 versions.")).toBe("В проекте может быть не больше 100 версий.");
+    expect(map_error_message("ru", "A project cannot contain more than 100 linked files.")).toBe(
+      "В проекте может быть не больше 100 связанных файлов.",
+    );
+    expect(map_error_message("ru", "Release checklist item was not found: custom-7")).toBe("Пункт чек-листа релиза не найден: custom-7");
+    expect(map_error_message("en", "Release checklist item was not found: custom-7")).toBe("Release checklist item was not found: custom-7");
+  });
+});
