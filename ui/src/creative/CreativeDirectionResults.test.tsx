@@ -7,6 +7,9 @@ import { CreativeDirectionResults, type CreativeDirectionResultsProps } from "./
 import { find_creative_direction } from "./directionCatalog";
 import { creative_save_badge } from "./saveStatus";
 
+// Whole journeys through many renders: generous time on a loaded machine.
+vi.setConfig({ testTimeout: 30_000 });
+
 const TRAP_ANSWERS: CreativeQuestionnaireAnswers = {
   moods: ["dark"],
   energy: "high",

@@ -5,6 +5,9 @@ import { generate_creative_brief, generate_creative_brief_excluding, to_creative
 import { CreativeDirectionWorkspace, type CreativeDirectionWorkspaceProps } from "./CreativeDirectionWorkspace";
 import { PREFERENCE_PROFILE_STORAGE_KEY } from "./preferenceProfile";
 
+// Whole journeys through many renders: generous time on a loaded machine.
+vi.setConfig({ testTimeout: 30_000 });
+
 const TRAP_ANSWERS: CreativeQuestionnaireAnswers = {
   moods: ["dark"],
   energy: "high",

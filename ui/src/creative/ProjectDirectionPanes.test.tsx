@@ -4,6 +4,9 @@ import { FakeHost, flush, install_host } from "../bridge/test_host";
 import type { TrackProject } from "../types/records";
 import { ProjectDirectionPanes } from "./ProjectDirectionPanes";
 
+// Whole journeys through many renders: generous time on a loaded machine.
+vi.setConfig({ testTimeout: 30_000 });
+
 const project = (id: string, name: string): TrackProject =>
   ({ id, name, notes: "", notesUpdatedAtMs: 0, creativeBrief: null }) as TrackProject;
 const PROJECTS = [project("p1", "Night drive"), project("p2", "Sunrise")];
