@@ -133,3 +133,8 @@ export async function check_project_paths(paths: readonly string[]): Promise<Pat
 export function pick_any_file(title?: string): Promise<string | null> {
   return bridge_pick_any_file(title);
 }
+
+/** Stores a project's creative brief, or clears it with null (the backend then drops the project's plan). */
+export function set_project_creative_brief(projectId: string, creativeBrief: unknown): Promise<TrackProject[]> {
+  return invoke_command<TrackProject[]>("set_project_creative_brief", { projectId, creativeBrief });
+}

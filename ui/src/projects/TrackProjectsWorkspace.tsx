@@ -1,4 +1,6 @@
-import { Ellipsis, Files, FolderKanban, GitCompareArrows, LayoutDashboard, ListChecks, Plus, X } from "lucide-react";
+import { Ellipsis, Files, Compass, FolderKanban, GitCompareArrows, LayoutDashboard, ListChecks, Plus, X } from "lucide-react";
+import { ProjectDirectionPanes } from "../creative/ProjectDirectionPanes";
+import { translate_creative } from "../creative/creativeText";
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { reveal_in_finder } from "../api/files";
 import { is_desktop_shell, map_error_message, pick_audio_file } from "../api/host";
@@ -49,6 +51,7 @@ import { final_version } from "./releaseReadiness";
 
 const TAB_ICONS: Record<string, ReactNode> = {
   overview: <LayoutDashboard size={15} aria-hidden="true" />,
+  direction: <Compass size={15} aria-hidden="true" />,
   versions: <GitCompareArrows size={15} aria-hidden="true" />,
   readiness: <ListChecks size={15} aria-hidden="true" />,
   files: <Files size={15} aria-hidden="true" />,
@@ -352,7 +355,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
     label: (
       <span className="project-tab-label">
         {TAB_ICONS[id]}
-        <span>{t(TAB_LABELS[id])}</span>
+        <span>{id === "direction" ? translate_creative(language, "creative.tab") : t(TAB_LABELS[id])}</span>
       </span>
     ),
   }));
@@ -580,7 +583,14 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
               panelId="project-workspace-panel"
             />
             <div className="project-tab-panel" id="project-workspace-panel" role="tabpanel" aria-labelledby={`project-tab-${activeTab}`}>
-              {renderTab(project)}
+              {activeTab === "direction" ? null : renderTab(project)}
+              <ProjectDirectionPanes
+                language={language}
+                projects={projects}
+                shownProjectId={activeTab === "direction" ? project.id : null}
+                onProjectsChange={(answer) => take(answer, project.id)}
+                onError={setMessage}
+              />
             </div>
           </>
         ) : null}
