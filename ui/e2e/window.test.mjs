@@ -1,7 +1,7 @@
 // The real desktop window under Xvfb, driven through WebKitWebDriver: it opens at 1120x720 centred, shows the
 // interface from its own origin under the policy, a command goes to the backend and back, a progress event
 // sent from a worker thread reaches the page, it cannot be made smaller than 900x600, and it stays on its
-// origin. A screenshot is kept in the build folder.
+// origin; Track Check opens in it. Screenshots are kept in the build folder.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { existsSync, writeFileSync } from "node:fs";
@@ -135,6 +135,24 @@ describe("desktop window", () => {
     assert.deepEqual([...png.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
     assert.ok(png.length > 1000);
     writeFileSync(path.join(buildDir, "window-smoke.png"), png);
+  });
+
+  it("opens Track Check at its empty stage with the drop zone", async () => {
+    // The welcome may be offered on a fresh data folder; it is closed first.
+    await new Promise((r) => setTimeout(r, 500));
+    await run(`
+      const skip = [...document.querySelectorAll("button")].find((b) => /^(Пока пропустить|Skip for now)$/.test(b.textContent.trim()));
+      if (skip) skip.click();
+      return null;`);
+    await waitFor(async () => (await run("return !document.querySelector('.onboarding-welcome')")) === true, "the welcome to close");
+    await run("document.querySelector(\".section-button[data-section='analyzer']\").click(); return null");
+    await waitFor(
+      async () => (await run("return document.querySelector('.analyzer-panel')?.getAttribute('data-stage') ?? null")) === "empty",
+      "Track Check",
+    );
+    assert.equal(await run("return document.querySelector('.drop-zone')?.textContent"), "Выберите или перетащите аудиофайлWAV / AIFF / FLAC / MP3");
+    const png = Buffer.from(await wd("GET", s("/screenshot")), "base64");
+    writeFileSync(path.join(buildDir, "window-check.png"), png);
   });
 
   it("cannot be made smaller than 900x600", async () => {
