@@ -385,7 +385,8 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     await batch.getByRole("button", { name: "Check Selected" }).click();
     const third = batch.locator(".batch-file-row").nth(2);
     await batch.locator(".batch-file-row[data-status=running]", { hasText: "a3.wav" }).waitFor({ timeout: 60_000 });
-    await batch.getByRole("button", { name: "Cancel Batch" }).click();
+    // Clicked at once, without waiting for the layout to settle: the third file is checked for seconds only.
+    await batch.getByRole("button", { name: "Cancel Batch" }).dispatchEvent("click");
     await batch.locator(".batch-summary").waitFor({ timeout: 60_000 });
     assert.equal(await batch.locator(".batch-summary").textContent(), "Saved: 2 · errors: 0 · cancelled: 3");
     assert.equal(await batch.locator(".batch-actions .tool-message").textContent(), "Batch check cancelled");
@@ -451,7 +452,6 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
         ["900x600", { width: 900, height: 600 }],
       ]) {
         const page = await openCheck(language, viewport);
-        await clearHistoryQuietly(page);
         await page.evaluate(() => window.__SONVIRA_HOST__.invoke("clear_current_session", {}));
         await page.reload();
         await page.waitForSelector(".app-shell");
@@ -461,6 +461,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
         await shoot(page, `empty-${language}-${size}`);
         await chooseFile(page, wav);
         await page.locator(".intake-details > summary").click();
+        await page.locator(".check-setup").scrollIntoViewIfNeeded();
         await shoot(page, `ready-${language}-${size}`);
         const release = await holdNextAnalysis(page);
         await page.locator(".analyze-button").click();
@@ -468,6 +469,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
         await shoot(page, `analyzing-${language}-${size}`);
         release();
         await page.locator(".analysis-results").waitFor({ timeout: 60_000 });
+        await page.locator(".check-next-actions").scrollIntoViewIfNeeded();
         await shoot(page, `result-${language}-${size}`);
         const history = await openHistory(page);
         await history.locator(".analysis-history-entry").first().locator("summary").click();
@@ -477,6 +479,8 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
         await page.locator(".batch-file-row").first().waitFor();
         await page.locator(".analyzer-secondary-tools").scrollIntoViewIfNeeded();
         await shoot(page, `secondary-${language}-${size}`);
+        await page.locator(".history-comparison").scrollIntoViewIfNeeded();
+        await shoot(page, `history-${language}-${size}`);
         await page.close();
       }
     }
