@@ -9,7 +9,7 @@ import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
 import { encodeWav, pulse, renderChannels, sine, writeFlac, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, openPage, skipWelcome, startWebShell, tempDir } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, openPage, skipWelcome, startWebShell, tempDir } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const mp3Dir = path.resolve(here, "../../tests/audio/data");
@@ -452,7 +452,11 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
         ["900x600", { width: 900, height: 600 }],
       ]) {
         const page = await openCheck(language, viewport);
-        await page.evaluate(() => window.__SONVIRA_HOST__.invoke("clear_current_session", {}));
+        // A recent track to offer, and no current file, so the screen opens empty.
+        await page.evaluate(async (recent) => {
+          await window.__SONVIRA_HOST__.invoke("add_recent_file", { path: recent });
+          await window.__SONVIRA_HOST__.invoke("clear_current_session", {});
+        }, wav);
         await page.reload();
         await page.waitForSelector(".app-shell");
         await skipWelcome(page);
@@ -479,8 +483,18 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
         await page.locator(".batch-file-row").first().waitFor();
         await page.locator(".analyzer-secondary-tools").scrollIntoViewIfNeeded();
         await shoot(page, `secondary-${language}-${size}`);
-        await page.locator(".history-comparison").scrollIntoViewIfNeeded();
+        await page.locator(".history-comparison").or(page.locator(".analysis-history-list")).first().scrollIntoViewIfNeeded();
         await shoot(page, `history-${language}-${size}`);
+        if (language === "ru") {
+          // Every panel opened: only units, format and service names and the files' own names are Latin.
+          const text = await page.evaluate(() => {
+            document.querySelectorAll(".analyzer-panel details").forEach((details) => (details.open = true));
+            return document.querySelector(".analyzer-panel").innerText;
+          });
+          const withoutFiles = text.replace(/\/\S+/g, " ").replace(/[\w -]+\.(wav|flac|mp3)\b/gi, " ");
+          const latin = [...new Set(withoutFiles.match(/[A-Za-z][A-Za-z0-9]*/g) ?? [])].filter((word) => !RUSSIAN_VIEW_LATIN.has(word.toLowerCase()));
+          assert.deepEqual(latin, [], `Latin words in the Russian Track Check at ${size}`);
+        }
         await page.close();
       }
     }
