@@ -9,7 +9,7 @@ import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
 import { encodeWav, pulse, renderChannels, sine, writeFlac, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, openPage, skipWelcome, startWebShell, tempDir } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, openPage, skipWelcome, startWebShell, tempDir } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const mp3Dir = path.resolve(here, "../../tests/audio/data");
@@ -17,7 +17,7 @@ const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), 
 
 // A long mono file at a low rate, its second of tone repeated: quick to write, and its analysis runs
 // for seconds, long enough to be cancelled through the page also on a busy machine.
-function writeLongWav(filePath, seconds = 14400) {
+function writeLongWav(filePath, seconds = 7200) {
   const rate = 8000;
   const second = encodeWav({ sampleRate: rate, channels: renderChannels({ sampleRate: rate, seconds: 1, channels: 1, generator: sine({ frequency: 110, amplitude: 0.3 }) }) });
   const block = second.subarray(44);
@@ -172,8 +172,16 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     assert.match(await page.locator(".target-profile-details p").textContent(), /\S/);
     assert.deepEqual(await commands(page), []);
 
+    // The answer is held back, so the run stays open after the backend has sent all of its progress:
+    // another job's progress (through the shell's event hook) must then leave the bar at 100 %.
+    const release = await holdNextAnalysis(page);
     await page.locator(".analyze-button").click();
-    await page.locator(".check-results-panel [role=progressbar]").waitFor();
+    const bar = page.locator(".check-results-panel [role=progressbar]");
+    await page.locator(".check-results-panel [role=progressbar][aria-valuenow='100']").waitFor({ timeout: 60_000 });
+    await hook(shell, "POST", "/__test/emit", { event: "analysis-progress", payload: { jobId: "batch-analysis-1-0-0", progress: 0.01 } });
+    await page.waitForTimeout(300);
+    assert.equal(await bar.getAttribute("aria-valuenow"), "100");
+    release();
     await page.locator(".analysis-results").waitFor({ timeout: 60_000 });
     assert.match(argsOf(page, "analyze_audio_file").jobId, /^analysis-\d+$/);
     assert.ok((await commands(page)).includes("add_analysis_history_entry"));
@@ -201,28 +209,27 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     await chooseFile(page, long);
     await page.locator(".check-setup select").selectOption("cdMaster");
     spyCommands(page);
-    // Every value the bar shows during the run.
-    await page.evaluate(() => {
-      window.__barValues = [];
-      new MutationObserver(() => {
-        const value = document.querySelector(".check-results-panel [role=progressbar]")?.getAttribute("aria-valuenow");
-        if (value !== undefined && value !== null) window.__barValues.push(Number(value));
-      }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ["aria-valuenow"] });
-    });
-    await page.locator(".analyze-button").click();
-    const cancelButton = page.locator(".check-controls").getByRole("button", { name: "Cancel" });
-    await cancelButton.waitFor();
-    const jobId = argsOf(page, "analyze_audio_file").jobId;
-    // Another job's progress, near its end, arrives while this one runs; the bar must not take it.
-    await hook(shell, "POST", "/__test/emit", { event: "analysis-progress", payload: { jobId: "batch-analysis-1-0-0", progress: 0.97 } });
-    // Clicked at once, without waiting for the layout to settle: the analysis is short-lived.
-    await cancelButton.dispatchEvent("click");
+    // Check Track, then Cancel as soon as it shows, inside the page: no round trip between them, so the
+    // cancellation reaches the backend while the analysis runs also on a busy machine.
+    await page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          document.querySelector(".analyze-button").click();
+          const cancelWhenShown = () => {
+            const cancel = [...document.querySelectorAll(".check-controls button")].find((b) => b.textContent === "Cancel");
+            if (cancel) {
+              cancel.click();
+              resolve();
+            } else requestAnimationFrame(cancelWhenShown);
+          };
+          cancelWhenShown();
+        }),
+    );
     await page.locator(".check-results-panel .tool-message", { hasText: "Analysis cancelled." }).waitFor({ timeout: 30_000 });
+    const jobId = argsOf(page, "analyze_audio_file").jobId;
     assert.ok((await commands(page)).includes("cancel_audio_analysis"));
     assert.equal(argsOf(page, "cancel_audio_analysis").jobId, jobId);
     await page.locator(".ui-toast", { hasText: "Track check cancelled" }).waitFor();
-    const barValues = await page.evaluate(() => window.__barValues);
-    assert.ok(!barValues.includes(97), barValues.join(" "));
 
     assert.equal(await page.locator(".analyzer-panel").getAttribute("data-stage"), "ready");
     assert.equal(await page.locator(".check-setup select").inputValue(), "cdMaster");
@@ -384,8 +391,21 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     spyCommands(page);
     await batch.getByRole("button", { name: "Check Selected" }).click();
     const third = batch.locator(".batch-file-row").nth(2);
-    await batch.locator(".batch-file-row[data-status=running]", { hasText: "a3.wav" }).waitFor({ timeout: 60_000 });
-    await batch.getByRole("button", { name: "Cancel Batch" }).click();
+    // Cancel as soon as the third file runs, inside the page, so it lands while that file is analysed.
+    await page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const cancelWhenThird = () => {
+            const third = document.querySelectorAll(".batch-file-row")[2];
+            const cancel = [...document.querySelectorAll(".batch-actions button")].find((b) => b.textContent === "Cancel Batch");
+            if (third?.dataset.status === "running" && cancel) {
+              cancel.click();
+              resolve();
+            } else requestAnimationFrame(cancelWhenThird);
+          };
+          cancelWhenThird();
+        }),
+    );
     await batch.locator(".batch-summary").waitFor({ timeout: 60_000 });
     assert.equal(await batch.locator(".batch-summary").textContent(), "Saved: 2 · errors: 0 · cancelled: 3");
     assert.equal(await batch.locator(".batch-actions .tool-message").textContent(), "Batch check cancelled");
@@ -395,9 +415,9 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     );
     assert.equal(await third.getAttribute("data-status"), "cancelled");
     const jobIds = sent(page).filter((c) => c.name === "analyze_audio_file").map((c) => c.args.jobId);
-    assert.equal(jobIds.length, 3);
-    assert.match(jobIds[0], /^batch-analysis-\d+-0-0$/);
-    assert.match(jobIds[2], /^batch-analysis-\d+-0-2$/);
+    // The third file is cancelled while it is inspected or analysed: two or three analyses were asked for.
+    assert.ok(jobIds.length === 2 || jobIds.length === 3, jobIds.join(" "));
+    jobIds.forEach((id, i) => assert.match(id, new RegExp(`^batch-analysis-\\d+-0-${i}$`)));
     const stored = await page.evaluate(() => window.__SONVIRA_HOST__.invoke("load_analysis_history", {}));
     assert.deepEqual(stored.ok.map((entry) => entry.fileName), ["a2.wav", "a1.wav"]);
     await shoot(page, "batch-cancelled-en-1120x720");
@@ -451,8 +471,11 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
         ["900x600", { width: 900, height: 600 }],
       ]) {
         const page = await openCheck(language, viewport);
-        await clearHistoryQuietly(page);
-        await page.evaluate(() => window.__SONVIRA_HOST__.invoke("clear_current_session", {}));
+        // A recent track to offer, and no current file, so the screen opens empty.
+        await page.evaluate(async (recent) => {
+          await window.__SONVIRA_HOST__.invoke("add_recent_file", { path: recent });
+          await window.__SONVIRA_HOST__.invoke("clear_current_session", {});
+        }, wav);
         await page.reload();
         await page.waitForSelector(".app-shell");
         await skipWelcome(page);
@@ -461,6 +484,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
         await shoot(page, `empty-${language}-${size}`);
         await chooseFile(page, wav);
         await page.locator(".intake-details > summary").click();
+        await page.locator(".check-setup").scrollIntoViewIfNeeded();
         await shoot(page, `ready-${language}-${size}`);
         const release = await holdNextAnalysis(page);
         await page.locator(".analyze-button").click();
@@ -468,6 +492,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
         await shoot(page, `analyzing-${language}-${size}`);
         release();
         await page.locator(".analysis-results").waitFor({ timeout: 60_000 });
+        await page.locator(".check-next-actions").scrollIntoViewIfNeeded();
         await shoot(page, `result-${language}-${size}`);
         const history = await openHistory(page);
         await history.locator(".analysis-history-entry").first().locator("summary").click();
@@ -477,6 +502,18 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
         await page.locator(".batch-file-row").first().waitFor();
         await page.locator(".analyzer-secondary-tools").scrollIntoViewIfNeeded();
         await shoot(page, `secondary-${language}-${size}`);
+        await page.locator(".history-comparison").or(page.locator(".analysis-history-list")).first().scrollIntoViewIfNeeded();
+        await shoot(page, `history-${language}-${size}`);
+        if (language === "ru") {
+          // Every panel opened: only units, format and service names and the files' own names are Latin.
+          const text = await page.evaluate(() => {
+            document.querySelectorAll(".analyzer-panel details").forEach((details) => (details.open = true));
+            return document.querySelector(".analyzer-panel").innerText;
+          });
+          const withoutFiles = text.replace(/\/\S+/g, " ").replace(/[\w -]+\.(wav|flac|mp3)\b/gi, " ");
+          const latin = [...new Set(withoutFiles.match(/[A-Za-z][A-Za-z0-9]*/g) ?? [])].filter((word) => !RUSSIAN_VIEW_LATIN.has(word.toLowerCase()));
+          assert.deepEqual(latin, [], `Latin words in the Russian Track Check at ${size}`);
+        }
         await page.close();
       }
     }

@@ -11,7 +11,7 @@ import { after, before, describe, it } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
 import { build } from "vite";
-import { CHROMIUM, CHROMIUM_FLAGS, runInvoke, startWebShell, tempDir } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, runInvoke, startWebShell, tempDir } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
@@ -19,15 +19,6 @@ const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), 
 
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".ttf": "font/ttf" };
 
-// Latin words the Russian interface may show: units, formats, services, product and measurement names,
-// and the backend's codec names ("PCM integer").
-const ALLOWED_LATIN = new Set(
-  [
-    "Sonvira", "LUFS", "dBTP", "dBFS", "LU", "dB", "Hz", "kHz", "ms", "s", "BPM", "RMS", "True", "Peak", "LRA",
-    "WAV", "AIFF", "FLAC", "MP3", "PCM", "DAW", "DJ", "CD", "Streaming", "TikTok", "Spotify", "Apple", "Music",
-    "Digital", "Masters", "YouTube", "SoundCloud", "integer", "bit", "KB", "MB", "kbps", "wav", "music", "A", "B", "C", "D", "E", "F", "G",
-  ].map((word) => word.toLowerCase()),
-);
 
 describe("check results view in Chromium", { timeout: 240_000 }, () => {
   let built;
@@ -201,7 +192,7 @@ describe("check results view in Chromium", { timeout: 240_000 }, () => {
               document.querySelectorAll(".analysis-results details").forEach((details) => (details.open = true));
               return document.querySelector(".analysis-results").innerText.match(/[A-Za-z]+/g) ?? [];
             });
-            const english = [...new Set(words)].filter((word) => !ALLOWED_LATIN.has(word.toLowerCase()));
+            const english = [...new Set(words)].filter((word) => !RUSSIAN_VIEW_LATIN.has(word.toLowerCase()));
             assert.deepEqual(english, [], `${caseName}: Latin words in the Russian view`);
           }
         }

@@ -131,3 +131,13 @@ export async function skipWelcome(page) {
     await skip.waitFor({ state: "detached" });
   }
 }
+
+// Latin words the Russian interface may show: units, formats, services, product and measurement names,
+// and the backend's codec names ("PCM integer").
+export const RUSSIAN_VIEW_LATIN = new Set(
+  [
+    "Sonvira", "LUFS", "dBTP", "dBFS", "LU", "dB", "Hz", "kHz", "ms", "s", "BPM", "RMS", "True", "Peak", "LRA",
+    "WAV", "AIFF", "FLAC", "MP3", "PCM", "DAW", "DJ", "CD", "Streaming", "TikTok", "Spotify", "Apple", "Music",
+    "Digital", "Masters", "YouTube", "SoundCloud", "integer", "bit", "KB", "MB", "kbps", "wav", "music", "A", "B", "C", "D", "E", "F", "G",
+  ].map((word) => word.toLowerCase()),
+);

@@ -2,8 +2,8 @@
 // interface from its own origin under the policy, a command goes to the backend and back, a progress event
 // sent from a worker thread reaches the page, it cannot be made smaller than 900x600, and it stays on its
 // origin. The page is styled as in Chromium: the sheet's rules apply, the bundled font and a served picture
-// load, the frame's boxes sit where the web shell's page puts them, and the Ear Lab's test sound plays. Screenshots (Russian and English) are
-// kept in the build folder.
+// load, the frame's boxes sit where the web shell's page puts them, and Track Check opens and the Ear Lab's test
+// sound plays. Screenshots (Russian and English) are kept in the build folder.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { existsSync, writeFileSync } from "node:fs";
@@ -140,6 +140,24 @@ describe("desktop window", () => {
     await run("location.href = 'https://example.com/'; return null");
     await new Promise((r) => setTimeout(r, 500));
     assert.equal(await wd("GET", s("/url")), "sonvira://localhost/index.html");
+  });
+
+  it("opens Track Check at its empty stage with the drop zone", async () => {
+    // The welcome may be offered on a fresh data folder; it is closed first.
+    await new Promise((r) => setTimeout(r, 500));
+    await run(`
+      const skip = [...document.querySelectorAll("button")].find((b) => /^(Пока пропустить|Skip for now)$/.test(b.textContent.trim()));
+      if (skip) skip.click();
+      return null;`);
+    await waitFor(async () => (await run("return !document.querySelector('.onboarding-welcome')")) === true, "the welcome to close");
+    await run("document.querySelector(\".section-button[data-section='analyzer']\").click(); return null");
+    await waitFor(
+      async () => (await run("return document.querySelector('.analyzer-panel')?.getAttribute('data-stage') ?? null")) === "empty",
+      "Track Check",
+    );
+    assert.equal(await run("return document.querySelector('.drop-zone')?.textContent"), "Выберите или перетащите аудиофайлWAV / AIFF / FLAC / MP3");
+    const png = Buffer.from(await wd("GET", s("/screenshot")), "base64");
+    writeFileSync(path.join(buildDir, "window-check.png"), png);
   });
 
   it("shows the page styled: the sheet's rules and tokens apply, the bundled font and a served picture load", async () => {
@@ -369,6 +387,24 @@ describe("desktop window", () => {
       assert.equal(log.states.at(-1), "closed");
     }
     assert.ok(logs.some((log) => log.states.includes("running")), JSON.stringify(logs));
+  });
+
+  it("opens Track Check at its empty stage with the drop zone", async () => {
+    // The welcome may be offered on a fresh data folder; it is closed first.
+    await new Promise((r) => setTimeout(r, 500));
+    await run(`
+      const skip = [...document.querySelectorAll("button")].find((b) => /^(Пока пропустить|Skip for now)$/.test(b.textContent.trim()));
+      if (skip) skip.click();
+      return null;`);
+    await waitFor(async () => (await run("return !document.querySelector('.onboarding-welcome')")) === true, "the welcome to close");
+    await run("document.querySelector(\".section-button[data-section='analyzer']\").click(); return null");
+    await waitFor(
+      async () => (await run("return document.querySelector('.analyzer-panel')?.getAttribute('data-stage') ?? null")) === "empty",
+      "Track Check",
+    );
+    assert.equal(await run("return document.querySelector('.drop-zone')?.textContent"), "Выберите или перетащите аудиофайлWAV / AIFF / FLAC / MP3");
+    const png = Buffer.from(await wd("GET", s("/screenshot")), "base64");
+    writeFileSync(path.join(buildDir, "window-check.png"), png);
   });
 
   it("cannot be made smaller than 900x600", async () => {

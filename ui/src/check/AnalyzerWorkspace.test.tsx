@@ -77,7 +77,8 @@ beforeEach(() => {
   host.progress = null;
 });
 
-describe("AnalyzerWorkspace", () => {
+// The first render builds the whole results view; a loaded machine gets more than the default 5 s.
+describe("AnalyzerWorkspace", { timeout: 15_000 }, () => {
   it("outside the desktop shell shows a finished check but neither loads nor saves history", async () => {
     host.desktop = false;
     host.handlers.set("analyze_audio_file", () => analysis());

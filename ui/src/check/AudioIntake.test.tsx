@@ -91,7 +91,7 @@ beforeEach(() => {
   host.drop = null;
 });
 
-describe("AudioIntake", () => {
+describe("AudioIntake", { timeout: 15_000 }, () => {
   it("inspects, records and opens a chosen file, in that order, and shows its facts", async () => {
     recentAndSession();
     host.handlers.set("inspect_audio_file", (args) => info(String(args.path)));

@@ -40,7 +40,7 @@ export function HistoryComparison({ history, left, right, leftId, rightId, langu
     </option>
   ));
   return (
-    <section className="history-comparison">
+    <section className="history-comparison" data-trend={trend ?? undefined}>
       <div className="history-comparison-heading">
         <div>
           <h4>{t("analyzer.historyCompare")}</h4>
@@ -65,21 +65,21 @@ export function HistoryComparison({ history, left, right, leftId, rightId, langu
       {comparable ? (
         <>
           {left.targetId !== right.targetId ? <p className="project-warning">{t("analyzer.historyDifferentTargets")}</p> : null}
-          <dl className="analysis-comparison-grid">
+          <div className="analysis-comparison-grid">
             {history_entry_deltas(right, left).map((row) => (
-              <div key={row.id} className="analysis-comparison-row">
-                <dt>{METRIC_KEYS[row.id] ? t(METRIC_KEYS[row.id]!) : row.id}</dt>
-                <dd>
+              <div key={row.id}>
+                <span>{METRIC_KEYS[row.id] ? t(METRIC_KEYS[row.id]!) : row.id}</span>
+                <strong>
                   {fixed_decimal(row.previous, row.decimals)} → {fixed_decimal(row.current, row.decimals)}
                   {row.suffix}
-                </dd>
-                <dd className="analysis-comparison-delta">
+                </strong>
+                <em>
                   {format_signed(row.delta, row.decimals)}
                   {row.suffix}
-                </dd>
+                </em>
               </div>
             ))}
-          </dl>
+          </div>
         </>
       ) : (
         <p className="project-inline-note">{t("analyzer.historyCompareSame")}</p>

@@ -1,0 +1,107 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import type { AudioFileInfo } from "../types/records";
+import { fileInfo } from "./testResults";
+
+// The command channel is faked at the host module; the wrappers and the component are real.
+const host = vi.hoisted(() => ({
+  calls: [] as { name: string; args: Record<string, unknown> }[],
+  handlers: new Map<string, (args: Record<string, unknown>) => unknown>(),
+}));
+
+vi.mock("../api/host", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("../api/host")>();
+  return {
+    ...actual,
+    is_desktop_shell: () => true,
+    invoke_command: (name: string, args: Record<string, unknown> = {}) => {
+      host.calls.push({ name, args });
+      const handler = host.handlers.get(name);
+      if (!handler) return Promise.reject(`Command ${name} not found`);
+      try {
+        return Promise.resolve(handler(args));
+      } catch (error) {
+        return Promise.reject(error);
+      }
+    },
+    map_error_message: (_language: string, error: unknown) => `[mapped] ${String(error)}`,
+  };
+});
+
+const { RecentTracks } = await import("./RecentTracks");
+
+const settle = () =>
+  act(async () => {
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  });
+
+const recent = (...paths: string[]) => paths.map((path, i) => ({ path, addedAtMs: 100 - i }));
+
+function renderRecent(revision = 0) {
+  const opened: AudioFileInfo[] = [];
+  const reports: string[] = [];
+  const props = {
+    language: "en" as const,
+    onAudioInfoChange: (info: AudioFileInfo) => opened.push(info),
+    onStatusChange: (message: string) => reports.push(message),
+  };
+  const view = render(<RecentTracks {...props} revision={revision} />);
+  return { opened, reports, rerender: (next: number) => view.rerender(<RecentTracks {...props} revision={next} />) };
+}
+
+beforeEach(() => {
+  host.calls = [];
+  host.handlers.clear();
+});
+
+describe("RecentTracks", () => {
+  it("offers the four newest files by name and opens one without reordering the list", async () => {
+    host.handlers.set("load_recent_files", () =>
+      recent("/m/e.wav", "C:\\mixes\\d.flac", "/m/c.mp3", "/m/b.wav", "/m/a.wav"),
+    );
+    host.handlers.set("inspect_audio_file", (args) => fileInfo({ path: String(args.path), fileName: "c.mp3" }));
+    host.handlers.set("open_recent_file", (args) => ({ activePath: args.path }));
+    const { opened, reports } = renderRecent();
+    await settle();
+    const buttons = screen.getAllByRole("button");
+    expect(buttons.map((b) => b.querySelector("strong")?.textContent)).toEqual(["e.wav", "d.flac", "c.mp3", "b.wav"]);
+    expect(buttons[1]!.getAttribute("title")).toBe("C:\\mixes\\d.flac");
+    fireEvent.click(buttons[2]!);
+    await settle();
+    expect(host.calls.map((c) => c.name)).toEqual(["load_recent_files", "inspect_audio_file", "open_recent_file"]);
+    expect(opened.map((f) => f.path)).toEqual(["/m/c.mp3"]);
+    expect(reports).toEqual(["Recent file opened"]);
+  });
+
+  it("reports a moved file and reloads only on a new revision", async () => {
+    host.handlers.set("load_recent_files", () => recent("/m/moved.wav"));
+    host.handlers.set("inspect_audio_file", () => {
+      throw "Audio file not found.";
+    });
+    const { opened, reports, rerender } = renderRecent(1);
+    await settle();
+    fireEvent.click(screen.getByRole("button"));
+    await settle();
+    expect(opened).toEqual([]);
+    expect(reports).toEqual(["[mapped] Audio file not found."]);
+    expect(host.calls.filter((c) => c.name === "load_recent_files")).toHaveLength(1);
+    rerender(2);
+    await settle();
+    expect(host.calls.filter((c) => c.name === "load_recent_files")).toHaveLength(2);
+  });
+
+  it.each([
+    ["an empty list", () => []],
+    [
+      "a failed load",
+      () => {
+        throw "Unable to read the store.";
+      },
+    ],
+  ])("renders nothing for %s", async (_name, answer) => {
+    host.handlers.set("load_recent_files", answer);
+    const view = render(<RecentTracks language="en" revision={0} onAudioInfoChange={() => undefined} onStatusChange={() => undefined} />);
+    await settle();
+    expect(view.container.innerHTML).toBe("");
+  });
+});

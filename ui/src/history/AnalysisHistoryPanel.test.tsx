@@ -1,0 +1,114 @@
+import { act, render, screen } from "@testing-library/react";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { analysis } from "../check/testResults";
+import type { AnalysisHistoryEntry, PathAvailability } from "../types/records";
+
+// The command channel is faked at the host module; answers of the path check are released by hand.
+const host = vi.hoisted(() => ({
+  checks: [] as { paths: string[]; answer: (value: PathAvailability[]) => void }[],
+}));
+
+vi.mock("../api/host", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("../api/host")>();
+  return {
+    ...actual,
+    is_desktop_shell: () => true,
+    invoke_command: (name: string, args: Record<string, unknown> = {}) => {
+      if (name !== "check_analysis_history_paths") return Promise.reject(`Command ${name} not found`);
+      return new Promise((resolve) => host.checks.push({ paths: args.paths as string[], answer: resolve }));
+    },
+  };
+});
+
+const { AnalysisHistoryPanel } = await import("./AnalysisHistoryPanel");
+
+const entry = (id: string, path: string): AnalysisHistoryEntry =>
+  ({
+    id,
+    path,
+    fileName: path.split("/").pop()!,
+    format: "wav",
+    targetId: "streaming",
+    score: 7.3,
+    status: "improve",
+    createdAtMs: 1_700_000_000_000,
+    analysis: analysis({ loudnessRangeLu: null }),
+    fileInfo: null,
+    triggeredRules: [],
+    primaryRecommendationKey: null,
+    exportCheck: null,
+    appVersion: "1.0.0",
+    scoringVersion: "technical-score-1",
+  }) as AnalysisHistoryEntry;
+
+const settle = () =>
+  act(async () => {
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  });
+
+function panel(history: AnalysisHistoryEntry[]) {
+  return (
+    <AnalysisHistoryPanel
+      history={history}
+      language="en"
+      message=""
+      onClear={() => undefined}
+      onOpen={() => undefined}
+      onRepeat={() => undefined}
+      onDelete={() => undefined}
+    />
+  );
+}
+
+const missingAlerts = () => document.querySelectorAll(".history-file-missing").length;
+
+beforeEach(() => {
+  host.checks = [];
+});
+
+describe("AnalysisHistoryPanel", () => {
+  it("an empty history shows its note, no Clear button, no comparison and asks nothing", async () => {
+    render(panel([]));
+    await settle();
+    expect(screen.getByText("No saved checks yet")).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "Clear History" })).toBeNull();
+    expect(document.querySelector(".history-comparison")).toBeNull();
+    expect(host.checks).toEqual([]);
+  });
+
+  it("checks every path in one call, marks the missing file and ignores the answer for an older list", async () => {
+    const first = [entry("b", "/m/b.wav"), entry("a", "/m/a.wav")];
+    const view = render(panel(first));
+    await settle();
+    expect(host.checks.map((c) => c.paths)).toEqual([["/m/b.wav", "/m/a.wav"]]);
+    const second = [entry("c", "/m/c.wav"), ...first];
+    view.rerender(panel(second));
+    await settle();
+    expect(host.checks).toHaveLength(2);
+    // The first list's answer arrives late and says b is gone: ignored.
+    host.checks[0]!.answer([
+      { path: "/m/b.wav", available: false },
+      { path: "/m/a.wav", available: true },
+    ]);
+    await settle();
+    expect(missingAlerts()).toBe(0);
+    // The current answer leaves c out (unknown, treated as available) and says a is gone.
+    host.checks[1]!.answer([
+      { path: "/m/b.wav", available: true },
+      { path: "/m/a.wav", available: false },
+    ]);
+    await settle();
+    expect(missingAlerts()).toBe(1);
+    const missing = document.querySelector(".analysis-history-entry[data-missing=true]")!;
+    expect(missing.textContent).toContain("a.wav");
+    expect((missing.querySelector(".analysis-history-actions button:nth-child(2)") as HTMLButtonElement).disabled).toBe(true);
+    // Four measurements with their units; a missing loudness range reads "--".
+    expect([...missing.querySelectorAll(".metric-value")].map((v) => v.textContent)).toEqual([
+      "-13.00 LUFS",
+      "-1.50 dBTP",
+      "--",
+      "0.50",
+    ]);
+    expect(screen.getByText("3 checks")).toBeTruthy();
+  });
+});
