@@ -57,7 +57,8 @@ BROWSER_TESTS = \
   e2e/shell.test.mjs \
   e2e/check_results.test.mjs \
   e2e/check.test.mjs \
-  e2e/compare.test.mjs
+  e2e/compare.test.mjs \
+  e2e/reports.test.mjs
 
 test-browser: backend
 	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) ../scripts/with-audio-sink.sh node --test $(BROWSER_TESTS)
