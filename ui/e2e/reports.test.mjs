@@ -153,6 +153,8 @@ describe("analysis reports through the web shell", { timeout: 600_000 }, () => {
     await page.getByRole("button", { name: "Export Report" }).click();
     await message(history).filter({ hasText: `Report saved: ${file("from-results.html")}` }).waitFor();
     await page.locator(".ui-toast", { hasText: "Report saved:" }).first().waitFor();
+    await page.locator(".check-more-actions").scrollIntoViewIfNeeded();
+    await shoot(page, "export-report-en-1120x720");
     const request = await lastDialog(asked);
     assert.deepEqual(request, {
       kind: "save",
