@@ -68,7 +68,8 @@ BROWSER_TESTS = \
   e2e/training.test.mjs \
   e2e/tools.test.mjs \
   e2e/projects.test.mjs \
-  e2e/creative.test.mjs
+  e2e/creative.test.mjs \
+  e2e/reports.test.mjs
 
 test-browser: backend
 	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) ../scripts/with-audio-sink.sh node --test $(BROWSER_TESTS)

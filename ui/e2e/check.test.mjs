@@ -189,7 +189,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     const history = await openHistory(page);
     await history.locator(".tool-message", { hasText: "Result saved to local history" }).waitFor();
     const newest = history.locator(".analysis-history-entry").first();
-    assert.match(await newest.locator("summary").textContent(), /first mix\.wav/);
+    assert.match(await newest.locator(":scope > summary").textContent(), /first mix\.wav/);
     const score = await page.locator(".assessment-score-copy strong").textContent();
     await shoot(page, "result-en-1120x720");
 
@@ -258,7 +258,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     await page.waitForFunction(() => !document.querySelector(".analyze-button.is-analyzing"));
     assert.equal(await page.evaluate(() => window.__closedDuringRun), true);
     await page.waitForFunction((n) => document.querySelectorAll(".analysis-history-entry").length === n + 1, countBefore);
-    assert.match(await history.locator(".analysis-history-entry").first().locator("summary").textContent(), /again\.flac/);
+    assert.match(await history.locator(".analysis-history-entry").first().locator(":scope > summary").textContent(), /again\.flac/);
     await page.close();
   });
 
@@ -318,7 +318,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     const entries = history.locator(".analysis-history-entry");
     await page.waitForFunction(() => document.querySelectorAll(".analysis-history-entry").length === 3);
     const goneEntry = entries.filter({ hasText: "gone later.wav" });
-    await goneEntry.locator("summary").click();
+    await goneEntry.locator(":scope > summary").click();
     await goneEntry.locator(".history-file-missing").waitFor();
     assert.equal(await goneEntry.getByRole("button", { name: "Run Again" }).isDisabled(), true);
 
@@ -340,7 +340,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     // Run Again on a file deleted after the availability check.
     rmSync(vanishing);
     const vanishingEntry = entries.filter({ hasText: "vanishing.wav" });
-    await vanishingEntry.locator("summary").click();
+    await vanishingEntry.locator(":scope > summary").click();
     spyCommands(page);
     await vanishingEntry.getByRole("button", { name: "Run Again" }).click();
     await page.locator(".ui-toast", { hasText: "Could not run this check again" }).waitFor();
@@ -354,7 +354,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     assert.match(await toSelect.locator("option:checked").textContent(), /gone later\.wav/);
     page.once("dialog", (dialog) => dialog.dismiss());
     const mp3Entry = entries.filter({ hasText: "reference.mp3" });
-    await mp3Entry.locator("summary").click();
+    await mp3Entry.locator(":scope > summary").click();
     await mp3Entry.getByRole("button", { name: "Delete Result" }).click();
     await page.waitForTimeout(300);
     assert.equal(await entries.count(), 3);
@@ -495,7 +495,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
         await page.locator(".check-next-actions").scrollIntoViewIfNeeded();
         await shoot(page, `result-${language}-${size}`);
         const history = await openHistory(page);
-        await history.locator(".analysis-history-entry").first().locator("summary").click();
+        await history.locator(".analysis-history-entry").first().locator(":scope > summary").click();
         await page.locator("details.batch-analysis > summary").click();
         await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: files.dir });
         await page.locator(".batch-toolbar .secondary-button").click();

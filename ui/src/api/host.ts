@@ -13,15 +13,18 @@ import {
   listen_drag_drop as bridge_listen_drag_drop,
   listen_spectrum_progress as bridge_listen_spectrum_progress,
   map_error_message as bridge_map_error_message,
+  open_file_dialog as bridge_open_file_dialog,
   pick_audio_file as bridge_pick_audio_file,
   pick_folder as bridge_pick_folder,
+  save_file_dialog as bridge_save_file_dialog,
   scale_factor as bridge_scale_factor,
+  with_extension as bridge_with_extension,
 } from "../bridge";
-import type { DragDropPayload, JobProgressPayload } from "../bridge";
+import type { DialogFilter, DragDropPayload, JobProgressPayload, OpenDialogOptions, SaveDialogOptions } from "../bridge";
 import { translate } from "../i18n/translate";
 import type { AppLanguage } from "../types/records";
 
-export type { DragDropPayload, JobProgressPayload };
+export type { DialogFilter, DragDropPayload, JobProgressPayload, OpenDialogOptions, SaveDialogOptions };
 
 export type CommandArgs = Readonly<Record<string, unknown>>;
 
@@ -91,4 +94,19 @@ export function listen_spectrum_progress(handler: (payload: JobProgressPayload) 
 /** Physical pixels per CSS pixel of the window (1 when it cannot be read). */
 export function scale_factor(): Promise<number> {
   return bridge_scale_factor();
+}
+
+/** The native open dialog: a path, a list of paths (with `multiple`) or null when cancelled. */
+export function open_file_dialog(options: OpenDialogOptions = {}): Promise<string | string[] | null> {
+  return bridge_open_file_dialog(options);
+}
+
+/** The native save dialog: the chosen path or null when cancelled. */
+export function save_file_dialog(options: SaveDialogOptions = {}): Promise<string | null> {
+  return bridge_save_file_dialog(options);
+}
+
+/** The path with `.extension` appended unless it already ends with it in any letter case. */
+export function with_extension(path: string, extension: string): string {
+  return bridge_with_extension(path, extension);
 }

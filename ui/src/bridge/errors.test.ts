@@ -29,6 +29,10 @@ describe("map_error_message", () => {
     ["Audio data is empty or invalid.", "The file does not contain enough valid audio for spectrum comparison."],
     ["Reference search query is empty.", "Reference search query is empty."],
     ["  Report export requires the desktop application.  ", "Report export requires the desktop application."],
+    ["Could not save report: Permission denied (os error 13)", "Something went wrong."],
+    ["Could not inspect JSON report: No such file or directory (os error 2)", "Something went wrong."],
+    ["Could not read JSON report: file is not valid UTF-8", "Something went wrong."],
+    ["Could not save history storage: disk full", "Could not read or save local app data."],
   ])("%j gives %j", (message, shown) => {
     expect(map_error_message("en", message)).toBe(shown);
   });

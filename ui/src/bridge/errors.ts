@@ -61,6 +61,8 @@ export const ERROR_RULES: ReadonlyArray<{ fragments: readonly string[]; key: Err
   { fragments: ["new file name matches"], key: "error.sameFileName" },
   { fragments: ["export file name", "new file extension", "source file extension"], key: "error.invalidFileName" },
   { fragments: ["could not rename export file"], key: "error.renameFailed" },
+  // Report files: their own failures, before the audio I/O rule would read them as an unreadable audio file.
+  { fragments: ["could not save", "could not inspect json report", "could not read json report"], key: "error.generic" },
   { fragments: ["i/o error", "io error", "permission denied", "could not read"], key: "error.audioIo" },
   { fragments: ["dialog"], key: "error.dialog" },
   { fragments: ["audio is silent", "spectrum is unavailable"], key: "error.spectrumSilent" },

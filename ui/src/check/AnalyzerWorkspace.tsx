@@ -4,12 +4,15 @@ import {
   add_analysis_history_entry,
   clear_analysis_history,
   delete_analysis_history_entry,
+  import_analysis_history_entry,
   load_analysis_history,
 } from "../api/history";
 import { is_cancellation_error, is_desktop_shell, listen_analysis_progress, map_error_message } from "../api/host";
 import { inspect_audio_file } from "../api/session";
 import { AnalysisHistoryPanel } from "../history/AnalysisHistoryPanel";
 import { BatchAnalysisPanel } from "../history/BatchAnalysisPanel";
+import { export_html_report, export_json_report, open_json_report, report_import_failure_message } from "../history/reportFiles";
+import { imported_report_entry, validate_imported_report } from "../history/reportValidation";
 import { percent_value } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
 import type { UiTone } from "../shell/kit";
@@ -50,6 +53,8 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
   const [history, setHistory] = useState<AnalysisHistoryEntry[]>([]);
   const [currentHistoryEntry, setCurrentHistoryEntry] = useState<AnalysisHistoryEntry | null>(initial?.historyEntry ?? null);
   const [historyMessage, setHistoryMessage] = useState("");
+  const [exportingEntryId, setExportingEntryId] = useState<string | null>(null);
+  const [isImportingReport, setIsImportingReport] = useState(false);
 
   const currentJob = useRef<string | null>(null);
   const shownProgress = useRef(0);
@@ -279,6 +284,61 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
     }
   };
 
+  // One report at a time: the menus and Import are disabled meanwhile, and this guard covers a double click.
+  const reportBusy = useRef(false);
+
+  const exportReport = async (entry: AnalysisHistoryEntry, save: () => Promise<string | null>) => {
+    if (reportBusy.current) return;
+    reportBusy.current = true;
+    setExportingEntryId(entry.id);
+    try {
+      const path = await save();
+      if (path === null) {
+        setHistoryMessage(text("analyzer.reportCancelled"));
+      } else {
+        const saved = translate(language, "analyzer.reportSaved", { path });
+        setHistoryMessage(saved);
+        report(saved, "success");
+      }
+    } catch (failure) {
+      setHistoryMessage(map_error_message(language, failure));
+      report(text("analyzer.reportFailed"), "danger");
+    } finally {
+      reportBusy.current = false;
+      setExportingEntryId(null);
+    }
+  };
+
+  const exportHtml = (entry: AnalysisHistoryEntry, previous: AnalysisHistoryEntry | null, includeLocalPath = false) =>
+    void exportReport(entry, () => export_html_report(entry, language, previous, { includeLocalPath }));
+
+  const exportJson = (entry: AnalysisHistoryEntry, includeLocalPath = false) =>
+    void exportReport(entry, () => export_json_report(entry, language, { includeLocalPath }));
+
+  const importReport = async () => {
+    if (reportBusy.current) return;
+    reportBusy.current = true;
+    setIsImportingReport(true);
+    try {
+      const chosen = await open_json_report(language);
+      if (chosen === null) {
+        setHistoryMessage(text("report.importCancelled"));
+        return;
+      }
+      const entry = imported_report_entry(validate_imported_report(chosen.content));
+      setHistory(await import_analysis_history_entry(entry));
+      setHistoryMessage(text("report.imported"));
+      report(text("report.imported"), "success");
+    } catch (failure) {
+      const message = report_import_failure_message(language, failure);
+      setHistoryMessage(message);
+      report(message, "danger");
+    } finally {
+      reportBusy.current = false;
+      setIsImportingReport(false);
+    }
+  };
+
   const stage = analyzer_stage({ isAnalyzing, hasResult: result !== null, hasFile: audioInfo !== null });
   const isBusy = isAnalyzing || isBatchRunning;
   const previousEntry = currentHistoryEntry ? find_previous_entry(history, currentHistoryEntry) : null;
@@ -333,6 +393,11 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
                   hasAudio={audioInfo !== null}
                   hasSavedEntry={currentHistoryEntry !== null}
                   isBusy={isBusy}
+                  isExporting={currentHistoryEntry !== null && exportingEntryId === currentHistoryEntry.id}
+                  isExportDisabled={exportingEntryId !== null || isImportingReport}
+                  onExport={() => {
+                    if (currentHistoryEntry) exportHtml(currentHistoryEntry, previousEntry);
+                  }}
                   onCompare={props.onOpenInReference}
                   onCheckAgain={() => void runCheck(audioInfo, targetId)}
                   onAddToProject={() => {
@@ -364,6 +429,11 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
           history={history}
           language={language}
           message={historyMessage}
+          exportingEntryId={exportingEntryId}
+          isImportingReport={isImportingReport}
+          onImportJson={() => void importReport()}
+          onExportHtml={exportHtml}
+          onExportJson={exportJson}
           onClear={() => void changeHistory("analyzer.historyClearConfirm", "analyzer.historyCleared", clear_analysis_history)}
           onOpen={openEntry}
           onRepeat={(entry) => void repeatEntry(entry)}

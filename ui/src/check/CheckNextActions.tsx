@@ -1,4 +1,4 @@
-import { ArrowRight, FolderPlus, RefreshCw } from "lucide-react";
+import { ArrowRight, Download, FolderPlus, RefreshCw } from "lucide-react";
 import { translate } from "../i18n/translate";
 import { UiButton } from "../shell/kit";
 import type { AppLanguage } from "../types/records";
@@ -8,9 +8,14 @@ export interface CheckNextActionsProps {
   hasAudio: boolean;
   hasSavedEntry: boolean;
   isBusy: boolean;
+  /** A report of the current entry is being written. */
+  isExporting: boolean;
+  /** Another report export or an import runs. */
+  isExportDisabled?: boolean;
   onCompare: () => void;
   onCheckAgain: () => void;
   onAddToProject: () => void;
+  onExport: () => void;
 }
 
 /** What to do with a finished check: compare it, check it again, or add it to a project. */
@@ -19,9 +24,12 @@ export function CheckNextActions({
   hasAudio,
   hasSavedEntry,
   isBusy,
+  isExporting,
+  isExportDisabled = false,
   onCompare,
   onCheckAgain,
   onAddToProject,
+  onExport,
 }: CheckNextActionsProps) {
   const t = (key: Parameters<typeof translate>[1]) => translate(language, key);
   return (
@@ -45,6 +53,12 @@ export function CheckNextActions({
             <UiButton variant="secondary" onClick={onAddToProject}>
               <FolderPlus size={16} aria-hidden="true" />
               {t("projects.addToProject")}
+            </UiButton>
+          ) : null}
+          {hasSavedEntry ? (
+            <UiButton variant="secondary" disabled={isExporting || isExportDisabled} onClick={onExport}>
+              <Download size={16} aria-hidden="true" />
+              {isExporting ? t("analyzer.exportingReport") : t("analyzer.exportReport")}
             </UiButton>
           ) : null}
         </div>

@@ -1,11 +1,12 @@
 import { useEffect, useMemo, useState } from "react";
 import { check_analysis_history_paths } from "../api/history";
 import { is_desktop_shell } from "../api/host";
-import { MetricTile, assessment_text, get_delivery_target, path_basename } from "../check";
+import { MetricTile, assessment_text, find_previous_entry, get_delivery_target, path_basename } from "../check";
 import { fixed_decimal, format_date_time, format_measurement } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
 import type { AnalysisHistoryEntry, AppLanguage } from "../types/records";
 import { HistoryComparison } from "./HistoryComparison";
+import { HistoryExportMenu } from "./HistoryExportMenu";
 import { reconcile_comparison, type ComparisonSelection } from "./historySelection";
 
 export interface AnalysisHistoryPanelProps {
@@ -13,17 +14,36 @@ export interface AnalysisHistoryPanelProps {
   language: AppLanguage;
   /** Shown under the list; empty for none. */
   message: string;
+  /** Id of the entry whose report is being written, or null. */
+  exportingEntryId: string | null;
+  isImportingReport: boolean;
   onClear: () => void;
+  onImportJson: () => void;
   onOpen: (entry: AnalysisHistoryEntry) => void;
   onRepeat: (entry: AnalysisHistoryEntry) => void;
   onDelete: (entry: AnalysisHistoryEntry) => void;
+  onExportHtml: (entry: AnalysisHistoryEntry, previous: AnalysisHistoryEntry | null, includeLocalPath: boolean) => void;
+  onExportJson: (entry: AnalysisHistoryEntry, includeLocalPath: boolean) => void;
 }
 
 /** Which stored paths still exist: path → available. A path not in the map is unknown. */
 type Availability = Readonly<Record<string, boolean>>;
 
 /** The saved checks, newest first, with their key measurements and the comparison of two of them. */
-export function AnalysisHistoryPanel({ history, language, message, onClear, onOpen, onRepeat, onDelete }: AnalysisHistoryPanelProps) {
+export function AnalysisHistoryPanel({
+  history,
+  language,
+  message,
+  exportingEntryId,
+  isImportingReport,
+  onClear,
+  onImportJson,
+  onOpen,
+  onRepeat,
+  onDelete,
+  onExportHtml,
+  onExportJson,
+}: AnalysisHistoryPanelProps) {
   const [availability, setAvailability] = useState<Availability>({});
   const [selection, setSelection] = useState<ComparisonSelection>({ leftId: "", rightId: "" });
   const t = (key: TextKey, values?: Record<string, string | number>) => translate(language, key, values);
@@ -56,6 +76,7 @@ export function AnalysisHistoryPanel({ history, language, message, onClear, onOp
   const byId = useMemo(() => new Map(history.map((entry) => [entry.id, entry])), [history]);
   const left = byId.get(selection.leftId) ?? null;
   const right = byId.get(selection.rightId) ?? null;
+  const reportBusy = isImportingReport || exportingEntryId !== null;
 
   return (
     <details className="technical-details analysis-history">
@@ -65,6 +86,9 @@ export function AnalysisHistoryPanel({ history, language, message, onClear, onOp
       </summary>
       <div className="analysis-history-heading">
         <p>{t("analyzer.historyHint")}</p>
+        <button type="button" className="secondary-button" disabled={reportBusy} onClick={onImportJson}>
+          {isImportingReport ? t("report.importingJson") : t("report.importJson")}
+        </button>
         {history.length > 0 ? (
           <button type="button" className="text-button" onClick={onClear}>
             {t("analyzer.historyClear")}
@@ -122,6 +146,15 @@ export function AnalysisHistoryPanel({ history, language, message, onClear, onOp
                   <button type="button" className="secondary-button" disabled={missing} onClick={() => onRepeat(entry)}>
                     {t("analyzer.historyRepeat")}
                   </button>
+                  <HistoryExportMenu
+                    entry={entry}
+                    previous={find_previous_entry(history, entry)}
+                    language={language}
+                    isExporting={exportingEntryId === entry.id}
+                    isDisabled={reportBusy}
+                    onExportHtml={onExportHtml}
+                    onExportJson={onExportJson}
+                  />
                   <button type="button" className="text-button" onClick={() => onDelete(entry)}>
                     {t("analyzer.historyDelete")}
                   </button>

@@ -1,12 +1,66 @@
 import { defineFamily } from "../family";
 
-// Analysis report texts. `report.unavailable` is the placeholder of a missing value in the HTML
-// report; the report work adds the rest of its family here.
+// Analysis report texts: the HTML report's sections, the export menu of a history entry and the
+// import of a JSON backup.
 export const reportTexts = defineFamily({
   en: {
     "report.unavailable": "Not available",
+    "report.localReport": "local technical report",
+    "report.sourcePath": "Local source path",
+    "report.result": "Result",
+    "report.reason": "Why this result",
+    "report.savedScoreReason": "The score below is the saved result of the rules that were active when this check was made.",
+    "report.legacyWarning":
+      "This older entry does not contain a saved rule explanation. Its score and status are preserved; supporting text is reconstructed with the installed Sonvira version and may differ from the original.",
+    "report.noSavedRules": "No saved rule changed the technical score.",
+    "report.positives": "What is good",
+    "report.actions": "Recommended actions",
+    "report.noExportSnapshot": "This history entry does not contain a saved Export Checker result.",
+    "report.fileDetails": "File details",
+    "report.limitations": "Limitations",
+    "report.targetLimitations": "Selected target profile",
+    "report.pathExcluded": "The local source path was excluded from this report for privacy.",
+    "report.privateNote": "The report was generated locally. No audio or measurements were uploaded.",
+    "report.exportMenu": "Export",
+    "report.includeLocalPath": "Include local file path",
+    "report.includeLocalPathHint": "Off by default. The report works without the source file path.",
+    "report.exportHtml": "HTML Report",
+    "report.exportJson": "JSON Backup",
+    "report.importJson": "Import JSON",
+    "report.importingJson": "Importing",
+    "report.importCancelled": "JSON import cancelled",
+    "report.imported": "Report imported to local history",
+    "report.unsupportedJsonVersion": "This report version is not supported by the installed Sonvira version",
+    "report.invalidJson": "This file is not a valid Sonvira report",
   },
   ru: {
     "report.unavailable": "Нет данных",
+    "report.localReport": "локальный технический отчёт",
+    "report.sourcePath": "Путь к исходному файлу",
+    "report.result": "Итог",
+    "report.reason": "Почему такая оценка",
+    "report.savedScoreReason": "Оценка ниже — сохранённый результат правил, которые действовали в момент проверки.",
+    "report.legacyWarning":
+      "В этой старой записи нет сохранённого разбора правил. Оценка и статус остались прежними; поясняющий текст восстановлен установленной версией Sonvira и может отличаться от исходного.",
+    "report.noSavedRules": "Ни одно сохранённое правило не снизило техническую оценку.",
+    "report.positives": "Что в порядке",
+    "report.actions": "Что стоит сделать",
+    "report.noExportSnapshot": "В этой записи истории нет сохранённого результата проверки экспорта.",
+    "report.fileDetails": "Сведения о файле",
+    "report.limitations": "Ограничения",
+    "report.targetLimitations": "Выбранный ориентир",
+    "report.pathExcluded": "Путь к исходному файлу не включён в отчёт ради приватности.",
+    "report.privateNote": "Отчёт создан на этом компьютере. Ни звук, ни измерения никуда не отправлялись.",
+    "report.exportMenu": "Экспорт",
+    "report.includeLocalPath": "Добавить путь к файлу",
+    "report.includeLocalPathHint": "По умолчанию выключено. Отчёт обходится без пути к исходному файлу.",
+    "report.exportHtml": "Отчёт HTML",
+    "report.exportJson": "Копия JSON",
+    "report.importJson": "Импорт JSON",
+    "report.importingJson": "Импорт…",
+    "report.importCancelled": "Импорт JSON отменён",
+    "report.imported": "Отчёт добавлен в локальную историю",
+    "report.unsupportedJsonVersion": "Эта версия отчёта не поддерживается установленной версией Sonvira",
+    "report.invalidJson": "Этот файл не является отчётом Sonvira",
   },
 });
