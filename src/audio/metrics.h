@@ -86,8 +86,11 @@ class MetricsAccumulator {
   std::optional<double> short_term_loudness() const;
   std::size_t ring_storage() const { return block_ring_.storage() + short_term_ring_.storage(); }
 
- private:
+  // Frames are measured in blocks of this many; a hand-over of more is cut at multiples of it from its
+  // start.
   static constexpr std::size_t kBlockFrames = 512;
+
+ private:
   static constexpr std::size_t kTruePeakTaps = 16;
   static constexpr std::size_t kTruePeakHistory = kTruePeakTaps - 1;
 
