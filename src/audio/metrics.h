@@ -48,6 +48,8 @@ class PowerRing {
  public:
   explicit PowerRing(std::uint64_t capacity) : capacity_(capacity) {}
   void push(double value);
+  // The same as pushing each of `count` values in turn.
+  void push_run(const double* values, std::size_t count);
   bool full() const { return size_ == capacity_; }
   double mean() const;
   std::uint64_t capacity() const { return capacity_; }
@@ -116,6 +118,8 @@ class MetricsAccumulator {
   };
   template <std::size_t N>
   void k_weight(std::size_t first_channel, std::size_t frames);
+  // Two neighbouring channels at once, one in each lane of a vector: the same operations in the same order.
+  void k_weight_pair(std::size_t first_channel, std::size_t frames);
   std::vector<FilterState> filter_states_;
   std::vector<double> weights_;
 
