@@ -39,14 +39,15 @@ unsigned analysis_worker_threads() {
 // stage has given it back.
 class AnalysisPipeline::Threaded {
  public:
-  Threaded(std::uint32_t sample_rate, std::uint16_t channels, unsigned workers)
+  Threaded(std::uint32_t sample_rate, std::uint16_t channels, unsigned workers, MeterScope scope)
       : channels_(channels), ring_(kRingBlocks) {
+    if (scope == MeterScope::LevelsOnly) workers = 1;
     for (Block& block : ring_) block.samples.resize(kRingBlockFrames * channels);
     // What each thread measures: everything on one; the meter apart from the rest on two; each stage alone
     // on three.
     stages_.resize(workers);
     if (workers == 1) {
-      stages_[0].meter.emplace(sample_rate, channels, MeterScope::Full);
+      stages_[0].meter.emplace(sample_rate, channels, scope);
     } else {
       stages_[0].meter.emplace(sample_rate, channels, MeterScope::LevelsOnly);
       stages_[1].map.emplace(sample_rate, channels);
@@ -241,18 +242,18 @@ class AnalysisPipeline::Threaded {
   std::uint64_t frames_fed_ = 0;
 };
 
-AnalysisPipeline::AnalysisPipeline(std::uint32_t sample_rate, std::uint16_t channels,
-                                   unsigned worker_threads) {
+AnalysisPipeline::AnalysisPipeline(std::uint32_t sample_rate, std::uint16_t channels, unsigned worker_threads,
+                                   MeterScope scope) {
   const unsigned workers = std::min(worker_threads, kMaxWorkerThreads);
   if (workers > 0 && sample_rate > 0 && channels >= 1 && channels <= 8) {
     try {
-      threaded_ = std::make_unique<Threaded>(sample_rate, channels, workers);
+      threaded_ = std::make_unique<Threaded>(sample_rate, channels, workers, scope);
       return;
     } catch (const std::system_error&) {
       // No threads to be had: measure on this thread.
     }
   }
-  inline_meter_.emplace(sample_rate, channels, MeterScope::Full);
+  inline_meter_.emplace(sample_rate, channels, scope);
 }
 
 AnalysisPipeline::~AnalysisPipeline() = default;

@@ -34,9 +34,10 @@ unsigned analysis_worker_threads();
 class AnalysisPipeline {
  public:
   // At most three worker threads are used; more are taken as three. Audio without a rate or with another
-  // channel count than 1 to 8 is measured on the calling thread.
+  // channel count than 1 to 8 is measured on the calling thread. With `LevelsOnly` (a playback slot's
+  // measurement) there is only the meter, on one worker thread whatever the count.
   AnalysisPipeline(std::uint32_t sample_rate, std::uint16_t channels,
-                   unsigned worker_threads = analysis_worker_threads());
+                   unsigned worker_threads = analysis_worker_threads(), MeterScope scope = MeterScope::Full);
   AnalysisPipeline(const AnalysisPipeline&) = delete;
   AnalysisPipeline& operator=(const AnalysisPipeline&) = delete;
   AnalysisPipeline(AnalysisPipeline&&) = delete;
