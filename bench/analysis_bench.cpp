@@ -244,7 +244,7 @@ void BM_SideBySide(benchmark::State& state, Format format) {
     state.counters["ffmpeg_s"] = median(theirs);
     state.counters["over_ffmpeg"] = sonvira / median(theirs);
   }
-  state.counters["cores"] = std::thread::hardware_concurrency();
+  state.counters["cores"] = available_cores();
   state.counters["workers"] = workers;
   state.counters["load1"] = load_average();
 }

@@ -1,5 +1,9 @@
 #include "audio/analysis_pipeline.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -21,17 +25,30 @@ namespace {
 // of 44.1 kHz audio in flight: enough to even out the stages' different paces, and at most 2 MiB.
 constexpr std::size_t kRingBlockFrames = 8 * MetricsAccumulator::kBlockFrames;
 constexpr std::size_t kRingBlocks = 8;
+// The reader and the stages wait for this many blocks (free, or ready) before they are woken, so a
+// hand-over costs one wake-up per half ring, not one per block.
+constexpr std::size_t kHandOverBlocks = kRingBlocks / 2;
 constexpr unsigned kMaxWorkerThreads = 3;
 
 }  // namespace
 
 unsigned analysis_worker_threads_for(unsigned cores) {
   if (cores <= 1) return 0;
-  return std::min(cores - 1, kMaxWorkerThreads);
+  return std::min(cores, kMaxWorkerThreads);
+}
+
+unsigned available_cores() {
+#if defined(__linux__)
+  // The cores this process may run on (a container's or `taskset`'s limit), not all of the machine's.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof(set), &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+  return std::thread::hardware_concurrency();
 }
 
 unsigned analysis_worker_threads() {
-  return analysis_worker_threads_for(std::thread::hardware_concurrency());
+  return analysis_worker_threads_for(available_cores());
 }
 
 // The ring of blocks and the stage threads. One producer (the reader's thread) fills blocks in order; each
@@ -142,7 +159,11 @@ class AnalysisPipeline::Threaded {
 
   void open_block() {
     std::unique_lock lock(mutex_);
-    freed_.wait(lock, [&] { return published_ - slowest_taken() < kRingBlocks; });
+    // A full ring is waited on until half of it is free again, so the reader and the stages hand over in
+    // batches rather than waking each other for every block.
+    if (published_ - slowest_taken() == kRingBlocks) {
+      freed_.wait(lock, [&] { return published_ - slowest_taken() <= kHandOverBlocks; });
+    }
     Block& block = ring_[published_ % kRingBlocks];
     lock.unlock();
     block.frames = 0;
@@ -152,12 +173,17 @@ class AnalysisPipeline::Threaded {
   }
 
   void publish() {
+    bool wake = false;
     {
       const std::lock_guard lock(mutex_);
       ++published_;
+      // A waiting stage waits from an empty ring for this many blocks, and the count it has grows by one
+      // per block: it is woken when it reaches exactly that.
+      wake = std::any_of(taken_.begin(), taken_.end(),
+                         [&](std::uint64_t taken) { return published_ - taken == kHandOverBlocks; });
     }
     open_ = nullptr;
-    filled_.notify_all();
+    if (wake) filled_.notify_all();
   }
 
   void stop_and_join() {
@@ -178,7 +204,11 @@ class AnalysisPipeline::Threaded {
       const Block* block = nullptr;
       {
         std::unique_lock lock(mutex_);
-        filled_.wait(lock, [&] { return aborted_ || closed_ || taken_[index] < published_; });
+        // A stage that has caught up waits for half a ring of blocks (or the end), for the same batching.
+        if (taken_[index] == published_) {
+          filled_.wait(lock,
+                       [&] { return aborted_ || closed_ || published_ - taken_[index] >= kHandOverBlocks; });
+        }
         if (aborted_ || taken_[index] == published_) return;
         block = &ring_[taken_[index] % kRingBlocks];
       }
@@ -190,11 +220,15 @@ class AnalysisPipeline::Threaded {
           stage.error = std::current_exception();
         }
       }
+      bool wake = false;
       {
         const std::lock_guard lock(mutex_);
         ++taken_[index];
+        // The reader waits on a full ring until this many blocks are free; the free count grows by at most
+        // one per block given back, so it passes exactly that.
+        wake = published_ - slowest_taken() == kHandOverBlocks;
       }
-      freed_.notify_one();
+      if (wake) freed_.notify_one();
     }
   }
 

@@ -25,10 +25,15 @@
 namespace sonvira::audio {
 
 // How many stage threads an analysis uses: none on a machine with one core (the reader measures as it
-// reads), one on two cores (all measuring beside the reader), two on three cores (the meter, and the
-// problem map with the musical inspector) and three from four cores on (each stage its own).
+// reads); two on two cores (the meter, and the problem map with the musical inspector: the two halves of the
+// measuring work, while the reader, light for PCM, fills the gaps; a decoding reader shares the cores with
+// them); three from three cores on (each stage its own). One thread (everything beside the reader) is
+// available to callers that ask for it.
 unsigned analysis_worker_threads_for(unsigned cores);
-// The same for the cores of this machine.
+// The cores this process may run on: its CPU affinity where the system tells it, else the machine's count
+// (0 when unknown).
+unsigned available_cores();
+// `analysis_worker_threads_for` the available cores.
 unsigned analysis_worker_threads();
 
 class AnalysisPipeline {

@@ -87,7 +87,7 @@ std::string json_of(const AnalysisOutcome& outcome) {
 }
 
 TEST(AnalysisPipeline, WorkerThreadsFollowTheCores) {
-  const std::pair<unsigned, unsigned> cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {64, 3}};
+  const std::pair<unsigned, unsigned> cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, 3}, {4, 3}, {64, 3}};
   for (const auto& [cores, workers] : cases) EXPECT_EQ(analysis_worker_threads_for(cores), workers) << cores;
 }
 
