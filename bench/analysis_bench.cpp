@@ -1,26 +1,48 @@
-// The whole analysis of a 5-minute stereo 44.1 kHz 16-bit WAV (meter, true peak, problem map and musical
-// inspector, reading included), measured side by side with ffmpeg's ebur128 filter with true peak on the same
-// file. The ffmpeg case reports both times and their ratio as counters; it is skipped when ffmpeg is missing.
+// The whole analysis (reading or decoding, meter, true peak, problem map and musical inspector) of one
+// 5-minute stereo 44.1 kHz 16-bit signal stored as WAV, FLAC and MP3, measured side by side in one run with
+// ffmpeg's ebur128 filter with true peak on the same files, and next to decoding alone with the same library.
+//
+// Each case times every contestant in turns, `kRounds` times, and reports medians in seconds as counters:
+//   sonvira_s      the analysis with the stage threads this machine gets
+//   one_thread_s   the analysis measured on the reader's thread alone
+//   decode_s       decoding alone (FLAC, MP3)
+//   ffmpeg_s       `ffmpeg -af ebur128=peak=true` on the same file, one thread
+//   over_ffmpeg    sonvira_s / ffmpeg_s (target for the WAV: at most 0.15)
+//   over_larger    sonvira_s / max(decode_s, the WAV's sonvira_s) (target for FLAC and MP3: at most 1.2)
+//   cores, workers, load1 (the one-minute load average when the case ended): shared machines are noisy.
+// The MP3 file is made with ffmpeg (a bench-only package, scripts/install-deps.sh --bench); without ffmpeg
+// the MP3 case and the ffmpeg figures are skipped.
 
+#include <FLAC/stream_encoder.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "audio/analysis.h"
+#include "audio/analysis_pipeline.h"
+#include "audio/flac_stream.h"
+#include "audio/mp3_decode.h"
 
 namespace {
 
+using namespace sonvira::audio;
+
 constexpr std::uint32_t kRate = 44100;
 constexpr std::uint32_t kSeconds = 300;
+constexpr int kRounds = 5;
 
 void put16(std::string& out, std::uint16_t v) {
   out.push_back(static_cast<char>(v & 0xFF));
@@ -31,26 +53,29 @@ void put32(std::string& out, std::uint32_t v) {
   put16(out, static_cast<std::uint16_t>(v >> 16));
 }
 
+bool have_ffmpeg() {
+  static const bool present = std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
+  return present;
+}
+
+// The bench's files live in one private folder, removed at exit.
+const std::filesystem::path& bench_folder() {
+  static const std::filesystem::path folder = [] {
+    auto path =
+        std::filesystem::temp_directory_path() / ("sonvira-analysis-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(path);
+    std::atexit([] { std::filesystem::remove_all(bench_folder()); });
+    return path;
+  }();
+  return folder;
+}
+
 // Music-like content: a few tones with a slow level swing, a kick every half second and some noise.
-const std::string& bench_file() {
-  static const std::string path = [] {
-    const std::string file =
-        (std::filesystem::temp_directory_path() / ("sonvira-bench-" + std::to_string(::getpid()) + ".wav"))
-            .string();
+const std::vector<std::int16_t>& bench_samples() {
+  static const std::vector<std::int16_t> samples = [] {
     const std::uint32_t frames = kRate * kSeconds;
-    std::string bytes = "RIFF";
-    put32(bytes, 36 + frames * 4);
-    bytes += "WAVEfmt ";
-    put32(bytes, 16);
-    put16(bytes, 1);
-    put16(bytes, 2);
-    put32(bytes, kRate);
-    put32(bytes, kRate * 4);
-    put16(bytes, 4);
-    put16(bytes, 16);
-    bytes += "data";
-    put32(bytes, frames * 4);
-    bytes.reserve(bytes.size() + frames * 4);
+    std::vector<std::int16_t> out;
+    out.reserve(static_cast<std::size_t>(frames) * 2);
     std::mt19937 noise(7);
     std::normal_distribution<double> gauss(0.0, 0.02);
     for (std::uint32_t i = 0; i < frames; ++i) {
@@ -63,62 +88,179 @@ const std::string& bench_file() {
                  std::sin(2 * std::numbers::pi * 329.6 * t));
       const double left = swing * (0.5 * kick + chord) + gauss(noise);
       const double right = swing * (0.5 * kick + 0.8 * chord) + gauss(noise);
-      put16(bytes, static_cast<std::uint16_t>(
-                       static_cast<std::int16_t>(std::lround(std::clamp(left, -1.0, 1.0) * 32000))));
-      put16(bytes, static_cast<std::uint16_t>(
-                       static_cast<std::int16_t>(std::lround(std::clamp(right, -1.0, 1.0) * 32000))));
+      out.push_back(static_cast<std::int16_t>(std::lround(std::clamp(left, -1.0, 1.0) * 32000)));
+      out.push_back(static_cast<std::int16_t>(std::lround(std::clamp(right, -1.0, 1.0) * 32000)));
     }
+    return out;
+  }();
+  return samples;
+}
+
+const std::string& wav_file() {
+  static const std::string path = [] {
+    const std::string file = (bench_folder() / "five-minutes.wav").string();
+    const auto& samples = bench_samples();
+    const auto data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::string bytes = "RIFF";
+    put32(bytes, 36 + data_bytes);
+    bytes += "WAVEfmt ";
+    put32(bytes, 16);
+    put16(bytes, 1);
+    put16(bytes, 2);
+    put32(bytes, kRate);
+    put32(bytes, kRate * 4);
+    put16(bytes, 4);
+    put16(bytes, 16);
+    bytes += "data";
+    put32(bytes, data_bytes);
+    bytes.reserve(bytes.size() + data_bytes);
+    for (std::int16_t s : samples) put16(bytes, static_cast<std::uint16_t>(s));
     std::ofstream(file, std::ios::binary) << bytes;
-    std::atexit([] { std::filesystem::remove(bench_file()); });
     return file;
   }();
   return path;
 }
 
-double analyse_once() {
+const std::string& flac_file() {
+  static const std::string path = [] {
+    const std::string file = (bench_folder() / "five-minutes.flac").string();
+    const auto& samples = bench_samples();
+    const std::vector<std::int32_t> wide(samples.begin(), samples.end());
+    FLAC__StreamEncoder* encoder = FLAC__stream_encoder_new();
+    FLAC__stream_encoder_set_channels(encoder, 2);
+    FLAC__stream_encoder_set_bits_per_sample(encoder, 16);
+    FLAC__stream_encoder_set_sample_rate(encoder, kRate);
+    FLAC__stream_encoder_set_compression_level(encoder, 5);
+    FLAC__stream_encoder_init_file(encoder, file.c_str(), nullptr, nullptr);
+    FLAC__stream_encoder_process_interleaved(encoder, wide.data(), static_cast<unsigned>(wide.size() / 2));
+    FLAC__stream_encoder_finish(encoder);
+    FLAC__stream_encoder_delete(encoder);
+    return file;
+  }();
+  return path;
+}
+
+const std::string& mp3_file() {
+  static const std::string path = [] {
+    if (!have_ffmpeg()) return std::string();
+    const std::string file = (bench_folder() / "five-minutes.mp3").string();
+    // The command is fixed; the only variable parts are our own temporary file names.
+    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + wav_file() +
+                                "' -c:a libmp3lame -b:a 192k '" + file + "'";
+    return std::system(command.c_str()) == 0 ? file : std::string();
+  }();
+  return path;
+}
+
+double seconds_of(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
-  auto outcome = sonvira::audio::run_audio_analysis(bench_file(), nullptr, sonvira::audio::ProgressTarget{});
-  const auto end = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+double load_average() {
+  std::ifstream in("/proc/loadavg");
+  double load = -1.0;
+  in >> load;
+  return load;
+}
+
+void analyse(const std::string& path, unsigned workers) {
+  auto outcome = run_audio_analysis(path, nullptr, ProgressTarget{}, workers);
   if (!outcome) std::abort();
   benchmark::DoNotOptimize(outcome);
-  return std::chrono::duration<double>(end - start).count();
 }
 
-void BM_AnalyseFiveMinuteStereoWav(benchmark::State& state) {
-  bench_file();
-  for (auto _ : state) {
-    const double seconds = analyse_once();
-    state.SetIterationTime(seconds);
+void run_ffmpeg(const std::string& path) {
+  const std::string command = "ffmpeg -nostdin -hide_banner -nostats -threads 1 -i '" + path +
+                              "' -af ebur128=peak=true -f null - >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) std::abort();
+}
+
+class NullBlocks final : public FlacBlockHandler {
+ public:
+  bool on_stream_info(const FlacStreamInfo&) override { return true; }
+  bool on_block(const std::int32_t* const* samples, std::uint32_t channels, std::uint32_t frames) override {
+    for (std::uint32_t c = 0; c < channels; ++c) sum += samples[c][frames - 1];
+    return true;
   }
-  state.counters["realtime_x"] = benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
-}
-BENCHMARK(BM_AnalyseFiveMinuteStereoWav)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+  std::int64_t sum = 0;
+};
 
-void BM_FfmpegEbur128SameFile(benchmark::State& state) {
-  if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) {
+enum class Format { Wav, Flac, Mp3 };
+
+double& wav_analysis_median() {
+  static double seconds = 0.0;
+  return seconds;
+}
+
+void BM_SideBySide(benchmark::State& state, Format format) {
+  const std::string& path = format == Format::Wav    ? wav_file()
+                            : format == Format::Flac ? flac_file()
+                                                     : mp3_file();
+  if (path.empty()) {
     state.SkipWithError("ffmpeg is not installed (scripts/install-deps.sh --bench)");
     return;
   }
-  // The command is fixed; the only variable part is our own temporary file name.
-  const std::string command = "ffmpeg -nostdin -hide_banner -nostats -threads 1 -i '" + bench_file() +
-                              "' -af ebur128=peak=true -f null - >/dev/null 2>&1";
-  double ours = 1e9;
-  for (int i = 0; i < 3; ++i) ours = std::min(ours, analyse_once());
-  double theirs = 1e9;
+  const unsigned workers = analysis_worker_threads();
+  std::vector<double> ours, one_thread, decode, theirs;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) {
-      state.SkipWithError("ffmpeg failed");
-      return;
+    for (int round = 0; round < kRounds; ++round) {
+      ours.push_back(seconds_of([&] { analyse(path, workers); }));
+      one_thread.push_back(seconds_of([&] { analyse(path, 0); }));
+      if (format == Format::Flac) {
+        decode.push_back(seconds_of([&] {
+          NullBlocks blocks;
+          if (read_flac_file(path, blocks).end != FlacReadEnd::Finished) std::abort();
+          benchmark::DoNotOptimize(blocks.sum);
+        }));
+      } else if (format == Format::Mp3) {
+        decode.push_back(seconds_of([&] {
+          if (!scan_mp3_stream(path)) std::abort();
+        }));
+      }
+      if (have_ffmpeg()) theirs.push_back(seconds_of([&] { run_ffmpeg(path); }));
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    theirs = std::min(theirs, seconds);
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(median(ours));
   }
-  state.counters["sonvira_s"] = ours;
-  state.counters["ffmpeg_s"] = theirs;
-  state.counters["ffmpeg_over_sonvira"] = theirs / ours;
+  const double sonvira = median(ours);
+  state.counters["sonvira_s"] = sonvira;
+  state.counters["one_thread_s"] = median(one_thread);
+  if (format == Format::Wav) wav_analysis_median() = sonvira;
+  if (!decode.empty()) {
+    const double decoding = median(decode);
+    state.counters["decode_s"] = decoding;
+    if (wav_analysis_median() > 0.0) {
+      state.counters["over_larger"] = sonvira / std::max(decoding, wav_analysis_median());
+    }
+  }
+  if (!theirs.empty()) {
+    state.counters["ffmpeg_s"] = median(theirs);
+    state.counters["over_ffmpeg"] = sonvira / median(theirs);
+  }
+  state.counters["cores"] = available_cores();
+  state.counters["workers"] = workers;
+  state.counters["load1"] = load_average();
 }
-BENCHMARK(BM_FfmpegEbur128SameFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// In this order: the FLAC and MP3 ratios use the WAV's analysis time.
+BENCHMARK_CAPTURE(BM_SideBySide, wav, Format::Wav)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_SideBySide, flac, Format::Flac)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_SideBySide, mp3, Format::Mp3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

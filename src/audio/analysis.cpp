@@ -18,7 +18,7 @@ std::expected<std::string, AnalysisError> check_analysis_path(std::string_view p
 }
 
 AnalysisOutcome run_audio_analysis(std::string_view path_text, const CancelFlag& cancel,
-                                   const ProgressTarget& progress) {
+                                   const ProgressTarget& progress, unsigned worker_threads) {
   auto path = check_analysis_path(path_text);
   if (!path) return std::unexpected(path.error());
 
@@ -42,16 +42,16 @@ AnalysisOutcome run_audio_analysis(std::string_view path_text, const CancelFlag&
   AnalysisOutcome outcome;
   switch (*format) {
     case AudioFormat::Wav:
-      outcome = analyze_wav_stream(*path, file_length, cancel, progress);
+      outcome = analyze_wav_stream(*path, file_length, cancel, progress, worker_threads);
       break;
     case AudioFormat::Aiff:
-      outcome = analyze_aiff_stream(*path, file_length, cancel, progress);
+      outcome = analyze_aiff_stream(*path, file_length, cancel, progress, worker_threads);
       break;
     case AudioFormat::Flac:
-      outcome = analyze_flac_stream(*path, cancel, progress);
+      outcome = analyze_flac_stream(*path, cancel, progress, worker_threads);
       break;
     case AudioFormat::Mp3:
-      outcome = analyze_mp3_stream(*path, cancel, progress);
+      outcome = analyze_mp3_stream(*path, cancel, progress, worker_threads);
       break;
   }
   if (!outcome) return outcome;

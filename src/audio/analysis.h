@@ -18,9 +18,11 @@ namespace sonvira::audio {
 std::expected<std::string, AnalysisError> check_analysis_path(std::string_view path);
 
 // Path check, format by extension, metadata (Missing, Io, NotAFile), progress 0, the reader, progress 1. Path
-// and file failures emit nothing; a reader failure or a cancel ends the job without further progress.
+// and file failures emit nothing; a reader failure or a cancel ends the job without further progress. The
+// reader measures with `worker_threads` stage threads beside it; every count gives the same result.
 AnalysisOutcome run_audio_analysis(std::string_view path, const CancelFlag& cancel,
-                                   const ProgressTarget& progress);
+                                   const ProgressTarget& progress,
+                                   unsigned worker_threads = analysis_worker_threads());
 
 // What one analysis job owns: where its events go, the path text as the request gave it, the job id and the
 // cancel flag returned by the registration.

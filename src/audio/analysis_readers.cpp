@@ -4,7 +4,6 @@
 #include <span>
 #include <vector>
 
-#include "audio/metrics.h"
 #include "audio/pcm/aiff.h"
 #include "audio/pcm/samples.h"
 #include "audio/pcm/wav.h"
@@ -37,7 +36,7 @@ std::expected<pcm::FileReader, AnalysisError> open_file(const std::string& path)
 std::expected<void, AnalysisError> feed_block(pcm::FileReader& file, std::size_t frames, std::size_t stride,
                                               std::size_t channels, const pcm::SampleEncoding& encoding,
                                               std::vector<std::byte>& bytes, std::vector<double>& samples,
-                                              MetricsAccumulator& meter) {
+                                              AnalysisPipeline& meter) {
   bytes.resize(frames * stride);
   if (auto read = file.read_exact(bytes); !read) return std::unexpected(analysis_error_from(read.error()));
   samples.resize(frames * channels);
@@ -64,7 +63,8 @@ AnalysisError analysis_error_from(const pcm::PcmError& error) {
 }
 
 AnalysisOutcome analyze_wav_stream(const std::string& path, std::uint64_t file_length,
-                                   const CancelFlag& cancel, const ProgressTarget& progress) {
+                                   const CancelFlag& cancel, const ProgressTarget& progress,
+                                   unsigned worker_threads) {
   auto file = open_file(path);
   if (!file) return std::unexpected(file.error());
   auto layout = pcm::read_wav_layout(*file, file_length);
@@ -75,7 +75,7 @@ AnalysisOutcome analyze_wav_stream(const std::string& path, std::uint64_t file_l
   const std::size_t stride = format.block_align;
   const std::size_t block = block_frames_for(stride);
   const double total = static_cast<double>(std::max<std::uint64_t>(layout->data_bytes(), 1));
-  MetricsAccumulator meter(format.sample_rate, format.channels);
+  AnalysisPipeline meter(format.sample_rate, format.channels, worker_threads);
   std::vector<std::byte> bytes;
   std::vector<double> samples;
   std::uint64_t bytes_fed = 0;
@@ -101,7 +101,8 @@ AnalysisOutcome analyze_wav_stream(const std::string& path, std::uint64_t file_l
 }
 
 AnalysisOutcome analyze_aiff_stream(const std::string& path, std::uint64_t file_length,
-                                    const CancelFlag& cancel, const ProgressTarget& progress) {
+                                    const CancelFlag& cancel, const ProgressTarget& progress,
+                                    unsigned worker_threads) {
   auto file = open_file(path);
   if (!file) return std::unexpected(file.error());
   auto layout = pcm::read_aiff_layout(*file, file_length);
@@ -111,7 +112,7 @@ AnalysisOutcome analyze_aiff_stream(const std::string& path, std::uint64_t file_
   const std::size_t stride = layout->frame_bytes();
   const std::size_t block = block_frames_for(stride);
   const pcm::SampleEncoding encoding = layout->encoding();
-  MetricsAccumulator meter(layout->sample_rate, layout->channels);
+  AnalysisPipeline meter(layout->sample_rate, layout->channels, worker_threads);
   std::vector<std::byte> bytes;
   std::vector<double> samples;
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "audio/flac_stream.h"
-#include "audio/metrics.h"
 
 namespace sonvira::audio {
 namespace {
@@ -84,21 +83,24 @@ class AnalysisHandler final : public FlacBlockHandler {
 
 class MeterConsumer final : public AnalysisFrameConsumer {
  public:
+  explicit MeterConsumer(unsigned worker_threads) : worker_threads_(worker_threads) {}
   void begin(std::uint32_t sample_rate, std::uint16_t channels) override {
-    meter_.emplace(sample_rate, channels);
+    meter_.emplace(sample_rate, channels, worker_threads_);
   }
   void feed(std::span<const double> interleaved) override { meter_->accumulate_frames(interleaved); }
   codec::AudioAnalysisResult finish() { return std::move(*meter_).finish(); }
 
  private:
-  std::optional<MetricsAccumulator> meter_;
+  unsigned worker_threads_;
+  std::optional<AnalysisPipeline> meter_;
 };
 
 }  // namespace
 
 AnalysisOutcome analyze_streamed_frames(
-    const std::function<std::expected<void, AnalysisError>(AnalysisFrameConsumer&)>& stream) {
-  MeterConsumer consumer;
+    const std::function<std::expected<void, AnalysisError>(AnalysisFrameConsumer&)>& stream,
+    unsigned worker_threads) {
+  MeterConsumer consumer(worker_threads);
   if (auto streamed = stream(consumer); !streamed) return std::unexpected(streamed.error());
   return consumer.finish();
 }
@@ -123,9 +125,10 @@ std::expected<void, AnalysisError> stream_flac_frames(const std::string& path, c
 }
 
 AnalysisOutcome analyze_flac_stream(const std::string& path, const CancelFlag& cancel,
-                                    const ProgressTarget& progress) {
+                                    const ProgressTarget& progress, unsigned worker_threads) {
   return analyze_streamed_frames(
-      [&](AnalysisFrameConsumer& consumer) { return stream_flac_frames(path, cancel, progress, consumer); });
+      [&](AnalysisFrameConsumer& consumer) { return stream_flac_frames(path, cancel, progress, consumer); },
+      worker_threads);
 }
 
 }  // namespace sonvira::audio

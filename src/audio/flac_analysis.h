@@ -26,7 +26,8 @@ class AnalysisFrameConsumer {
 // The analysis of a compressed format: runs the format's streaming reader into a meter and, when the reader
 // got to the end, gives the meter's result; a reader's error is passed on as it is.
 AnalysisOutcome analyze_streamed_frames(
-    const std::function<std::expected<void, AnalysisError>(AnalysisFrameConsumer&)>& stream);
+    const std::function<std::expected<void, AnalysisError>(AnalysisFrameConsumer&)>& stream,
+    unsigned worker_threads = analysis_worker_threads());
 
 // Stream information checks (zero rate, channels or bits: "Audio header contains zero audio parameters.";
 // above 8 channels; above 32 bits), then every sample s / 2^(bits - 1) clamped to [-1, 1]. The cancel flag
@@ -37,6 +38,7 @@ std::expected<void, AnalysisError> stream_flac_frames(const std::string& path, c
                                                       AnalysisFrameConsumer& consumer);
 
 AnalysisOutcome analyze_flac_stream(const std::string& path, const CancelFlag& cancel,
-                                    const ProgressTarget& progress);
+                                    const ProgressTarget& progress,
+                                    unsigned worker_threads = analysis_worker_threads());
 
 }  // namespace sonvira::audio

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "audio/levels.h"
@@ -137,6 +138,35 @@ void PowerRing::push(double value) {
   next_ = next_ + 1 == values_.size() ? 0 : next_ + 1;
 }
 
+void PowerRing::push_run(const double* values, std::size_t count) {
+  std::size_t i = 0;
+  double sum = sum_;
+  for (; i < count && size_ < capacity_; ++i) {
+    values_.push_back(values[i]);
+    ++size_;
+    sum += values[i];
+  }
+  if (i < count) {
+    // Full: each value replaces the oldest, in stretches up to the end of the storage.
+    double* ring = values_.data();
+    const std::size_t length = values_.size();
+    std::size_t next = next_;
+    while (i < count) {
+      const std::size_t run = std::min(count - i, length - next);
+      for (std::size_t j = 0; j < run; ++j) {
+        const double value = values[i + j];
+        sum += value - ring[next + j];
+        ring[next + j] = value;
+      }
+      i += run;
+      next += run;
+      if (next == length) next = 0;
+    }
+    next_ = next;
+  }
+  sum_ = sum;
+}
+
 double PowerRing::mean() const {
   if (size_ == 0) return 0.0;
   return std::max(sum_, 0.0) / static_cast<double>(size_);
@@ -243,7 +273,7 @@ void MetricsAccumulator::process_block(const double* samples, std::size_t frames
     if (weights_[c] == 0.0) {
       ++c;
     } else if (c + 1 < channels && weights_[c + 1] != 0.0) {
-      k_weight<2>(c, frames);
+      k_weight_pair(c, frames);
       c += 2;
     } else {
       k_weight<1>(c, frames);
@@ -295,6 +325,50 @@ void MetricsAccumulator::k_weight(std::size_t first_channel, std::size_t frames)
   }
 }
 
+#if defined(__GNUC__)
+void MetricsAccumulator::k_weight_pair(std::size_t first_channel, std::size_t frames) {
+  using Lanes = double __attribute__((vector_size(16)));
+  const std::size_t channels = channels_;
+  const Biquad s = k_weighting_.shelf;
+  const Biquad h = k_weighting_.high_pass;
+  FilterState& za = filter_states_[first_channel];
+  FilterState& zb = filter_states_[first_channel + 1];
+  Lanes x1 = {za.x1, zb.x1}, x2 = {za.x2, zb.x2};
+  Lanes y1 = {za.y1, zb.y1}, y2 = {za.y2, zb.y2};
+  Lanes k1 = {za.k1, zb.k1}, k2 = {za.k2, zb.k2};
+  const Lanes w = {weights_[first_channel], weights_[first_channel + 1]};
+  const double* in = clamped_.data() + first_channel;
+  double* power = powers_.data();
+  for (std::size_t f = 0; f < frames; ++f) {
+    Lanes x;
+    std::memcpy(&x, in + f * channels, sizeof(x));
+    const Lanes y = (s.b0 * x + s.b1 * x1 + s.b2 * x2 - s.a2 * y2) - s.a1 * y1;
+    const Lanes k = (h.b0 * y + h.b1 * y1 + h.b2 * y2 - h.a2 * k2) - h.a1 * k1;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    k2 = k1;
+    k1 = k;
+    const Lanes e = w * k * k;
+    power[f] += (0.0 + e[0]) + e[1];
+  }
+  const auto store = [](FilterState& z, std::size_t lane, const Lanes& vx1, const Lanes& vx2,
+                        const Lanes& vy1, const Lanes& vy2, const Lanes& vk1, const Lanes& vk2) {
+    z = {vx1[lane], vx2[lane], vy1[lane], vy2[lane], vk1[lane], vk2[lane]};
+    for (double* v : {&z.x1, &z.x2, &z.y1, &z.y2, &z.k1, &z.k2}) {
+      if (std::abs(*v) < kDenormalFloor) *v = 0.0;
+    }
+  };
+  store(za, 0, x1, x2, y1, y2, k1, k2);
+  store(zb, 1, x1, x2, y1, y2, k1, k2);
+}
+#else
+void MetricsAccumulator::k_weight_pair(std::size_t first_channel, std::size_t frames) {
+  k_weight<2>(first_channel, frames);
+}
+#endif
+
 void MetricsAccumulator::measure_true_peak(std::size_t channel, std::size_t frames) {
   float* ext = unclamped_[channel].data();
   float peak = static_cast<float>(true_peak_);
@@ -331,15 +405,22 @@ void MetricsAccumulator::measure_true_peak(std::size_t channel, std::size_t fram
 }
 
 void MetricsAccumulator::take_powers(std::size_t frames) {
-  for (std::size_t f = 0; f < frames; ++f) {
-    const double p = powers_[f];
-    block_ring_.push(p);
-    short_term_ring_.push(p);
-    if (--frames_to_next_block_ == 0) {
+  // In runs up to the next block or short-term window, so each ring takes a stretch at a time.
+  const double* powers = powers_.data();
+  std::size_t f = 0;
+  while (f < frames) {
+    const auto run = static_cast<std::size_t>(
+        std::min<std::uint64_t>({frames - f, frames_to_next_block_, frames_to_next_short_term_}));
+    block_ring_.push_run(powers + f, run);
+    short_term_ring_.push_run(powers + f, run);
+    f += run;
+    frames_to_next_block_ -= run;
+    frames_to_next_short_term_ -= run;
+    if (frames_to_next_block_ == 0) {
       block_powers_.push_back(block_ring_.mean());
       frames_to_next_block_ = block_step_;
     }
-    if (--frames_to_next_short_term_ == 0) {
+    if (frames_to_next_short_term_ == 0) {
       short_term_powers_.push_back(short_term_ring_.mean());
       frames_to_next_short_term_ = short_term_step_;
     }

@@ -48,6 +48,8 @@ class PowerRing {
  public:
   explicit PowerRing(std::uint64_t capacity) : capacity_(capacity) {}
   void push(double value);
+  // The same as pushing each of `count` values in turn.
+  void push_run(const double* values, std::size_t count);
   bool full() const { return size_ == capacity_; }
   double mean() const;
   std::uint64_t capacity() const { return capacity_; }
@@ -86,8 +88,11 @@ class MetricsAccumulator {
   std::optional<double> short_term_loudness() const;
   std::size_t ring_storage() const { return block_ring_.storage() + short_term_ring_.storage(); }
 
- private:
+  // Frames are measured in blocks of this many; a hand-over of more is cut at multiples of it from its
+  // start.
   static constexpr std::size_t kBlockFrames = 512;
+
+ private:
   static constexpr std::size_t kTruePeakTaps = 16;
   static constexpr std::size_t kTruePeakHistory = kTruePeakTaps - 1;
 
@@ -113,6 +118,8 @@ class MetricsAccumulator {
   };
   template <std::size_t N>
   void k_weight(std::size_t first_channel, std::size_t frames);
+  // Two neighbouring channels at once, one in each lane of a vector: the same operations in the same order.
+  void k_weight_pair(std::size_t first_channel, std::size_t frames);
   std::vector<FilterState> filter_states_;
   std::vector<double> weights_;
 

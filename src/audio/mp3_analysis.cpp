@@ -81,11 +81,12 @@ std::expected<void, AnalysisError> stream_mp3_frames(const std::string& path, co
 }
 
 AnalysisOutcome analyze_mp3_stream(const std::string& path, const CancelFlag& cancel,
-                                   const ProgressTarget& progress) {
+                                   const ProgressTarget& progress, unsigned worker_threads) {
   ProgressThinner thinner(progress);
   const ProgressTarget thinned = thinner.target();
   return analyze_streamed_frames(
-      [&](AnalysisFrameConsumer& consumer) { return stream_mp3_frames(path, cancel, thinned, consumer); });
+      [&](AnalysisFrameConsumer& consumer) { return stream_mp3_frames(path, cancel, thinned, consumer); },
+      worker_threads);
 }
 
 }  // namespace sonvira::audio

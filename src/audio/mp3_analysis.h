@@ -49,6 +49,7 @@ std::expected<void, AnalysisError> stream_mp3_frames(const std::string& path, co
                                                      AnalysisFrameConsumer& consumer);
 
 AnalysisOutcome analyze_mp3_stream(const std::string& path, const CancelFlag& cancel,
-                                   const ProgressTarget& progress);
+                                   const ProgressTarget& progress,
+                                   unsigned worker_threads = analysis_worker_threads());
 
 }  // namespace sonvira::audio

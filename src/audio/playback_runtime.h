@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <span>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/analysis_pipeline.h"
 #include "audio/decoded_audio.h"
 #include "audio/playback_lock.h"
 #include "audio/playback_state.h"
@@ -46,6 +48,13 @@ struct MeasuredSlotAudio {
 // on the loading worker before the runtime lock is taken. Audio with a zero rate, no channels or a sample
 // count that is not a whole number of frames is not measured: no loudness, a peak of 0 and levels of -120.
 MeasuredSlotAudio measure_slot_audio(DecodedAudio decoded);
+
+// Decodes a file for a slot and measures it while it decodes: the meter takes the samples as they are
+// stored, on a thread of its own (`worker_threads` 0 measures on the decoding thread), so the load costs
+// about the decode alone and the samples are never read a second time. The measurement is the one that
+// `measure_slot_audio` gives for the same decoded audio.
+std::expected<MeasuredSlotAudio, AudioDecodeError> decode_and_measure_slot_audio(
+    std::string path, unsigned worker_threads = analysis_worker_threads());
 
 struct PlaybackSlot {
   std::optional<SlotAudio> audio;

@@ -25,6 +25,12 @@ std::expected<audio::DecodedAudio, audio::AudioDecodeError> decode_whole_file(st
   return audio::decode_audio_file(std::move(path));
 }
 
+// The same for a playback slot: decoded and measured at once.
+std::expected<audio::MeasuredSlotAudio, audio::AudioDecodeError> decode_slot_audio(std::string path) {
+  if (names_no_file(path)) return std::unexpected(audio::AudioDecodeError::missing(std::move(path)));
+  return audio::decode_and_measure_slot_audio(std::move(path));
+}
+
 audio::PlaybackSlotId active_slot_of(const audio::PlaybackState& state) {
   return state.activeSlot;
 }
@@ -69,11 +75,11 @@ JsonReply compare_audio_spectrum(audio::AnalysisJobRegistry& jobs, const AppHand
 
 JsonReply load_playback_source(audio::PlaybackEngine& engine, audio::PlaybackSlotId slot, std::string path) {
   const std::string requested = path;
-  auto decoded =
-      run_blocking_work(kPlaybackLoadTaskFailed, [&] { return decode_whole_file(std::move(path)); });
-  if (!decoded) return std::unexpected(std::move(decoded.error()));
-  audio::PlaybackResult state = *decoded ? engine.install_slot_audio(slot, std::move(**decoded))
-                                         : engine.fail_slot_load(slot, requested, decoded->error());
+  auto measured =
+      run_blocking_work(kPlaybackLoadTaskFailed, [&] { return decode_slot_audio(std::move(path)); });
+  if (!measured) return std::unexpected(std::move(measured.error()));
+  audio::PlaybackResult state = *measured ? engine.install_measured_slot_audio(slot, std::move(**measured))
+                                          : engine.fail_slot_load(slot, requested, measured->error());
   if (!state) return std::unexpected(std::move(state.error()));
   return codec::write_playback_state_response(*state);
 }

@@ -1,0 +1,312 @@
+#include "audio/analysis_pipeline.h"
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "audio/levels.h"
+#include "audio/musical_inspector.h"
+#include "audio/problem_map.h"
+
+namespace sonvira::audio {
+namespace {
+
+// Frames per ring block: a whole number of the meter's own blocks, so that splitting one hand-over across
+// ring blocks cuts it only where the meter would cut it anyway. Eight blocks of 4096 frames are about 0.7 s
+// of 44.1 kHz audio in flight: enough to even out the stages' different paces, and at most 2 MiB.
+constexpr std::size_t kRingBlockFrames = 8 * MetricsAccumulator::kBlockFrames;
+constexpr std::size_t kRingBlocks = 8;
+// The reader and the stages wait for this many blocks (free, or ready) before they are woken, so a
+// hand-over costs one wake-up per half ring, not one per block.
+constexpr std::size_t kHandOverBlocks = kRingBlocks / 2;
+constexpr unsigned kMaxWorkerThreads = 3;
+
+}  // namespace
+
+unsigned analysis_worker_threads_for(unsigned cores) {
+  if (cores <= 1) return 0;
+  return std::min(cores, kMaxWorkerThreads);
+}
+
+unsigned available_cores() {
+#if defined(__linux__)
+  // The cores this process may run on (a container's or `taskset`'s limit), not all of the machine's.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof(set), &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+  return std::thread::hardware_concurrency();
+}
+
+unsigned analysis_worker_threads() {
+  return analysis_worker_threads_for(available_cores());
+}
+
+// The ring of blocks and the stage threads. One producer (the reader's thread) fills blocks in order; each
+// stage takes every published block in order and gives it back; a block is filled again only when every
+// stage has given it back.
+class AnalysisPipeline::Threaded {
+ public:
+  Threaded(std::uint32_t sample_rate, std::uint16_t channels, unsigned workers, MeterScope scope)
+      : channels_(channels), ring_(kRingBlocks) {
+    if (scope == MeterScope::LevelsOnly) workers = 1;
+    for (Block& block : ring_) block.samples.resize(kRingBlockFrames * channels);
+    // What each thread measures: everything on one; the meter apart from the rest on two; each stage alone
+    // on three.
+    stages_.resize(workers);
+    if (workers == 1) {
+      stages_[0].meter.emplace(sample_rate, channels, scope);
+    } else {
+      stages_[0].meter.emplace(sample_rate, channels, MeterScope::LevelsOnly);
+      stages_[1].map.emplace(sample_rate, channels);
+      (workers == 2 ? stages_[1] : stages_[2]).musical.emplace(sample_rate, channels);
+    }
+    for (Stage& stage : stages_) {
+      if (stage.map || stage.musical) stage.clamped.resize(MetricsAccumulator::kBlockFrames * channels);
+    }
+    taken_.assign(workers, 0);
+    try {
+      for (std::size_t i = 0; i < workers; ++i) threads_.emplace_back([this, i] { run_stage(i); });
+    } catch (...) {
+      stop_and_join();
+      throw;
+    }
+  }
+
+  Threaded(const Threaded&) = delete;
+  Threaded& operator=(const Threaded&) = delete;
+
+  ~Threaded() { stop_and_join(); }
+
+  unsigned workers() const { return static_cast<unsigned>(stages_.size()); }
+
+  void feed(std::span<const double> interleaved) {
+    const std::size_t channels = channels_;
+    const std::size_t frames = interleaved.size() / channels;
+    std::size_t offset = 0;
+    while (offset < frames) {
+      const std::size_t remaining = frames - offset;
+      // A hand-over that does not fit in the open block starts a block of its own, so that its pieces begin
+      // at multiples of the ring block length within it.
+      if (open_ && open_->frames > 0 && open_->frames + remaining > kRingBlockFrames) publish();
+      if (!open_) open_block();
+      Block& block = *open_;
+      const std::size_t take = std::min(kRingBlockFrames - block.frames, remaining);
+      std::memcpy(block.samples.data() + block.frames * channels, interleaved.data() + offset * channels,
+                  take * channels * sizeof(double));
+      block.pieces.push_back(take);
+      block.frames += take;
+      offset += take;
+      frames_fed_ += take;
+      if (block.frames == kRingBlockFrames) publish();
+    }
+  }
+
+  codec::AudioAnalysisResult finish() {
+    if (open_ && open_->frames > 0) publish();
+    {
+      const std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    filled_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+    for (const Stage& stage : stages_) {
+      if (stage.error) std::rethrow_exception(stage.error);
+    }
+    codec::AudioAnalysisResult result = std::move(*stages_[0].meter).finish();
+    for (Stage& stage : stages_) {
+      if (stage.map) {
+        ProblemMapOutput map = std::move(*stage.map).finish(frames_fed_);
+        result.overview = std::move(map.overview);
+        result.issueMarkers = std::move(map.issue_markers);
+      }
+    }
+    for (Stage& stage : stages_) {
+      if (stage.musical) result.musicalAnalysis = finish_musical_inspector(std::move(*stage.musical));
+    }
+    return result;
+  }
+
+ private:
+  struct Block {
+    std::vector<double> samples;
+    // The frame counts of the hand-overs (or pieces of one) that the block holds, in order: each stage is
+    // given them one by one, as the one-thread meter would be.
+    std::vector<std::size_t> pieces;
+    std::size_t frames = 0;
+    std::uint64_t first_frame = 0;
+  };
+
+  struct Stage {
+    std::optional<MetricsAccumulator> meter;
+    std::optional<ProblemMapAccumulator> map;
+    std::optional<MusicalInspector> musical;
+    std::vector<double> clamped;
+    std::exception_ptr error;
+  };
+
+  std::uint64_t slowest_taken() const { return *std::min_element(taken_.begin(), taken_.end()); }
+
+  void open_block() {
+    std::unique_lock lock(mutex_);
+    // A full ring is waited on until half of it is free again, so the reader and the stages hand over in
+    // batches rather than waking each other for every block.
+    if (published_ - slowest_taken() == kRingBlocks) {
+      freed_.wait(lock, [&] { return published_ - slowest_taken() <= kHandOverBlocks; });
+    }
+    Block& block = ring_[published_ % kRingBlocks];
+    lock.unlock();
+    block.frames = 0;
+    block.pieces.clear();
+    block.first_frame = frames_fed_;
+    open_ = &block;
+  }
+
+  void publish() {
+    bool wake = false;
+    {
+      const std::lock_guard lock(mutex_);
+      ++published_;
+      // A waiting stage waits from an empty ring for this many blocks, and the count it has grows by one
+      // per block: it is woken when it reaches exactly that.
+      wake = std::any_of(taken_.begin(), taken_.end(),
+                         [&](std::uint64_t taken) { return published_ - taken == kHandOverBlocks; });
+    }
+    open_ = nullptr;
+    if (wake) filled_.notify_all();
+  }
+
+  void stop_and_join() {
+    {
+      const std::lock_guard lock(mutex_);
+      aborted_ = true;
+    }
+    filled_.notify_all();
+    for (std::thread& thread : threads_) {
+      if (thread.joinable()) thread.join();
+    }
+    threads_.clear();
+  }
+
+  void run_stage(std::size_t index) {
+    Stage& stage = stages_[index];
+    while (true) {
+      const Block* block = nullptr;
+      {
+        std::unique_lock lock(mutex_);
+        // A stage that has caught up waits for half a ring of blocks (or the end), for the same batching.
+        if (taken_[index] == published_) {
+          filled_.wait(lock,
+                       [&] { return aborted_ || closed_ || published_ - taken_[index] >= kHandOverBlocks; });
+        }
+        if (aborted_ || taken_[index] == published_) return;
+        block = &ring_[taken_[index] % kRingBlocks];
+      }
+      // A stage that failed keeps giving blocks back, so the reader is never left waiting.
+      if (!stage.error) {
+        try {
+          measure(stage, *block);
+        } catch (...) {
+          stage.error = std::current_exception();
+        }
+      }
+      bool wake = false;
+      {
+        const std::lock_guard lock(mutex_);
+        ++taken_[index];
+        // The reader waits on a full ring until this many blocks are free; the free count grows by at most
+        // one per block given back, so it passes exactly that.
+        wake = published_ - slowest_taken() == kHandOverBlocks;
+      }
+      if (wake) freed_.notify_one();
+    }
+  }
+
+  void measure(Stage& stage, const Block& block) const {
+    const std::size_t channels = channels_;
+    const double* samples = block.samples.data();
+    std::uint64_t frame_index = block.first_frame;
+    for (const std::size_t piece : block.pieces) {
+      if (stage.meter) stage.meter->accumulate_frames(std::span<const double>(samples, piece * channels));
+      if (stage.map || stage.musical) {
+        // The problem map and the inspector take the meter's clamped blocks.
+        for (std::size_t done = 0; done < piece; done += MetricsAccumulator::kBlockFrames) {
+          const std::size_t frames = std::min(MetricsAccumulator::kBlockFrames, piece - done);
+          const std::size_t count = frames * channels;
+          const double* in = samples + done * channels;
+          double* out = stage.clamped.data();
+          for (std::size_t i = 0; i < count; ++i) {
+            const double x = in[i];
+            out[i] = x == x ? clamp_unit(x) : 0.0;
+          }
+          if (stage.map) stage.map->accumulate_clamped_frames(out, frames, frame_index + done);
+          if (stage.musical) stage.musical->accumulate_frames(std::span<const double>(out, count));
+        }
+      }
+      samples += piece * channels;
+      frame_index += piece;
+    }
+  }
+
+  const std::size_t channels_;
+  std::vector<Block> ring_;
+  std::vector<Stage> stages_;
+  std::vector<std::thread> threads_;
+
+  std::mutex mutex_;
+  std::condition_variable filled_;  // a block was published, or the ring was closed or stopped
+  std::condition_variable freed_;   // a stage gave a block back
+  std::uint64_t published_ = 0;
+  std::vector<std::uint64_t> taken_;
+  bool closed_ = false;
+  bool aborted_ = false;
+
+  // Reader side only.
+  Block* open_ = nullptr;
+  std::uint64_t frames_fed_ = 0;
+};
+
+AnalysisPipeline::AnalysisPipeline(std::uint32_t sample_rate, std::uint16_t channels, unsigned worker_threads,
+                                   MeterScope scope) {
+  const unsigned workers = std::min(worker_threads, kMaxWorkerThreads);
+  if (workers > 0 && sample_rate > 0 && channels >= 1 && channels <= 8) {
+    try {
+      threaded_ = std::make_unique<Threaded>(sample_rate, channels, workers, scope);
+      return;
+    } catch (const std::system_error&) {
+      // No threads to be had: measure on this thread.
+    }
+  }
+  inline_meter_.emplace(sample_rate, channels, scope);
+}
+
+AnalysisPipeline::~AnalysisPipeline() = default;
+
+void AnalysisPipeline::accumulate_frames(std::span<const double> interleaved) {
+  if (threaded_) {
+    threaded_->feed(interleaved);
+  } else {
+    inline_meter_->accumulate_frames(interleaved);
+  }
+}
+
+codec::AudioAnalysisResult AnalysisPipeline::finish() && {
+  if (threaded_) return threaded_->finish();
+  return std::move(*inline_meter_).finish();
+}
+
+unsigned AnalysisPipeline::worker_threads() const {
+  return threaded_ ? threaded_->workers() : 0;
+}
+
+}  // namespace sonvira::audio
