@@ -56,6 +56,11 @@ function panel(history: AnalysisHistoryEntry[]) {
       onOpen={() => undefined}
       onRepeat={() => undefined}
       onDelete={() => undefined}
+      exportingEntryId={null}
+      isImportingReport={false}
+      onImportJson={() => undefined}
+      onExportHtml={() => undefined}
+      onExportJson={() => undefined}
     />
   );
 }

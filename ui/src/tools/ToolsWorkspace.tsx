@@ -1,4 +1,5 @@
 import { useState } from "react";
+import { Clock, FilePenLine, Gauge, ListChecks, Music, type LucideIcon } from "lucide-react";
 import { translate, type TextKey } from "../i18n/translate";
 import { UiTabs } from "../shell/kit";
 import type { ToolsWorkspaceProps } from "../shell/screenProps";
@@ -10,18 +11,26 @@ import { StemSetChecker } from "./StemSetChecker";
 
 export type ToolId = "bpm" | "delay" | "note" | "export-name" | "stems";
 
-const TOOLS: readonly { id: ToolId; label: TextKey }[] = [
-  { id: "bpm", label: "tools.bpm" },
-  { id: "delay", label: "tools.delay" },
-  { id: "note", label: "tools.note" },
-  { id: "export-name", label: "tools.exportName" },
-  { id: "stems", label: "tools.stems" },
+const TOOLS: readonly { id: ToolId; label: TextKey; icon: LucideIcon }[] = [
+  { id: "bpm", label: "tools.bpm", icon: Gauge },
+  { id: "delay", label: "tools.delay", icon: Clock },
+  { id: "note", label: "tools.note", icon: Music },
+  { id: "export-name", label: "tools.exportName", icon: FilePenLine },
+  { id: "stems", label: "tools.stems", icon: ListChecks },
 ];
 
 /** The Tools section: five studio tools behind tabs; only the active one exists. */
 export function ToolsWorkspace({ language, isKeyboardEnabled, onStatusChange }: ToolsWorkspaceProps) {
   const [active, setActive] = useState<ToolId>("bpm");
-  const items = TOOLS.map((tool) => ({ id: tool.id, label: translate(language, tool.label) }));
+  const items = TOOLS.map(({ id, label, icon: Icon }) => ({
+    id,
+    label: (
+      <>
+        <Icon size={15} aria-hidden="true" focusable={false} />
+        {translate(language, label)}
+      </>
+    ),
+  }));
   return (
     <section className="tools-workspace" aria-label={translate(language, "tools.aria")}>
       <div className="tools-tabs-tour-target" data-tour="tools-tabs">
