@@ -55,7 +55,9 @@ TEST(PayloadReader, AcceptsAndRefusesAsTheValueReaderDoes) {
       EXPECT_EQ(bytes.bytes[i], element.as_unsigned()) << text;
     }
     EXPECT_EQ(bytes.has_refused, i < list->as_list().size()) << text;
-    if (bytes.has_refused) EXPECT_EQ(bytes.refused, list->as_list()[i]) << text;
+    if (bytes.has_refused) {
+      EXPECT_EQ(bytes.refused, list->as_list()[i]) << text;
+    }
   }
 }
 
