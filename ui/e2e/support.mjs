@@ -137,7 +137,7 @@ export async function skipWelcome(page) {
 export const RUSSIAN_VIEW_LATIN = new Set(
   [
     "Sonvira", "LUFS", "dBTP", "dBFS", "LU", "dB", "Hz", "kHz", "ms", "s", "BPM", "RMS", "True", "Peak", "LRA",
-    "WAV", "AIFF", "FLAC", "MP3", "PCM", "DAW", "DJ", "CD", "Streaming", "TikTok", "Spotify", "Apple", "Music",
+    "WAV", "AIFF", "FLAC", "MP3", "PCM", "JSON", "HTML", "PDF", "DAW", "DJ", "CD", "Streaming", "TikTok", "Spotify", "Apple", "Music",
     "Digital", "Masters", "YouTube", "SoundCloud", "integer", "bit", "KB", "MB", "kbps", "wav", "music", "A", "B", "C", "D", "E", "F", "G",
   ].map((word) => word.toLowerCase()),
 );
