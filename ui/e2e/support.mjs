@@ -123,10 +123,14 @@ export async function openPage(context, url, { viewport = { width: 1120, height:
 
 /** Closes the welcome when it is offered (a data folder whose settings never reached the store). */
 export async function skipWelcome(page) {
-  // The welcome opens once the settings have loaded; give the page that moment first.
-  await page.waitForTimeout(400);
+  // The welcome opens once the settings have loaded, which takes longer on a busy machine: wait for it a
+  // while, and go on without it when the settings say it was seen.
   const skip = page.getByRole("button", { name: /^(Пока пропустить|Skip for now)$/ });
-  if (await skip.isVisible().catch(() => false)) {
+  const shown = await skip.waitFor({ state: "visible", timeout: 3000 }).then(
+    () => true,
+    () => false,
+  );
+  if (shown) {
     await skip.click();
     await skip.waitFor({ state: "detached" });
   }
