@@ -72,7 +72,8 @@ TEST(CreativeDirectionIds, BackendDirectionsAreTheCatalogs) {
 }
 
 TEST(CreativeDirectionIds, BackendAcceptsTheCatalogVersionOnly) {
-  const codec::JsonValue* version = shared_ids().find("catalogVersion");
+  const codec::JsonValue ids = shared_ids();
+  const codec::JsonValue* version = ids.find("catalogVersion");
   ASSERT_TRUE(version != nullptr && version->is_unsigned());
   CreativeBriefDraft brief = brief_with("hip-hop", "pop", "techno");
   brief.catalogVersion = static_cast<std::uint32_t>(version->as_unsigned());
