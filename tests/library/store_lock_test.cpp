@@ -70,7 +70,11 @@ TEST(StoreLock, TwoProcessesInterleavingAdditionsLoseNothingAndKeepTheLimits) {
       ::close(go[1]);
       char byte = 0;
       (void)!::read(go[0], &byte, 1);
-      const StorageContext context = fixed_folder_context(store::system_store_io(), folder);
+      // The other process holds the lock for whole commands; under a sanitizer on a busy machine one wait can
+      // outlast the product's few seconds, and this test is about lost changes, not about that bound.
+      store::StoreIo io = store::system_store_io();
+      io.lock_wait = std::chrono::minutes(2);
+      const StorageContext context = fixed_folder_context(io, folder);
       std::string acknowledged;
       int failures = 0;
       for (int i = 0; i < kChanges; ++i) {
