@@ -15,21 +15,11 @@ const host = vi.hoisted(() => ({
 
 vi.mock("../api/host", async (importOriginal) => {
   const actual = await importOriginal<typeof import("../api/host")>();
+  const { scripted_invoke } = await import("../test/scriptedCommands");
   return {
     ...actual,
     is_desktop_shell: () => host.desktop,
-    invoke_command: (name: string, args: Record<string, unknown> = {}) => {
-      host.calls.push({ name, args });
-      const handler = host.handlers.get(name);
-      if (!handler) {
-        return Promise.reject(`Command ${name} not found`);
-      }
-      try {
-        return Promise.resolve(handler(args));
-      } catch (error) {
-        return Promise.reject(error);
-      }
-    },
+    invoke_command: scripted_invoke(host),
     listen_close_requested: (handler: typeof host.closeHandler) => {
       host.closeHandler = handler;
       return Promise.resolve(() => {
