@@ -260,9 +260,20 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
     await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: long });
     await page.getByRole("button", { name: "Change Folder" }).click();
     await page.getByText("Ready to check 4 files").first().waitFor();
+    // A fast machine analyses a long stem in a fraction of a second, quicker than a round trip from the
+    // test, so the page itself presses Cancel the moment a long stem starts.
+    await page.evaluate(() => {
+      const observer = new MutationObserver(() => {
+        const running = [...document.querySelectorAll('tr[data-status="analyzing"]')].some((row) => row.textContent.includes("long.wav"));
+        const button = [...document.querySelectorAll("button")].find((candidate) => candidate.textContent === "Cancel Check");
+        if (running && button) {
+          observer.disconnect();
+          button.click();
+        }
+      });
+      observer.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ["data-status"] });
+    });
     await page.getByRole("button", { name: "Check Stem Set" }).click();
-    await page.locator('tr[data-status="analyzing"]', { hasText: "long.wav" }).waitFor({ timeout: 60_000 });
-    await page.getByRole("button", { name: "Cancel Check" }).click();
     await message.filter({ hasText: /^(Stem set check cancelled|Stem set check complete|Stem set check failed)$/ }).waitFor({ timeout: 120_000 });
     assert.equal(await message.textContent(), "Stem set check cancelled");
     // What was analysed before the cancel stays checked; the running file and the rest are cancelled.
