@@ -77,6 +77,7 @@ const saves = () => host.calls.filter((call) => call.name === "save_settings").m
 
 beforeEach(() => {
   vi.useFakeTimers();
+  document.documentElement.lang = "";
   host.desktop = true;
   host.handlers.clear();
   host.calls = [];
@@ -89,12 +90,14 @@ afterEach(() => {
 });
 
 describe("start-up", () => {
-  it("shows Start in Russian until the settings arrive, then in their language", async () => {
+  it("shows Start in Russian until the settings arrive, then in their language, the page language with it", async () => {
     backend(storedSettings());
     render(<AppShell />);
     expect(title()).toBe("Начать");
+    expect(document.documentElement.lang).toBe("ru");
     await settle();
     expect(title()).toBe("Start");
+    expect(document.documentElement.lang).toBe("en");
     expect(screen.getByRole("main").getAttribute("data-section")).toBe("home");
     expect(screen.queryByRole("dialog")).toBeNull();
   });
@@ -307,12 +310,14 @@ describe("settings screen", () => {
     await settle();
   }
 
-  it("switches the language at once, before the save answers", async () => {
+  it("switches the language and the page language at once, before the save answers", async () => {
     await openSettings();
     let release!: (value: unknown) => void;
     host.handlers.set("save_settings", (args) => new Promise((resolve) => (release = () => resolve(args.settings))));
+    expect(document.documentElement.lang).toBe("en");
     fireEvent.click(screen.getByRole("button", { name: "Russian" }));
     expect(title()).toBe("Настройки");
+    expect(document.documentElement.lang).toBe("ru");
     expect(screen.getByRole("button", { name: "Русский" }).getAttribute("aria-pressed")).toBe("true");
     expect(document.querySelector(".settings-panel")?.getAttribute("aria-busy")).toBe("true");
     release(undefined);

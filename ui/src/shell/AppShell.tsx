@@ -106,6 +106,11 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
   }
   const scheduler = schedulerRef.current;
 
+  // The page's language follows the interface's, so a screen reader reads each with its own voice.
+  useEffect(() => {
+    document.documentElement.lang = language;
+  }, [language]);
+
   useEffect(() => {
     scheduler.resume();
     return () => scheduler.dispose();
