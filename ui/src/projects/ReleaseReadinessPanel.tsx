@@ -1,4 +1,4 @@
-import { useEffect, useState, type FormEvent, type ReactNode } from "react";
+import { useEffect, useRef, useState, type FormEvent, type ReactNode } from "react";
 import {
   add_project_custom_item,
   delete_project_custom_item,
@@ -8,6 +8,7 @@ import {
   update_project_manual_item,
 } from "../api/projects";
 import { map_error_message } from "../api/host";
+import { useCssVariable } from "../shell/kit";
 import { text_of } from "../check/text";
 import { fixed_decimal } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
@@ -73,6 +74,9 @@ export function ReleaseReadinessPanel({
     void run(() => reset_project_release_readiness(project.id), "release.resetDone");
   };
 
+  const barRef = useRef<HTMLSpanElement>(null);
+  useCssVariable(barRef, "--release-progress", `${summary.overallPercent}%`);
+
   return (
     <details className="ui-disclosure release-readiness">
       <summary className="ui-disclosure__summary release-readiness-summary">
@@ -83,7 +87,7 @@ export function ReleaseReadinessPanel({
           </span>
         </span>
         <span className="release-readiness-summary-bar" aria-hidden="true">
-          <span style={{ width: `${summary.overallPercent}%` }} />
+          <span ref={barRef} />
         </span>
       </summary>
       <div className="release-readiness-content">

@@ -401,6 +401,11 @@ describe("tours", () => {
     expect(document.querySelector(".onboarding-tour-scrim")).not.toBeNull();
     expect(document.querySelector(".onboarding-target-ring")).toBeNull();
     expect(document.activeElement?.textContent).toBe("Next");
+    // later page changes leave the focus where the user put it
+    screen.getByRole("button", { name: "Close introduction" }).focus();
+    document.body.appendChild(document.createElement("div"));
+    await settle(100);
+    expect(document.activeElement?.getAttribute("aria-label")).toBe("Close introduction");
     fireEvent.click(screen.getByRole("button", { name: "Next" }));
     await settle(20);
     // a step that waits for a file has no Next button and says what it waits for

@@ -148,6 +148,7 @@ function useTourAnchor(anchor: string, manual: boolean, reduceMotion: boolean, s
     let ownDescription: string | null = null;
     let frame = 0;
     let focusFrame = 0;
+    let focusedWithoutAnchor = false;
     const resizeObserver = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => schedule());
 
     const release = () => {
@@ -198,7 +199,10 @@ function useTourAnchor(anchor: string, manual: boolean, reduceMotion: boolean, s
       }
       if (!element) {
         setRect(null);
-        if (manual) {
+        // Without an anchor the coachmark takes the focus once per step; later page changes
+        // must not pull it back from whatever the user is working on.
+        if (manual && !focusedWithoutAnchor) {
+          focusedWithoutAnchor = true;
           cancelAnimationFrame(focusFrame);
           focusFrame = requestAnimationFrame(() => document.querySelector<HTMLElement>("[data-onboarding-primary]")?.focus());
         }

@@ -1,0 +1,124 @@
+import { readdirSync, readFileSync, statSync } from "node:fs";
+import { join } from "node:path";
+import { describe, expect, it } from "vitest";
+
+// Reads the one style sheet as text: these are facts of the sheet that no component test sees
+// (an animation naming keyframes that do not exist simply does nothing in the browser).
+const sheet = readFileSync(join(__dirname, "styles.css"), "utf8").replace(/\/\*[\s\S]*?\*\//g, "");
+
+const KEYFRAMES = [
+  "sonvira-mark-arrival",
+  "sonvira-beat-arrival",
+  "sonvira-resonance-arrival",
+  "sonvira-syllable-arrival",
+  "sonvira-spin",
+  "workspace-section-enter",
+  "tool-result-enter",
+  "analysis-result-reveal",
+  "problem-waveform-rise",
+  "problem-marker-pop",
+  "problem-detail-reveal",
+  "musical-result-reveal",
+  "musical-motion-rise",
+  "assessment-score-draw",
+  "metric-marker-reveal",
+  "spectrum-spin",
+  "spectrum-result-enter",
+  "spectrum-line-reveal",
+  "spectrum-band-grow",
+  "production-content-enter",
+  "production-progress-pulse",
+  "creative-content-enter",
+  "stem-row-finish",
+  "onboarding-enter",
+  "onboarding-step-enter",
+  "onboarding-ring-pulse",
+  "ear-listening-pulse",
+  "ear-orbit-turn",
+  "ear-feedback-enter",
+  "ui-toast-enter",
+];
+
+/** The rules outside @keyframes blocks, as selector and body. */
+function rules(): { selector: string; body: string }[] {
+  const found: { selector: string; body: string }[] = [];
+  const withoutKeyframes = sheet.replace(/@keyframes[^{]*\{(?:[^{}]*\{[^{}]*\})*[^{}]*\}/g, "");
+  for (const match of withoutKeyframes.matchAll(/([^{}]+)\{([^{}]*)\}/g)) {
+    found.push({ selector: match[1].replace(/^[\s\S]*@media[^{]*$/, "").trim(), body: match[2] });
+  }
+  return found;
+}
+
+function declared(property: RegExp): string[] {
+  return rules().flatMap(({ body }) => [...body.matchAll(property)].map((match) => match[1].trim()));
+}
+
+describe("style sheet", () => {
+  it("declares exactly the interface's keyframes, each once", () => {
+    const names = [...sheet.matchAll(/@keyframes\s+([\w-]+)/g)].map((match) => match[1]);
+    expect([...names].sort()).toEqual([...KEYFRAMES].sort());
+    expect(new Set(names).size).toBe(names.length);
+  });
+
+  it("plays every keyframes block from some rule, and names no keyframes it lacks", () => {
+    const played = new Set<string>();
+    for (const value of [...declared(/(?:^|;)\s*animation\s*:([^;]+)/g), ...declared(/animation-name\s*:([^;]+)/g)]) {
+      for (const token of value.split(/[\s,]+/)) {
+        if (/^[a-z]+(-[a-z0-9]+)+$/.test(token) && !token.startsWith("ease-") && !token.startsWith("step")) {
+          played.add(token);
+        }
+      }
+    }
+    const named = [...played].filter((token) => !["ease-in-out", "ease-out", "ease-in"].includes(token));
+    expect(named.filter((name) => !KEYFRAMES.includes(name))).toEqual([]);
+    expect(KEYFRAMES.filter((name) => !played.has(name))).toEqual([]);
+  });
+
+  it("stacks the menu, the toast, the palette and the onboarding layers in their order", () => {
+    const levels = rules()
+      .filter(({ body }) => /z-index\s*:/.test(body))
+      .map(({ selector, body }) => [selector, Number(/z-index\s*:\s*(-?\d+)/.exec(body)![1])] as const);
+    const level = (selector: string) => levels.filter(([owner]) => owner.split(/\s*,\s*/).includes(selector)).map(([, value]) => value);
+    expect(level(".project-actions-menu-list")).toEqual([5]);
+    expect(level(".ui-toast")).toEqual([25]);
+    expect(level(".command-overlay")).toEqual([30]);
+    expect(level(".onboarding-welcome-overlay")).toEqual([40]);
+    expect(level(".onboarding-tour-layer")).toEqual([40]);
+    expect(level(".onboarding-target-ring")).toEqual([41]);
+    expect(level(".onboarding-coachmark")).toEqual([42]);
+    expect(new Set(levels.map(([, value]) => value))).toEqual(new Set([5, 25, 30, 40, 41, 42]));
+  });
+
+  it("cuts every transition and animation to 0.01 ms under both forms of reduced motion", () => {
+    const reduced = rules().filter(({ selector }) =>
+      selector.split(/\s*,\s*/).some((one) => one === '.app-shell[data-reduce-motion="true"] *' || one === ".app-shell *"),
+    );
+    expect(reduced).toHaveLength(2);
+    for (const { body } of reduced) {
+      expect(body).toMatch(/transition-duration:\s*0\.01ms !important/);
+      expect(body).toMatch(/animation-duration:\s*0\.01ms !important/);
+      expect(body).toMatch(/animation-iteration-count:\s*1 !important/);
+      expect(body).not.toMatch(/animation-delay/);
+    }
+    expect(sheet).toMatch(/@media \(prefers-reduced-motion: reduce\)\s*\{\s*\.app-shell \*,/);
+  });
+});
+
+describe("components", () => {
+  // The production policy allows no style attributes; values reach the sheet as custom properties.
+  it("write no inline style", () => {
+    const offenders: string[] = [];
+    const visit = (folder: string) => {
+      for (const name of readdirSync(folder)) {
+        const path = join(folder, name);
+        if (statSync(path).isDirectory()) {
+          visit(path);
+        } else if (/\.tsx$/.test(name) && !/\.test\.tsx$/.test(name) && /\bstyle=\{/.test(readFileSync(path, "utf8"))) {
+          offenders.push(path.slice(__dirname.length + 1));
+        }
+      }
+    };
+    visit(__dirname);
+    expect(offenders).toEqual([]);
+  });
+});
