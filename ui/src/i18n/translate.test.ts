@@ -92,15 +92,54 @@ describe("main dictionary", () => {
     }
   });
 
-  it("has the full families the shell relies on", () => {
-    const count = (prefix: string) => Object.keys(en).filter((key) => key.startsWith(`${prefix}.`)).length;
-    expect(count("app")).toBe(13);
-    expect(count("error")).toBe(24);
-    expect(count("section")).toBe(7);
-    expect(count("command")).toBe(12);
-    expect(count("commandPalette")).toBe(5);
-    expect(count("settings")).toBe(15);
-    expect(count("onboarding")).toBe(56);
+  // The families in dictionary order with their sizes; `error` carries four rows beyond the
+  // backend's audio and file texts for the project limits and a missing checklist item.
+  const FAMILIES: [string, number][] = [
+    ["app", 13],
+    ["error", 24],
+    ["section", 7],
+    ["command", 12],
+    ["commandPalette", 5],
+    ["reference", 110],
+    ["references", 27],
+    ["spectrum", 32],
+    ["projects", 93],
+    ["release", 63],
+    ["report", 27],
+    ["settings", 15],
+    ["onboarding", 56],
+    ["audioIntake", 13],
+    ["recent", 4],
+    ["batch", 39],
+    ["audioMetadata", 10],
+    ["analyzer", 122],
+    ["exportChecker", 35],
+    ["problemMap", 39],
+    ["musical", 44],
+    ["tools", 8],
+    ["bpm", 13],
+    ["delay", 16],
+    ["reverb", 8],
+    ["note", 19],
+    ["exportName", 28],
+    ["stem", 77],
+  ];
+
+  it("holds every family whole, in both languages", () => {
+    const sizes = dictionaryFamilies.map((family) => [Object.keys(family.en)[0].split(".")[0], Object.keys(family.en).length]);
+    expect(new Map(sizes)).toEqual(new Map(FAMILIES));
+    expect(Object.keys(en)).toHaveLength(FAMILIES.reduce((sum, [, size]) => sum + size, 0));
+    expect(Object.keys(ru)).toHaveLength(Object.keys(en).length);
+  });
+
+  // Names, units and abbreviations read the same in both languages; every other text is translated.
+  const SAME_IN_BOTH = new Set(["⌘ K", "RMS", "True Peak", "BPM", "English", "WAV / AIFF / FLAC / MP3"]);
+
+  it("writes every Russian text in Russian, except names, units and placeholder-only texts", () => {
+    const untranslated = Object.keys(en).filter(
+      (key) => ru[key] === en[key] && !SAME_IN_BOTH.has(en[key]) && /\p{L}{2}/u.test(en[key].replace(/\{[A-Za-z0-9]+\}/g, "")),
+    );
+    expect(untranslated).toEqual([]);
   });
 });
 
