@@ -1,0 +1,361 @@
+// The guided tours on the real screens, the page language and the breakpoints, in Chromium through the
+// web shell against the real backend. Each journey starts on its own data folder, so the welcome and the
+// stored settings are the journey's own.
+import assert from "node:assert/strict";
+import { mkdirSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { after, before, describe, it } from "node:test";
+import { chromium } from "playwright-core";
+import { pulse, writeWav } from "./audio_fixtures.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, openPage, runInvoke, skipWelcome, startWebShell, tempDir } from "./support.mjs";
+
+const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
+
+// Names the Russian screens keep beyond the shared list: the Ear Lab, the EQ skill, key caps and the
+// language option that names itself.
+const NAMES = new Set(["Ear", "Lab", "EAR", "LAB", "EQ", "Space", "Enter", "Esc", "English"]);
+
+const OVERVIEW = [
+  ["home", "start-actions"],
+  ["analyzer", "nav-analyzer"],
+  ["analyzer", "check-file"],
+  ["reference", "nav-reference"],
+  ["reference", "compare-files"],
+  ["projects", "nav-projects"],
+  ["projects", "projects-start"],
+  ["projects", "projects-start"],
+  ["training", "nav-training"],
+  ["training", "training-demo"],
+  ["bpm", "nav-tools"],
+  ["bpm", "tools-tabs"],
+  ["settings", "nav-settings"],
+  ["settings", "settings-preferences"],
+];
+
+describe("guided tours, page language and breakpoints", { timeout: 600_000 }, () => {
+  let profile;
+  let files;
+  let context;
+  const running = [];
+  const problems = [];
+
+  before(async () => {
+    profile = tempDir("sonvira-e2e-tours-profile-");
+    files = tempDir("sonvira-e2e-tours-files-");
+    mkdirSync(screenshotDir, { recursive: true });
+    context = await chromium.launchPersistentContext(profile.dir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
+  });
+
+  after(async () => {
+    await context?.close();
+    for (const { shell, data } of running) {
+      await shell.stop();
+      data.remove();
+    }
+    profile?.remove();
+    files?.remove();
+  });
+
+  /** A web shell on a new data folder whose stored settings carry `patch`; resolves to { shell, page }. */
+  async function launch(patch, viewport = { width: 1120, height: 720 }) {
+    const data = tempDir("sonvira-e2e-tours-data-");
+    const [loaded] = await runInvoke([{ cmd: "load_settings", args: {} }], data.dir);
+    await runInvoke([{ cmd: "save_settings", args: { settings: { ...loaded.ok, ...patch } } }], data.dir);
+    const shell = await startWebShell(data.dir);
+    running.push({ shell, data });
+    const page = await openPage(context, shell.url, { viewport, problems });
+    return { shell, page };
+  }
+
+  const coach = (page) => page.locator(".onboarding-coachmark");
+
+  /** Waits for step `number` of the open tour. */
+  async function atStep(page, number, total) {
+    await coach(page).locator(".onboarding-coachmark-heading > span", { hasText: `Step ${number} of ${total}` }).waitFor();
+  }
+
+  /** Waits until the step's anchor is marked and the coachmark points at it; the anchor exists once. */
+  async function onAnchor(page, section, anchor) {
+    await page.locator(`.app-shell[data-section="${section}"]`).waitFor();
+    await page.locator(`[data-tour="${anchor}"][data-tour-active="true"]`).waitFor();
+    await page.locator(".onboarding-coachmark:not([data-centered])").waitFor();
+    assert.equal(await page.locator(`[data-tour="${anchor}"]`).count(), 1, `one element carries ${anchor}`);
+    assert.equal(await page.locator("[data-tour-active]").count(), 1);
+  }
+
+  const next = (page) => coach(page).getByRole("button", { name: /^(Next|Finish)$/ }).click();
+
+  /** Waits until the ring sits 5 px outside the anchor on every side (it moves over 0.18 s). */
+  async function ringFollows(page, anchor) {
+    await page.waitForFunction((name) => {
+      const target = document.querySelector(`[data-tour="${name}"]`)?.getBoundingClientRect();
+      const ring = document.querySelector(".onboarding-target-ring")?.getBoundingClientRect();
+      if (!target || !ring) return false;
+      const near = (a, b) => Math.abs(a - b) < 1;
+      return near(ring.top, target.top - 5) && near(ring.left, target.left - 5) && near(ring.width, target.width + 10) && near(ring.height, target.height + 10);
+    }, anchor);
+  }
+
+  /** Plays the tour's listening round, answers it and finishes it with its button. */
+  async function finishDemo(page) {
+    await page.getByRole("button", { name: "Play A then B" }).click();
+    await page.getByRole("radio", { name: /Far right/ }).click();
+    await page.getByRole("button", { name: "Check answer" }).click();
+    await page.locator('.ear-feedback[data-correct="true"]').waitFor();
+    await page.getByRole("button", { name: "See result" }).click();
+  }
+
+  const storedSettings = async (page) => (await page.evaluate(() => window.__SONVIRA_HOST__.invoke("load_settings", {}))).ok;
+
+  it("first track: waits for the file and the check, skips to Compare, finishes the round, stores 5 and shows Start", async () => {
+    const wav = path.join(files.dir, "first track.wav");
+    writeWav(wav, { sampleRate: 48000, seconds: 4, channels: 2, bitDepth: 24, generator: pulse({ bpm: 120 }) });
+    const { shell, page } = await launch({ language: "en", onboardingVersion: 0 });
+    await page.getByRole("button", { name: "Check my first track" }).click();
+    await atStep(page, 1, 12);
+    await onAnchor(page, "home", "start-check");
+    await next(page);
+
+    await atStep(page, 2, 12);
+    await onAnchor(page, "analyzer", "check-file");
+    assert.equal(await coach(page).getByRole("button", { name: "Next" }).count(), 0);
+    assert.equal(await coach(page).locator(".onboarding-action-hint").textContent(), "Choose or drop a file to continue.");
+    await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: wav });
+    await page.locator(".drop-zone").click();
+
+    await atStep(page, 3, 12);
+    await onAnchor(page, "analyzer", "check-purpose");
+    await next(page);
+    await atStep(page, 4, 12);
+    await onAnchor(page, "analyzer", "check-analyze");
+    assert.equal(await coach(page).getByRole("button", { name: "Next" }).count(), 0);
+    await page.getByRole("button", { name: "Check Track" }).click();
+
+    await atStep(page, 5, 12);
+    await onAnchor(page, "analyzer", "check-result");
+    assert.equal(await coach(page).getByRole("button", { name: "Back" }).count(), 0);
+    await next(page);
+    await atStep(page, 6, 12);
+    await onAnchor(page, "analyzer", "check-next");
+    await next(page);
+    await atStep(page, 7, 12);
+    await onAnchor(page, "reference", "compare-files");
+    assert.equal(await coach(page).getByRole("button", { name: "Back" }).count(), 0);
+    for (const [number, section, anchor] of [[8, "projects", "projects-start"], [9, "projects", "projects-start"]]) {
+      await next(page);
+      await atStep(page, number, 12);
+      await onAnchor(page, section, anchor);
+    }
+    await next(page);
+    await atStep(page, 10, 12);
+    await onAnchor(page, "training", "training-demo");
+    await finishDemo(page);
+    await atStep(page, 11, 12);
+    await onAnchor(page, "bpm", "tools-tabs");
+    await next(page);
+    await atStep(page, 12, 12);
+    await onAnchor(page, "settings", "settings-preferences");
+    assert.equal(await coach(page).getByRole("button", { name: "Finish" }).count(), 1);
+    await next(page);
+    await coach(page).waitFor({ state: "detached" });
+    assert.equal(await page.locator("#workspace-title").textContent(), "Start");
+    assert.equal(await page.locator("[data-tour-active]").count(), 0);
+    assert.equal((await storedSettings(page)).onboardingVersion, 5);
+
+    // Repeated from Settings: Skip section on the file step goes on to Compare.
+    await page.locator(".section-button[data-section='settings']").click();
+    await page.getByRole("button", { name: "Repeat introduction" }).click();
+    await page.getByRole("button", { name: "Check my first track" }).click();
+    await atStep(page, 1, 12);
+    await next(page);
+    await atStep(page, 2, 12);
+    await coach(page).getByRole("button", { name: "Skip section" }).click();
+    await atStep(page, 7, 12);
+    await onAnchor(page, "reference", "compare-files");
+    await page.keyboard.press("Escape");
+    await coach(page).waitFor({ state: "detached" });
+    await page.close();
+    assert.deepEqual(problems, []);
+  });
+
+  it("overview: all fourteen steps point at their real anchors on the sections they show", async () => {
+    const { page } = await launch({ language: "en", onboardingVersion: 0 });
+    await page.getByRole("button", { name: "Tour the whole app" }).click();
+    for (const [index, [section, anchor]] of OVERVIEW.entries()) {
+      await atStep(page, index + 1, 14);
+      await onAnchor(page, section, anchor);
+      assert.equal(await coach(page).locator(".onboarding-route li[aria-current='step']").getAttribute("title"), await page.locator(`.section-button[data-section="${section}"] .section-button-label`).textContent());
+      if (anchor === "training-demo") {
+        assert.equal(await coach(page).getByRole("button", { name: "Next" }).count(), 0);
+        await finishDemo(page);
+      } else {
+        await next(page);
+      }
+    }
+    await coach(page).waitFor({ state: "detached" });
+    assert.equal(await page.locator("#workspace-title").textContent(), "Start");
+    await page.close();
+    assert.deepEqual(problems, []);
+  });
+
+  it("moving anchors: the round rendered after its module loads is found, and the ring follows resize and scroll", async () => {
+    const { page } = await launch({ language: "en", onboardingVersion: 0 }, { width: 900, height: 600 });
+    // The Ear Lab's module is held back until the step is shown without its anchor.
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    await page.route(/EarTrainingWorkspace[^/]*\.js$/, async (route) => {
+      await held;
+      await route.continue();
+    });
+    await page.getByRole("button", { name: "Check my first track" }).click();
+    await atStep(page, 1, 12);
+    await next(page);
+    await atStep(page, 2, 12);
+    await coach(page).getByRole("button", { name: "Skip section" }).click();
+    for (const number of [8, 9, 10]) {
+      await atStep(page, number - 1, 12);
+      await next(page);
+    }
+    await atStep(page, 10, 12);
+    await page.locator('.onboarding-coachmark[data-centered="true"]').waitFor();
+    assert.equal(await page.locator('[data-tour="training-demo"]').count(), 0);
+    release();
+    await onAnchor(page, "training", "training-demo");
+    await ringFollows(page, "training-demo");
+
+    await page.setViewportSize({ width: 1200, height: 700 });
+    await ringFollows(page, "training-demo");
+    const before = await page.locator('[data-tour="training-demo"]').evaluate((element) => element.getBoundingClientRect().top);
+    await page.setViewportSize({ width: 900, height: 600 });
+    await ringFollows(page, "training-demo");
+    const scrolled = await page.locator(".workspace-body").evaluate((body) => {
+      body.scrollTop += 160;
+      return body.scrollTop;
+    });
+    assert.ok(scrolled > 0, "the Ear Lab scrolls at 900x600");
+    await ringFollows(page, "training-demo");
+    const after = await page.locator('[data-tour="training-demo"]').evaluate((element) => element.getBoundingClientRect().top);
+    assert.notEqual(after, before);
+    await page.keyboard.press("Escape");
+    await page.close();
+    assert.deepEqual(problems, []);
+  });
+
+  it("language: Settings switches every screen's texts, locale numbers and the page language, and back", async () => {
+    const { page } = await launch({ onboardingVersion: 5 });
+    const lang = () => page.evaluate(() => document.documentElement.lang);
+    assert.equal(await lang(), "ru");
+    const sections = {
+      home: ".workspace-body",
+      analyzer: ".analyzer-panel",
+      reference: ".reference-player",
+      projects: ".track-projects",
+      training: ".ear-training-workspace",
+      bpm: ".tools-workspace",
+      settings: ".settings-panel",
+    };
+
+    /** The visible text of every section and the delay table, in the shown language. */
+    async function readScreens() {
+      const texts = {};
+      for (const [id, root] of Object.entries(sections)) {
+        await page.locator(`.section-button[data-section="${id}"]`).click();
+        await page.locator(`.app-shell[data-section="${id}"] ${root}`).waitFor();
+        texts[id] = await page.locator(".app-shell").innerText();
+      }
+      await page.locator(".section-button[data-section='bpm']").click();
+      await page.locator("#tool-tab-delay").click();
+      texts.delay = await page.locator(".delay-table").innerText();
+      return texts;
+    }
+
+    const russian = await readScreens();
+    assert.match(russian.delay, /333,3 ms/);
+    for (const [id, text] of Object.entries(russian)) {
+      const latin = [...new Set(text.match(/[A-Za-z][A-Za-z0-9]*/g) ?? [])].filter((word) => !RUSSIAN_VIEW_LATIN.has(word.toLowerCase()) && !NAMES.has(word));
+      assert.deepEqual(latin, [], `Latin words on the Russian ${id} screen`);
+    }
+
+    await page.locator(".section-button[data-section='settings']").click();
+    await page.getByRole("button", { name: "English", exact: true }).click();
+    await page.locator("#workspace-title", { hasText: "Settings" }).waitFor();
+    assert.equal(await lang(), "en");
+    const english = await readScreens();
+    assert.match(english.delay, /333\.3 ms/);
+    for (const [id, text] of Object.entries(english)) {
+      assert.doesNotMatch(text, /[А-Яа-яЁё]+/, `Cyrillic on the English ${id} screen`);
+      assert.notEqual(text, russian[id]);
+    }
+
+    await page.locator(".section-button[data-section='settings']").click();
+    await page.getByRole("button", { name: "Russian", exact: true }).click();
+    await page.locator("#workspace-title", { hasText: "Настройки" }).waitFor();
+    assert.equal(await lang(), "ru");
+    assert.equal((await storedSettings(page)).language, "ru");
+    await page.close();
+    assert.deepEqual(problems, []);
+  });
+
+  it("breakpoints: collapsed at 760 px, wide with the narrow rules at 761 and 980 px, accents coral only in the Ear Lab", async () => {
+    const wav = path.join(files.dir, "breakpoints.wav");
+    writeWav(wav, { sampleRate: 48000, seconds: 3, channels: 2, bitDepth: 16, generator: pulse({ bpm: 100 }) });
+    const { shell, page } = await launch({ language: "en", onboardingVersion: 5 });
+    await skipWelcome(page);
+    const columns = (selector) =>
+      page.locator(selector).first().evaluate((element) => getComputedStyle(element).gridTemplateColumns.split(" ").filter(Boolean).length);
+    const style = (selector, property) => page.locator(selector).first().evaluate((element, name) => getComputedStyle(element)[name], property);
+
+    const expected = [
+      // width, frame columns, sidebar columns, settings grid, check controls, metric map
+      [760, 1, 2, 1, 1, 2],
+      [761, 2, 1, 1, 2, 2],
+      [980, 2, 1, 1, 2, 2],
+      [981, 2, 1, 3, 3, 4],
+      [1180, 2, 1, 3, 3, 4],
+    ];
+    const at = async (width, section, root) => {
+      await page.setViewportSize({ width, height: 720 });
+      await page.locator(`.section-button[data-section="${section}"]`).click();
+      await page.locator(root).first().waitFor();
+      const pageWidth = await page.evaluate(() => document.documentElement.scrollWidth);
+      assert.ok(pageWidth <= width, `no sideways scrolling at ${width} on ${section} (${pageWidth})`);
+    };
+
+    for (const [width, frame, sidebar, settings] of expected) {
+      await at(width, "settings", ".settings-grid");
+      assert.equal(await columns(".app-shell"), frame, `frame at ${width}`);
+      assert.equal((await style(".sidebar", "display")) === "grid" ? await columns(".sidebar") : 1, sidebar, `sidebar at ${width}`);
+      assert.equal(await style(".workspace-header", "minHeight"), width <= 760 ? "58px" : "64px");
+      assert.equal(await columns(".settings-grid"), settings, `settings at ${width}`);
+    }
+
+    await page.locator(".section-button[data-section='analyzer']").click();
+    await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: wav });
+    await page.locator(".drop-zone").click();
+    await page.locator(".intake-details").waitFor();
+    for (const [width, , , , controls] of expected) {
+      await at(width, "analyzer", ".check-controls");
+      assert.equal(await columns(".check-controls"), controls, `check controls at ${width}`);
+    }
+    await page.getByRole("button", { name: "Check Track" }).click();
+    await page.locator(".check-metric-map-grid").waitFor();
+    for (const [width, , , , , metrics] of expected) {
+      await at(width, "analyzer", ".check-metric-map-grid");
+      assert.equal(await columns(".check-metric-map-grid"), metrics, `metric map at ${width}`);
+      await page.screenshot({ path: path.join(screenshotDir, `tours-breakpoint-${width}.png`), fullPage: true });
+    }
+
+    await at(1120, "settings", ".settings-grid");
+    const settingsAccent = await style(".segmented-control > button[data-active='true'], .ui-segmented-control__item[data-active='true']", "borderColor");
+    assert.equal(settingsAccent, "rgb(46, 169, 159)");
+    await page.locator(".section-button[data-section='training']").click();
+    const option = page.locator('.ear-course-option[data-selected="true"]').first();
+    await option.waitFor();
+    assert.equal(await option.evaluate((element) => getComputedStyle(element).borderColor), "rgb(189, 64, 80)");
+    assert.equal(await option.locator(".ear-course-icon").evaluate((element) => getComputedStyle(element).backgroundColor), "rgb(255, 92, 104)");
+    assert.equal((await page.locator(".ear-training-workspace").evaluate((element) => getComputedStyle(element).getPropertyValue("--color-accent"))).trim(), "#ff5c68");
+    await page.close();
+    assert.deepEqual(problems, []);
+  });
+});
