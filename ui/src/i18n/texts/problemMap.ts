@@ -55,7 +55,7 @@ export const problemMapTexts = defineFamily({
     "problemMap.title": "Карта проблем",
     "problemMap.hint": "Измеренные места, которые стоит быстро переслушать перед следующим экспортом.",
     "problemMap.summary": "Отметок на таймлайне: {count}",
-    "problemMap.markers": "отметки",
+    "problemMap.markers": "всего отметок",
     "problemMap.timelineAria": "Обзор уровня трека с отметками технических проблем",
     "problemMap.markersAria": "Отметки технических проблем",
     "problemMap.markerAria": "{title}, {time}, {severity}",
