@@ -271,6 +271,8 @@ describe("guided tours, page language and breakpoints", { timeout: 600_000 }, ()
     }
 
     const russian = await readScreens();
+    // The production policy forbids injected styles; the interface has none.
+    assert.equal(await page.locator("style").count(), 0);
     assert.match(russian.delay, /333,3 ms/);
     for (const [id, text] of Object.entries(russian)) {
       const latin = [...new Set(text.match(/[A-Za-z][A-Za-z0-9]*/g) ?? [])].filter((word) => !RUSSIAN_VIEW_LATIN.has(word.toLowerCase()) && !NAMES.has(word));

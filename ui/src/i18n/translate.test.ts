@@ -126,7 +126,7 @@ describe("main dictionary", () => {
   ];
 
   it("holds every family whole, in both languages", () => {
-    const sizes = dictionaryFamilies.map((family) => [Object.keys(family.en)[0].split(".")[0], Object.keys(family.en).length]);
+    const sizes = dictionaryFamilies.map((family): [string, number] => [Object.keys(family.en)[0].split(".")[0], Object.keys(family.en).length]);
     expect(new Map(sizes)).toEqual(new Map(FAMILIES));
     expect(Object.keys(en)).toHaveLength(FAMILIES.reduce((sum, [, size]) => sum + size, 0));
     expect(Object.keys(ru)).toHaveLength(Object.keys(en).length);
