@@ -133,7 +133,7 @@ describe("main dictionary", () => {
   });
 
   // Names, units and abbreviations read the same in both languages; every other text is translated.
-  const SAME_IN_BOTH = new Set(["⌘ K", "RMS", "True Peak", "BPM", "English", "WAV / AIFF / FLAC / MP3"]);
+  const SAME_IN_BOTH = new Set(["⌘ K", "RMS", "True Peak", "BPM", "BPM Tap", "English", "WAV / AIFF / FLAC / MP3"]);
 
   it("writes every Russian text in Russian, except names, units and placeholder-only texts", () => {
     const untranslated = Object.keys(en).filter(

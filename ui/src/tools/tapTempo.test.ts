@@ -49,7 +49,7 @@ describe("tap_tempo_step", () => {
 
 describe("tap_tempo_status_text", () => {
   it.each([
-    { times: [], en: "BPM Tap ready", ru: "Тап-темп готов" },
+    { times: [], en: "BPM Tap ready", ru: "BPM Tap готов" },
     { times: [0], en: "Waiting for second tap", ru: "Ожидание второго нажатия" },
     { times: [0, 100], en: "Ignored double tap", ru: "Двойное нажатие проигнорировано" },
     { times: [0, 3000], en: "New tempo window", ru: "Новое окно темпа" },

@@ -29,7 +29,7 @@ export const bpmTexts = defineFamily({
     "bpm.averageMs": "Среднее, мс",
     "bpm.statusIgnoredDouble": "Двойное нажатие проигнорировано",
     "bpm.statusNewWindow": "Новое окно темпа",
-    "bpm.statusReady": "Тап-темп готов",
+    "bpm.statusReady": "BPM Tap готов",
     "bpm.statusSecondTap": "Ожидание второго нажатия",
   },
 });

@@ -22,7 +22,7 @@ export const delayTexts = defineFamily({
   },
   ru: {
     "delay.aria": "Калькулятор задержки и реверберации",
-    "delay.title": "Задержка и реверберация",
+    "delay.title": "Delay и Reverb",
     "delay.subtitle": "Времена эффектов пространства, привязанные к темпу.",
     "delay.bpm": "BPM",
     "delay.modeAria": "Режим расчёта эффекта",

@@ -136,7 +136,7 @@ export const projectsTexts = defineFamily({
     "projects.createFailed": "Не удалось создать проект",
     "projects.active": "Текущий проект",
     "projects.delete": "Удалить проект",
-    "projects.deleteConfirm": "Удалить проект и сохранённые снимки версий? Аудиофайлы останутся без изменений.",
+    "projects.deleteConfirm": "Удалить проект и сохранённые snapshots версий? Аудиофайлы останутся без изменений.",
     "projects.deleted": "Проект удалён",
     "projects.addToProject": "Добавить в проект",
     "projects.addCurrent": "Сохранить эту проверку как версию",

@@ -15,11 +15,11 @@ export const toolsTexts = defineFamily({
   ru: {
     "tools.aria": "Инструменты продюсера",
     "tools.tabsAria": "Выбор инструмента",
-    "tools.bpm": "Тап-темп",
-    "tools.delay": "Задержка и реверберация",
+    "tools.bpm": "BPM Tap",
+    "tools.delay": "Delay и Reverb",
     "tools.note": "Ноты и частоты",
     "tools.exportName": "Имя экспорта",
-    "tools.stems": "Набор стемов",
+    "tools.stems": "Набор stems",
     "tools.copyFailed": "Не удалось скопировать в буфер обмена",
   },
 });
