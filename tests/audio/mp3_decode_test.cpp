@@ -14,9 +14,9 @@
 
 #include "audio/analysis.h"
 #include "audio/audio_files.h"
-#include "audio/metrics.h"
-#include "audio/mp3_analysis.h"
-#include "audio/mp3_decode.h"
+#include "audio/meter/metrics.h"
+#include "audio/mp3/analysis.h"
+#include "audio/mp3/decode.h"
 
 namespace sonvira::audio {
 namespace {

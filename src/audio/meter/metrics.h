@@ -16,8 +16,8 @@
 #include <span>
 #include <vector>
 
-#include "audio/musical_inspector.h"
-#include "audio/problem_map.h"
+#include "audio/meter/problem_map.h"
+#include "audio/musical/inspector.h"
 #include "codec/records/analysis_result.h"
 
 namespace sonvira::audio {

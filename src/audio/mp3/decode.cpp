@@ -1,4 +1,4 @@
-#include "audio/mp3_decode.h"
+#include "audio/mp3/decode.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <span>
 #include <system_error>
 
-#include "audio/mp3_frame_decoder.h"
+#include "audio/mp3/frame_decoder.h"
 #include "audio/pcm/chunks.h"
 #include "audio/pcm/file_reader.h"
 

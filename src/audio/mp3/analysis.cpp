@@ -1,9 +1,9 @@
-#include "audio/mp3_analysis.h"
+#include "audio/mp3/analysis.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "audio/mp3_frame_decoder.h"
+#include "audio/mp3/frame_decoder.h"
 
 namespace sonvira::audio {
 namespace {

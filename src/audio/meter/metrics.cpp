@@ -1,11 +1,11 @@
-#include "audio/metrics.h"
+#include "audio/meter/metrics.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
-#include "audio/levels.h"
+#include "audio/meter/levels.h"
 
 namespace sonvira::audio {
 namespace {

@@ -1,4 +1,4 @@
-#include "audio/probe.h"
+#include "audio/decode/probe.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "audio/audio_format.h"
-#include "audio/mp3_decode.h"
+#include "audio/mp3/decode.h"
 #include "audio/pcm/aiff.h"
 #include "audio/pcm/chunks.h"
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "audio/decoded_audio.h"
-#include "audio/playback_lock.h"
-#include "audio/playback_runtime.h"
-#include "audio/playback_state.h"
+#include "audio/decode/decoded_audio.h"
+#include "audio/playback/lock.h"
+#include "audio/playback/runtime.h"
+#include "audio/playback/state.h"
 
 namespace sonvira::audio {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "audio/analysis_pipeline.h"
-#include "audio/decoded_audio.h"
-#include "audio/playback_lock.h"
-#include "audio/playback_state.h"
+#include "audio/decode/decoded_audio.h"
+#include "audio/playback/lock.h"
+#include "audio/playback/state.h"
 
 namespace sonvira::audio {
 

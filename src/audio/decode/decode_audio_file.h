@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "audio/decoded_audio.h"
+#include "audio/decode/decoded_audio.h"
 
 namespace sonvira::audio {
 

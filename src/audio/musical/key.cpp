@@ -1,9 +1,9 @@
-#include "audio/musical_key.h"
+#include "audio/musical/key.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "audio/musical_rounding.h"
+#include "audio/musical/rounding.h"
 
 namespace sonvira::audio {
 

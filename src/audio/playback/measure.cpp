@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "audio/analysis_pipeline.h"
-#include "audio/decode_audio_file.h"
-#include "audio/metrics.h"
-#include "audio/playback_runtime.h"
+#include "audio/decode/decode_audio_file.h"
+#include "audio/meter/metrics.h"
+#include "audio/playback/runtime.h"
 
 namespace sonvira::audio {
 namespace {

@@ -1,4 +1,4 @@
-#include "audio/playback_output.h"
+#include "audio/playback/output.h"
 
 #include <RtAudio.h>
 

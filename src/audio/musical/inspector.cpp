@@ -1,4 +1,4 @@
-#include "audio/musical_inspector.h"
+#include "audio/musical/inspector.h"
 
 #include <kiss_fftr.h>
 
@@ -9,8 +9,8 @@
 #include <numbers>
 #include <utility>
 
-#include "audio/musical_rounding.h"
-#include "audio/musical_tempo.h"
+#include "audio/musical/rounding.h"
+#include "audio/musical/tempo.h"
 
 namespace sonvira::audio {
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "audio/playback_runtime.h"
+#include "audio/playback/runtime.h"
 
 class RtAudio;
 

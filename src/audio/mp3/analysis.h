@@ -11,9 +11,9 @@
 #include <string>
 
 #include "audio/analysis_readers.h"
-#include "audio/flac_analysis.h"
+#include "audio/flac/analysis.h"
 #include "audio/jobs.h"
-#include "audio/mp3_decode.h"
+#include "audio/mp3/decode.h"
 
 namespace sonvira::audio {
 

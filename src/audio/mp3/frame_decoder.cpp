@@ -1,4 +1,4 @@
-#include "audio/mp3_frame_decoder.h"
+#include "audio/mp3/frame_decoder.h"
 
 #include <mpg123.h>
 

@@ -16,9 +16,9 @@
 #include <span>
 #include <vector>
 
-#include "audio/musical_key.h"
-#include "audio/musical_onsets.h"
-#include "audio/musical_profiles.h"
+#include "audio/musical/key.h"
+#include "audio/musical/onsets.h"
+#include "audio/musical/profiles.h"
 #include "codec/records/analysis_result.h"
 
 namespace sonvira::audio {

@@ -1,4 +1,4 @@
-#include "audio/flac_stream.h"
+#include "audio/flac/stream.h"
 
 #include <FLAC/stream_decoder.h>
 #include <unistd.h>

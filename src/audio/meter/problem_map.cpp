@@ -1,10 +1,10 @@
-#include "audio/problem_map.h"
+#include "audio/meter/problem_map.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "audio/levels.h"
+#include "audio/meter/levels.h"
 
 namespace sonvira::audio {
 namespace {

@@ -1,11 +1,11 @@
-#include "audio/musical_tempo.h"
+#include "audio/musical/tempo.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numeric>
 
-#include "audio/musical_rounding.h"
+#include "audio/musical/rounding.h"
 
 namespace sonvira::audio {
 

@@ -1,4 +1,4 @@
-#include "audio/decode_audio_file.h"
+#include "audio/decode/decode_audio_file.h"
 
 #include <sys/stat.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "audio/audio_format.h"
-#include "audio/flac_stream.h"
-#include "audio/mp3_decode.h"
+#include "audio/flac/stream.h"
+#include "audio/mp3/decode.h"
 #include "audio/pcm/aiff.h"
 #include "audio/pcm/file_reader.h"
 #include "audio/pcm/samples.h"

@@ -1,4 +1,4 @@
-#include "audio/flac_analysis.h"
+#include "audio/flac/analysis.h"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "audio/flac_stream.h"
+#include "audio/flac/stream.h"
 
 namespace sonvira::audio {
 namespace {

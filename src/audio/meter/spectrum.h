@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/decode_audio_file.h"
-#include "audio/decoded_audio.h"
+#include "audio/decode/decode_audio_file.h"
+#include "audio/decode/decoded_audio.h"
 #include "audio/jobs.h"
 #include "codec/record.h"
 

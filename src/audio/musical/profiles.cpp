@@ -1,11 +1,11 @@
-#include "audio/musical_profiles.h"
+#include "audio/musical/profiles.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
 
-#include "audio/musical_rounding.h"
+#include "audio/musical/rounding.h"
 
 namespace sonvira::audio {
 

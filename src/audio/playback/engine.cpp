@@ -1,8 +1,8 @@
-#include "audio/playback.h"
+#include "audio/playback/engine.h"
 
 #include <utility>
 
-#include "audio/playback_output.h"
+#include "audio/playback/output.h"
 
 namespace sonvira::audio {
 

@@ -1,4 +1,4 @@
-#include "audio/musical_onsets.h"
+#include "audio/musical/onsets.h"
 
 #include <kiss_fftr.h>
 
