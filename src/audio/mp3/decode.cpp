@@ -7,10 +7,13 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <span>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "audio/mp3/frame_decoder.h"
 #include "audio/pcm/chunks.h"
@@ -29,52 +32,89 @@ Mp3DecodeError io_error(int error) {
   return {Mp3DecodeErrorKind::Io, std::error_code(error, std::generic_category()).message()};
 }
 
-std::expected<std::vector<std::byte>, Mp3DecodeError> read_whole_file(const std::string& path) {
-  auto opened = pcm::open_regular_file(path);
-  if (!opened) {
-    if (opened.error().not_regular)
-      return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Io, kMp3NotRegular});
-    return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Io, opened.error().error.message()});
+// The file's bytes in a window that is refilled as the decoder consumes them, so a long file is never held
+// whole. The decoder takes a few KiB per call; the window is refilled whenever less than that is left.
+class Mp3Source {
+ public:
+  static std::expected<Mp3Source, Mp3DecodeError> open(const std::string& path) {
+    auto opened = pcm::open_regular_file(path);
+    if (!opened) {
+      if (opened.error().not_regular)
+        return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Io, kMp3NotRegular});
+      return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Io, opened.error().error.message()});
+    }
+    Mp3Source source(opened->fd, static_cast<std::size_t>(opened->length));
+    if (auto filled = source.refill(); !filled) return std::unexpected(filled.error());
+    return source;
   }
-  const int fd = opened->fd;
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  const auto read_some = [fd](std::byte* out, std::size_t size) {
-    ssize_t got = 0;
-    do {
-      got = ::read(fd, out, size);
-    } while (got < 0 && errno == EINTR);
-    return got;
-  };
-  std::vector<std::byte> bytes;
-  try {
-    // The length the handle states, read in place; only a file that has grown since gets more room, so
-    // the buffer is never regrown (and copied) for a file that is what it says.
-    bytes.resize(static_cast<std::size_t>(opened->length));
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-      const ssize_t got = read_some(bytes.data() + filled, bytes.size() - filled);
+
+  Mp3Source(Mp3Source&& other) noexcept
+      : fd_(std::exchange(other.fd_, -1)),
+        length_(other.length_),
+        buffer_(std::move(other.buffer_)),
+        begin_(other.begin_),
+        end_(other.end_),
+        consumed_(other.consumed_),
+        at_end_(other.at_end_) {}
+  Mp3Source(const Mp3Source&) = delete;
+  Mp3Source& operator=(const Mp3Source&) = delete;
+  Mp3Source& operator=(Mp3Source&&) = delete;
+  ~Mp3Source() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  bool empty() const { return begin_ == end_ && at_end_; }
+
+  // What is left to decode, at least `kLowWater` bytes unless the file ends first.
+  std::expected<std::span<const std::byte>, Mp3DecodeError> rest() {
+    if (end_ - begin_ < kLowWater && !at_end_) {
+      if (auto filled = refill(); !filled) return std::unexpected(filled.error());
+    }
+    return std::span<const std::byte>(buffer_.data() + begin_, end_ - begin_);
+  }
+
+  void consume(std::size_t count) {
+    count = std::min(count, end_ - begin_);
+    begin_ += count;
+    consumed_ += count;
+  }
+
+  std::size_t offset() const { return consumed_; }
+  // The stated length, or what was read when the file has grown since it was opened.
+  std::size_t length() const { return std::max(length_, consumed_ + (end_ - begin_)); }
+
+ private:
+  static constexpr std::size_t kWindow = 1 << 20;
+  static constexpr std::size_t kLowWater = 64 * 1024;
+
+  Mp3Source(int fd, std::size_t length) : fd_(fd), length_(length), buffer_(kWindow) {}
+
+  std::expected<void, Mp3DecodeError> refill() {
+    if (begin_ > 0) {
+      std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+      end_ -= begin_;
+      begin_ = 0;
+    }
+    while (end_ < buffer_.size() && !at_end_) {
+      ssize_t got = 0;
+      do {
+        got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+      } while (got < 0 && errno == EINTR);
       if (got < 0) return std::unexpected(io_error(errno));
-      if (got == 0) break;
-      filled += static_cast<std::size_t>(got);
+      if (got == 0) at_end_ = true;
+      end_ += static_cast<std::size_t>(got);
     }
-    bytes.resize(filled);
-    if (filled == static_cast<std::size_t>(opened->length)) {
-      std::vector<std::byte> more(64 * 1024);
-      while (true) {
-        const ssize_t got = read_some(more.data(), more.size());
-        if (got < 0) return std::unexpected(io_error(errno));
-        if (got == 0) break;
-        bytes.insert(bytes.end(), more.begin(), more.begin() + got);
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    return std::unexpected(unsupported(kMp3TooLarge));
+    return {};
   }
-  return bytes;
-}
+
+  int fd_;
+  std::size_t length_;
+  std::vector<std::byte> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  std::size_t consumed_ = 0;
+  bool at_end_ = false;
+};
 
 // The one loop. `sink(frame samples)` takes each checked frame's samples (clamped by the sink), `check()`
 // runs before every decoder call and may stop the loop, `advanced(offset, length)` after every call that
@@ -92,18 +132,19 @@ bool ends_well_short(std::uint64_t decoded, std::uint64_t declared) {
 enum class ShortStream : std::uint8_t { Refuse, Accept };
 
 template <typename Sink, typename Check, typename Advanced>
-std::expected<Mp3StreamFacts, Mp3DecodeError> run_mp3_loop(std::span<const std::byte> bytes, Sink&& sink,
-                                                           Check&& check, Advanced&& advanced,
+std::expected<Mp3StreamFacts, Mp3DecodeError> run_mp3_loop(Mp3Source& source, Sink&& sink, Check&& check,
+                                                           Advanced&& advanced,
                                                            ShortStream short_stream = ShortStream::Refuse) {
   auto decoder = Mp3FrameDecoder::create();
   if (!decoder) return std::unexpected(corrupted(decoder.error()));
   Mp3StreamFacts facts;
   bool have_format = false;
-  std::size_t offset = 0;
   std::uint64_t frames = 0;
   while (true) {
     if (auto stop = check(); !stop) return std::unexpected(stop.error());
-    const Mp3DecodeStep step = decoder->decode(bytes.subspan(offset));
+    auto rest = source.rest();
+    if (!rest) return std::unexpected(rest.error());
+    const Mp3DecodeStep step = decoder->decode(*rest);
     if (step.frame) {
       const Mp3Frame& frame = *step.frame;
       if (frame.sample_rate == 0) return std::unexpected(corrupted(kMp3ZeroParameters));
@@ -136,8 +177,8 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> run_mp3_loop(std::span<const std::
       if (step.frame) continue;  // a frame the decoder had buffered; more may follow
       break;
     }
-    offset = std::min(offset + step.consumed, bytes.size());
-    advanced(offset, bytes.size());
+    source.consume(step.consumed);
+    advanced(source.offset(), source.length());
   }
   if (!have_format) return std::unexpected(corrupted(kMp3NoFrames));
   if (const auto declared = decoder->declared_frames();
@@ -179,9 +220,9 @@ void report_offset(const ProgressTarget* progress, std::size_t offset, std::size
 
 std::expected<DecodedMp3, Mp3DecodeError> decode_with(const std::string& path, const CancelFlag* cancel,
                                                       const ProgressTarget* progress) {
-  auto bytes = read_whole_file(path);
-  if (!bytes) return std::unexpected(bytes.error());
-  if (bytes->empty()) return std::unexpected(corrupted(kMp3EmptyFile));
+  auto source = Mp3Source::open(path);
+  if (!source) return std::unexpected(source.error());
+  if (source->empty()) return std::unexpected(corrupted(kMp3EmptyFile));
   if (progress) emit_analysis_progress(*progress, 0.0);
 
   DecodedMp3 decoded;
@@ -197,7 +238,7 @@ std::expected<DecodedMp3, Mp3DecodeError> decode_with(const std::string& path, c
       emit_analysis_progress(*progress, fraction * 0.75);
     }
   };
-  auto facts = run_mp3_loop(*bytes, Collect{decoded.samples}, check, advanced);
+  auto facts = run_mp3_loop(*source, Collect{decoded.samples}, check, advanced);
   if (!facts) return std::unexpected(facts.error());
   if (progress) emit_analysis_progress(*progress, 0.75);
   decoded.bitrate = facts->bitrate;
@@ -219,22 +260,22 @@ std::expected<DecodedMp3, Mp3DecodeError> drive_mp3_decoder_with_progress(const 
 }
 
 std::expected<Mp3StreamFacts, Mp3DecodeError> scan_mp3_stream(const std::string& path) {
-  auto bytes = read_whole_file(path);
-  if (!bytes) return std::unexpected(bytes.error());
-  if (bytes->empty()) return std::unexpected(corrupted(kMp3EmptyFile));
+  auto source = Mp3Source::open(path);
+  if (!source) return std::unexpected(source.error());
+  if (source->empty()) return std::unexpected(corrupted(kMp3EmptyFile));
   const auto count_only = [](std::span<const float>,
                              const Mp3StreamFacts&) -> std::expected<void, Mp3DecodeError> { return {}; };
   return run_mp3_loop(
-      *bytes, count_only, keep_going, [](std::size_t, std::size_t) {}, ShortStream::Accept);
+      *source, count_only, keep_going, [](std::size_t, std::size_t) {}, ShortStream::Accept);
 }
 
 std::expected<Mp3StreamFacts, Mp3DecodeError> stream_mp3_decoder(const std::string& path,
                                                                  const CancelFlag& cancel,
                                                                  const ProgressTarget& progress,
                                                                  const Mp3FrameCallback& on_frame) {
-  auto bytes = read_whole_file(path);
-  if (!bytes) return std::unexpected(bytes.error());
-  if (bytes->empty()) return std::unexpected(corrupted(kMp3EmptyFile));
+  auto source = Mp3Source::open(path);
+  if (!source) return std::unexpected(source.error());
+  if (source->empty()) return std::unexpected(corrupted(kMp3EmptyFile));
   emit_analysis_progress(progress, 0.0);
   std::vector<float> clamped(Mp3FrameDecoder::kOutputSamples);
   const auto deliver = [&](std::span<const float> frame,
@@ -247,7 +288,7 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> stream_mp3_decoder(const std::stri
   const auto advanced = [&](std::size_t offset, std::size_t length) {
     report_offset(&progress, offset, length, 1.0);
   };
-  return run_mp3_loop(*bytes, deliver, check, advanced);
+  return run_mp3_loop(*source, deliver, check, advanced);
 }
 
 }  // namespace sonvira::audio
