@@ -268,9 +268,7 @@ describe("Start screen through the web shell", { timeout: 900_000 }, () => {
     await page.locator(".start-save-success").getByRole("button", { name: "Open project" }).click();
     assert.equal(await title(), "Projects");
     assert.equal(await page.locator(".project-active-select select").inputValue(), bare.id);
-    // The open request names the Production tab; the screen shows it once it offers that tab.
-    const productionTab = page.getByRole("tab", { name: "Production" });
-    if (await productionTab.count()) assert.equal(await productionTab.getAttribute("aria-selected"), "true");
+    assert.equal(await page.getByRole("tab", { name: "Track plan" }).getAttribute("aria-selected"), "true");
   });
 
   it("requests: the palette opens both flows, keeps a shown brief, and Open Start and the sidebar reset them", async () => {
