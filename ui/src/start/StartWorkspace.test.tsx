@@ -166,6 +166,21 @@ describe("Start screen", () => {
     expect(screen.queryByRole("form")).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Open project" }));
     expect(given.onOpenProject).toHaveBeenCalledWith("p-new", "direction");
+    // A new result (here none, after Start again) belongs to no project yet.
+    fireEvent.click(screen.getByRole("button", { name: "Start again" }));
+    expect(screen.queryByText("Saved in “Night Demo”")).toBeNull();
+    expect(screen.queryByRole("button", { name: "Save to project" })).toBeNull();
+  });
+
+  it("moves the focus into a flow opened from its card and back to that card from Back to Start", async () => {
+    backend([]);
+    render(<StartWorkspace {...props()} />);
+    fireEvent.click(screen.getByRole("button", { name: /^Plan my track\./ }));
+    const back = screen.getByRole("button", { name: "Back to Start" });
+    expect(document.activeElement).toBe(back);
+    expect(screen.getByText("Session only until you save")).toBeTruthy();
+    fireEvent.click(back);
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: /^Plan my track\./ }));
   });
 
   it("fails a save whose create answer holds no project, keeping the brief for a retry", async () => {

@@ -63,6 +63,10 @@ export function StartWorkspace({
   const [lastSaved, setLastSaved] = useState<TrackProject | null>(null);
   const savingRef = useRef(false);
   const mounted = useRef(true);
+  // A card or the Back button that leaves the view would drop the focus with it: the next view takes it.
+  const pendingFocus = useRef<"back" | StartActionId | null>(null);
+  const backRef = useRef<HTMLButtonElement>(null);
+  const gridRef = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
     mounted.current = true;
@@ -202,9 +206,23 @@ export function StartWorkspace({
       });
   };
 
+  useEffect(() => {
+    const target = pendingFocus.current;
+    pendingFocus.current = null;
+    if (target === "back") backRef.current?.focus();
+    else if (target) gridRef.current?.querySelector<HTMLElement>(`[data-action="${target}"]`)?.focus();
+  }, [view]);
+
+  const backToStart = () => {
+    if (view !== "actions") pendingFocus.current = view;
+    reset();
+  };
+
   const choose = (id: StartActionId) => {
-    if (id === "direction" || id === "production") openFlow(id);
-    else if (id === "check") onCheckTrack();
+    if (id === "direction" || id === "production") {
+      pendingFocus.current = "back";
+      openFlow(id);
+    } else if (id === "check") onCheckTrack();
     else if (id === "compare") onCompare();
     else onTraining();
   };
@@ -218,7 +236,7 @@ export function StartWorkspace({
           <h2>{t("home.title")}</h2>
           <p>{t("home.subtitle")}</p>
         </header>
-        <div className="start-action-grid" role="group" aria-label={t("home.actionsAria")}>
+        <div ref={gridRef} className="start-action-grid" role="group" aria-label={t("home.actionsAria")}>
           {START_ACTIONS.map((action, index) => (
             <StartActionCard key={action.id} action={action} index={index} language={language} onChoose={choose} />
           ))}
@@ -241,7 +259,7 @@ export function StartWorkspace({
     : production_save_texts(language, plan !== null);
   const header = (
     <header className="start-subview-header">
-      <UiButton variant="ghost" onClick={reset}>
+      <UiButton ref={backRef} variant="ghost" onClick={backToStart}>
         <ArrowLeft size={16} aria-hidden="true" focusable={false} />
         <span>{t("home.backToStart")}</span>
       </UiButton>
