@@ -104,6 +104,8 @@ describe("Start screen through the web shell", { timeout: 900_000 }, () => {
     for (const viewport of [{ width: 1120, height: 720 }, { width: 760, height: 900 }, { width: 900, height: 600 }]) {
       await page.setViewportSize(viewport);
       await page.waitForTimeout(450);
+      // An open save panel is what the picture is about.
+      await page.evaluate(() => document.querySelector(".start-save-panel")?.scrollIntoView({ block: "center" }));
       await noSidewaysScroll(`${name} ${viewport.width}`);
       await page.screenshot({ path: path.join(screenshotDir, `start-${name}-${viewport.width}x${viewport.height}.png`), fullPage: true });
     }
