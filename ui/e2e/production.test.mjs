@@ -82,6 +82,10 @@ describe("production plan through the web shell", { timeout: 900_000 }, () => {
       await noSidewaysScroll(`${name} ${viewport.width}x${viewport.height}`);
       await shot(`${name}-${viewport.width}x${viewport.height}`);
     }
+    // The whole view at once, for looking over: a window tall enough that nothing scrolls.
+    const tall = await page.evaluate(() => document.querySelector(".workspace-body")?.scrollHeight ?? 720);
+    await page.setViewportSize({ width: 1120, height: Math.min(6000, tall + 80) });
+    await shot(`${name}-full`);
     await page.setViewportSize({ width: 1120, height: 720 });
   }
 
