@@ -139,6 +139,9 @@ describe("production plan through the web shell", { timeout: 900_000 }, () => {
     assessment = await import(pathToFileURL(path.join(bundle.dir, "assessment.js")).href);
     shell = await startWebShell(data.dir);
     context = await chromium.launchPersistentContext(profile.dir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
+    // The page's calendar stands on a day inside the guides' review window, so the journeys do not depend on
+    // the day they run; timers keep running.
+    await context.clock.setFixedTime(new Date("2026-09-01T10:00:00Z"));
     page = await context.newPage();
     page.on("console", (entry) => {
       if (entry.type() === "error") problems.push(entry.text());
