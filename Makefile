@@ -69,6 +69,7 @@ BROWSER_TESTS = \
   e2e/tools.test.mjs \
   e2e/projects.test.mjs \
   e2e/creative.test.mjs \
+  e2e/production.test.mjs \
   e2e/reports.test.mjs \
   e2e/start.test.mjs
 

@@ -183,6 +183,34 @@ describe("project mode", () => {
   });
 });
 
+describe("plan view", () => {
+  it("shows the three mastering actions next for a mastering profile, the first marked now", () => {
+    const profile = profile_for("beat", { productionStage: "mastering" });
+    const { container } = render(
+      <ProductionProfileWorkspace language="en" projectName="x" initialProfile={profile} initialPlan={generate_production_plan(profile)} pluginPlatform="windows" />,
+    );
+    const cards = [...container.querySelectorAll(".production-plan-next-grid > li")];
+    expect(cards.map((card) => card.getAttribute("data-priority"))).toEqual(["now", "upcoming", "upcoming"]);
+    expect(cards.map((card) => card.querySelector(".production-plan-step-kicker")?.textContent)).toEqual([
+      "NowFinal master",
+      "NextFinal master",
+      "NextFinal master",
+    ]);
+  });
+
+  it("groups a beat plan's full map into five stages of three actions", () => {
+    const profile = profile_for("beat");
+    const { container } = render(
+      <ProductionProfileWorkspace language="en" projectName="x" initialProfile={profile} initialPlan={generate_production_plan(profile)} pluginPlatform="windows" />,
+    );
+    const stages = [...container.querySelectorAll(".production-plan-stage")].map(
+      (stage) => `${stage.getAttribute("data-stage")}:${stage.querySelectorAll(".production-plan-map-step").length}`,
+    );
+    expect(stages).toEqual(["idea:3", "arrangement:3", "mixing:3", "mastering:3", "export:3"]);
+    expect(screen.getByText("Show all 15 actions")).toBeTruthy();
+  });
+});
+
 describe("style cues", () => {
   const profile = profile_for("beat");
 

@@ -206,7 +206,7 @@ const ENTRIES: PluginCatalogEntry[] = [
   outside("t-de-esser-2", "T-De-Esser 2", "Techivation", "de-esser", "free", PLUGIN_FORMATS_DEFAULT, [
     "Free, simple de-esser for sibilance and harsh upper mids.",
     "Бесплатный простой де-эссер для шипящих и резкой верхней середины.",
-  ], "https://techivation.com/t-de-esser-2/"),
+  ], "https://techivation.com/t-de-esser/"),
   outside("graillon-3-free", "Graillon 3 Free", "Auburn Sounds", "pitch", "free", PLUGIN_FORMATS_DEFAULT, [
     "Free pitch correction for monophonic vocals.",
     "Бесплатная коррекция высоты для монофонического вокала.",
