@@ -333,6 +333,8 @@ describe("production plan through the web shell", { timeout: 900_000 }, () => {
       assert.ok(launches.includes(JSON.stringify(url).slice(1, -1)), `${url} reached the launcher: ${launches}`);
     }
     assert.equal(await workspace().locator(".production-manual-error").count(), 0);
+    await step.scrollIntoViewIfNeeded();
+    await shots("map-step-en");
   });
 
   it("levels: beginner views closed, professional views open", async () => {
