@@ -175,6 +175,17 @@ describe("production plan through the web shell", { timeout: 900_000 }, () => {
     await button("Get my plan").click();
     await page.getByText("Step 1 of 4").waitFor();
     await shots("wizard-en");
+    // Keyboard: an option is chosen with Space and shows its focus ring; Continue answers Enter.
+    await radio(/^Beat/).focus();
+    await page.keyboard.press("Space");
+    assert.equal(await radio(/^Beat/).isChecked(), true);
+    const ring = await page.locator(".production-option", { has: radio(/^Beat/) }).evaluate((option) => getComputedStyle(option).outlineStyle);
+    assert.notEqual(ring, "none", "the focused option shows its ring");
+    await button("Continue").focus();
+    await page.keyboard.press("Enter");
+    await page.getByText("Step 2 of 4").waitFor();
+    await button("Back").click();
+    await page.getByText("Step 1 of 4").waitFor();
     await answerWizard({ intent: "Beat", stage: "Arrangement", daw: "FL Studio", level: "With explanations", material: "Stems", budget: "Free plugins allowed" });
     await page.getByRole("heading", { name: "Plan settings are ready" }).waitFor();
     assert.equal(await button("Build production plan").count(), 0, "the profile is saved before a plan is built");
@@ -333,6 +344,8 @@ describe("production plan through the web shell", { timeout: 900_000 }, () => {
       assert.ok(launches.includes(JSON.stringify(url).slice(1, -1)), `${url} reached the launcher: ${launches}`);
     }
     assert.equal(await workspace().locator(".production-manual-error").count(), 0);
+    await step.scrollIntoViewIfNeeded();
+    await shots("map-step-en");
   });
 
   it("levels: beginner views closed, professional views open", async () => {

@@ -4,7 +4,7 @@ import { pick_localized } from "../i18n/feature";
 import { UiButton, UiInlineStatus, UiProgressRow } from "../shell/kit";
 import type { StatusReporter } from "../shell/screenProps";
 import { StemSetChecker } from "../tools/StemSetChecker";
-import type { AppLanguage, ProductionProfileSnapshot } from "../types/records";
+import type { AppLanguage, ProductionDawId, ProductionProfileSnapshot, ProductionWorkflowArea } from "../types/records";
 import { find_daw_import_guide, find_daw_navigation_guide, type DawImportGuide, type DawNavigationGuide } from "./dawNavigationCatalog";
 import { ManualFooter, ManualOpenFailed, useManualOpener } from "./ProductionDawNavigation";
 import { build_handoff_route, type HandoffRun } from "./handoffRoute";
@@ -83,8 +83,8 @@ export function ProductionHandoffPanel({ language, profile, onStatusChange }: Pr
   const [checkerOpen, setCheckerOpen] = useState(false);
   const text = (key: Parameters<typeof handoff_text>[1], values?: Record<string, string | number>) =>
     handoff_text(language, key, values);
-  const daw = (dawId: string) => production_daw_text(language, dawId as never).label;
-  const area = (id: string) => workflow_area_text(language, id as never).label;
+  const daw = (dawId: ProductionDawId) => production_daw_text(language, dawId).label;
+  const area = (id: ProductionWorkflowArea) => workflow_area_text(language, id).label;
 
   const run: HandoffRun = route.runs.find((candidate) => candidate.id === selectedId) ?? route.runs[0];
   const ticked = ticks[run.id] ?? [];

@@ -183,6 +183,31 @@ describe("project mode", () => {
   });
 });
 
+describe("wizard frame", () => {
+  it("counts five steps for two DAWs and leaves from the first step to the result when a profile exists", () => {
+    setup({ initialProfile: profile_for("beat") });
+    click("Edit profile");
+    expect(screen.getByText("Step 1 of 4")).toBeTruthy();
+    click("Continue");
+    click("Continue");
+    click("Two DAWs");
+    expect(screen.getByText("Step 3 of 5")).toBeTruthy();
+    click("Continue");
+    expect(screen.getByText("Where does each part happen?")).toBeTruthy();
+    for (let i = 0; i < 3; i += 1) click("Back");
+    expect(screen.getByText("Step 1 of 5")).toBeTruthy();
+    click("Back");
+    expect(screen.getByRole("heading", { name: "Plan settings are ready" })).toBeTruthy();
+  });
+
+  it("leaves from the first step to the intro without a profile", () => {
+    setup();
+    click("Get my plan");
+    click("Back");
+    expect(screen.getByRole("heading", { name: "Get a clear plan for your track" })).toBeTruthy();
+  });
+});
+
 describe("plan view", () => {
   it("shows the three mastering actions next for a mastering profile, the first marked now", () => {
     const profile = profile_for("beat", { productionStage: "mastering" });
