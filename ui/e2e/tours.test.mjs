@@ -12,9 +12,12 @@ import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, openPage, runInvoke
 
 const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 
-// Names the Russian screens keep beyond the shared list: the Ear Lab, the EQ skill, key caps and the
-// language option that names itself.
-const NAMES = new Set(["Ear", "Lab", "EAR", "LAB", "EQ", "Space", "Enter", "Esc", "English"]);
+// Names the Russian screens keep beyond the shared list: the Ear Lab, the EQ skill, the tools' own names
+// (BPM Tap, Delay и Reverb, stems), key caps, the language option that names itself, the brand's
+// syllables and the Start check card's picture labels.
+const NAMES = new Set([
+  "Ear", "Lab", "EAR", "LAB", "EQ", "Tap", "Delay", "Reverb", "stems", "Space", "Enter", "Esc", "English", "SON", "VI", "RA", "KEY", "TP",
+]);
 
 const OVERVIEW = [
   ["home", "start-actions"],
@@ -346,6 +349,30 @@ describe("guided tours, page language and breakpoints", { timeout: 600_000 }, ()
       await at(width, "analyzer", ".check-metric-map-grid");
       assert.equal(await columns(".check-metric-map-grid"), metrics, `metric map at ${width}`);
       await page.screenshot({ path: path.join(screenshotDir, `tours-breakpoint-${width}.png`), fullPage: true });
+    }
+
+    // The production plan of a project: the wide plan from 1180 px on.
+    await page.evaluate(() => window.__SONVIRA_HOST__.invoke("create_track_project", { name: "Wide plan" }));
+    await page.locator(".section-button[data-section='home']").click();
+    await page.locator(".section-button[data-section='projects']").click();
+    await page.getByRole("tab", { name: "Track plan" }).click();
+    const button = (name) => page.getByRole("button", { name, exact: true });
+    const radio = (name) => page.getByRole("radio", { name: new RegExp(`^${name}`) }).check({ force: true });
+    await button("Get my plan").click();
+    for (const answer of ["Beat", "Arrangement", "FL Studio"]) {
+      await radio(answer);
+      await button("Continue").click();
+    }
+    for (const answer of ["With explanations", "Stems", "Free plugins allowed"]) await radio(answer);
+    await button("Show my plan").click();
+    await button("Save profile").click();
+    await button("Build production plan").click();
+    await page.locator(".production-plan-step").first().waitFor();
+    for (const [width, padding, visual] of [[1179, "12px", "40px"], [1180, "14px", "42px"]]) {
+      await page.setViewportSize({ width, height: 720 });
+      assert.equal(await columns(".production-plan-next-grid"), 3, `plan columns at ${width}`);
+      assert.equal(await style(".production-plan-step", "paddingTop"), padding, `plan step padding at ${width}`);
+      assert.equal(await style(".production-plan-step-visual", "width"), visual, `plan step visual at ${width}`);
     }
 
     await at(1120, "settings", ".settings-grid");

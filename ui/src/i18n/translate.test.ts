@@ -96,6 +96,7 @@ describe("main dictionary", () => {
   // backend's audio and file texts for the project limits and a missing checklist item.
   const FAMILIES: [string, number][] = [
     ["app", 13],
+    ["home", 53],
     ["error", 24],
     ["section", 7],
     ["command", 12],
@@ -133,7 +134,7 @@ describe("main dictionary", () => {
   });
 
   // Names, units and abbreviations read the same in both languages; every other text is translated.
-  const SAME_IN_BOTH = new Set(["⌘ K", "RMS", "True Peak", "BPM", "BPM Tap", "English", "WAV / AIFF / FLAC / MP3"]);
+  const SAME_IN_BOTH = new Set(["⌘ K", "RMS", "True Peak", "BPM", "BPM Tap", "English", "Son Vi Ra", "WAV / AIFF / FLAC / MP3"]);
 
   it("writes every Russian text in Russian, except names, units and placeholder-only texts", () => {
     const untranslated = Object.keys(en).filter(
