@@ -10,6 +10,9 @@ export interface VersionForm {
   notes: string;
 }
 
+/** The report form being exported, if any. */
+export type ProjectReportKind = "pdf" | "html";
+
 export interface ProjectVersionsTabProps {
   project: TrackProject;
   language: AppLanguage;
@@ -27,6 +30,8 @@ export interface ProjectVersionsTabProps {
   onReveal: (path: string) => void;
   onSave: (versionId: string, label: string, notes: string) => void;
   onDelete: (versionId: string) => void;
+  exporting: ProjectReportKind | null;
+  onExport: (kind: ProjectReportKind) => void;
 }
 
 /** The check just made as a new version, the comparison of two versions and the version list. */
@@ -47,6 +52,8 @@ export function ProjectVersionsTab({
   onReveal,
   onSave,
   onDelete,
+  exporting,
+  onExport,
 }: ProjectVersionsTabProps) {
   const t = (key: Parameters<typeof translate>[1], values?: Record<string, string | number>) => translate(language, key, values);
   const versions = project.versions;
@@ -115,6 +122,16 @@ export function ProjectVersionsTab({
         <div className="project-section-heading">
           <h4>{t("projects.versions")}</h4>
           <span>{t("projects.versionCount", { count: versions.length })}</span>
+          {versions.length > 0 ? (
+            <div className="project-report-actions">
+              <button type="button" className="secondary-button" disabled={exporting !== null} onClick={() => onExport("pdf")}>
+                {exporting === "pdf" ? t("projects.exporting") : t("projects.exportPdf")}
+              </button>
+              <button type="button" className="text-button" disabled={exporting !== null} onClick={() => onExport("html")}>
+                {exporting === "html" ? t("projects.exporting") : t("projects.exportHtml")}
+              </button>
+            </div>
+          ) : null}
         </div>
         {versions.length > 0 ? (
           <div className="project-version-list">
