@@ -69,7 +69,8 @@ BROWSER_TESTS = \
   e2e/tools.test.mjs \
   e2e/projects.test.mjs \
   e2e/creative.test.mjs \
-  e2e/reports.test.mjs
+  e2e/reports.test.mjs \
+  e2e/project_reports.test.mjs
 
 test-browser: backend
 	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) ../scripts/with-audio-sink.sh node --test $(BROWSER_TESTS)

@@ -79,6 +79,20 @@ describe("ProjectPdfWriter pages", () => {
     expect(writer.y).toBeCloseTo(FIRST_BASELINE - 14);
   });
 
+  it("rules metric rows between their texts, clear of both", async () => {
+    const writer = await helveticaWriter();
+    writer.addPage();
+    writer.drawMetricRow("Integrated LUFS", "-14.0 -> -12.0 LUFS");
+    writer.drawMetricRow("True Peak", "-1.00 -> -0.50 dBTP");
+    const page = writer.currentPage();
+    const [first, second] = drawn_texts(writer.document, page).filter((text) => text.size === 10);
+    const rule = drawn_lines(writer.document, page)[1].y;
+    expect(first.y - second.y).toBeCloseTo(24);
+    // Below the first value's descenders (about 0.25 of the size), above the second value's capitals (0.75).
+    expect(rule).toBeLessThan(first.y - 2.5);
+    expect(rule).toBeGreaterThan(second.y + 7.5);
+  });
+
   it("never starts a version block less than 104 pt above the bottom limit", async () => {
     const writer = await helveticaWriter();
     writer.addPage();

@@ -166,7 +166,7 @@ export class ProjectPdfWriter {
     this.y -= 2;
   }
 
-  /** A measured value beside its label, over a rule. */
+  /** A measured value beside its label, with a rule under them. */
   drawMetricRow(label: string, value: string): void {
     this.ensureSpace(28);
     const page = this.currentPage();
@@ -179,9 +179,11 @@ export class ProjectPdfWriter {
       color: PDF_COLOURS.text,
       maxWidth: CONTENT_WIDTH - 222,
     });
-    this.y -= 18;
+    // The rule sits under the row's own text, clear of its descenders and of the next row's capitals;
+    // the row still takes 24 pt in all.
+    this.y -= 6;
     this.drawRule();
-    this.y -= 4;
+    this.y -= 16;
   }
 
   /** "Page n / N" and the footer rule on every page, once the page count is final. */

@@ -23,6 +23,7 @@ th { color: #5e6862; font-size: 11px; text-transform: uppercase; }
 td strong, td span, td small { display: block; }
 td small { margin-top: 3px; }
 td p { margin: 6px 0 0; white-space: pre-line; }
+td.measure { white-space: nowrap; overflow-wrap: normal; }
 .comparison { display: grid; grid-template-columns: repeat(5, minmax(0, 1fr)); border-top: 1px solid #cfd5d1; border-bottom: 1px solid #cfd5d1; }
 .comparison > div { padding: 12px; border-right: 1px solid #cfd5d1; }
 .comparison > div:last-child { border-right: 0; }
@@ -66,7 +67,7 @@ export function build_project_html_report(project: TrackProject, language: AppLa
       `<td>${escape_html(entry.fileName)}</td>`,
       `<td>${escape_html(assessment_text(language, target.labelKey) ?? target.labelKey)}</td>`,
       `<td>${escape_html(format_score_out_of_ten(entry.score))}</td>`,
-      `<td>${report_measurement(entry.analysis?.integratedLufs, 1)} LUFS<br>${report_measurement(entry.analysis?.truePeakDbtp, 2)} dBTP</td>`,
+      `<td class="measure">${report_measurement(entry.analysis?.integratedLufs, 1)} LUFS<br>${report_measurement(entry.analysis?.truePeakDbtp, 2)} dBTP</td>`,
       "</tr>",
     ].join("");
   });
