@@ -279,8 +279,8 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
     assert.match(name, /^[A-Z]{6}\+NotoSans-Regular$/);
     assert.deepEqual([embedded, subset, unicode], ["yes", "yes", "yes"]);
 
-    // The name heading of page 1 sits about 62 to 92 pt from the top: drawn glyphs leave ink there.
-    const ink = inkInBand(pdfPath, 1, 60, 95, "ru");
+    // The name heading of page 1 sits about 66 to 93 pt from the top, under the label: drawn glyphs leave ink there.
+    const ink = inkInBand(pdfPath, 1, 62, 95, "ru");
     assert.ok(ink > 800, `the heading band holds ${ink} dark pixels`);
     assert.deepEqual(problems, []);
   });
@@ -304,7 +304,7 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
     for (const expected of ["Debut Single", "PROJECT PROGRESS REPORT", "Rough mix", "Notes: Limiter eased by 1 dB.", "First Version to Latest", "Rough mix -> Master", "Page 1 / 1"]) {
       assert.ok(text.includes(expected), `the PDF text holds ${expected}`);
     }
-    assert.ok(inkInBand(target, 1, 60, 95, "en") > 500);
+    assert.ok(inkInBand(target, 1, 62, 95, "en") > 500);
     assert.deepEqual(problems, []);
   });
 

@@ -3,7 +3,7 @@ import { createRequire } from "node:module";
 import { PDFDocument, StandardFonts } from "pdf-lib";
 import { describe, expect, it } from "vitest";
 import { drawn_lines, drawn_texts } from "./pdfTestReading";
-import { subset_font_name, subsetFontkit } from "./fontkitSubset";
+import { encoded_stream, subset_font_name, subsetFontkit } from "./fontkitSubset";
 import { draw_pdf_project, draw_pdf_version_block } from "./projectPdfLayout";
 import { BOTTOM_LIMIT, CONTENT_WIDTH, FIRST_BASELINE, PDF_COLOURS, ProjectPdfWriter, wrap_pdf_text, type MeasuringFont } from "./projectPdfWriter";
 import { historyEntry, project, version } from "./testProjects";
@@ -158,5 +158,25 @@ describe("the report body", () => {
     expect(texts).toContain("-0.25 -> -1.00 dBTP");
     expect(texts).not.toContain("Integrated LUFS");
     expect(texts).toContain("LUFS -- | dBTP -1.00 | LRA 6.0 LU | Stereo Correlation 0.50");
+  });
+});
+
+describe("the subset adapter's stream", () => {
+  const collect = (encode: () => Uint8Array) =>
+    new Promise<string[]>((resolve) => {
+      const events: string[] = [];
+      encoded_stream(encode)
+        .on("data", (bytes) => events.push(`data ${bytes.length}`))
+        .on("end", () => resolve([...events, "end"]))
+        .on("error", (error) => resolve([...events, `error ${(error as unknown as Error).message}`]));
+    });
+
+  it("emits the encoded bytes once after its listeners are attached, then ends; a failure is reported", async () => {
+    expect(await collect(() => new Uint8Array(3))).toEqual(["data 3", "end"]);
+    expect(
+      await collect(() => {
+        throw new Error("bad glyph");
+      }),
+    ).toEqual(["error bad glyph"]);
   });
 });
