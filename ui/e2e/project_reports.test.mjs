@@ -54,12 +54,18 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
 
   /** The Versions tab of the named project. */
   async function openVersions(language, projectName) {
-    await nav(language === "en" ? "Projects" : "Проекты");
-    await page.locator(".track-projects").waitFor();
-    await page.getByLabel(language === "en" ? "Active project" : "Текущий проект").selectOption({ label: projectName });
-    await page.locator(".project-active-header h3", { hasText: projectName }).waitFor();
-    await page.getByRole("tab", { name: language === "en" ? "Versions" : "Версии" }).click();
-    await page.locator(".project-report-actions").waitFor();
+    try {
+      await nav(language === "en" ? "Projects" : "Проекты");
+      await page.locator(".track-projects").waitFor();
+      await page.getByLabel(language === "en" ? "Active project" : "Текущий проект").selectOption({ label: projectName }, { timeout: 8000 });
+      await page.locator(".project-active-header h3", { hasText: projectName }).waitFor();
+      await page.getByRole("tab", { name: language === "en" ? "Versions" : "Версии" }).click();
+      await page.locator(".project-report-actions").waitFor();
+    } catch (error) {
+      await shot(`debug-open-${language}`);
+      writeFileSync(path.join(screenshotDir, "project-reports-debug.html"), await page.content());
+      throw error;
+    }
   }
 
   async function noSidewaysScroll(label) {
@@ -162,6 +168,11 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
     );
     assert.deepEqual(added.filter((reply) => "err" in reply), []);
 
+    // The welcome was seen: a late welcome on a busy machine would cover the screens.
+    const [settings] = await runInvoke([{ cmd: "load_settings", args: {} }], data.dir);
+    const seen = await runInvoke([{ cmd: "save_settings", args: { settings: { ...settings.ok, onboardingVersion: 5 } } }], data.dir);
+    assert.deepEqual(seen.filter((reply) => "err" in reply), []);
+
     shell = await startWebShell(data.dir);
     context = await chromium.launchPersistentContext(profile.dir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
     page = await context.newPage();
@@ -173,11 +184,6 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
     await page.setViewportSize({ width: 1120, height: 720 });
     await page.goto(shell.url);
     await page.waitForSelector(".app-shell");
-    const skip = page.getByRole("button", { name: /^(Пока пропустить|Skip for now)$/ });
-    if (await skip.waitFor({ state: "visible", timeout: 3000 }).then(() => true, () => false)) {
-      await skip.click();
-      await skip.waitFor({ state: "detached" });
-    }
   });
 
   after(async () => {
@@ -245,10 +251,10 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
     await shot("pdf-saved-ru-1120x720");
 
     // The export fetched the very font file the @font-face loaded, and the licence, under the page's policy.
-    const fetched = assetRequests(since).filter((request) => request.type === "fetch").map((request) => new URL(request.url).pathname);
-    assert.deepEqual(fetched.sort(), [new URL(fontFaceUrl).pathname, ...fetched.filter((p) => p.endsWith(".txt"))].sort());
-    assert.equal(fetched.length, 2);
-    assert.match(fetched.find((p) => p.endsWith(".txt")), /\/assets\/OFL-Noto-Sans-[\w-]+\.txt$/);
+    const fetched = assetRequests(since).filter((request) => request.type === "fetch").map((request) => request.url);
+    assert.equal(fetched.length, 2, fetched.join(", "));
+    assert.equal(fetched.find((url) => url.endsWith(".ttf")), fontFaceUrl);
+    assert.match(fetched.find((url) => url.endsWith(".txt")), /\/assets\/OFL-Noto-Sans-[\w-]+\.txt$/);
     assert.equal(assetAnswers.length, 2);
     for (const answer of assetAnswers) {
       assert.equal(answer.status, 200);
