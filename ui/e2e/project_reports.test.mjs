@@ -300,6 +300,8 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
     await page.getByRole("button", { name: "PDF Report" }).focus();
     await page.keyboard.press("Enter");
     await message().filter({ hasText: `Project PDF saved: ${target}` }).waitFor({ timeout: 60_000 });
+    // The focus is back on the button once the export ends.
+    await page.waitForFunction(() => document.activeElement?.textContent === "PDF Report" && !document.activeElement.disabled);
     await shot("pdf-saved-en-900x600");
     await page.setViewportSize({ width: 1120, height: 720 });
     const asked = (await dialogRequests()).at(-1);
