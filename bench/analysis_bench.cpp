@@ -33,8 +33,8 @@
 
 #include "audio/analysis.h"
 #include "audio/analysis_pipeline.h"
-#include "audio/flac_stream.h"
-#include "audio/mp3_decode.h"
+#include "audio/flac/stream.h"
+#include "audio/mp3/decode.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "audio/flac_analysis.h"
-#include "audio/flac_stream.h"
-#include "audio/mp3_analysis.h"
-#include "audio/mp3_decode.h"
+#include "audio/flac/analysis.h"
+#include "audio/flac/stream.h"
+#include "audio/mp3/analysis.h"
+#include "audio/mp3/decode.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <numbers>
 #include <vector>
 
-#include "audio/metrics.h"
-#include "audio/musical_inspector.h"
+#include "audio/meter/metrics.h"
+#include "audio/musical/inspector.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "audio/analysis.h"
-#include "audio/decode_audio_file.h"
-#include "audio/probe.h"
+#include "audio/decode/decode_audio_file.h"
+#include "audio/decode/probe.h"
 #include "input_file.h"
 
 namespace sonvira::fuzz {

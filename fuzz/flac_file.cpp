@@ -8,8 +8,8 @@
 
 #include <optional>
 
-#include "audio/flac_analysis.h"
-#include "audio/metrics.h"
+#include "audio/flac/analysis.h"
+#include "audio/meter/metrics.h"
 #include "audio_checks.h"
 
 namespace {

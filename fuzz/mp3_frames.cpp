@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "audio/mp3_frame_decoder.h"
+#include "audio/mp3/frame_decoder.h"
 #include "input_file.h"
 
 using sonvira::audio::Mp3FrameDecoder;

@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "audio/audio_format.h"
-#include "audio/flac_analysis.h"
-#include "audio/mp3_analysis.h"
+#include "audio/flac/analysis.h"
+#include "audio/mp3/analysis.h"
 
 namespace sonvira::audio {
 

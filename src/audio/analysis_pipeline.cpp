@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "audio/levels.h"
-#include "audio/musical_inspector.h"
-#include "audio/problem_map.h"
+#include "audio/meter/levels.h"
+#include "audio/meter/problem_map.h"
+#include "audio/musical/inspector.h"
 
 namespace sonvira::audio {
 namespace {

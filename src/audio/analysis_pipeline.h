@@ -19,7 +19,7 @@
 #include <optional>
 #include <span>
 
-#include "audio/metrics.h"
+#include "audio/meter/metrics.h"
 #include "codec/records/analysis_result.h"
 
 namespace sonvira::audio {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "audio/jobs.h"
-#include "audio/playback.h"
+#include "audio/playback/engine.h"
 
 namespace sonvira::commands {
 

@@ -14,7 +14,7 @@
 #include <fmt/format.h>
 
 #include "audio/jobs.h"
-#include "audio/playback.h"
+#include "audio/playback/engine.h"
 #include "codec/args/playback_state_writer.h"
 #include "codec/args/record_arguments.h"
 #include "codec/records/record_codecs.h"

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "audio/audio_format.h"
-#include "audio/probe.h"
+#include "audio/decode/probe.h"
 #include "codec/records/audio_file_info.h"
 #include "commands/path_text.h"
 

@@ -14,7 +14,7 @@
 #include "audio/analysis.h"
 #include "audio/audio_files.h"
 #include "audio/flac_encode.h"
-#include "audio/metrics.h"
+#include "audio/meter/metrics.h"
 #include "codec/records/analysis_result_codec.h"
 
 namespace sonvira::audio {

@@ -10,9 +10,9 @@
 #include <limits>
 
 #include "audio/audio_files.h"
-#include "audio/flac_stream.h"
-#include "audio/metrics.h"
-#include "audio/mp3_decode.h"
+#include "audio/flac/stream.h"
+#include "audio/meter/metrics.h"
+#include "audio/mp3/decode.h"
 #include "audio/pcm/file_reader.h"
 #include "audio/pcm/samples.h"
 

@@ -11,9 +11,9 @@
 #include <iterator>
 
 #include "audio/audio_files.h"
-#include "audio/decode_audio_file.h"
-#include "audio/mp3_decode.h"
-#include "audio/spectrum.h"
+#include "audio/decode/decode_audio_file.h"
+#include "audio/meter/spectrum.h"
+#include "audio/mp3/decode.h"
 
 namespace sonvira::audio {
 namespace {

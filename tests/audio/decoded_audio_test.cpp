@@ -1,4 +1,4 @@
-#include "audio/decoded_audio.h"
+#include "audio/decode/decoded_audio.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 
 #include "audio/analysis.h"
 #include "audio/audio_files.h"
-#include "audio/decode_audio_file.h"
-#include "audio/flac_analysis.h"
+#include "audio/decode/decode_audio_file.h"
+#include "audio/flac/analysis.h"
 #include "audio/flac_encode.h"
-#include "audio/metrics.h"
+#include "audio/meter/metrics.h"
 
 namespace sonvira::audio {
 namespace {

@@ -9,7 +9,7 @@
 #include <numbers>
 #include <random>
 
-#include "audio/metrics.h"
+#include "audio/meter/metrics.h"
 
 namespace sonvira::audio {
 namespace {

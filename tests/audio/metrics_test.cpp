@@ -1,4 +1,4 @@
-#include "audio/metrics.h"
+#include "audio/meter/metrics.h"
 
 #include <gtest/gtest.h>
 

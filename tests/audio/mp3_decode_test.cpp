@@ -14,9 +14,9 @@
 
 #include "audio/analysis.h"
 #include "audio/audio_files.h"
-#include "audio/metrics.h"
-#include "audio/mp3_analysis.h"
-#include "audio/mp3_decode.h"
+#include "audio/meter/metrics.h"
+#include "audio/mp3/analysis.h"
+#include "audio/mp3/decode.h"
 
 namespace sonvira::audio {
 namespace {
@@ -104,13 +104,28 @@ TEST(Mp3Decode, LargeLeadingTagAndTrailingTagAreSkipped) {
   EXPECT_EQ(decoded->samples, plain->samples);
 }
 
+TEST(Mp3Decode, AFileLongerThanTheReadWindowDecodesWhole) {
+  // Several read windows' worth of frames, so refills fall at every offset within a frame.
+  TempFolder folder;
+  const std::string one = file_bytes(fixture("cbr_stereo_44k.mp3"));
+  std::string joined;
+  for (int i = 0; i < 400; ++i) joined += one;
+  ASSERT_GT(joined.size(), 2u << 20);
+  const std::string path = folder.write("long.mp3", joined);
+  const auto decoded = drive_mp3_decoder(path);
+  ASSERT_TRUE(decoded.has_value()) << decoded.error().message;
+  EXPECT_EQ(decoded->samples, reference_decode(path));
+  const auto counted = scan_mp3_stream(path);
+  ASSERT_TRUE(counted.has_value());
+  EXPECT_EQ(counted->sample_count, decoded->samples.size());
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
-// A file is read into one buffer of its length, never regrown (which copied it into a buffer twice its
-// size), and a long ID3v2 tag costs no more than its bytes. The file: a 64 MiB ID3v2 tag of padding (sparse
-// on disk) before real frames. Its bytes are held twice (the read, and the library's input buffer while it
-// skips the tag); the child process decoding it may map that and 32 MiB more. (Address space limits and the
-// address sanitizer's shadow memory do not mix.)
-TEST(Mp3DecodeDeathTest, AFileIsHeldInOneBufferOfItsLength) {
+// The file is read through a small window, never held whole, so a long ID3v2 tag costs no more than the
+// library's own input buffer while it skips the tag. The file: a 64 MiB ID3v2 tag of padding (sparse on
+// disk) before real frames; the child process decoding it may map one copy of the tag and 32 MiB more.
+// (Address space limits and the address sanitizer's shadow memory do not mix.)
+TEST(Mp3DecodeDeathTest, AFileIsReadThroughAWindow) {
   TempFolder folder;
   const std::size_t tag_body = 64u << 20;
   std::string header = std::string("ID3\x03\x00\x00", 6);
@@ -132,7 +147,7 @@ TEST(Mp3DecodeDeathTest, AFileIsHeldInOneBufferOfItsLength) {
         statm >> pages;
         rlimit limit{};
         limit.rlim_cur = limit.rlim_max =
-            pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) + 2 * tag_body + (32u << 20);
+            pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) + tag_body + (32u << 20);
         ::setrlimit(RLIMIT_AS, &limit);
         const auto decoded = drive_mp3_decoder(path);
         std::_Exit(decoded && decoded->samples == plain->samples ? 0 : 1);

@@ -1,4 +1,4 @@
-#include "audio/musical_inspector.h"
+#include "audio/musical/inspector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "audio/musical_key.h"
+#include "audio/musical/key.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "audio/metrics.h"
+#include "audio/meter/metrics.h"
 #include "audio/musical_signals.h"
 
 namespace sonvira::audio {

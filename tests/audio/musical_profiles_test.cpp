@@ -1,4 +1,4 @@
-#include "audio/musical_profiles.h"
+#include "audio/musical/profiles.h"
 
 #include <gtest/gtest.h>
 

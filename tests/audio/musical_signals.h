@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "audio/musical_inspector.h"
+#include "audio/musical/inspector.h"
 
 namespace sonvira::audio::test {
 

@@ -1,4 +1,4 @@
-#include "audio/musical_tempo.h"
+#include "audio/musical/tempo.h"
 
 #include <gtest/gtest.h>
 

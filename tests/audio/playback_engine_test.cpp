@@ -1,4 +1,4 @@
-#include "audio/playback.h"
+#include "audio/playback/engine.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "audio/metrics.h"
+#include "audio/meter/metrics.h"
 #include "playback_test_support.h"
 
 namespace sonvira::audio {

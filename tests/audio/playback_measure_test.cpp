@@ -8,9 +8,9 @@
 #include <iterator>
 
 #include "audio/audio_files.h"
-#include "audio/decode_audio_file.h"
+#include "audio/decode/decode_audio_file.h"
 #include "audio/flac_encode.h"
-#include "audio/playback_runtime.h"
+#include "audio/playback/runtime.h"
 
 namespace sonvira::audio {
 namespace {

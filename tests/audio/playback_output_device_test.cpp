@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "audio/playback.h"
+#include "audio/playback/engine.h"
 #include "playback_test_support.h"
 
 namespace sonvira::audio {

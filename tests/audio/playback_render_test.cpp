@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "audio/playback_output.h"
-#include "audio/playback_runtime.h"
+#include "audio/playback/output.h"
+#include "audio/playback/runtime.h"
 #include "playback_test_support.h"
 
 namespace sonvira::audio {

@@ -1,4 +1,4 @@
-#include "audio/playback_runtime.h"
+#include "audio/playback/runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "audio/playback.h"
-#include "audio/playback_runtime.h"
+#include "audio/playback/engine.h"
+#include "audio/playback/runtime.h"
 
 namespace sonvira::audio {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "audio/audio_files.h"
+#include "audio/decode/probe.h"
 #include "audio/flac_encode.h"
-#include "audio/probe.h"
 
 namespace sonvira::audio {
 namespace {

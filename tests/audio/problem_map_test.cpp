@@ -1,4 +1,4 @@
-#include "audio/problem_map.h"
+#include "audio/meter/problem_map.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "audio/spectrum.h"
+#include "audio/meter/spectrum.h"
 
 #include <gtest/gtest.h>
 

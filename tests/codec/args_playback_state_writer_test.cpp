@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "audio/playback_state.h"
+#include "audio/playback/state.h"
 #include "codec/args/playback_state_writer.h"
 #include "codec/records_test_support.h"
 

@@ -429,10 +429,12 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
         assert.ok(await page.locator(".project-actions-menu summary").isVisible());
       }
     }
-    // Keyboard: the arrow keys move between the tabs (Direction follows Overview).
+    // Keyboard: the arrow keys move between the tabs (Direction follows Overview, then the track plan).
     await page.getByRole("tab", { name: "Обзор" }).focus();
     await page.keyboard.press("ArrowRight");
     assert.equal(await page.getByRole("tab", { name: "Направление" }).getAttribute("aria-selected"), "true");
+    await page.keyboard.press("ArrowRight");
+    assert.equal(await page.getByRole("tab", { name: "План трека" }).getAttribute("aria-selected"), "true");
     await page.keyboard.press("ArrowRight");
     assert.equal(await page.getByRole("tab", { name: "Версии" }).getAttribute("aria-selected"), "true");
     assert.deepEqual(problems.filter((text) => !text.includes("favicon")), []);

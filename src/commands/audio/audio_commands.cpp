@@ -7,7 +7,7 @@
 
 #include "audio/analysis.h"
 #include "audio/audio_format.h"
-#include "audio/decode_audio_file.h"
+#include "audio/decode/decode_audio_file.h"
 #include "codec/args/playback_state_writer.h"
 #include "codec/record.h"
 #include "codec/records/analysis_result_codec.h"

@@ -11,10 +11,10 @@
 #include <expected>
 #include <string>
 
-#include "audio/decoded_audio.h"
+#include "audio/decode/decoded_audio.h"
 #include "audio/jobs.h"
-#include "audio/playback.h"
-#include "audio/spectrum.h"
+#include "audio/meter/spectrum.h"
+#include "audio/playback/engine.h"
 #include "commands/app_context.h"
 
 namespace sonvira::commands {

@@ -138,3 +138,13 @@ export function pick_any_file(title?: string): Promise<string | null> {
 export function set_project_creative_brief(projectId: string, creativeBrief: unknown): Promise<TrackProject[]> {
   return invoke_command<TrackProject[]>("set_project_creative_brief", { projectId, creativeBrief });
 }
+
+/** Stores a project's production profile, or clears it with null; a changed profile drops the stored plan. */
+export function set_project_production_profile(projectId: string, productionProfile: unknown): Promise<TrackProject[]> {
+  return invoke_command<TrackProject[]>("set_project_production_profile", { projectId, productionProfile });
+}
+
+/** Stores a project's production plan, or clears it with null. */
+export function set_project_production_plan(projectId: string, productionPlan: unknown): Promise<TrackProject[]> {
+  return invoke_command<TrackProject[]>("set_project_production_plan", { projectId, productionPlan });
+}

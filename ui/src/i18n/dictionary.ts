@@ -27,6 +27,7 @@ import { noteTexts } from "./texts/note";
 import { reverbTexts } from "./texts/reverb";
 import { stemTexts } from "./texts/stem";
 import { toolsTexts } from "./texts/tools";
+import { homeTexts } from "./texts/home";
 
 // The main dictionary: one family per file under texts/, merged here. A screen family adds its
 // file and one entry to this list; the key type grows with it.
@@ -59,6 +60,7 @@ const families = [
   noteTexts,
   exportNameTexts,
   stemTexts,
+  homeTexts,
 ] as const;
 
 type FamilyKeys<F> = F extends TextFamily<infer K> ? K : never;

@@ -1,6 +1,8 @@
-import { Ellipsis, Files, Compass, FolderKanban, GitCompareArrows, LayoutDashboard, ListChecks, Plus, X } from "lucide-react";
+import { Ellipsis, Files, Compass, FolderKanban, GitCompareArrows, LayoutDashboard, ListChecks, Plus, Route, X } from "lucide-react";
 import { ProjectDirectionPanes } from "../creative/ProjectDirectionPanes";
 import { translate_creative } from "../creative/creativeText";
+import { production_wizard_text } from "../production/productionWizardText";
+import { ProjectProductionPanes } from "./ProjectProductionPanes";
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { reveal_in_finder } from "../api/files";
 import { is_desktop_shell, map_error_message, pick_audio_file } from "../api/host";
@@ -53,6 +55,7 @@ import { final_version } from "./releaseReadiness";
 const TAB_ICONS: Record<string, ReactNode> = {
   overview: <LayoutDashboard size={15} aria-hidden="true" />,
   direction: <Compass size={15} aria-hidden="true" />,
+  production: <Route size={15} aria-hidden="true" />,
   versions: <GitCompareArrows size={15} aria-hidden="true" />,
   readiness: <ListChecks size={15} aria-hidden="true" />,
   files: <Files size={15} aria-hidden="true" />,
@@ -376,7 +379,13 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
     label: (
       <span className="project-tab-label">
         {TAB_ICONS[id]}
-        <span>{id === "direction" ? translate_creative(language, "creative.tab") : t(TAB_LABELS[id])}</span>
+        <span>
+          {id === "direction"
+            ? translate_creative(language, "creative.tab")
+            : id === "production"
+              ? production_wizard_text(language, "tab")
+              : t(TAB_LABELS[id])}
+        </span>
       </span>
     ),
   }));
@@ -606,13 +615,21 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
               panelId="project-workspace-panel"
             />
             <div className="project-tab-panel" id="project-workspace-panel" role="tabpanel" aria-labelledby={`project-tab-${activeTab}`}>
-              {activeTab === "direction" ? null : renderTab(project)}
+              {activeTab === "direction" || activeTab === "production" ? null : renderTab(project)}
               <ProjectDirectionPanes
                 language={language}
                 projects={projects}
                 shownProjectId={activeTab === "direction" ? project.id : null}
                 onProjectsChange={(answer) => take(answer, project.id)}
                 onError={setMessage}
+              />
+              <ProjectProductionPanes
+                language={language}
+                projects={projects}
+                shownProjectId={activeTab === "production" ? project.id : null}
+                onProjectsChange={(answer) => take(answer, project.id)}
+                onError={setMessage}
+                onStatusChange={onStatusChange}
               />
             </div>
           </>

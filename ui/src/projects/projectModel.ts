@@ -6,7 +6,7 @@ import type { AnalysisHistoryEntry, MusicalAnalysisResult, PathAvailability, Tra
 export type ProjectTab = "overview" | "direction" | "production" | "versions" | "readiness" | "files";
 
 /** The tabs this screen shows, in strip order. */
-export const PROJECT_TABS: readonly ProjectTab[] = Object.freeze(["overview", "direction", "versions", "readiness", "files"]);
+export const PROJECT_TABS: readonly ProjectTab[] = Object.freeze(["overview", "direction", "production", "versions", "readiness", "files"]);
 
 export function is_project_tab(value: string | null | undefined): value is ProjectTab {
   return value === "overview" || value === "direction" || value === "production" || value === "versions" ||

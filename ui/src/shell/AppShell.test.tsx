@@ -59,6 +59,9 @@ function backend(settings: object, activePath: string | null = null) {
   });
   host.handlers.set("load_current_session", () => ({ activePath }));
   host.handlers.set("clear_current_session", () => ({ activePath: null }));
+  // Start loads the latest work for its continue card.
+  host.handlers.set("load_track_projects", () => []);
+  host.handlers.set("load_analysis_history", () => []);
   host.handlers.set("inspect_audio_file", (args) => ({
     path: args.path,
     fileName: String(args.path).split("/").pop(),
@@ -389,6 +392,8 @@ describe("tours", () => {
     fireEvent.keyDown(window, { key: "Tab", shiftKey: true });
     expect(document.activeElement).toBe(buttons.at(-1));
 
+    // The first step points at Start's check card; without that anchor the step sits in the middle.
+    document.querySelector('[data-tour="start-check"]')?.removeAttribute("data-tour");
     fireEvent.click(within(welcome).getByRole("button", { name: "Check my first track" }));
     await settle(20);
     const coachmark = screen.getByRole("dialog", { name: "Open your first track from Start" });

@@ -1,6 +1,7 @@
 import { lazy, type ReactNode } from "react";
 import { AnalyzerWorkspace } from "../check/AnalyzerWorkspace";
 import { ReferencePlayer } from "../compare/ReferencePlayer";
+import { StartWorkspace } from "../start/StartWorkspace";
 import { TrackProjectsWorkspace } from "../projects/TrackProjectsWorkspace";
 import type { SectionId } from "../i18n/translate";
 import { ToolsWorkspace } from "../tools/ToolsWorkspace";
@@ -15,6 +16,7 @@ const EarTrainingWorkspace = lazy(() => import("../training/EarTrainingWorkspace
  * with its component, e.g. `analyzer: (context) => <AnalyzerWorkspace {...context.analyzer} />`.
  */
 export const SCREENS: Readonly<Partial<Record<SectionId, (context: ShellScreenContext) => ReactNode>>> = {
+  home: (context) => <StartWorkspace {...context.start} />,
   analyzer: (context) => <AnalyzerWorkspace {...context.analyzer} />,
   reference: (context) => <ReferencePlayer {...context.reference} />,
   projects: (context) => <TrackProjectsWorkspace {...context.projects} />,

@@ -1,0 +1,38 @@
+#pragma once
+
+// The whole-file decoder: one WAV, AIFF/AIFC, FLAC or MP3 file into memory as interleaved 32-bit floats,
+// for playback and the spectrum comparison. Blocking; it runs on a worker, never on the event-loop thread.
+
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+
+#include "audio/decode/decoded_audio.h"
+
+namespace sonvira::audio {
+
+inline constexpr const char* kDecodeTooLarge = "Audio file is too large to decode in memory.";
+
+// Sees the samples of a decode as they are stored, on the decoding thread: `begin` once the format is known,
+// then `samples` with consecutive runs of interleaved samples (a frame may be split between runs). Nothing is
+// told of a decode that fails before its format is known; a decode that fails later simply stops.
+class DecodeListener {
+ public:
+  virtual ~DecodeListener() = default;
+  virtual void begin(std::uint32_t sample_rate, std::uint16_t channels) = 0;
+  virtual void samples(std::span<const float> run) = 0;
+};
+
+// Path text trimmed (EmptyPath), format by extension (UnsupportedExtension with the extension as written),
+// metadata (Missing, Io), regular file (NotAFile), then the format's reader. A failure returns no samples.
+// Buffers are sized from the data the file actually holds; a buffer that cannot be had gives
+// UnsupportedData "Audio file is too large to decode in memory." rather than ending the process. Formats
+// whose length is known only at the end (FLAC, MP3) are gathered in large pieces and joined once, so the
+// peak memory stays near the decoded samples themselves.
+std::expected<DecodedAudio, AudioDecodeError> decode_audio_file(std::string path);
+// The same, telling `listener` of the samples as they are stored.
+std::expected<DecodedAudio, AudioDecodeError> decode_audio_file_to(std::string path,
+                                                                   DecodeListener& listener);
+
+}  // namespace sonvira::audio

@@ -1,0 +1,166 @@
+#pragma once
+
+// The level and loudness meter: turns a stream of frames into one AudioAnalysisResult. Loudness follows
+// ITU-R BS.1770-4 and EBU Tech 3341/3342 (K-weighting, 400 ms blocks every 100 ms, gates at -70 LUFS and
+// -10 LU, loudness range over 3 s windows gated at -70 LUFS and -20 LU); true peak is measured by polyphase
+// interpolation to at least 192 kHz. Every frame is handed first to the problem map, then to the musical
+// inspector, then to the meter's own sums.
+//
+// The per-sample work runs over blocks of frames with fixed buffers: nothing is allocated per sample, and the
+// two rings of per-frame powers grow only with the frames that arrive, up to 0.4 s and 3 s of audio.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "audio/meter/problem_map.h"
+#include "audio/musical/inspector.h"
+#include "codec/records/analysis_result.h"
+
+namespace sonvira::audio {
+
+// One biquad section in transposed direct form II, coefficients divided by a0.
+struct Biquad {
+  double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+};
+
+// The two K-weighting sections for a sample rate: the exact BS.1770 coefficients at 48 kHz, and at other
+// rates the same analog prototype mapped by the bilinear transform prewarped at each section's corner.
+struct KWeighting {
+  Biquad shelf;
+  Biquad high_pass;
+};
+KWeighting k_weighting_filters(std::uint32_t sample_rate);
+
+// The weight of a channel in the loudness sum: 1.0 for front channels, 0 for the LFE (index 3 of 6 or more
+// channels in WAV order), 1.41 for the surround channels (indexes 3-4 of five channels, 4-7 of six to eight).
+double loudness_channel_weight(std::uint16_t channels, std::size_t index);
+
+// Interpolation points per sample interval: 4 below 96 kHz, 2 below 192 kHz, 1 from there on.
+std::uint16_t true_peak_oversampling_factor(std::uint32_t sample_rate);
+
+// A running window over the last `capacity` per-frame powers with their sum; storage grows with the values
+// pushed, never beyond the capacity.
+class PowerRing {
+ public:
+  explicit PowerRing(std::uint64_t capacity) : capacity_(capacity) {}
+  void push(double value);
+  // The same as pushing each of `count` values in turn.
+  void push_run(const double* values, std::size_t count);
+  bool full() const { return size_ == capacity_; }
+  double mean() const;
+  std::uint64_t capacity() const { return capacity_; }
+  std::size_t storage() const { return values_.size(); }
+
+ private:
+  std::uint64_t capacity_;
+  std::uint64_t size_ = 0;
+  std::size_t next_ = 0;
+  double sum_ = 0.0;
+  std::vector<double> values_;
+};
+
+// What a meter measures: everything of an analysis, or only the level and loudness values (a playback
+// slot's measurement, which has no use for the problem map and the musical analysis and must be quick).
+enum class MeterScope { Full, LevelsOnly };
+
+class MetricsAccumulator {
+ public:
+  // Callers pass the values of a checked header (a non-zero rate, 1 to 8 channels); others still give a
+  // result. With `LevelsOnly` the result has an empty overview, no markers and no musical analysis.
+  MetricsAccumulator(std::uint32_t sample_rate, std::uint16_t channels, MeterScope scope = MeterScope::Full);
+
+  // One frame, one sample per channel; a frame of another length is ignored entirely.
+  void accumulate_frame(std::span<const double> frame);
+  // Whole frames, interleaved; a trailing partial frame is ignored.
+  void accumulate_frames(std::span<const double> interleaved);
+
+  // Consumes the meter and builds the result.
+  codec::AudioAnalysisResult finish() &&;
+
+  std::uint64_t frames_counted() const { return frames_counted_; }
+  // Loudness of the last 400 ms (momentary) and 3 s (short-term) in LUFS, unrounded; none until that much
+  // audio has been fed.
+  std::optional<double> momentary_loudness() const;
+  std::optional<double> short_term_loudness() const;
+  std::size_t ring_storage() const { return block_ring_.storage() + short_term_ring_.storage(); }
+
+  // Frames are measured in blocks of this many; a hand-over of more is cut at multiples of it from its
+  // start.
+  static constexpr std::size_t kBlockFrames = 512;
+
+ private:
+  static constexpr std::size_t kTruePeakTaps = 16;
+  static constexpr std::size_t kTruePeakHistory = kTruePeakTaps - 1;
+
+  void process_block(const double* samples, std::size_t frames);
+  void measure_true_peak(std::size_t channel, std::size_t frames);
+  void take_powers(std::size_t frames);
+
+  std::uint32_t sample_rate_;
+  std::uint16_t channels_;
+  std::uint64_t frames_counted_ = 0;
+  std::uint64_t samples_counted_ = 0;
+  double sum_of_squares_ = 0.0;
+  double sample_peak_ = 0.0;
+  double true_peak_ = 0.0;
+  double sum_left_squared_ = 0.0;
+  double sum_right_squared_ = 0.0;
+  double sum_left_right_ = 0.0;
+
+  KWeighting k_weighting_;
+  // Direct form I: the last two inputs and outputs of both sections.
+  struct FilterState {
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0, k1 = 0.0, k2 = 0.0;
+  };
+  template <std::size_t N>
+  void k_weight(std::size_t first_channel, std::size_t frames);
+  // Two neighbouring channels at once, one in each lane of a vector: the same operations in the same order.
+  void k_weight_pair(std::size_t first_channel, std::size_t frames);
+  std::vector<FilterState> filter_states_;
+  std::vector<double> weights_;
+
+  std::uint16_t oversampling_;
+  // Interpolation taps of each non-trivial phase (fractions 1/L .. (L-1)/L of a sample interval).
+  std::vector<std::array<float, kTruePeakTaps>> phases_;
+  // The largest sum of absolute taps of a phase: no interpolated point exceeds the largest nearby sample
+  // times this, so stretches that cannot raise the peak are skipped.
+  float tap_gain_ = 1.0f;
+
+  PowerRing block_ring_;
+  PowerRing short_term_ring_;
+  std::uint64_t block_step_;
+  std::uint64_t short_term_step_;
+  std::uint64_t frames_to_next_block_;
+  std::uint64_t frames_to_next_short_term_;
+  std::vector<double> block_powers_;
+  std::vector<double> short_term_powers_;
+
+  // Present only for a full analysis.
+  std::optional<ProblemMapAccumulator> problem_map_;
+  std::optional<MusicalInspector> musical_;
+
+  // Work buffers of one block.
+  std::vector<double> clamped_;                // interleaved, clamped to [-1, 1]
+  std::vector<double> powers_;                 // weighted power of each frame
+  std::vector<std::vector<float>> unclamped_;  // per channel: history, then the block, for the true peak
+};
+
+MetricsAccumulator new_metrics_accumulator(std::uint32_t sample_rate, std::uint16_t channels);
+void accumulate_metrics_frame(MetricsAccumulator& meter, std::span<const double> frame);
+codec::AudioAnalysisResult finish_metrics(MetricsAccumulator&& meter);
+
+// The powers strictly greater than the gate, in their order.
+std::vector<double> gate_block_powers(const std::vector<double>& powers, double gate);
+// The loudness (LUFS) of every power strictly greater than the absolute gate, in their order.
+std::vector<double> short_term_loudness_values(const std::vector<double>& powers);
+// The loudness range in LU of short-term powers: absolute gate, relative gate 20 LU below their mean, then
+// the 95th minus the 10th percentile; none with fewer than two values left.
+std::optional<double> loudness_range(const std::vector<double>& short_term_powers);
+// Gated integrated loudness in LUFS (unrounded) of block powers; none when no block passes the gates.
+std::optional<double> integrated_loudness(const std::vector<double>& block_powers);
+
+}  // namespace sonvira::audio

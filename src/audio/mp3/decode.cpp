@@ -1,0 +1,294 @@
+#include "audio/mp3/decode.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <span>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "audio/mp3/frame_decoder.h"
+#include "audio/pcm/chunks.h"
+#include "audio/pcm/file_reader.h"
+
+namespace sonvira::audio {
+namespace {
+
+Mp3DecodeError corrupted(std::string message) {
+  return {Mp3DecodeErrorKind::Corrupted, std::move(message)};
+}
+Mp3DecodeError unsupported(std::string message) {
+  return {Mp3DecodeErrorKind::Unsupported, std::move(message)};
+}
+Mp3DecodeError io_error(int error) {
+  return {Mp3DecodeErrorKind::Io, std::error_code(error, std::generic_category()).message()};
+}
+
+// The file's bytes in a window that is refilled as the decoder consumes them, so a long file is never held
+// whole. The decoder takes a few KiB per call; the window is refilled whenever less than that is left.
+class Mp3Source {
+ public:
+  static std::expected<Mp3Source, Mp3DecodeError> open(const std::string& path) {
+    auto opened = pcm::open_regular_file(path);
+    if (!opened) {
+      if (opened.error().not_regular)
+        return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Io, kMp3NotRegular});
+      return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Io, opened.error().error.message()});
+    }
+    Mp3Source source(opened->fd, static_cast<std::size_t>(opened->length));
+    if (auto filled = source.refill(); !filled) return std::unexpected(filled.error());
+    return source;
+  }
+
+  Mp3Source(Mp3Source&& other) noexcept
+      : fd_(std::exchange(other.fd_, -1)),
+        length_(other.length_),
+        buffer_(std::move(other.buffer_)),
+        begin_(other.begin_),
+        end_(other.end_),
+        consumed_(other.consumed_),
+        at_end_(other.at_end_) {}
+  Mp3Source(const Mp3Source&) = delete;
+  Mp3Source& operator=(const Mp3Source&) = delete;
+  Mp3Source& operator=(Mp3Source&&) = delete;
+  ~Mp3Source() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  bool empty() const { return begin_ == end_ && at_end_; }
+
+  // What is left to decode, at least `kLowWater` bytes unless the file ends first.
+  std::expected<std::span<const std::byte>, Mp3DecodeError> rest() {
+    if (end_ - begin_ < kLowWater && !at_end_) {
+      if (auto filled = refill(); !filled) return std::unexpected(filled.error());
+    }
+    return std::span<const std::byte>(buffer_.data() + begin_, end_ - begin_);
+  }
+
+  void consume(std::size_t count) {
+    count = std::min(count, end_ - begin_);
+    begin_ += count;
+    consumed_ += count;
+  }
+
+  std::size_t offset() const { return consumed_; }
+  // The stated length, or what was read when the file has grown since it was opened.
+  std::size_t length() const { return std::max(length_, consumed_ + (end_ - begin_)); }
+
+ private:
+  static constexpr std::size_t kWindow = 1 << 20;
+  static constexpr std::size_t kLowWater = 64 * 1024;
+
+  Mp3Source(int fd, std::size_t length) : fd_(fd), length_(length), buffer_(kWindow) {}
+
+  std::expected<void, Mp3DecodeError> refill() {
+    if (begin_ > 0) {
+      std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+      end_ -= begin_;
+      begin_ = 0;
+    }
+    while (end_ < buffer_.size() && !at_end_) {
+      ssize_t got = 0;
+      do {
+        got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+      } while (got < 0 && errno == EINTR);
+      if (got < 0) return std::unexpected(io_error(errno));
+      if (got == 0) at_end_ = true;
+      end_ += static_cast<std::size_t>(got);
+    }
+    return {};
+  }
+
+  int fd_;
+  std::size_t length_;
+  std::vector<std::byte> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  std::size_t consumed_ = 0;
+  bool at_end_ = false;
+};
+
+// The one loop. `sink(frame samples)` takes each checked frame's samples (clamped by the sink), `check()`
+// runs before every decoder call and may stop the loop, `advanced(offset, length)` after every call that
+// consumed bytes.
+// Whether a stream that ends `decoded` frames into the `declared` of its Info/Xing header was cut off. A
+// few frames less is no cut: the library drops a damaged frame and goes on, and encoders differ by one on
+// whether the header frame counts itself.
+bool ends_well_short(std::uint64_t decoded, std::uint64_t declared) {
+  const std::uint64_t tolerance = std::max<std::uint64_t>(2, declared / 1000);
+  return decoded + tolerance < declared;
+}
+
+// How the loop treats a stream that ends well short of the frame count its Info/Xing header declares: the
+// decoding and the analysis refuse it as a file that ended early; the header probe describes what is there.
+enum class ShortStream : std::uint8_t { Refuse, Accept };
+
+template <typename Sink, typename Check, typename Advanced>
+std::expected<Mp3StreamFacts, Mp3DecodeError> run_mp3_loop(Mp3Source& source, Sink&& sink, Check&& check,
+                                                           Advanced&& advanced,
+                                                           ShortStream short_stream = ShortStream::Refuse) {
+  auto decoder = Mp3FrameDecoder::create();
+  if (!decoder) return std::unexpected(corrupted(decoder.error()));
+  Mp3StreamFacts facts;
+  bool have_format = false;
+  std::uint64_t frames = 0;
+  while (true) {
+    if (auto stop = check(); !stop) return std::unexpected(stop.error());
+    auto rest = source.rest();
+    if (!rest) return std::unexpected(rest.error());
+    const Mp3DecodeStep step = decoder->decode(*rest);
+    if (step.frame) {
+      const Mp3Frame& frame = *step.frame;
+      if (frame.sample_rate == 0) return std::unexpected(corrupted(kMp3ZeroParameters));
+      if (frame.channels > 2) {
+        return std::unexpected(
+            unsupported(fmt::format("MP3 channel count {} is not supported.", frame.channels)));
+      }
+      if (!have_format) {
+        facts.sample_rate = frame.sample_rate;
+        facts.channels = static_cast<std::uint16_t>(frame.channels);
+        have_format = true;
+      } else if (frame.sample_rate != facts.sample_rate || frame.channels != facts.channels) {
+        return std::unexpected(unsupported(kMp3FormatChange));
+      }
+      std::size_t count = 0;
+      if (__builtin_mul_overflow(frame.samples_per_channel, static_cast<std::size_t>(frame.channels),
+                                 &count)) {
+        return std::unexpected(corrupted(kMp3SampleCountOverflow));
+      }
+      if (count == 0 || count > Mp3FrameDecoder::kOutputSamples || count > decoder->output().size()) {
+        return std::unexpected(corrupted(kMp3InvalidSampleCount));
+      }
+      if (!facts.bitrate && frame.bitrate_kbps != 0) facts.bitrate = frame.bitrate_kbps;
+      if (auto taken = sink(decoder->output().first(count), facts); !taken)
+        return std::unexpected(taken.error());
+      facts.sample_count += count;
+      ++frames;
+    }
+    if (step.consumed == 0) {
+      if (step.frame) continue;  // a frame the decoder had buffered; more may follow
+      break;
+    }
+    source.consume(step.consumed);
+    advanced(source.offset(), source.length());
+  }
+  if (!have_format) return std::unexpected(corrupted(kMp3NoFrames));
+  if (const auto declared = decoder->declared_frames();
+      short_stream == ShortStream::Refuse && declared && ends_well_short(frames, *declared)) {
+    return std::unexpected(corrupted(kMp3EndedEarly));
+  }
+  return facts;
+}
+
+struct Collect {
+  std::vector<float>& samples;
+  std::expected<void, Mp3DecodeError> operator()(std::span<const float> frame, const Mp3StreamFacts&) const {
+    try {
+      const std::size_t start = samples.size();
+      samples.resize(start + frame.size());
+      for (std::size_t i = 0; i < frame.size(); ++i) samples[start + i] = std::clamp(frame[i], -1.0f, 1.0f);
+    } catch (const std::bad_alloc&) {
+      return std::unexpected(unsupported(kMp3TooLarge));
+    }
+    return {};
+  }
+};
+
+std::expected<void, Mp3DecodeError> keep_going() {
+  return {};
+}
+
+std::expected<void, Mp3DecodeError> check_cancel(const CancelFlag* cancel) {
+  if (cancel && is_cancelled(*cancel))
+    return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Cancelled, {}});
+  return {};
+}
+
+void report_offset(const ProgressTarget* progress, std::size_t offset, std::size_t length, double scale) {
+  if (!progress) return;
+  const double fraction = std::min(static_cast<double>(offset) / static_cast<double>(length), 1.0);
+  emit_analysis_progress(*progress, fraction * scale);
+}
+
+std::expected<DecodedMp3, Mp3DecodeError> decode_with(const std::string& path, const CancelFlag* cancel,
+                                                      const ProgressTarget* progress) {
+  auto source = Mp3Source::open(path);
+  if (!source) return std::unexpected(source.error());
+  if (source->empty()) return std::unexpected(corrupted(kMp3EmptyFile));
+  if (progress) emit_analysis_progress(*progress, 0.0);
+
+  DecodedMp3 decoded;
+  decoded.path = pcm::lossy_text(path);
+  const auto check = [&]() -> std::expected<void, Mp3DecodeError> {
+    if (cancel && is_cancelled(*cancel))
+      return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Cancelled, {}});
+    return {};
+  };
+  const auto advanced = [&](std::size_t offset, std::size_t length) {
+    if (progress) {
+      const double fraction = std::min(static_cast<double>(offset) / static_cast<double>(length), 1.0);
+      emit_analysis_progress(*progress, fraction * 0.75);
+    }
+  };
+  auto facts = run_mp3_loop(*source, Collect{decoded.samples}, check, advanced);
+  if (!facts) return std::unexpected(facts.error());
+  if (progress) emit_analysis_progress(*progress, 0.75);
+  decoded.bitrate = facts->bitrate;
+  decoded.sample_rate = facts->sample_rate;
+  decoded.channels = facts->channels;
+  return decoded;
+}
+
+}  // namespace
+
+std::expected<DecodedMp3, Mp3DecodeError> drive_mp3_decoder(const std::string& path) {
+  return decode_with(path, nullptr, nullptr);
+}
+
+std::expected<DecodedMp3, Mp3DecodeError> drive_mp3_decoder_with_progress(const std::string& path,
+                                                                          const CancelFlag& cancel,
+                                                                          const ProgressTarget& progress) {
+  return decode_with(path, &cancel, &progress);
+}
+
+std::expected<Mp3StreamFacts, Mp3DecodeError> scan_mp3_stream(const std::string& path) {
+  auto source = Mp3Source::open(path);
+  if (!source) return std::unexpected(source.error());
+  if (source->empty()) return std::unexpected(corrupted(kMp3EmptyFile));
+  const auto count_only = [](std::span<const float>,
+                             const Mp3StreamFacts&) -> std::expected<void, Mp3DecodeError> { return {}; };
+  return run_mp3_loop(
+      *source, count_only, keep_going, [](std::size_t, std::size_t) {}, ShortStream::Accept);
+}
+
+std::expected<Mp3StreamFacts, Mp3DecodeError> stream_mp3_decoder(const std::string& path,
+                                                                 const CancelFlag& cancel,
+                                                                 const ProgressTarget& progress,
+                                                                 const Mp3FrameCallback& on_frame) {
+  auto source = Mp3Source::open(path);
+  if (!source) return std::unexpected(source.error());
+  if (source->empty()) return std::unexpected(corrupted(kMp3EmptyFile));
+  emit_analysis_progress(progress, 0.0);
+  std::vector<float> clamped(Mp3FrameDecoder::kOutputSamples);
+  const auto deliver = [&](std::span<const float> frame,
+                           const Mp3StreamFacts& facts) -> std::expected<void, Mp3DecodeError> {
+    for (std::size_t i = 0; i < frame.size(); ++i) clamped[i] = std::clamp(frame[i], -1.0f, 1.0f);
+    on_frame(std::span<const float>(clamped.data(), frame.size()), facts);
+    return {};
+  };
+  const auto check = [&] { return check_cancel(&cancel); };
+  const auto advanced = [&](std::size_t offset, std::size_t length) {
+    report_offset(&progress, offset, length, 1.0);
+  };
+  return run_mp3_loop(*source, deliver, check, advanced);
+}
+
+}  // namespace sonvira::audio

@@ -1,0 +1,289 @@
+#include "audio/musical/inspector.h"
+
+#include <kiss_fftr.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <utility>
+
+#include "audio/musical/rounding.h"
+#include "audio/musical/tempo.h"
+
+namespace sonvira::audio {
+namespace {
+
+constexpr double kFluxBandLowHz = 40.0;
+constexpr double kFluxBandHighHz = 8000.0;
+constexpr double kChromaBandLowHz = 55.0;
+constexpr double kChromaBandHighHz = 5000.0;
+constexpr double kHopsPerSecond = 25.0;
+
+// Reserving more list entries than this up front is left to growth; ordinary rates stay far below it.
+constexpr std::uint64_t kMaxReservedHops = 1u << 16;
+
+// Samples are clamped to full scale; not-a-number reads as silence, so one bad sample cannot turn every
+// later hop, and the result, into NaN.
+inline double clamp_sample(double sample) {
+  return sample == sample ? std::clamp(sample, -1.0, 1.0) : 0.0;
+}
+
+}  // namespace
+
+std::uint64_t musical_fft_length(std::uint32_t sample_rate) {
+  const double target = std::round(0.085 * static_cast<double>(sample_rate));
+  if (target < 2.0) return kMusicalMinFftLength;
+  const std::uint64_t length = std::bit_ceil(static_cast<std::uint64_t>(target));
+  return std::clamp(length, kMusicalMinFftLength, kMusicalMaxFftLength);
+}
+
+std::uint64_t musical_hop_length(std::uint32_t sample_rate, std::uint64_t fft_length) {
+  auto hop = static_cast<std::uint64_t>(std::round(static_cast<double>(sample_rate) / kHopsPerSecond));
+  if (hop == 0) hop = 1;
+  return std::min(hop, fft_length / 2);
+}
+
+MusicalInspector::MusicalInspector(std::uint32_t sample_rate, std::uint16_t channels)
+    : sample_rate_(sample_rate),
+      channels_(channels),
+      fft_length_(musical_fft_length(sample_rate)),
+      hop_length_(musical_hop_length(sample_rate, fft_length_)),
+      frame_limit_(musical_saturating_u64(kMusicalAnalysisSeconds * static_cast<double>(sample_rate))),
+      tempo_track_(sample_rate, frame_limit_) {
+  const auto n = static_cast<std::size_t>(fft_length_);
+  plan_ = make_musical_fft_plan(n);
+
+  window_.resize(n);
+  const float denominator = static_cast<float>(n - 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    window_[i] =
+        0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / denominator);
+  }
+  block_.resize(n);
+  windowed_.resize(n);
+  spectrum_.resize(2 * (n / 2 + 1));
+  previous_log_magnitude_.assign(n / 2 + 1, 0.0f);
+
+  const double bin_hz = static_cast<double>(sample_rate) / static_cast<double>(n);
+  flux_first_bin_ = n / 2 + 1;
+  flux_end_bin_ = n / 2 + 1;
+  for (std::size_t k = 1; k <= n / 2; ++k) {
+    const double f = static_cast<double>(k) * bin_hz;
+    if (f >= kFluxBandLowHz && f <= kFluxBandHighHz) {
+      if (flux_first_bin_ > n / 2) flux_first_bin_ = k;
+      flux_end_bin_ = k + 1;
+    }
+  }
+  if (flux_first_bin_ > n / 2) flux_first_bin_ = flux_end_bin_;
+  pitch_class_.assign(n / 2 + 1, -1);
+  for (std::size_t k = flux_first_bin_; k < flux_end_bin_; ++k) {
+    const double f = static_cast<double>(k) * bin_hz;
+    if (f >= kChromaBandLowHz && f <= kChromaBandHighHz) {
+      const auto midi = static_cast<long>(std::round(12.0 * std::log2(f / 440.0) + 69.0));
+      pitch_class_[k] = static_cast<int>(((midi % 12) + 12) % 12);
+    }
+  }
+
+  const std::uint64_t hops =
+      frame_limit_ >= fft_length_ ? (frame_limit_ - fft_length_) / hop_length_ + 1 : std::uint64_t{0};
+  const auto reserved = static_cast<std::size_t>(std::min(hops, kMaxReservedHops));
+  energies_.reserve(reserved);
+  flux_.reserve(reserved);
+  weighted_flux_.reserve(reserved);
+}
+
+void MusicalInspector::accumulate(std::span<const double> frame) {
+  if (frame.empty() || frame.size() != channels_) return;
+  double sum = 0.0;
+  for (double sample : frame) sum += clamp_sample(sample);
+  accumulate_mono(sum / static_cast<double>(frame.size()));
+}
+
+void MusicalInspector::accumulate_frames(std::span<const double> interleaved) {
+  if (channels_ == 0) return;
+  const std::size_t channels = channels_;
+  const std::size_t frames = interleaved.size() / channels;
+  const double* samples = interleaved.data();
+  if (frames < kSmallFeed) {
+    for (std::size_t f = 0; f < frames; ++f) {
+      const double* frame = samples + f * channels;
+      double sum = 0.0;
+      for (std::size_t c = 0; c < channels; ++c) sum += clamp_sample(frame[c]);
+      accumulate_mono(sum / static_cast<double>(channels));
+    }
+    return;
+  }
+  for (std::size_t done = 0; done < frames; done += kChunkFrames) {
+    const std::size_t count = std::min(kChunkFrames, frames - done);
+    const double* chunk = samples + done * channels;
+    if (channels == 2) {
+      for (std::size_t f = 0; f < count; ++f) {
+        chunk_[f] = (clamp_sample(chunk[2 * f]) + clamp_sample(chunk[2 * f + 1])) / 2.0;
+      }
+    } else {
+      for (std::size_t f = 0; f < count; ++f) {
+        double sum = 0.0;
+        for (std::size_t c = 0; c < channels; ++c) sum += clamp_sample(chunk[f * channels + c]);
+        chunk_[f] = sum / static_cast<double>(channels);
+      }
+    }
+    accumulate_chunk(count);
+  }
+}
+
+void MusicalInspector::accumulate_mono(double mono) {
+  // The same steps as a chunk of one, without the chunk's bookkeeping, for callers that hand on single
+  // frames.
+  if (head_count_ < kLoopEdgeSamples) head_[head_count_++] = mono;
+  tail_.push(mono);
+  if (frames_seen_ < frame_limit_) {
+    const auto sample = static_cast<float>(mono);
+    tempo_track_.push_one(sample);
+    block_[block_fill_++] = sample;
+    if (block_fill_ == block_.size()) analyse_hop();
+  }
+  ++frames_seen_;
+}
+
+void MusicalInspector::accumulate_chunk(std::size_t count) {
+  for (std::size_t f = 0; f < count && head_count_ < kLoopEdgeSamples; ++f) head_[head_count_++] = chunk_[f];
+  // Only the newest 256 can survive in the tail ring.
+  for (std::size_t f = count > kLoopEdgeSamples ? count - kLoopEdgeSamples : 0; f < count; ++f) {
+    tail_.push(chunk_[f]);
+  }
+  if (frames_seen_ < frame_limit_) {
+    const auto usable = static_cast<std::size_t>(std::min<std::uint64_t>(count, frame_limit_ - frames_seen_));
+    for (std::size_t f = 0; f < usable; ++f) chunk_float_[f] = static_cast<float>(chunk_[f]);
+    tempo_track_.push(chunk_float_.data(), usable);
+    for (std::size_t f = 0; f < usable;) {
+      const std::size_t take = std::min(usable - f, block_.size() - block_fill_);
+      std::memcpy(block_.data() + block_fill_, chunk_float_.data() + f, take * sizeof(float));
+      block_fill_ += take;
+      f += take;
+      if (block_fill_ == block_.size()) analyse_hop();
+    }
+  }
+  frames_seen_ += count;
+}
+
+void MusicalInspector::analyse_hop() {
+  const std::size_t n = block_.size();
+
+  // Four running sums and peaks (n is a power of two of at least 2048), so the loop is not one chain of
+  // dependent adds.
+  const float* x = block_.data();
+  double sums[4] = {0.0, 0.0, 0.0, 0.0};
+  float peaks[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  for (std::size_t i = 0; i < n; i += 4) {
+    for (std::size_t k = 0; k < 4; ++k) {
+      const double sample = x[i + k];
+      sums[k] += sample * sample;
+      peaks[k] = std::max(peaks[k], std::abs(x[i + k]));
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) windowed_[i] = x[i] * window_[i];
+  const double energy = ((sums[0] + sums[1]) + (sums[2] + sums[3])) / static_cast<double>(n);
+  const float peak = std::max(std::max(peaks[0], peaks[1]), std::max(peaks[2], peaks[3]));
+  const double previous_energy = energies_.empty() ? energy : energies_.back();
+  energies_.push_back(energy);
+
+  kiss_fftr(plan_.get(), windowed_.data(), reinterpret_cast<kiss_fft_cpx*>(spectrum_.data()));
+
+  // How onset-like the hop is: a rise in RMS over the previous hop, or a peak standing well above the RMS.
+  const double rms = std::sqrt(energy);
+  const double rms_floor = std::max(rms, 1e-9);
+  const double rise = std::min(std::max(rms - std::sqrt(previous_energy), 0.0) / rms_floor, 1.0);
+  const double crest = std::clamp((static_cast<double>(peak) / rms_floor - 1.5) * 0.25, 0.0, 1.0);
+  const double weight = std::max(rise, crest);
+
+  const float inverse_length = 1.0f / static_cast<float>(n);
+  const double chroma_floor = kChromaRelativeFloor * rms;
+  double flux_sum = 0.0;
+  std::array<double, 12> chroma{};
+  double chroma_total = 0.0;
+  for (std::size_t k = flux_first_bin_; k < flux_end_bin_; ++k) {
+    const float re = spectrum_[2 * k];
+    const float im = spectrum_[2 * k + 1];
+    const float magnitude = std::sqrt(re * re + im * im) * inverse_length;
+    const float log_magnitude = std::log(1.0f + magnitude);
+    if (has_previous_spectrum_) {
+      flux_sum += static_cast<double>(std::max(log_magnitude - previous_log_magnitude_[k], 0.0f));
+    }
+    previous_log_magnitude_[k] = log_magnitude;
+    const int pitch_class = pitch_class_[k];
+    if (pitch_class >= 0 && magnitude > 0.0f && static_cast<double>(magnitude) >= chroma_floor) {
+      const double contribution = std::sqrt(static_cast<double>(magnitude));
+      chroma[static_cast<std::size_t>(pitch_class)] += contribution;
+      chroma_total += contribution;
+    }
+  }
+  const std::size_t band_bins = flux_end_bin_ - flux_first_bin_;
+  if (has_previous_spectrum_ && band_bins > 0) {
+    const double flux = flux_sum / static_cast<double>(band_bins);
+    flux_.push_back(flux);
+    weighted_flux_.push_back(flux * weight);
+  }
+  has_previous_spectrum_ = true;
+
+  if (chroma_total > 1e-6) {
+    for (std::size_t c = 0; c < 12; ++c) chroma_sums_[c] += chroma[c] / chroma_total;
+    ++chroma_blocks_;
+  }
+
+  const auto hop = static_cast<std::size_t>(hop_length_);
+  std::memmove(block_.data(), block_.data() + hop, (n - hop) * sizeof(float));
+  block_fill_ = n - hop;
+}
+
+MusicalFeatures MusicalInspector::features() const {
+  MusicalFeatures features;
+  features.sampleRate = sample_rate_;
+  features.hopLength = hop_length_;
+  features.framesSeen = frames_seen_;
+  features.energies = energies_;
+  features.flux = flux_;
+  features.weightedFlux = weighted_flux_;
+  features.tempoFlux = tempo_track_.flux();
+  features.tempoHopRate = tempo_track_.hop_rate();
+  features.chromaSums = chroma_sums_;
+  features.chromaBlocks = chroma_blocks_;
+  features.head.assign(head_.begin(), head_.begin() + static_cast<std::ptrdiff_t>(head_count_));
+  features.tail = loop_tail_samples(tail_);
+  return features;
+}
+
+codec::MusicalAnalysisResult finish_musical_features(const MusicalFeatures& features) {
+  const double rate = static_cast<double>(features.sampleRate);
+  const double duration = features.sampleRate == 0 ? 0.0 : static_cast<double>(features.framesSeen) / rate;
+
+  codec::MusicalAnalysisResult result;
+  result.bpm = estimate_tempo(features.tempoFlux, features.tempoHopRate);
+  result.key = estimate_key(features.chromaSums, features.chromaBlocks);
+  const double analyzed = std::min(duration, kMusicalAnalysisSeconds);
+  result.analyzedSeconds = musical_round(analyzed, 100.0);
+  result.energyProfile = build_energy_profile(features.energies, analyzed);
+  if (result.energyProfile) {
+    result.transientProfile =
+        build_transient_profile(features.weightedFlux, analyzed, result.energyProfile->segments.size());
+  }
+  const std::optional<double> tempo = result.bpm ? std::optional<double>(result.bpm->value) : std::nullopt;
+  result.loopInspector = inspect_loop(features.head, features.tail, duration, tempo);
+  return result;
+}
+
+MusicalInspector new_musical_inspector(std::uint32_t sample_rate, std::uint16_t channels) {
+  return MusicalInspector(sample_rate, channels);
+}
+
+void accumulate_musical_frame(MusicalInspector& inspector, std::span<const double> frame) {
+  inspector.accumulate(frame);
+}
+
+codec::MusicalAnalysisResult finish_musical_inspector(MusicalInspector&& inspector) {
+  const MusicalInspector consumed = std::move(inspector);
+  return finish_musical_features(consumed.features());
+}
+
+}  // namespace sonvira::audio

@@ -1,0 +1,126 @@
+#pragma once
+
+// The musical inspector: follows the frames of one analysis on a mono mix and, when the file ends, estimates
+// tempo, key, loop suitability and coarse energy and transient profiles.
+//
+// While frames stream past it keeps the first and last 256 mono samples of the whole file and, for the first
+// 180 seconds, cuts the mono signal into overlapping blocks of N samples, one every H frames (about 25 hops a
+// second), storing per hop an energy, a spectral flux, a flux weighted by how onset-like the hop is, and a
+// chroma contribution. The tempo reads a finer onset track of its own (TempoFluxTrack, 100 hops a second)
+// fed from the same frames. Everything is sized at creation: adding a frame never allocates (at ordinary
+// rates; lists for more than 65536 hops grow as they fill).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "audio/musical/key.h"
+#include "audio/musical/onsets.h"
+#include "audio/musical/profiles.h"
+#include "codec/records/analysis_result.h"
+
+namespace sonvira::audio {
+
+inline constexpr std::uint64_t kMusicalMinFftLength = 2048;
+inline constexpr std::uint64_t kMusicalMaxFftLength = 16384;
+inline constexpr double kMusicalAnalysisSeconds = 180.0;
+
+// Chroma contributions of bins below this fraction of the block's RMS are rounding noise (leakage of a DC
+// offset through the window, the floor of the float transform), not pitches, and are left out.
+inline constexpr double kChromaRelativeFloor = 1e-4;
+
+// Block length N for a sample rate: a power of two from 2048 to 16384 near 85 ms.
+std::uint64_t musical_fft_length(std::uint32_t sample_rate);
+
+// Hop length H: sample rate / 25, at least 1 and at most N / 2.
+std::uint64_t musical_hop_length(std::uint32_t sample_rate, std::uint64_t fft_length);
+
+// The lists gathered while the frames streamed past, which the finishing steps read.
+struct MusicalFeatures {
+  std::uint32_t sampleRate = 0;
+  std::uint64_t hopLength = 0;
+  std::uint64_t framesSeen = 0;
+  std::vector<double> energies;      // one per hop
+  std::vector<double> flux;          // one per hop after the first (kept for inspection; the tempo reads
+                                     // tempoFlux)
+  std::vector<double> tempoFlux;     // the tempo path's finer onset track
+  double tempoHopRate = 0.0;         // its hops per second
+  std::vector<double> weightedFlux;  // flux times the hop's onset weight
+  Chroma chromaSums{};
+  std::uint64_t chromaBlocks = 0;
+  std::vector<double> head;  // first mono samples, at most 256
+  std::vector<double> tail;  // last mono samples, oldest first, at most 256
+};
+
+// Turns gathered features into the result, in the fixed order: tempo, key, analysed length, profiles, loop.
+codec::MusicalAnalysisResult finish_musical_features(const MusicalFeatures& features);
+
+class MusicalInspector {
+ public:
+  MusicalInspector(std::uint32_t sample_rate, std::uint16_t channels);
+
+  // Adds one frame, one sample per channel; a frame of any other length is ignored.
+  void accumulate(std::span<const double> frame);
+  // Whole frames, interleaved, as the meter hands them on; a trailing partial frame is ignored.
+  void accumulate_frames(std::span<const double> interleaved);
+
+  // What has been gathered so far (the tail already in order).
+  MusicalFeatures features() const;
+
+  std::uint64_t fft_length() const { return fft_length_; }
+  std::uint64_t hop_length() const { return hop_length_; }
+  std::uint64_t frames_seen() const { return frames_seen_; }
+
+ private:
+  void analyse_hop();
+  void accumulate_mono(double mono);
+  // Takes the first `count` mono values of chunk_.
+  void accumulate_chunk(std::size_t count);
+
+  static constexpr std::size_t kChunkFrames = 512;
+  // Feeds of fewer frames go frame by frame.
+  static constexpr std::size_t kSmallFeed = 16;
+  std::array<double, kChunkFrames> chunk_{};
+  std::array<float, kChunkFrames> chunk_float_{};
+
+  std::uint32_t sample_rate_ = 0;
+  std::uint16_t channels_ = 0;
+  std::uint64_t fft_length_ = 0;
+  std::uint64_t hop_length_ = 0;
+  std::uint64_t frame_limit_ = 0;
+  TempoFluxTrack tempo_track_;
+  MusicalFftPlan plan_;
+
+  std::vector<float> window_;
+  std::vector<float> block_;  // capacity N; block_fill_ samples held
+  std::size_t block_fill_ = 0;
+  std::vector<float> windowed_;
+  std::vector<float> spectrum_;  // interleaved re/im, N/2 + 1 bins
+  std::vector<float> previous_log_magnitude_;
+  bool has_previous_spectrum_ = false;
+
+  // Per-bin constants for bins 1..N/2 that lie in the flux band (40..8000 Hz): the last such bin, and each
+  // bin's pitch class, or -1 outside the chroma band (55..5000 Hz).
+  std::size_t flux_first_bin_ = 0;
+  std::size_t flux_end_bin_ = 0;  // one past the last
+  std::vector<int> pitch_class_;
+
+  std::vector<double> energies_;
+  std::vector<double> flux_;
+  std::vector<double> weighted_flux_;
+  Chroma chroma_sums_{};
+  std::uint64_t chroma_blocks_ = 0;
+
+  std::array<double, kLoopEdgeSamples> head_{};
+  std::size_t head_count_ = 0;
+  LoopTailRing tail_;
+  std::uint64_t frames_seen_ = 0;
+};
+
+MusicalInspector new_musical_inspector(std::uint32_t sample_rate, std::uint16_t channels);
+void accumulate_musical_frame(MusicalInspector& inspector, std::span<const double> frame);
+codec::MusicalAnalysisResult finish_musical_inspector(MusicalInspector&& inspector);
+
+}  // namespace sonvira::audio

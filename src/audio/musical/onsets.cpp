@@ -1,0 +1,140 @@
+#include "audio/musical/onsets.h"
+
+#include <kiss_fftr.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <utility>
+
+namespace sonvira::audio {
+namespace {
+
+constexpr double kBandLowHz = 40.0;
+constexpr double kBandHighHz = 8000.0;
+constexpr std::uint64_t kMaxReservedHops = 1u << 16;
+
+}  // namespace
+
+void MusicalFftPlanDeleter::operator()(kiss_fftr_state* plan) const {
+  kiss_fftr_free(plan);
+}
+
+MusicalFftPlan make_musical_fft_plan(std::size_t length) {
+  return MusicalFftPlan(kiss_fftr_alloc(static_cast<int>(length), 0, nullptr, nullptr));
+}
+
+std::uint64_t tempo_track_decimation(std::uint32_t sample_rate) {
+  const double factor = std::round(static_cast<double>(sample_rate) / kTempoTrackRate);
+  return factor < 1.0 ? 1 : static_cast<std::uint64_t>(factor);
+}
+
+std::uint64_t tempo_track_hop_length(std::uint32_t sample_rate) {
+  const double rate =
+      static_cast<double>(sample_rate) / static_cast<double>(tempo_track_decimation(sample_rate));
+  const double hop = std::round(rate / kTempoTrackHopsPerSecond);
+  return hop < 1.0 ? 1 : static_cast<std::uint64_t>(hop);
+}
+
+std::uint64_t tempo_track_block_length(std::uint32_t sample_rate) {
+  return std::clamp(std::bit_ceil(kTempoTrackBlockHops * tempo_track_hop_length(sample_rate)),
+                    kTempoTrackMinBlock, kTempoTrackMaxBlock);
+}
+
+TempoFluxTrack::TempoFluxTrack(std::uint32_t sample_rate, std::uint64_t max_frames)
+    : sample_rate_(sample_rate) {
+  decimation_ = tempo_track_decimation(sample_rate);
+  const std::uint64_t n = tempo_track_block_length(sample_rate);
+  hop_length_ = std::min(tempo_track_hop_length(sample_rate), n);
+  plan_ = make_musical_fft_plan(static_cast<std::size_t>(n));
+  window_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    window_[i] = 0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * static_cast<float>(i) /
+                                        static_cast<float>(n - 1));
+  }
+  block_.resize(n);
+  windowed_.resize(n);
+  spectrum_.resize(2 * (n / 2 + 1));
+  previous_.assign(n / 2 + 1, 0.0f);
+  const double bin_hz =
+      static_cast<double>(sample_rate) / static_cast<double>(decimation_) / static_cast<double>(n);
+  band_first_ = n / 2 + 1;
+  band_end_ = n / 2 + 1;
+  for (std::size_t k = 1; k <= n / 2; ++k) {
+    const double f = static_cast<double>(k) * bin_hz;
+    if (f >= kBandLowHz && f <= kBandHighHz) {
+      if (band_first_ > n / 2) band_first_ = k;
+      band_end_ = k + 1;
+    }
+  }
+  if (band_first_ > n / 2) band_first_ = band_end_;
+  const std::uint64_t decimated = max_frames / decimation_;
+  const std::uint64_t hops = decimated >= n ? (decimated - n) / hop_length_ + 1 : 0;
+  flux_.reserve(static_cast<std::size_t>(std::min(hops, kMaxReservedHops)));
+}
+
+void TempoFluxTrack::push(const float* mono, std::size_t count) {
+  if (decimation_ == 1) {
+    for (std::size_t f = 0; f < count;) {
+      const std::size_t take = std::min(count - f, block_.size() - fill_);
+      std::memcpy(block_.data() + fill_, mono + f, take * sizeof(float));
+      fill_ += take;
+      f += take;
+      if (fill_ == block_.size()) analyse();
+    }
+    return;
+  }
+  const float scale = 1.0f / static_cast<float>(decimation_);
+  const auto group = static_cast<std::size_t>(decimation_);
+  std::size_t f = 0;
+  while (f < count) {
+    // Finish the group in progress, then whole groups straight from the input.
+    if (pending_count_ > 0 || count - f < group) {
+      while (f < count && pending_count_ < group) {
+        pending_sum_ += mono[f++];
+        ++pending_count_;
+      }
+      if (pending_count_ < group) break;
+    } else {
+      float sum = 0.0f;
+      for (std::size_t k = 0; k < group; ++k) sum += mono[f + k];
+      pending_sum_ = sum;
+      f += group;
+    }
+    block_[fill_++] = pending_sum_ * scale;
+    pending_sum_ = 0.0f;
+    pending_count_ = 0;
+    if (fill_ == block_.size()) analyse();
+  }
+}
+
+double TempoFluxTrack::hop_rate() const {
+  return static_cast<double>(sample_rate_) / static_cast<double>(decimation_ * hop_length_);
+}
+
+void TempoFluxTrack::analyse() {
+  const std::size_t n = block_.size();
+  for (std::size_t i = 0; i < n; ++i) windowed_[i] = block_[i] * window_[i];
+  kiss_fftr(plan_.get(), windowed_.data(), reinterpret_cast<kiss_fft_cpx*>(spectrum_.data()));
+  const float inverse_length = 1.0f / static_cast<float>(n);
+  double sum = 0.0;
+  for (std::size_t k = band_first_; k < band_end_; ++k) {
+    const float re = spectrum_[2 * k];
+    const float im = spectrum_[2 * k + 1];
+    // 2a / (2 + a) follows ln(1 + a) within 1 % up to a = 0.5 and costs a division instead of a logarithm.
+    const float a = std::sqrt(re * re + im * im) * inverse_length;
+    const float u = 2.0f * a / (2.0f + a);
+    if (has_previous_) sum += static_cast<double>(std::max(u - previous_[k], 0.0f));
+    previous_[k] = u;
+  }
+  if (has_previous_ && band_end_ > band_first_)
+    flux_.push_back(sum / static_cast<double>(band_end_ - band_first_));
+  has_previous_ = true;
+  const auto hop = static_cast<std::size_t>(hop_length_);
+  std::memmove(block_.data(), block_.data() + hop, (n - hop) * sizeof(float));
+  fill_ = n - hop;
+}
+
+}  // namespace sonvira::audio
