@@ -72,6 +72,7 @@ BROWSER_TESTS = \
   e2e/production.test.mjs \
   e2e/reports.test.mjs \
   e2e/start.test.mjs \
+  e2e/project_reports.test.mjs \
   e2e/tours.test.mjs
 
 test-browser: backend

@@ -19,6 +19,8 @@ PACKAGES=(
   libebur128-dev mpg123 flac
   # real-window and browser tests, audio sink
   xvfb xauth webkit2gtk-driver chromium
+  # PDF checks of the project reports (pdftotext, pdffonts, pdftoppm)
+  poppler-utils
   pulseaudio pulseaudio-utils libasound2-plugins
   # interface
   nodejs npm

@@ -13,11 +13,15 @@ export default defineConfig({
     cssCodeSplit: false,
     rollupOptions: {
       output: {
-        // The font keeps a plain stem so that the project PDF export can fetch it by name.
+        // The font keeps a plain stem; the style sheet's @font-face and the project PDF export use the one file.
         assetFileNames: (asset) => {
           const names = asset.names ?? [];
           if (names.some((name) => name.startsWith("NotoSans_400Regular"))) {
             return "assets/NotoSans-Regular-[hash][extname]";
+          }
+          // The font's licence (the OFL text) travels beside it, served as plain text.
+          if (names.some((name) => name === "LICENSE_FONT")) {
+            return "assets/OFL-Noto-Sans-[hash].txt";
           }
           if (names.some((name) => name.endsWith(".css"))) {
             return "assets/index-[hash][extname]";

@@ -2,8 +2,9 @@
 // interface from its own origin under the policy, a command goes to the backend and back, a progress event
 // sent from a worker thread reaches the page, it cannot be made smaller than 900x600, and it stays on its
 // origin. The page is styled as in Chromium: the sheet's rules apply, the bundled font and a served picture
-// load, the frame's boxes sit where the web shell's page puts them, and Track Check opens and the Ear Lab's test
-// sound plays. Screenshots (Russian and English) are kept in the build folder.
+// load, the font and its licence answer the page's own fetch, the frame's boxes sit where the web shell's
+// page puts them, and Track Check opens and the Ear Lab's test sound plays. Screenshots (Russian and
+// English) are kept in the build folder.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { existsSync, writeFileSync } from "node:fs";
@@ -189,6 +190,37 @@ describe("desktop window", () => {
     assert.deepEqual(styled.noto, ["loaded"]);
     assert.equal(styled.notoReady, true);
     assert.ok(styled.pictureWidth > 0, "the served picture decodes");
+  });
+
+  it("answers the page's fetch of the bundled font and its licence under the window's policy", async () => {
+    const fetched = await runAsync(`
+      const done = arguments[arguments.length - 1];
+      (async () => {
+        await document.fonts.ready;
+        // The font the style sheet's @font-face names, and the licence the main script names beside it.
+        const sheet = document.styleSheets[0].href;
+        const fontName = (await (await fetch(sheet)).text()).match(/NotoSans-Regular-[\\w-]+\\.ttf/)[0];
+        const font = new URL(fontName, sheet).href;
+        const script = document.querySelector("script[type=module]").src;
+        const licenceName = (await (await fetch(script)).text()).match(/OFL-Noto-Sans-[\\w-]+\\.txt/)[0];
+        const licence = new URL(licenceName, script).href;
+        const answers = await Promise.all([fetch(font), fetch(licence)]);
+        done({
+          font,
+          licence,
+          ok: answers.map((answer) => answer.ok),
+          types: answers.map((answer) => answer.headers.get("Content-Type")),
+          fontBytes: (await answers[0].arrayBuffer()).byteLength,
+          licenceText: (await answers[1].text()).slice(0, 200),
+        });
+      })().catch((error) => done(String(error)));`);
+    assert.equal(typeof fetched, "object", String(fetched));
+    assert.match(fetched.font, /^sonvira:\/\/localhost\/assets\/NotoSans-Regular-[\w-]+\.ttf$/);
+    assert.match(fetched.licence, /^sonvira:\/\/localhost\/assets\/OFL-Noto-Sans-[\w-]+\.txt$/);
+    assert.deepEqual(fetched.ok, [true, true]);
+    assert.equal(fetched.types[1], "text/plain; charset=utf-8");
+    assert.ok(fetched.fontBytes > 100_000, `the font holds ${fetched.fontBytes} bytes`);
+    assert.match(fetched.licenceText, /SIL Open Font License/i);
   });
 
   it("lays the frame out as Chromium does through the web shell", async () => {

@@ -15,3 +15,8 @@ export function save_analysis_json_report(path: string, content: string): Promis
 export function read_analysis_json_report(path: string): Promise<string> {
   return invoke_command<string>("read_analysis_json_report", { path });
 }
+
+/** Writes a PDF; the bytes cross the command channel as a JSON array of numbers 0 to 255. */
+export function save_pdf_report(path: string, bytes: Uint8Array): Promise<string> {
+  return invoke_command<string>("save_pdf_report", { path, bytes: Array.from(bytes) });
+}

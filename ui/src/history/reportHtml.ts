@@ -94,7 +94,8 @@ export function report_document(language: AppLanguage | string, title: string, b
   ].join("\n");
 }
 
-const COMPARISON_LABELS: Readonly<Record<string, TextKey>> = {
+/** The label of each comparison row, by row id. */
+export const COMPARISON_LABELS: Readonly<Record<string, TextKey>> = {
   score: "analyzer.comparisonMetric.score",
   loudness: "analyzer.comparisonMetric.loudness",
   truePeak: "analyzer.comparisonMetric.truePeak",

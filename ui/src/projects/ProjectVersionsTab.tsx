@@ -1,4 +1,4 @@
-import type { FormEvent } from "react";
+import { useEffect, useRef, type FormEvent } from "react";
 import { translate } from "../i18n/translate";
 import type { AnalysisHistoryEntry, AppLanguage, TrackProject } from "../types/records";
 import { ProjectComparison } from "./ProjectComparison";
@@ -9,6 +9,9 @@ export interface VersionForm {
   label: string;
   notes: string;
 }
+
+/** The report form being exported, if any. */
+export type ProjectReportKind = "pdf" | "html";
 
 export interface ProjectVersionsTabProps {
   project: TrackProject;
@@ -27,6 +30,8 @@ export interface ProjectVersionsTabProps {
   onReveal: (path: string) => void;
   onSave: (versionId: string, label: string, notes: string) => void;
   onDelete: (versionId: string) => void;
+  exporting: ProjectReportKind | null;
+  onExport: (kind: ProjectReportKind) => void;
 }
 
 /** The check just made as a new version, the comparison of two versions and the version list. */
@@ -47,11 +52,26 @@ export function ProjectVersionsTab({
   onReveal,
   onSave,
   onDelete,
+  exporting,
+  onExport,
 }: ProjectVersionsTabProps) {
   const t = (key: Parameters<typeof translate>[1], values?: Record<string, string | number>) => translate(language, key, values);
   const versions = project.versions;
   const left = versions.find((version) => version.id === compared.fromId) ?? null;
   const right = versions.find((version) => version.id === compared.toId) ?? null;
+  // Disabling a focused button drops the focus to the page; once the export ends it goes back to the
+  // button that started it, so a keyboard user keeps their place.
+  const reportButtons = useRef<Record<ProjectReportKind, HTMLButtonElement | null>>({ pdf: null, html: null });
+  const lastExport = useRef<ProjectReportKind | null>(null);
+  useEffect(() => {
+    if (exporting !== null) {
+      lastExport.current = exporting;
+      return;
+    }
+    const kind = lastExport.current;
+    lastExport.current = null;
+    if (kind && (document.activeElement === document.body || document.activeElement === null)) reportButtons.current[kind]?.focus();
+  }, [exporting]);
   const submit = (event: FormEvent) => {
     event.preventDefault();
     onAddVersion();
@@ -115,6 +135,32 @@ export function ProjectVersionsTab({
         <div className="project-section-heading">
           <h4>{t("projects.versions")}</h4>
           <span>{t("projects.versionCount", { count: versions.length })}</span>
+          {versions.length > 0 ? (
+            <div className="project-report-actions">
+              <button
+                type="button"
+                className="secondary-button"
+                ref={(button) => {
+                  reportButtons.current.pdf = button;
+                }}
+                disabled={exporting !== null}
+                onClick={() => onExport("pdf")}
+              >
+                {exporting === "pdf" ? t("projects.exporting") : t("projects.exportPdf")}
+              </button>
+              <button
+                type="button"
+                className="text-button"
+                ref={(button) => {
+                  reportButtons.current.html = button;
+                }}
+                disabled={exporting !== null}
+                onClick={() => onExport("html")}
+              >
+                {exporting === "html" ? t("projects.exporting") : t("projects.exportHtml")}
+              </button>
+            </div>
+          ) : null}
         </div>
         {versions.length > 0 ? (
           <div className="project-version-list">

@@ -243,3 +243,54 @@ describe("check_project_paths", () => {
     expect(answers[250].available).toBe(false);
   });
 });
+
+describe("report export from the Versions tab", () => {
+  it("shows the buttons only with versions, marks the running export and shows what it gave", async () => {
+    const statuses: string[] = [];
+    serve([project("empty", { name: "Empty" }), project("p", { name: "Single", versions: [version("v1")] })], []);
+    render(
+      <TrackProjectsWorkspace
+        language="en"
+        currentEntry={null}
+        openRequest={{ id: 1, projectId: "empty", tab: "versions" }}
+        onOpenInCompare={vi.fn()}
+        onStatusChange={(text) => statuses.push(text)}
+      />,
+    );
+    await act(flush);
+    expect(screen.queryByRole("button", { name: "PDF Report" })).toBeNull();
+    fireEvent.change(screen.getByLabelText("Active project"), { target: { value: "p" } });
+    await act(flush);
+
+    // A save dialog that is still open: the HTML button reads Exporting and both are disabled.
+    let answer: (value: { ok: string | null }) => void = () => undefined;
+    host.answers.set("dialog:save", () => new Promise((resolve) => (answer = resolve)));
+    fireEvent.click(screen.getByRole("button", { name: "HTML" }));
+    await act(flush);
+    const pdf = screen.getByRole("button", { name: "PDF Report" }) as HTMLButtonElement;
+    const html = screen.getByRole("button", { name: "Exporting" }) as HTMLButtonElement;
+    expect([pdf.disabled, html.disabled]).toEqual([true, true]);
+
+    // Cancelled: nothing is shown and both buttons come back.
+    await act(async () => answer({ ok: null }));
+    await act(flush);
+    expect(screen.queryByRole("status")).toBeNull();
+    expect(statuses).toEqual([]);
+    expect((screen.getByRole("button", { name: "HTML" }) as HTMLButtonElement).disabled).toBe(false);
+
+    host.answers.set("dialog:save", () => ({ ok: "/out/single" }));
+    host.answers.set("save_analysis_report", (args) => ({ ok: (args as { path: string }).path }));
+    fireEvent.click(screen.getByRole("button", { name: "HTML" }));
+    await act(flush);
+    await act(flush);
+    expect(screen.getByRole("status").textContent).toBe("Project report saved: /out/single.html");
+    expect(statuses).toEqual(["Project report saved: /out/single.html"]);
+
+    host.answers.set("save_analysis_report", () => ({ err: "Could not save report: No such file or directory (os error 2)" }));
+    fireEvent.click(screen.getByRole("button", { name: "HTML" }));
+    await act(flush);
+    await act(flush);
+    expect(screen.getByRole("status").textContent).toBe("Something went wrong.");
+    expect(statuses.at(-1)).toBe("Could not export the project report");
+  });
+});

@@ -32,7 +32,8 @@ import { UiIconButton, UiTabs, type UiTabItem, type UiTone } from "../shell/kit"
 import { TRACK_PROJECT_STATUSES, type ReferenceEntry, type TrackProject, type TrackProjectStatus } from "../types/records";
 import { MAX_PROJECT_NAME, ProjectOverviewTab } from "./ProjectOverviewTab";
 import { ProjectFilesTab } from "./ProjectFilesTab";
-import { ProjectVersionsTab, type VersionForm } from "./ProjectVersionsTab";
+import { ProjectVersionsTab, type ProjectReportKind, type VersionForm } from "./ProjectVersionsTab";
+import { export_project_html_report, export_project_pdf_report } from "./projectReports";
 import { ReleaseReadinessPanel } from "./ReleaseReadinessPanel";
 import {
   PROJECT_TABS,
@@ -88,6 +89,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   const [availability, setAvailability] = useState<AvailabilityMap>(() => new Map());
   const [compared, setCompared] = useState<ComparedVersions>({ fromId: "", toId: "" });
   const [versionForm, setVersionForm] = useState<VersionForm>({ label: "", notes: "" });
+  const [exporting, setExporting] = useState<ProjectReportKind | null>(null);
 
   const alive = useRef(true);
   const selectedRef = useRef(selectedId);
@@ -348,6 +350,25 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
     );
   };
 
+  /** Saves a report of the selected project; a cancelled dialog shows nothing. Exports leave the screen usable. */
+  const exportReport = async (kind: ProjectReportKind) => {
+    if (!project || exporting !== null) return;
+    setExporting(kind);
+    try {
+      const path = await (kind === "pdf" ? export_project_pdf_report : export_project_html_report)(project, language);
+      if (!alive.current || path === null) return;
+      const saved: TextKey = kind === "pdf" ? "projects.pdfSaved" : "projects.reportSaved";
+      setMessage(t(saved, { path }));
+      notify(saved, "success", { path });
+    } catch (error) {
+      if (!alive.current) return;
+      fail(error);
+      notify(kind === "pdf" ? "projects.pdfFailed" : "projects.reportFailed", "danger");
+    } finally {
+      if (alive.current) setExporting(null);
+    }
+  };
+
   const finalFileAvailability = useMemo(() => {
     const finalVersion = project ? final_version(project) : null;
     return finalVersion ? path_availability(availability, finalVersion.historyEntry.path) : null;
@@ -408,6 +429,8 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
               if (!window.confirm(t("projects.versionDeleteConfirm"))) return;
               void command((id) => delete_project_version(id, versionId), "projects.versionDeleted");
             }}
+            exporting={exporting}
+            onExport={(kind) => void exportReport(kind)}
           />
         );
       case "readiness":

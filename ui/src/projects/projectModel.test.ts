@@ -102,12 +102,12 @@ describe("version labels and the musical context", () => {
 
 describe("project texts", () => {
   // Names and units that read the same in both languages.
-  const SAME = new Set(["projects.status.mastering", "release.manual.isrcReceived", "release.manual.upcReceived"]);
+  const SAME = new Set(["projects.status.mastering", "projects.exportHtml", "release.manual.isrcReceived", "release.manual.upcReceived"]);
   it("every projects and release text has a Russian text of its own", () => {
     const en = UiTextDictionary.en as Record<string, string>;
     const ru = UiTextDictionary.ru as Record<string, string>;
     const keys = Object.keys(en).filter((key) => key.startsWith("projects.") || key.startsWith("release."));
-    expect(keys.length).toBe(93 + 63);
+    expect(keys.length).toBe(105 + 63);
     const same = keys.filter((key) => ru[key] === undefined || (ru[key] === en[key] && !SAME.has(key)));
     expect(same).toEqual([]);
   });

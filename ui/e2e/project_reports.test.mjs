@@ -1,0 +1,397 @@
+// Project reports in Chromium through the web shell against the real backend: the PDF and the HTML page
+// exported from the Versions tab, written by the real save commands and read back with the poppler tools
+// (text, fonts, rendered pixels) and as a page of its own. Dialogs are answered through the shell's test
+// hooks and their requests read back; the page's requests show when the PDF code and the font are loaded.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { after, before, describe, it } from "node:test";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { chromium } from "playwright-core";
+import { build } from "vite";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, runInvoke, startWebShell, tempDir } from "./support.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const uiDir = path.resolve(here, "..");
+const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
+
+const ATTACK = "<img src=x onerror=alert(1)>";
+
+/** Notes of a version: numbered lines, long enough that three of them fill more than one page. */
+const russianNotes = (version) =>
+  [
+    `Версия ${version}: поправил баланс вокала и бочки, проверил моно-совместимость.`,
+    ...Array.from({ length: 8 }, (_, line) => `${line + 1}. Лимитер мягче на ${line + 1} дБ, меньше сибилянтов, шире хоры.`),
+    "",
+    "Путь к сессии: /home/producer/Музыка/Проекты/Новый-сингл/сессии/очень-длинное-имя-папки-без-пробелов/микс-финальный.wav",
+  ].join("\n");
+
+describe("project reports through the web shell", { timeout: 600_000 }, () => {
+  let data;
+  let profile;
+  let files;
+  let bundle;
+  let context;
+  let shell;
+  let page;
+  const problems = [];
+  const requests = [];
+  const projectIds = {};
+
+  const file = (name) => path.join(files.dir, name);
+  const nav = (name) => page.locator(".sidebar").getByRole("button", { name, exact: true }).click();
+  const message = () => page.locator(".track-projects .tool-message");
+  const dialogRequests = () => hook(shell, "GET", "/__test/dialog-requests");
+  const queueSave = (answer) => hook(shell, "POST", "/__test/dialog", { kind: "save", answer });
+
+  async function setLanguage(language) {
+    await page.locator(".sidebar").getByRole("button", { name: /^(Settings|Настройки)$/ }).click();
+    await page.getByRole("button", { name: language === "en" ? /^English$/ : /^(Русский|Russian)$/ }).click();
+    await page.locator(".section-button[data-section='home']", { hasText: language === "en" ? "Start" : "Начать" }).waitFor();
+  }
+
+  /** The Versions tab of the named project. */
+  async function openVersions(language, projectName) {
+    try {
+      await nav(language === "en" ? "Projects" : "Проекты");
+      await page.locator(".track-projects").waitFor();
+      await page.getByLabel(language === "en" ? "Active project" : "Текущий проект").selectOption({ label: projectName }, { timeout: 8000 });
+      await page.locator(".project-active-header h3", { hasText: projectName }).waitFor();
+      await page.getByRole("tab", { name: language === "en" ? "Versions" : "Версии" }).click();
+      await page.locator(".project-report-actions").waitFor();
+    } catch (error) {
+      await shot(`debug-open-${language}`);
+      writeFileSync(path.join(screenshotDir, "project-reports-debug.html"), await page.content());
+      throw error;
+    }
+  }
+
+  async function noSidewaysScroll(label) {
+    const overflow = await page.evaluate(() => {
+      const body = document.querySelector(".workspace-body");
+      return [
+        document.documentElement.scrollWidth - document.documentElement.clientWidth,
+        body ? body.scrollWidth - body.clientWidth : 0,
+      ];
+    });
+    assert.deepEqual(overflow, [0, 0], `no sideways scrolling: ${label}`);
+  }
+
+  async function shot(name) {
+    await page.waitForTimeout(200);
+    await page.screenshot({ path: path.join(screenshotDir, `project-reports-${name}.png`), fullPage: true });
+  }
+
+  /** The report buttons fully inside the window and not covering each other. */
+  async function buttonsInView(label) {
+    const boxes = await page.locator(".project-report-actions button").evaluateAll((buttons) =>
+      buttons.map((button) => {
+        const box = button.getBoundingClientRect();
+        return { left: box.left, right: box.right, top: box.top, bottom: box.bottom };
+      }),
+    );
+    const width = page.viewportSize().width;
+    assert.equal(boxes.length, 2, label);
+    for (const box of boxes) assert.ok(box.left >= 0 && box.right <= width, `${label}: a button leaves the window`);
+    const [a, b] = boxes;
+    assert.ok(a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top, `${label}: the buttons overlap`);
+  }
+
+  const pdfChunkRequests = () => requests.filter((request) => /projectPdfReport-[^/]*\.js$/.test(request.url));
+  const assetRequests = (since) => requests.slice(since).filter((request) => /\.(ttf|txt)$/.test(new URL(request.url).pathname));
+
+  const poppler = (tool, args) => execFileSync(tool, args, { encoding: "utf8" });
+
+  /** Dark pixels of a greyscale rendering of one page, in a band of rows (points from the top at 72 dpi). */
+  function inkInBand(pdfPath, pageNumber, fromRow, toRow, name) {
+    const prefix = path.join(screenshotDir, `project-reports-${name}`);
+    execFileSync("pdftoppm", ["-r", "72", "-gray", "-f", String(pageNumber), "-l", String(pageNumber), "-singlefile", pdfPath, prefix]);
+    execFileSync("pdftoppm", ["-r", "80", "-png", pdfPath, prefix]);
+    const pgm = readFileSync(`${prefix}.pgm`);
+    const header = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(pgm.subarray(0, 40).toString("latin1"));
+    const [width] = [Number(header[1])];
+    const pixels = pgm.subarray(header[0].length);
+    let ink = 0;
+    for (let row = fromRow; row < toRow; row += 1) {
+      for (let column = 48; column < width - 48; column += 1) if (pixels[row * width + column] < 128) ink += 1;
+    }
+    return ink;
+  }
+
+  before(async () => {
+    data = tempDir("sonvira-e2e-project-reports-data-");
+    profile = tempDir("sonvira-e2e-project-reports-profile-");
+    files = tempDir("sonvira-e2e-project-reports-files-");
+    bundle = tempDir("sonvira-e2e-project-reports-bundle-");
+    mkdirSync(screenshotDir, { recursive: true });
+    mkdirSync(file("out"));
+
+    // History entries built by the interface's own assessment from recorded backend results.
+    await build({
+      configFile: false,
+      root: uiDir,
+      logLevel: "warn",
+      build: { ssr: "src/check/assessment.ts", outDir: bundle.dir, emptyOutDir: true },
+    });
+    const assessment = await import(pathToFileURL(path.join(bundle.dir, "assessment.js")).href);
+    let entries = 0;
+    const entry = (fixture, fileName, targetId = "streaming") => {
+      const recorded = JSON.parse(readFileSync(path.join(uiDir, `src/check/fixtures/${fixture}.json`), "utf8"));
+      const fileInfo = { ...recorded.fileInfo, fileName, path: file(fileName) };
+      const built = assessment.build_history_entry(fileInfo, recorded.analysis, assessment.assess_analysis({ analysis: recorded.analysis, audioInfo: fileInfo, targetId }));
+      entries += 1;
+      return { id: `analysis-1765000000000-${entries}`, createdAtMs: 1_765_000_000_000 + entries * 60_000, ...built };
+    };
+
+    // The hostile name's reference is a real file, so the Versions tab's path check finds it.
+    writeFileSync(file(`${ATTACK}.wav`), "");
+    const names = { ru: "Новый сингл «Ёлка»", en: "Debut Single", hostile: `Mix ${ATTACK}` };
+    const created = await runInvoke(Object.values(names).map((name) => ({ cmd: "create_track_project", args: { name } })), data.dir);
+    assert.deepEqual(created.filter((reply) => "err" in reply), []);
+    for (const [key, name] of Object.entries(names)) projectIds[key] = created.at(-1).ok.find((project) => project.name === name).id;
+
+    const add = (key, label, notes, historyEntry) => ({ cmd: "add_project_version", args: { projectId: projectIds[key], label, notes, historyEntry } });
+    const added = await runInvoke(
+      [
+        add("ru", "Первый микс", russianNotes(1), entry("quiet", "Новый сингл — микс 1.wav")),
+        add("ru", "Второй микс", russianNotes(2), entry("clipping", "Новый сингл — микс 2.wav")),
+        add("ru", "Мастер", russianNotes(3), entry("clean", "Новый сингл — мастер.wav")),
+        add("en", "Rough mix", "", entry("quiet", "debut-rough.wav", "club")),
+        add("en", "Master", "Limiter eased by 1 dB.", entry("clean", "debut-master.wav", "club")),
+        add("hostile", `First ${ATTACK}`, `Notes ${ATTACK}`, entry("quiet", `take ${ATTACK}.wav`)),
+        add("hostile", `Latest ${ATTACK}`, `More ${ATTACK}`, entry("clean", `final ${ATTACK}.wav`)),
+        { cmd: "set_track_project_reference", args: { projectId: projectIds.hostile, referencePath: file(`${ATTACK}.wav`) } },
+      ],
+      data.dir,
+    );
+    assert.deepEqual(added.filter((reply) => "err" in reply), []);
+
+    // The welcome was seen: a late welcome on a busy machine would cover the screens.
+    const [settings] = await runInvoke([{ cmd: "load_settings", args: {} }], data.dir);
+    const seen = await runInvoke([{ cmd: "save_settings", args: { settings: { ...settings.ok, onboardingVersion: 5 } } }], data.dir);
+    assert.deepEqual(seen.filter((reply) => "err" in reply), []);
+
+    shell = await startWebShell(data.dir);
+    context = await chromium.launchPersistentContext(profile.dir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
+    page = await context.newPage();
+    page.on("console", (entry) => {
+      if (entry.type() === "error") problems.push(entry.text());
+    });
+    page.on("pageerror", (error) => problems.push(String(error)));
+    page.on("request", (request) => requests.push({ url: request.url(), type: request.resourceType() }));
+    await page.setViewportSize({ width: 1120, height: 720 });
+    await page.goto(shell.url);
+    await page.waitForSelector(".app-shell");
+  });
+
+  after(async () => {
+    await context?.close();
+    await shell?.stop();
+    for (const dir of [profile, data, files, bundle]) dir?.remove();
+  });
+
+  it("the Versions tab with both buttons in both languages and three window sizes; a cancelled PDF dialog shows and fetches nothing", async () => {
+    for (const language of ["en", "ru"]) {
+      await setLanguage(language);
+      await openVersions(language, language === "en" ? "Debut Single" : "Новый сингл «Ёлка»");
+      const buttons = await page.locator(".project-report-actions button").allTextContents();
+      assert.deepEqual(buttons, language === "en" ? ["PDF Report", "HTML"] : ["Отчёт PDF", "HTML"]);
+      for (const viewport of [{ width: 1120, height: 720 }, { width: 760, height: 900 }, { width: 900, height: 600 }]) {
+        await page.setViewportSize(viewport);
+        await page.locator(".project-report-actions").scrollIntoViewIfNeeded();
+        await noSidewaysScroll(`${language} ${viewport.width}`);
+        await buttonsInView(`${language} ${viewport.width}`);
+        await shot(`versions-${language}-${viewport.width}x${viewport.height}`);
+      }
+      await page.setViewportSize({ width: 1120, height: 720 });
+    }
+
+    // Still in Russian: the dialog is cancelled.
+    const asked = (await dialogRequests()).length;
+    const since = requests.length;
+    await queueSave(null);
+    await page.getByRole("button", { name: "Отчёт PDF" }).click();
+    await page.waitForFunction(() => [...document.querySelectorAll(".project-report-actions button")].every((button) => !button.disabled));
+    const dialogs = await dialogRequests();
+    assert.equal(dialogs.length, asked + 1);
+    assert.deepEqual(dialogs.at(-1), {
+      kind: "save",
+      options: { title: "Сохранить PDF-отчёт проекта", defaultPath: "Новый-сингл-Ёлка-sonvira-project.pdf", filters: [{ name: "PDF", extensions: ["pdf"] }] },
+    });
+    await page.waitForTimeout(300);
+    assert.equal(await message().count(), 0, "a cancelled dialog leaves no message");
+    assert.deepEqual(assetRequests(since), [], "a cancelled dialog fetches nothing");
+    assert.deepEqual(pdfChunkRequests(), [], "no PDF code is loaded before the first PDF export");
+    assert.deepEqual(problems, []);
+  });
+
+  it("project PDF: a Russian project of three versions on two pages with the embedded Noto Sans subset", async () => {
+    await setLanguage("ru");
+    await openVersions("ru", "Новый сингл «Ёлка»");
+    const fontFaceUrl = requests.find((request) => request.type === "font" && request.url.endsWith(".ttf"))?.url;
+    assert.ok(fontFaceUrl, "the style sheet's font was loaded");
+    assert.deepEqual(pdfChunkRequests(), []);
+
+    const since = requests.length;
+    const assetAnswers = [];
+    const listener = async (response) => {
+      if (/\.(ttf|txt)$/.test(new URL(response.url()).pathname) && response.request().resourceType() === "fetch") {
+        assetAnswers.push({ url: response.url(), status: response.status(), policy: (await response.allHeaders())["content-security-policy"] });
+      }
+    };
+    page.on("response", listener);
+    const target = file("out/novyi-singl");
+    await queueSave(target);
+    await page.getByRole("button", { name: "Отчёт PDF" }).click();
+    await message().filter({ hasText: `PDF проекта сохранён: ${target}.pdf` }).waitFor({ timeout: 60_000 });
+    await page.locator(".ui-toast", { hasText: "PDF проекта сохранён" }).first().waitFor();
+    page.off("response", listener);
+    await shot("pdf-saved-ru-1120x720");
+
+    // The export fetched the very font file the @font-face loaded, and the licence, under the page's policy.
+    const fetched = assetRequests(since).filter((request) => request.type === "fetch").map((request) => request.url);
+    assert.equal(fetched.length, 2, fetched.join(", "));
+    assert.equal(fetched.find((url) => url.endsWith(".ttf")), fontFaceUrl);
+    assert.match(fetched.find((url) => url.endsWith(".txt")), /\/assets\/OFL-Noto-Sans-[\w-]+\.txt$/);
+    assert.equal(assetAnswers.length, 2);
+    for (const answer of assetAnswers) {
+      assert.equal(answer.status, 200);
+      assert.match(answer.policy, /font-src 'self'/);
+      assert.match(answer.policy, /connect-src 'self'/);
+    }
+    assert.equal(pdfChunkRequests().length, 1, "the PDF code is loaded on the first PDF export");
+
+    const pdfPath = `${target}.pdf`;
+    const bytes = readFileSync(pdfPath);
+    assert.equal(bytes.subarray(0, 5).toString("latin1"), "%PDF-");
+    assert.ok(statSync(pdfPath).size < 1024 * 1024, `the PDF holds ${statSync(pdfPath).size} bytes`);
+
+    const text = poppler("pdftotext", ["-layout", pdfPath, "-"]);
+    for (const expected of ["Новый сингл «Ёлка»", "ОТЧЁТ О ХОДЕ ПРОЕКТА", "Версии проекта", "Заметки:", "Техническая готовность", "От первой версии к последней", "Страница 1 / 2", "Страница 2 / 2"]) {
+      assert.ok(text.includes(expected), `the PDF text holds ${expected}`);
+    }
+    assert.ok(!text.includes("Страница 1 / 3"), "two pages");
+    // No English in the Russian PDF but names and units.
+    const latin = new Set(text.match(/[A-Za-z]+/g).map((word) => word.toLowerCase()).filter((word) => !RUSSIAN_VIEW_LATIN.has(word)));
+    for (const word of ["home", "producer"]) latin.delete(word);
+    assert.deepEqual([...latin], []);
+
+    const fonts = poppler("pdffonts", [pdfPath]).trim().split("\n").slice(2);
+    assert.equal(fonts.length, 1, fonts.join("\n"));
+    const [name, cid, type, , embedded, subset, unicode] = fonts[0].trim().split(/\s+/);
+    assert.equal(`${cid} ${type}`, "CID TrueType");
+    assert.match(name, /^[A-Z]{6}\+NotoSans-Regular$/);
+    assert.deepEqual([embedded, subset, unicode], ["yes", "yes", "yes"]);
+
+    // The name heading of page 1 sits about 66 to 93 pt from the top, under the label: drawn glyphs leave ink there.
+    const ink = inkInBand(pdfPath, 1, 62, 95, "ru");
+    assert.ok(ink > 800, `the heading band holds ${ink} dark pixels`);
+    assert.deepEqual(problems, []);
+  });
+
+  it("project PDF in English from the keyboard at the minimum window", async () => {
+    await setLanguage("en");
+    await page.setViewportSize({ width: 900, height: 600 });
+    await openVersions("en", "Debut Single");
+    const target = file("out/Debut.PDF");
+    await queueSave(target);
+    await page.getByRole("button", { name: "PDF Report" }).focus();
+    await page.keyboard.press("Enter");
+    await message().filter({ hasText: `Project PDF saved: ${target}` }).waitFor({ timeout: 60_000 });
+    // The focus is back on the button once the export ends.
+    await page.waitForFunction(() => document.activeElement?.textContent === "PDF Report" && !document.activeElement.disabled);
+    await shot("pdf-saved-en-900x600");
+    await page.setViewportSize({ width: 1120, height: 720 });
+    const asked = (await dialogRequests()).at(-1);
+    assert.deepEqual(asked.options, { title: "Save Project PDF Report", defaultPath: "Debut-Single-sonvira-project.pdf", filters: [{ name: "PDF", extensions: ["pdf"] }] });
+    assert.equal(pdfChunkRequests().length, 1, "the PDF code is loaded once");
+
+    const text = poppler("pdftotext", ["-layout", target, "-"]);
+    for (const expected of ["Debut Single", "PROJECT PROGRESS REPORT", "Rough mix", "Notes: Limiter eased by 1 dB.", "First Version to Latest", "Rough mix -> Master", "Page 1 / 1"]) {
+      assert.ok(text.includes(expected), `the PDF text holds ${expected}`);
+    }
+    assert.ok(inkInBand(target, 1, 62, 95, "en") > 500);
+    assert.deepEqual(problems, []);
+  });
+
+  it("a save into a missing folder shows the mapped failure and the PDF failure", async () => {
+    await setLanguage("en");
+    await openVersions("en", "Debut Single");
+    await queueSave(file("missing/folder/report.pdf"));
+    await page.getByRole("button", { name: "PDF Report" }).click();
+    await message().filter({ hasText: "Something went wrong." }).waitFor({ timeout: 60_000 });
+    await page.locator(".ui-toast", { hasText: "Could not export the project PDF" }).first().waitFor();
+    await shot("pdf-failed-en-1120x720");
+    assert.deepEqual(problems, []);
+  });
+
+  it("project HTML: every hostile text escaped, opened as its own page in both languages", async () => {
+    for (const language of ["en", "ru"]) {
+      await setLanguage(language);
+      await openVersions(language, `Mix ${ATTACK}`);
+      const target = file(`out/hostile-${language}`);
+      await queueSave(target);
+      await page.getByRole("button", { name: "HTML", exact: true }).click();
+      const saved = language === "en" ? "Project report saved: " : "Отчёт проекта сохранён: ";
+      await message().filter({ hasText: `${saved}${target}.html` }).waitFor({ timeout: 30_000 });
+      assert.deepEqual((await dialogRequests()).at(-1).options, {
+        title: language === "en" ? "Save Project Report" : "Сохранить отчёт проекта",
+        defaultPath: "Mix-img-src-x-onerror-alert-1-sonvira-project.html",
+        filters: [{ name: "HTML", extensions: ["html"] }],
+      });
+
+      const html = readFileSync(`${target}.html`, "utf8");
+      assert.ok(!html.includes("<img"), "no element from the project's texts");
+      const report = await context.newPage();
+      const reportProblems = [];
+      let alerted = false;
+      report.on("dialog", async (dialog) => {
+        alerted = true;
+        await dialog.dismiss();
+      });
+      report.on("pageerror", (error) => reportProblems.push(String(error)));
+      report.on("console", (entry) => {
+        if (entry.type() === "error" || entry.type() === "warning") reportProblems.push(entry.text());
+      });
+      await report.setViewportSize({ width: 1120, height: 720 });
+      await report.goto(pathToFileURL(`${target}.html`).href);
+      const view = await report.evaluate(() => ({
+        elements: document.querySelectorAll("img, script, iframe, object").length,
+        heading: document.querySelector("h1").textContent,
+        cells: [...document.querySelectorAll("tbody td")].map((cell) => cell.textContent),
+        reference: document.querySelector("header .muted").textContent,
+        strip: document.querySelectorAll(".comparison > div").length,
+        text: document.querySelector("main").innerText,
+      }));
+      assert.equal(view.elements, 0);
+      assert.equal(view.heading, `Mix ${ATTACK}`);
+      assert.ok(view.cells.some((cell) => cell.includes(`Latest ${ATTACK}`) && cell.includes(`More ${ATTACK}`)));
+      assert.ok(view.cells.includes(`final ${ATTACK}.wav`));
+      assert.ok(view.reference.endsWith(`${ATTACK}.wav`));
+      assert.equal(view.strip, 5);
+      if (language === "ru") {
+        const latin = new Set(
+          view.text
+            .replaceAll(ATTACK, "")
+            .replaceAll(files.dir, "")
+            .match(/[A-Za-z]+/g)
+            .map((word) => word.toLowerCase())
+            .filter((word) => !RUSSIAN_VIEW_LATIN.has(word)),
+        );
+        for (const word of ["mix", "take", "final", "first", "latest", "notes", "more"]) latin.delete(word);
+        assert.deepEqual([...latin], [], "no English in the Russian page but names and units");
+      }
+      const overflow = await report.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+      assert.ok(overflow <= 0, `the report scrolls sideways by ${overflow}px`);
+      await report.screenshot({ path: path.join(screenshotDir, `project-reports-html-${language}-1120x720.png`), fullPage: true });
+      await report.setViewportSize({ width: 760, height: 720 });
+      await report.screenshot({ path: path.join(screenshotDir, `project-reports-html-${language}-760.png`), fullPage: true });
+      await report.close();
+      assert.equal(alerted, false);
+      assert.deepEqual(reportProblems, []);
+    }
+    assert.deepEqual(problems, []);
+  });
+});

@@ -1,0 +1,68 @@
+// Saving a project's progress report as an HTML page or a PDF through the native save dialog. A cancelled
+// dialog answers null and neither fetches nor writes anything. The PDF code is loaded on the first PDF
+// export; the font it embeds is the very file the style sheet's @font-face loads.
+
+import fontUrl from "@expo-google-fonts/noto-sans/400Regular/NotoSans_400Regular.ttf?url";
+import fontLicenceUrl from "@expo-google-fonts/noto-sans/LICENSE_FONT?url";
+import { is_desktop_shell, save_file_dialog, with_extension } from "../api/host";
+import { save_analysis_report, save_pdf_report } from "../api/reports";
+import type { AppLanguage, TrackProject } from "../types/records";
+import { build_project_html_report } from "./projectReportHtml";
+import { project_report_file_name } from "./projectReportModel";
+
+export const PDF_FONT_URL = fontUrl;
+export const PDF_FONT_LICENCE_URL = fontLicenceUrl;
+export const FONT_ASSETS_FAILED = "Could not load the bundled PDF font assets.";
+
+const dialogTitles = {
+  html: { en: "Save Project Report", ru: "Сохранить отчёт проекта" },
+  pdf: { en: "Save Project PDF Report", ru: "Сохранить PDF-отчёт проекта" },
+} as const;
+
+const title_of = (kind: keyof typeof dialogTitles, language: AppLanguage | string) =>
+  language === "ru" ? dialogTitles[kind].ru : dialogTitles[kind].en;
+
+/** Saves the HTML report of `project`: the saved path, or null when the dialog was cancelled. */
+export async function export_project_html_report(project: TrackProject, language: AppLanguage | string): Promise<string | null> {
+  if (!is_desktop_shell()) throw new Error("Project report export requires the desktop application.");
+  const chosen = await save_file_dialog({
+    title: title_of("html", language),
+    defaultPath: project_report_file_name(project.name, "html"),
+    filters: [{ name: "HTML", extensions: ["html"] }],
+  });
+  if (!chosen) return null;
+  return save_analysis_report(with_extension(chosen, "html"), build_project_html_report(project, language));
+}
+
+/** The font's bytes, once both bundled assets (the font and its licence text) answered. */
+export async function load_pdf_font_assets(): Promise<Uint8Array> {
+  const answers = await Promise.all([fetch(PDF_FONT_URL), fetch(PDF_FONT_LICENCE_URL)]).catch(() => null);
+  if (!answers || !answers.every((answer) => answer.ok)) throw new Error(FONT_ASSETS_FAILED);
+  return new Uint8Array(await answers[0].arrayBuffer());
+}
+
+let pdfChunk: Promise<typeof import("./projectPdfReport")> | null = null;
+
+/** The PDF code, loaded once; a failed load is tried again on the next export. */
+function load_pdf_chunk(): Promise<typeof import("./projectPdfReport")> {
+  pdfChunk ??= import("./projectPdfReport").catch((error: unknown) => {
+    pdfChunk = null;
+    throw error;
+  });
+  return pdfChunk;
+}
+
+/** Saves the PDF report of `project`: the saved path, or null when the dialog was cancelled. */
+export async function export_project_pdf_report(project: TrackProject, language: AppLanguage | string): Promise<string | null> {
+  if (!is_desktop_shell()) throw new Error("Project PDF export requires the desktop application.");
+  const chosen = await save_file_dialog({
+    title: title_of("pdf", language),
+    defaultPath: project_report_file_name(project.name, "pdf"),
+    filters: [{ name: "PDF", extensions: ["pdf"] }],
+  });
+  if (!chosen) return null;
+  const fontBytes = await load_pdf_font_assets();
+  const path = with_extension(chosen, "pdf");
+  const { buildProjectPdf } = await load_pdf_chunk();
+  return save_pdf_report(path, await buildProjectPdf(project, language, fontBytes));
+}
