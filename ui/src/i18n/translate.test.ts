@@ -104,7 +104,7 @@ describe("main dictionary", () => {
     ["reference", 110],
     ["references", 27],
     ["spectrum", 32],
-    ["projects", 93],
+    ["projects", 105],
     ["release", 63],
     ["report", 27],
     ["settings", 15],
@@ -134,7 +134,7 @@ describe("main dictionary", () => {
   });
 
   // Names, units and abbreviations read the same in both languages; every other text is translated.
-  const SAME_IN_BOTH = new Set(["⌘ K", "RMS", "True Peak", "BPM", "BPM Tap", "English", "Son Vi Ra", "WAV / AIFF / FLAC / MP3"]);
+  const SAME_IN_BOTH = new Set(["⌘ K", "RMS", "True Peak", "BPM", "BPM Tap", "English", "HTML", "Son Vi Ra", "WAV / AIFF / FLAC / MP3"]);
 
   it("writes every Russian text in Russian, except names, units and placeholder-only texts", () => {
     const untranslated = Object.keys(en).filter(
