@@ -188,6 +188,7 @@ describe("guided tours, page language and breakpoints", { timeout: 600_000 }, ()
     for (const [index, [section, anchor]] of OVERVIEW.entries()) {
       await atStep(page, index + 1, 14);
       await onAnchor(page, section, anchor);
+      await page.screenshot({ path: path.join(screenshotDir, `tours-overview-step${index + 1}-en-1120x720.png`) });
       assert.equal(await coach(page).locator(".onboarding-route li[aria-current='step']").getAttribute("title"), await page.locator(`.section-button[data-section="${section}"] .section-button-label`).textContent());
       if (anchor === "training-demo") {
         assert.equal(await coach(page).getByRole("button", { name: "Next" }).count(), 0);
@@ -250,7 +251,7 @@ describe("guided tours, page language and breakpoints", { timeout: 600_000 }, ()
     const lang = () => page.evaluate(() => document.documentElement.lang);
     assert.equal(await lang(), "ru");
     const sections = {
-      home: ".workspace-body",
+      home: ".start-workspace",
       analyzer: ".analyzer-panel",
       reference: ".reference-player",
       projects: ".track-projects",
