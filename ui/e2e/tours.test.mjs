@@ -190,6 +190,15 @@ describe("guided tours, page language and breakpoints", { timeout: 600_000 }, ()
       await onAnchor(page, section, anchor);
       await page.screenshot({ path: path.join(screenshotDir, `tours-overview-step${index + 1}-en-1120x720.png`) });
       assert.equal(await coach(page).locator(".onboarding-route li[aria-current='step']").getAttribute("title"), await page.locator(`.section-button[data-section="${section}"] .section-button-label`).textContent());
+      if (index === 6) {
+        // The empty state gives way to the name field: the ring moves to it and the field keeps the focus.
+        await page.locator(".project-empty-state .project-new-button").click();
+        const name = page.locator('.project-create-row[data-tour="projects-start"] input');
+        await page.locator('.project-create-row[data-tour-active="true"]').waitFor();
+        await ringFollows(page, "projects-start");
+        await page.waitForTimeout(200);
+        assert.equal(await name.evaluate((element) => element === document.activeElement), true);
+      }
       if (anchor === "training-demo") {
         assert.equal(await coach(page).getByRole("button", { name: "Next" }).count(), 0);
         await finishDemo(page);

@@ -148,7 +148,9 @@ function useTourAnchor(anchor: string, manual: boolean, reduceMotion: boolean, s
     let ownDescription: string | null = null;
     let frame = 0;
     let focusFrame = 0;
-    let focusedWithoutAnchor = false;
+    // The focus moves once per step: a screen that replaces its anchor element (the projects' empty
+    // state giving way to the name field) keeps the focus it gave itself.
+    let focusMoved = false;
     const resizeObserver = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => schedule());
 
     const release = () => {
@@ -172,6 +174,10 @@ function useTourAnchor(anchor: string, manual: boolean, reduceMotion: boolean, s
       next.scrollIntoView?.({ block: "center", inline: "nearest", behavior: reduceMotion ? "auto" : "smooth" });
       resizeObserver?.observe(next);
       element = next;
+      if (focusMoved) {
+        return;
+      }
+      focusMoved = true;
       cancelAnimationFrame(focusFrame);
       focusFrame = requestAnimationFrame(() => {
         if (manual) {
@@ -199,10 +205,8 @@ function useTourAnchor(anchor: string, manual: boolean, reduceMotion: boolean, s
       }
       if (!element) {
         setRect(null);
-        // Without an anchor the coachmark takes the focus once per step; later page changes
-        // must not pull it back from whatever the user is working on.
-        if (manual && !focusedWithoutAnchor) {
-          focusedWithoutAnchor = true;
+        if (manual && !focusMoved) {
+          focusMoved = true;
           cancelAnimationFrame(focusFrame);
           focusFrame = requestAnimationFrame(() => document.querySelector<HTMLElement>("[data-onboarding-primary]")?.focus());
         }
