@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, skipWelcome } from "./support.mjs";
 
 const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 const HOSTS = { "yandex-music": "music.yandex.ru", spotify: "open.spotify.com", "apple-music": "music.apple.com", "youtube-music": "music.youtube.com" };
@@ -90,10 +90,7 @@ describe("creative direction through the web shell", { timeout: 900_000 }, () =>
     page.on("request", (request) => requested.push(request.url()));
     await page.setViewportSize({ width: 1120, height: 720 });
     await page.goto(shell.url);
-    await page.waitForSelector(".app-shell");
-    await page.waitForTimeout(400);
-    const skip = page.getByRole("button", { name: /^(Пока пропустить|Skip for now)$/ });
-    if (await skip.isVisible().catch(() => false)) await skip.click();
+    await skipWelcome(page);
     await setLanguage("en");
     const list = await invoke("create_track_project", { name: "Night drive" });
     projectId = list[0].id;

@@ -10,7 +10,7 @@ import { after, before, describe, it } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
 import { build } from "vite";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, startWebShell, tempDir } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, startWebShell, tempDir, skipWelcome } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
@@ -150,9 +150,7 @@ describe("production plan through the web shell", { timeout: 900_000 }, () => {
     page.on("request", (request) => requested.push(request.url()));
     await page.setViewportSize({ width: 1120, height: 720 });
     await page.goto(shell.url);
-    await page.waitForSelector(".app-shell");
-    const skip = page.getByRole("button", { name: /^(Пока пропустить|Skip for now)$/ });
-    if (await skip.waitFor({ state: "visible", timeout: 3000 }).then(() => true, () => false)) await skip.click();
+    await skipWelcome(page);
     await setLanguage("en");
   });
 

@@ -8,7 +8,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
 import { mix, pulse, sine, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, skipWelcome as skipShownWelcome } from "./support.mjs";
 
 const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 
@@ -53,14 +53,7 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
     await page.waitForTimeout(300);
   }
 
-  async function skipWelcome() {
-    await page.waitForTimeout(400);
-    const skip = page.getByRole("button", { name: /^(Пока пропустить|Skip for now)$/ });
-    if (await skip.isVisible().catch(() => false)) {
-      await skip.click();
-      await skip.waitFor({ state: "detached" });
-    }
-  }
+  const skipWelcome = () => skipShownWelcome(page);
 
   async function noSidewaysScroll(label) {
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);

@@ -123,14 +123,11 @@ export async function openPage(context, url, { viewport = { width: 1120, height:
 
 /** Closes the welcome when it is offered (a data folder whose settings never reached the store). */
 export async function skipWelcome(page) {
-  // The welcome opens once the settings have loaded, which takes longer on a busy machine: wait for it a
-  // while, and go on without it when the settings say it was seen.
+  // The shell marks its frame once the settings have loaded and the welcome is decided; the welcome, when
+  // the introduction is unseen, is rendered in that same update.
+  await page.locator("main.app-shell[data-started]").waitFor({ timeout: 30_000 });
   const skip = page.getByRole("button", { name: /^(Пока пропустить|Skip for now)$/ });
-  const shown = await skip.waitFor({ state: "visible", timeout: 3000 }).then(
-    () => true,
-    () => false,
-  );
-  if (shown) {
+  if (await skip.isVisible()) {
     await skip.click();
     await skip.waitFor({ state: "detached" });
   }

@@ -7,7 +7,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
 import { shaped, sine, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, skipWelcome } from "./support.mjs";
 
 const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 
@@ -31,13 +31,7 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
     });
     page.on("pageerror", (error) => problems.push(String(error)));
     await page.goto(shell.url);
-    await page.waitForSelector(".app-shell");
-    await page.waitForTimeout(400);
-    const skip = page.getByRole("button", { name: /^(Пока пропустить|Skip for now)$/ });
-    if (await skip.isVisible().catch(() => false)) {
-      await skip.click();
-      await skip.waitFor({ state: "detached" });
-    }
+    await skipWelcome(page);
   }
 
   async function setLanguage(language) {

@@ -60,6 +60,11 @@ const settle = () =>
     await new Promise((resolve) => setTimeout(resolve, 0));
   });
 
+const wait = (ms: number) =>
+  act(async () => {
+    await new Promise((resolve) => setTimeout(resolve, ms));
+  });
+
 const commands = () => host.calls.map((call) => call.name);
 
 beforeEach(() => {
@@ -124,6 +129,28 @@ describe("AnalyzerWorkspace", { timeout: 15_000 }, () => {
     await settle();
     expect(document.querySelector(".analysis-results")).not.toBeNull();
     expect(screen.getByText("The check finished, but its history entry could not be saved")).toBeTruthy();
+  });
+
+  it("a Cancel that reaches the backend before the check itself is asked again until the check stops", async () => {
+    let rejectAnalysis: (reason: unknown) => void = () => undefined;
+    const answers = [false, false, true];
+    host.handlers.set("load_analysis_history", () => []);
+    host.handlers.set("analyze_audio_file", () => new Promise((_resolve, reject) => (rejectAnalysis = reject)));
+    host.handlers.set("cancel_audio_analysis", () => {
+      const found = answers.shift() ?? true;
+      if (found) queueMicrotask(() => rejectAnalysis("Audio analysis was cancelled."));
+      return found;
+    });
+    render(<Shell initial={track} />);
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Check Track" }));
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    for (let i = 0; i < 5; i += 1) await wait(150);
+    expect(host.calls.filter((call) => call.name === "cancel_audio_analysis")).toHaveLength(3);
+    expect(document.querySelector(".check-results-panel .tool-message")?.textContent).toBe("Audio analysis was cancelled.");
+    await wait(300);
+    expect(host.calls.filter((call) => call.name === "cancel_audio_analysis")).toHaveLength(3);
   });
 
   it("a cancel answer that arrives after the cancelled analysis leaves its message on screen", async () => {

@@ -33,6 +33,10 @@ import { AudioIntake } from "./AudioIntake";
 import { CheckIntro } from "./CheckIntro";
 import { CheckNextActions } from "./CheckNextActions";
 import { CheckSetup } from "./CheckSetup";
+
+// A cancel that finds no running job is asked again for a while, until the check has started or ended.
+const CANCEL_RETRY_MS = 100;
+const CANCEL_ATTEMPTS = 50;
 import { RecentTracks } from "./RecentTracks";
 
 const DEFAULT_TARGET = "streaming";
@@ -235,15 +239,24 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
   const cancelCheck = async () => {
     const jobId = currentJob.current;
     if (jobId === null) return;
-    try {
-      await cancel_audio_analysis(jobId);
-    } catch {
-      return;
+    for (let attempt = 0; attempt < CANCEL_ATTEMPTS; attempt += 1) {
+      let found: boolean;
+      try {
+        found = await cancel_audio_analysis(jobId);
+      } catch {
+        return;
+      }
+      // The analysis may have ended (cancelled) before this answer came: its outcome stays on screen.
+      if (currentJob.current !== jobId) return;
+      if (attempt === 0) {
+        setStatusMessage(text("analyzer.cancelling"));
+        report(text("analyzer.cancelling"), "info");
+      }
+      if (found) return;
+      // Not running yet: a Cancel pressed right after Check can reach the backend before the check does.
+      await new Promise((resolve) => window.setTimeout(resolve, CANCEL_RETRY_MS));
+      if (currentJob.current !== jobId) return;
     }
-    // The analysis may have ended (cancelled) before this answer came: its outcome stays on screen.
-    if (currentJob.current !== jobId) return;
-    setStatusMessage(text("analyzer.cancelling"));
-    report(text("analyzer.cancelling"), "info");
   };
 
   const batchRunningChange = (running: boolean) => {

@@ -370,6 +370,26 @@ describe("settings screen", () => {
     expect(document.querySelector(".settings-save-error")).toBeNull();
   });
 
+  it("a settings answer arriving after the user went on leaves the screen they went to", async () => {
+    await openSettings();
+    let answer: ((value: unknown) => void) | null = null;
+    let sent: AppSettings | null = null;
+    host.handlers.set("save_settings", (args) => {
+      if (!answer) sent = args.settings as AppSettings;
+      return new Promise((resolve) => (answer ??= resolve));
+    });
+    fireEvent.click(screen.getByRole("button", { name: "Compact" }));
+    fireEvent.click(screen.getByRole("button", { name: "Projects" }));
+    await settle();
+    expect(title()).toBe("Projects");
+    answer!(sent);
+    await settle();
+    expect(title()).toBe("Projects");
+    expect(document.querySelector(".app-shell")?.getAttribute("data-density")).toBe("compact");
+    await settle(300);
+    expect(saves().at(-1)).toMatchObject({ activeSection: "projects", interfaceDensity: "compact" });
+  });
+
   it("replays the introduction and gives the focus back when it closes", async () => {
     await openSettings();
     const replay = screen.getByRole("button", { name: "Repeat introduction" });

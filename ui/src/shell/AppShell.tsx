@@ -72,6 +72,7 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
   const [productionRequest, setProductionRequest] = useState(0);
   const [resetRequest, setResetRequest] = useState(0);
   const [onboarding, setOnboarding] = useState<OnboardingState>(null);
+  const [welcomeDecided, setWelcomeDecided] = useState(false);
 
   const language = settings.language;
   const settingsRef = useRef(settings);
@@ -177,6 +178,8 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
     if (settingsRef.current.onboardingVersion < CURRENT_ONBOARDING_VERSION && onboardingRef.current === null) {
       setOnboarding({ kind: "welcome" });
     }
+    // Rendered with the welcome, so whoever waits for the start-up sees it in the same frame.
+    setWelcomeDecided(true);
   }, [settingsLoaded]);
 
   // The current file is restored once, after the settings.
@@ -321,10 +324,11 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
     [scheduler, setSettings],
   );
 
+  // The answer to a change made in Settings can arrive after the user has gone on to another screen: it
+  // updates the preferences and leaves the screen, and the section to restore, as they are now.
   const onSettingsSaved = useCallback(
     (saved: AppSettings) => {
-      setSettings(saved);
-      setSection(normalize_section_id(saved.activeSection));
+      setSettings({ ...saved, activeSection: settingsRef.current.activeSection });
     },
     [setSettings],
   );
@@ -513,6 +517,7 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
       data-density={settings.interfaceDensity}
       data-reduce-motion={settings.reduceMotion}
       data-section={section}
+      data-started={welcomeDecided || undefined}
     >
       <aside className="sidebar" aria-label={translate(language, "app.sidebarAria")} aria-hidden={modalOpen || undefined} inert={modalOpen}>
         <BrandMark />
