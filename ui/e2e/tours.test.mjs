@@ -68,6 +68,8 @@ describe("guided tours, page language and breakpoints", { timeout: 600_000 }, ()
     const shell = await startWebShell(data.dir);
     running.push({ shell, data });
     const page = await openPage(context, shell.url, { viewport, problems });
+    // The frame is marked once the stored settings are in and the welcome is decided.
+    await page.locator("main.app-shell[data-started]").waitFor({ timeout: 30_000 });
     return { shell, page };
   }
 
