@@ -89,6 +89,12 @@ describe("guided tours, page language and breakpoints", { timeout: 600_000 }, ()
     assert.equal(await page.locator("[data-tour-active]").count(), 1);
   }
 
+  /** Waits for step `number` on its section with its anchor marked. */
+  async function shows(page, number, total, section, anchor) {
+    await atStep(page, number, total);
+    await onAnchor(page, section, anchor);
+  }
+
   const next = (page) => coach(page).getByRole("button", { name: /^(Next|Finish)$/ }).click();
 
   /** Waits until the ring sits 5 px outside the anchor on every side (it moves over 0.18 s). */
@@ -118,49 +124,38 @@ describe("guided tours, page language and breakpoints", { timeout: 600_000 }, ()
     writeWav(wav, { sampleRate: 48000, seconds: 4, channels: 2, bitDepth: 24, generator: pulse({ bpm: 120 }) });
     const { shell, page } = await launch({ language: "en", onboardingVersion: 0 });
     await page.getByRole("button", { name: "Check my first track" }).click();
-    await atStep(page, 1, 12);
-    await onAnchor(page, "home", "start-check");
+    await shows(page, 1, 12, "home", "start-check");
     await next(page);
 
-    await atStep(page, 2, 12);
-    await onAnchor(page, "analyzer", "check-file");
+    await shows(page, 2, 12, "analyzer", "check-file");
     assert.equal(await coach(page).getByRole("button", { name: "Next" }).count(), 0);
     assert.equal(await coach(page).locator(".onboarding-action-hint").textContent(), "Choose or drop a file to continue.");
     await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: wav });
     await page.locator(".drop-zone").click();
 
-    await atStep(page, 3, 12);
-    await onAnchor(page, "analyzer", "check-purpose");
+    await shows(page, 3, 12, "analyzer", "check-purpose");
     await next(page);
-    await atStep(page, 4, 12);
-    await onAnchor(page, "analyzer", "check-analyze");
+    await shows(page, 4, 12, "analyzer", "check-analyze");
     assert.equal(await coach(page).getByRole("button", { name: "Next" }).count(), 0);
     await page.getByRole("button", { name: "Check Track" }).click();
 
-    await atStep(page, 5, 12);
-    await onAnchor(page, "analyzer", "check-result");
+    await shows(page, 5, 12, "analyzer", "check-result");
     assert.equal(await coach(page).getByRole("button", { name: "Back" }).count(), 0);
     await next(page);
-    await atStep(page, 6, 12);
-    await onAnchor(page, "analyzer", "check-next");
+    await shows(page, 6, 12, "analyzer", "check-next");
     await next(page);
-    await atStep(page, 7, 12);
-    await onAnchor(page, "reference", "compare-files");
+    await shows(page, 7, 12, "reference", "compare-files");
     assert.equal(await coach(page).getByRole("button", { name: "Back" }).count(), 0);
     for (const [number, section, anchor] of [[8, "projects", "projects-start"], [9, "projects", "projects-start"]]) {
       await next(page);
-      await atStep(page, number, 12);
-      await onAnchor(page, section, anchor);
+      await shows(page, number, 12, section, anchor);
     }
     await next(page);
-    await atStep(page, 10, 12);
-    await onAnchor(page, "training", "training-demo");
+    await shows(page, 10, 12, "training", "training-demo");
     await finishDemo(page);
-    await atStep(page, 11, 12);
-    await onAnchor(page, "bpm", "tools-tabs");
+    await shows(page, 11, 12, "bpm", "tools-tabs");
     await next(page);
-    await atStep(page, 12, 12);
-    await onAnchor(page, "settings", "settings-preferences");
+    await shows(page, 12, 12, "settings", "settings-preferences");
     assert.equal(await coach(page).getByRole("button", { name: "Finish" }).count(), 1);
     await next(page);
     await coach(page).waitFor({ state: "detached" });
@@ -176,8 +171,7 @@ describe("guided tours, page language and breakpoints", { timeout: 600_000 }, ()
     await next(page);
     await atStep(page, 2, 12);
     await coach(page).getByRole("button", { name: "Skip section" }).click();
-    await atStep(page, 7, 12);
-    await onAnchor(page, "reference", "compare-files");
+    await shows(page, 7, 12, "reference", "compare-files");
     await page.keyboard.press("Escape");
     await coach(page).waitFor({ state: "detached" });
     await page.close();
