@@ -161,6 +161,24 @@ describe("desktop window", () => {
     writeFileSync(path.join(buildDir, "window-check.png"), png);
   });
 
+  it("opens Start with its five task cards and the production planner from its card", async () => {
+    // Screenshots wait for the entry animations to end (the meter picture's scan runs forever).
+    const settled = () => runAsync(`
+      const done = arguments[arguments.length - 1];
+      const ending = document.getAnimations().filter((animation) => animation.effect?.getTiming().iterations !== Infinity);
+      Promise.all(ending.map((animation) => animation.finished.catch(() => null))).then(() => done(null));`);
+    await run("document.querySelector(\".section-button[data-section='home']\").click(); return null");
+    await waitFor(async () => (await run("return document.querySelectorAll('.start-action-grid [data-action]').length")) === 5, "the Start cards");
+    await settled();
+    writeFileSync(path.join(buildDir, "window-start.png"), Buffer.from(await wd("GET", s("/screenshot")), "base64"));
+    await run("document.querySelector('.start-action-grid [data-action=production]').click(); return null");
+    // The planner is its own chunk, loaded on first use from the window's scheme.
+    await waitFor(async () => (await run("return !!document.querySelector('.production-profile-intro')")) === true, "the production planner");
+    await settled();
+    writeFileSync(path.join(buildDir, "window-start-production.png"), Buffer.from(await wd("GET", s("/screenshot")), "base64"));
+    await run("document.querySelector(\".section-button[data-section='home']\").click(); return null");
+  });
+
   it("shows the page styled: the sheet's rules and tokens apply, the bundled font and a served picture load", async () => {
     const styled = await runAsync(`
       const done = arguments[arguments.length - 1];
