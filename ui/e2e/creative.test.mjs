@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, skipWelcome } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, skipWelcome, pageInvoke } from "./support.mjs";
 
 const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 const HOSTS = { "yandex-music": "music.yandex.ru", spotify: "open.spotify.com", "apple-music": "music.apple.com", "youtube-music": "music.youtube.com" };
@@ -23,15 +23,7 @@ describe("creative direction through the web shell", { timeout: 900_000 }, () =>
   const problems = [];
   const requested = [];
 
-  const invoke = (name, args = {}) =>
-    page.evaluate(
-      ([command, payload]) =>
-        window.__SONVIRA_HOST__.invoke(command, payload).then((answer) => {
-          if ("err" in answer) throw new Error(String(answer.err));
-          return answer.ok;
-        }),
-      [name, args],
-    );
+  const invoke = (name, args = {}) => pageInvoke(page, name, args);
   const nav = (name) => page.locator(".sidebar").getByRole("button", { name, exact: true }).click();
   const button = (name) => page.getByRole("button", { name, exact: true });
   const storedBrief = async () => (await invoke("load_track_projects")).find((p) => p.id === projectId)?.creativeBrief ?? null;

@@ -10,7 +10,7 @@ import { after, before, describe, it } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
 import { build } from "vite";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, startWebShell, tempDir, skipWelcome } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, startWebShell, tempDir, skipWelcome, pageInvoke } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
@@ -27,15 +27,7 @@ describe("production plan through the web shell", { timeout: 900_000 }, () => {
   const problems = [];
   const requested = [];
 
-  const invoke = (name, args = {}) =>
-    page.evaluate(
-      ([command, payload]) =>
-        window.__SONVIRA_HOST__.invoke(command, payload).then((answer) => {
-          if ("err" in answer) throw new Error(String(answer.err));
-          return answer.ok;
-        }),
-      [name, args],
-    );
+  const invoke = (name, args = {}) => pageInvoke(page, name, args);
 
   const nav = (name) => page.locator(".sidebar").getByRole("button", { name, exact: true }).click();
   const button = (name) => page.getByRole("button", { name, exact: typeof name === "string" });

@@ -8,7 +8,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
 import { mix, pulse, sine, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, skipWelcome as skipShownWelcome } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, skipWelcome as skipShownWelcome, pageInvoke } from "./support.mjs";
 
 const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 
@@ -22,15 +22,7 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
   const problems = [];
   const audio = {};
 
-  const invoke = (name, args = {}) =>
-    page.evaluate(
-      ([command, payload]) =>
-        window.__SONVIRA_HOST__.invoke(command, payload).then((answer) => {
-          if ("err" in answer) throw new Error(String(answer.err));
-          return answer.ok;
-        }),
-      [name, args],
-    );
+  const invoke = (name, args = {}) => pageInvoke(page, name, args);
 
   const queueOpen = (answer) => hook(shell, "POST", "/__test/dialog", { kind: "open", answer });
   const message = () => page.locator(".track-projects .tool-message");

@@ -10,7 +10,7 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
 import { build } from "vite";
 import { pulse, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, skipWelcome, startWebShell, tempDir } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, skipWelcome, startWebShell, tempDir, pageInvoke } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
@@ -26,15 +26,7 @@ describe("Start screen through the web shell", { timeout: 900_000 }, () => {
   let page;
   const problems = [];
 
-  const invoke = (name, args = {}) =>
-    page.evaluate(
-      ([command, payload]) =>
-        window.__SONVIRA_HOST__.invoke(command, payload).then((answer) => {
-          if ("err" in answer) throw new Error(String(answer.err));
-          return answer.ok;
-        }),
-      [name, args],
-    );
+  const invoke = (name, args = {}) => pageInvoke(page, name, args);
   const sidebar = (name) => page.locator(".sidebar").getByRole("button", { name, exact: true });
   const button = (name) => page.getByRole("button", { name, exact: true });
   const card = (id) => page.locator(`.start-action[data-action="${id}"]`);

@@ -122,6 +122,18 @@ export async function openPage(context, url, { viewport = { width: 1120, height:
 }
 
 /** Closes the welcome when it is offered (a data folder whose settings never reached the store). */
+/** A command sent through the page's own host object, as the interface sends it; a rejection throws. */
+export function pageInvoke(page, name, args = {}) {
+  return page.evaluate(
+    ([command, payload]) =>
+      window.__SONVIRA_HOST__.invoke(command, payload).then((answer) => {
+        if ("err" in answer) throw new Error(String(answer.err));
+        return answer.ok;
+      }),
+    [name, args],
+  );
+}
+
 export async function skipWelcome(page) {
   // The shell marks its frame once the settings have loaded and the welcome is decided; the welcome, when
   // the introduction is unseen, is rendered in that same update.
