@@ -63,7 +63,7 @@ function renderIntake(dialogRequest = 0) {
   };
   const view = render(<AudioIntake {...props} dialogRequest={dialogRequest} />);
   const rerender = (request: number) => view.rerender(<AudioIntake {...props} dialogRequest={request} />);
-  return { chosen, reports, rerender };
+  return { chosen, reports, rerender, unmount: view.unmount };
 }
 
 const settle = () => act(async () => {
@@ -131,6 +131,19 @@ describe("AudioIntake", { timeout: 15_000 }, () => {
     await settle();
     expect(host.dialogCalls).toBe(1);
     rerender(4);
+    await settle();
+    expect(host.dialogCalls).toBe(2);
+  });
+
+  it("a screen rebuilt with a request it already served does not open the dialog again", async () => {
+    const first = renderIntake(7);
+    await settle();
+    expect(host.dialogCalls).toBe(1);
+    first.unmount();
+    const again = renderIntake(7);
+    await settle();
+    expect(host.dialogCalls).toBe(1);
+    again.rerender(8);
     await settle();
     expect(host.dialogCalls).toBe(2);
   });

@@ -25,6 +25,11 @@ export interface AudioIntakeProps {
   onAudioInfoChange: (info: AudioFileInfo) => void;
 }
 
+// The shell raises "open a file" as a counter and rebuilds the screen at every section change, so the
+// intake keeps the last value it acted on outside itself: coming back to Track Check after a request does
+// not open the dialog again.
+let servedDialogRequest = 0;
+
 /**
  * Where a file enters the check: a drop zone that opens the native dialog and the window's file drops.
  * A path is inspected, recorded as the newest recent file and opened as the session's file; only when all
@@ -45,7 +50,6 @@ export function AudioIntake({
   const [error, setError] = useState<string | null>(null);
   const [reading, setReading] = useState(false);
   const [dragActive, setDragActive] = useState(false);
-  const servedDialogRequest = useRef(0);
   const latestRequest = useRef(0);
   const mounted = useRef(true);
 
@@ -107,8 +111,8 @@ export function AudioIntake({
   }, [inspectPath]);
 
   useEffect(() => {
-    if (dialogRequest !== 0 && dialogRequest !== servedDialogRequest.current) {
-      servedDialogRequest.current = dialogRequest;
+    if (dialogRequest !== 0 && dialogRequest !== servedDialogRequest) {
+      servedDialogRequest = dialogRequest;
       void pick();
     }
   }, [dialogRequest, pick]);
