@@ -4,6 +4,39 @@
 #include <cstring>
 
 namespace sonvira::codec {
+namespace {
+
+// A sequence's lead byte: its length (0 for a byte that cannot lead one) and the range its first
+// continuation byte must fall in, narrowed to refuse overlong forms, surrogates and code points past
+// U+10FFFF.
+struct LeadByte {
+  std::size_t length = 0;
+  unsigned char lo = 0x80;
+  unsigned char hi = 0xBF;
+
+  // Whether `b` may stand at position `k` (1 for the first continuation byte) of the sequence.
+  bool continues(std::size_t k, unsigned char b) const {
+    return k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
+  }
+};
+
+LeadByte lead_byte(unsigned char c) {
+  LeadByte lead;
+  if (c >= 0xC2 && c <= 0xDF) {
+    lead.length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    lead.length = 3;
+    if (c == 0xE0) lead.lo = 0xA0;
+    if (c == 0xED) lead.hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    lead.length = 4;
+    if (c == 0xF0) lead.lo = 0x90;
+    if (c == 0xF4) lead.hi = 0x8F;
+  }
+  return lead;
+}
+
+}  // namespace
 
 std::size_t valid_utf8_prefix(std::string_view text) {
   std::size_t i = 0;
@@ -22,28 +55,12 @@ std::size_t valid_utf8_prefix(std::string_view text) {
       ++i;
       continue;
     }
-    std::size_t len = 0;
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    } else {
-      return i;
+    const LeadByte lead = lead_byte(c);
+    if (lead.length == 0 || i + lead.length > n) return i;
+    for (std::size_t k = 1; k < lead.length; ++k) {
+      if (!lead.continues(k, static_cast<unsigned char>(text[i + k]))) return i;
     }
-    if (i + len > n) return i;
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto b = static_cast<unsigned char>(text[i + k]);
-      if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) return i;
-    }
-    i += len;
+    i += lead.length;
   }
   return n;
 }
@@ -53,28 +70,10 @@ namespace {
 // How many bytes from the start of `text` (which does not begin a well-formed sequence) make up the longest
 // start of one: the maximal subpart that one U+FFFD stands for; at least 1.
 std::size_t ill_formed_length(std::string_view text) {
-  const auto c = static_cast<unsigned char>(text[0]);
-  std::size_t len = 0;
-  unsigned char lo = 0x80;
-  unsigned char hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    len = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    len = 3;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    len = 4;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return 1;
-  }
+  const LeadByte lead = lead_byte(static_cast<unsigned char>(text[0]));
+  if (lead.length == 0) return 1;
   std::size_t k = 1;
-  for (; k < len && k < text.size(); ++k) {
-    const auto b = static_cast<unsigned char>(text[k]);
-    if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) break;
-  }
+  while (k < lead.length && k < text.size() && lead.continues(k, static_cast<unsigned char>(text[k]))) ++k;
   return k;
 }
 
