@@ -8,10 +8,9 @@ import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
-import { build } from "vite";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, runInvoke, startWebShell, tempDir } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, runInvoke, startWebShell, tempDir, buildAssessmentModule } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
@@ -213,13 +212,7 @@ describe("history entries built by the assessment, through the real store", { ti
   before(async () => {
     bundle = tempDir("sonvira-check-assessment-");
     data = tempDir("sonvira-check-store-");
-    await build({
-      configFile: false,
-      root: uiDir,
-      logLevel: "warn",
-      build: { ssr: "src/check/assessment.ts", outDir: bundle.dir, emptyOutDir: true },
-    });
-    assessment = await import(pathToFileURL(path.join(bundle.dir, "assessment.js")).href);
+    assessment = await buildAssessmentModule(bundle.dir);
   });
 
   after(() => {

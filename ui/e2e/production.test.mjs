@@ -7,10 +7,9 @@ import { mkdirSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
-import { build } from "vite";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, startWebShell, tempDir, skipWelcome, pageInvoke } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, startWebShell, tempDir, skipWelcome, pageInvoke, buildAssessmentModule } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
@@ -122,13 +121,7 @@ describe("production plan through the web shell", { timeout: 900_000 }, () => {
     profile = tempDir("sonvira-e2e-production-profile-");
     bundle = tempDir("sonvira-e2e-production-assessment-");
     mkdirSync(screenshotDir, { recursive: true });
-    await build({
-      configFile: false,
-      root: uiDir,
-      logLevel: "warn",
-      build: { ssr: "src/check/assessment.ts", outDir: bundle.dir, emptyOutDir: true },
-    });
-    assessment = await import(pathToFileURL(path.join(bundle.dir, "assessment.js")).href);
+    assessment = await buildAssessmentModule(bundle.dir);
     shell = await startWebShell(data.dir);
     context = await chromium.launchPersistentContext(profile.dir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
     // The page's calendar stands on a day inside the guides' review window, so the journeys do not depend on

@@ -10,8 +10,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
-import { build } from "vite";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, runInvoke, startWebShell, tempDir } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, runInvoke, startWebShell, tempDir, buildAssessmentModule } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
@@ -129,13 +128,7 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
     mkdirSync(file("out"));
 
     // History entries built by the interface's own assessment from recorded backend results.
-    await build({
-      configFile: false,
-      root: uiDir,
-      logLevel: "warn",
-      build: { ssr: "src/check/assessment.ts", outDir: bundle.dir, emptyOutDir: true },
-    });
-    const assessment = await import(pathToFileURL(path.join(bundle.dir, "assessment.js")).href);
+    const assessment = await buildAssessmentModule(bundle.dir);
     let entries = 0;
     const entry = (fixture, fileName, targetId = "streaming") => {
       const recorded = JSON.parse(readFileSync(path.join(uiDir, `src/check/fixtures/${fixture}.json`), "utf8"));

@@ -6,11 +6,10 @@ import { mkdirSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
-import { build } from "vite";
 import { pulse, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, skipWelcome, startWebShell, tempDir, pageInvoke } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, skipWelcome, startWebShell, tempDir, pageInvoke, buildAssessmentModule } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
@@ -124,13 +123,7 @@ describe("Start screen through the web shell", { timeout: 900_000 }, () => {
     profile = tempDir("sonvira-e2e-start-profile-");
     bundle = tempDir("sonvira-e2e-start-assessment-");
     mkdirSync(screenshotDir, { recursive: true });
-    await build({
-      configFile: false,
-      root: uiDir,
-      logLevel: "warn",
-      build: { ssr: "src/check/assessment.ts", outDir: bundle.dir, emptyOutDir: true },
-    });
-    assessment = await import(pathToFileURL(path.join(bundle.dir, "assessment.js")).href);
+    assessment = await buildAssessmentModule(bundle.dir);
     shell = await startWebShell(data.dir);
     context = await chromium.launchPersistentContext(profile.dir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
     page = await context.newPage();

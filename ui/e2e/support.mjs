@@ -5,7 +5,7 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { createInterface } from "node:readline";
-import { fileURLToPath } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const buildDir = process.env.SONVIRA_BUILD ?? path.resolve(here, "../../build");
@@ -154,3 +154,15 @@ export const RUSSIAN_VIEW_LATIN = new Set(
     "Digital", "Masters", "YouTube", "SoundCloud", "integer", "bit", "KB", "MB", "kbps", "wav", "music", "A", "B", "C", "D", "E", "F", "G",
   ].map((word) => word.toLowerCase()),
 );
+
+/** The assessment module built for Node into `dir`, so journeys seed the history entries a check would make. */
+export async function buildAssessmentModule(dir) {
+  const { build } = await import("vite");
+  await build({
+    configFile: false,
+    root: path.resolve(here, ".."),
+    logLevel: "warn",
+    build: { ssr: "src/check/assessment.ts", outDir: dir, emptyOutDir: true },
+  });
+  return import(pathToFileURL(path.join(dir, "assessment.js")).href);
+}
