@@ -1,8 +1,7 @@
 // The Production tab of the projects screen: one production workspace per project, created the first time
 // that project's tab is shown and kept, hidden, while the screen lives. A pane starts again from the stored
 // profile and plan whenever its project changes.
-import { lazy, Suspense, useEffect, useRef, useState } from "react";
-import { map_error_message } from "../api/host";
+import { lazy, Suspense } from "react";
 import { set_project_production_plan, set_project_production_profile } from "../api/projects";
 import { production_wizard_text } from "../production/productionWizardText";
 import { UiInlineStatus } from "../shell/kit";
@@ -15,6 +14,7 @@ import type {
   TrackProject,
 } from "../types/records";
 import { musical_insight_context } from "./projectModel";
+import { useProjectPanes } from "./useProjectPanes";
 
 const ProductionProfileWorkspace = lazy(() =>
   import("../production/ProductionProfileWorkspace").then((module) => ({ default: module.ProductionProfileWorkspace })),
@@ -40,28 +40,12 @@ export function ProjectProductionPanes({
   onError,
   onStatusChange,
 }: ProjectProductionPanesProps) {
-  const [mounted, setMounted] = useState<string[]>([]);
-  const handlers = useRef({ onProjectsChange, onError, language });
-  handlers.current = { onProjectsChange, onError, language };
-
-  useEffect(() => {
-    if (shownProjectId && !mounted.includes(shownProjectId)) setMounted((ids) => [...ids, shownProjectId]);
-  }, [shownProjectId, mounted]);
-
-  const existing = mounted.filter((id) => projects.some((project) => project.id === id));
+  const { panes, answer } = useProjectPanes({ language, projects, shownProjectId, onProjectsChange, onError });
 
   return (
     <>
-      {existing.map((projectId) => {
-        const project = projects.find((item) => item.id === projectId)!;
-        const answer = (saving: Promise<TrackProject[]>) =>
-          saving.then(
-            (list) => handlers.current.onProjectsChange(list),
-            (error: unknown) => {
-              handlers.current.onError(map_error_message(handlers.current.language, error));
-              throw error;
-            },
-          );
+      {panes.map((project) => {
+        const projectId = project.id;
         const brief = (project.creativeBrief as CreativeBriefDraft | null | undefined) ?? null;
         return (
           <div
