@@ -184,10 +184,11 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     release();
     await page.locator(".analysis-results").waitFor({ timeout: 60_000 });
     assert.match(argsOf(page, "analyze_audio_file").jobId, /^analysis-\d+$/);
-    assert.ok((await commands(page)).includes("add_analysis_history_entry"));
 
     const history = await openHistory(page);
     await history.locator(".tool-message", { hasText: "Result saved to local history" }).waitFor();
+    // The entry is saved after the result shows, so the command is read once the history says so.
+    assert.ok((await commands(page)).includes("add_analysis_history_entry"));
     const newest = history.locator(".analysis-history-entry").first();
     assert.match(await newest.locator(":scope > summary").textContent(), /first mix\.wav/);
     const score = await page.locator(".assessment-score-copy strong").textContent();
