@@ -15,20 +15,22 @@
 
 #include "audio/meter/levels.h"
 #include "audio/meter/problem_map.h"
+#include "audio/meter/true_peak.h"
 #include "audio/musical/inspector.h"
 
 namespace sonvira::audio {
 namespace {
 
 // Frames per ring block: a whole number of the meter's own blocks, so that splitting one hand-over across
-// ring blocks cuts it only where the meter would cut it anyway. Eight blocks of 4096 frames are about 0.7 s
-// of 44.1 kHz audio in flight: enough to even out the stages' different paces, and at most 2 MiB.
+// ring blocks cuts it only where the meter would cut it anyway. Sixteen blocks of 4096 frames are about 1.5 s
+// of 44.1 kHz audio in flight: enough to even out the stages' different paces and the time a woken thread
+// takes to run, and at most 4 MiB (1 MiB for stereo).
 constexpr std::size_t kRingBlockFrames = 8 * MetricsAccumulator::kBlockFrames;
-constexpr std::size_t kRingBlocks = 8;
+constexpr std::size_t kRingBlocks = 16;
 // The reader and the stages wait for this many blocks (free, or ready) before they are woken, so a
 // hand-over costs one wake-up per half ring, not one per block.
 constexpr std::size_t kHandOverBlocks = kRingBlocks / 2;
-constexpr unsigned kMaxWorkerThreads = 3;
+constexpr unsigned kMaxWorkerThreads = 6;
 
 }  // namespace
 
@@ -60,20 +62,13 @@ class AnalysisPipeline::Threaded {
       : channels_(channels), ring_(kRingBlocks) {
     if (scope == MeterScope::LevelsOnly) workers = 1;
     for (Block& block : ring_) block.samples.resize(kRingBlockFrames * channels);
-    // What each thread measures: everything on one; the meter apart from the rest on two; each stage alone
-    // on three.
     stages_.resize(workers);
-    if (workers == 1) {
-      stages_[0].meter.emplace(sample_rate, channels, scope);
-    } else {
-      stages_[0].meter.emplace(sample_rate, channels, MeterScope::LevelsOnly);
-      stages_[1].map.emplace(sample_rate, channels);
-      (workers == 2 ? stages_[1] : stages_[2]).musical.emplace(sample_rate, channels);
-    }
+    plan_stages(sample_rate, channels, scope);
     for (Stage& stage : stages_) {
-      if (stage.map || stage.musical) stage.clamped.resize(MetricsAccumulator::kBlockFrames * channels);
+      if (stage.map) stage.clamped.resize(MetricsAccumulator::kBlockFrames * channels);
     }
     taken_.assign(workers, 0);
+    waiters_ = std::make_unique<Waiter[]>(workers);
     try {
       for (std::size_t i = 0; i < workers; ++i) threads_.emplace_back([this, i] { run_stage(i); });
     } catch (...) {
@@ -117,22 +112,28 @@ class AnalysisPipeline::Threaded {
       const std::lock_guard lock(mutex_);
       closed_ = true;
     }
-    filled_.notify_all();
+    wake_every_stage();
     for (std::thread& thread : threads_) thread.join();
     threads_.clear();
     for (const Stage& stage : stages_) {
       if (stage.error) std::rethrow_exception(stage.error);
     }
     codec::AudioAnalysisResult result = std::move(*stages_[0].meter).finish();
+    std::vector<const MusicalInspector*> musical_parts;
     for (Stage& stage : stages_) {
+      if (stage.true_peak) {
+        result.truePeak = std::max(stage.true_peak->peak(), result.samplePeak);
+        result.truePeakDbtp = level_dbfs(result.truePeak);
+      }
       if (stage.map) {
         ProblemMapOutput map = std::move(*stage.map).finish(frames_fed_);
         result.overview = std::move(map.overview);
         result.issueMarkers = std::move(map.issue_markers);
       }
+      if (stage.musical) musical_parts.push_back(&*stage.musical);
     }
-    for (Stage& stage : stages_) {
-      if (stage.musical) result.musicalAnalysis = finish_musical_inspector(std::move(*stage.musical));
+    if (!musical_parts.empty()) {
+      result.musicalAnalysis = finish_musical_features(MusicalInspector::combined_features(musical_parts));
     }
     return result;
   }
@@ -147,13 +148,51 @@ class AnalysisPipeline::Threaded {
     std::uint64_t first_frame = 0;
   };
 
+  struct Waiter {
+    std::condition_variable ready;  // woken by whoever clears `waiting`
+    bool waiting = false;
+  };
+
   struct Stage {
     std::optional<MetricsAccumulator> meter;
+    std::optional<TruePeakMeter> true_peak;
     std::optional<ProblemMapAccumulator> map;
     std::optional<MusicalInspector> musical;
     std::vector<double> clamped;
     std::exception_ptr error;
   };
+
+  // What each thread measures. One: everything. Two: the meter, and the problem map with the musical
+  // inspector (the two halves of the work). Three: the meter, the problem map, the inspector. From four on
+  // the inspector's main hops (its larger part: a transform every hop) are shared out and the rest of it
+  // (edges and tempo track) runs beside the problem map; from five on the true peak leaves the meter and
+  // the edges and tempo track get their own thread, and six share the hops three ways.
+  void plan_stages(std::uint32_t sample_rate, std::uint16_t channels, MeterScope scope) {
+    const std::size_t workers = stages_.size();
+    if (workers == 1) {
+      stages_[0].meter.emplace(sample_rate, channels, scope);
+      return;
+    }
+    const bool true_peak_apart = workers >= 5;
+    stages_[0].meter.emplace(sample_rate, channels, MeterScope::LevelsOnly, !true_peak_apart);
+    if (workers <= 3) {
+      stages_[1].map.emplace(sample_rate, channels);
+      stages_[workers - 1].musical.emplace(sample_rate, channels);
+      return;
+    }
+    stages_[1].map.emplace(sample_rate, channels);
+    std::size_t next = 2;
+    if (true_peak_apart) {
+      stages_[1].true_peak.emplace(sample_rate, channels);
+      stages_[next++].musical.emplace(sample_rate, channels, MusicalInspectorPart{true, 0, 0});
+    } else {
+      stages_[1].musical.emplace(sample_rate, channels, MusicalInspectorPart{true, 0, 0});
+    }
+    const auto shares = static_cast<std::uint32_t>(workers - next);
+    for (std::uint32_t share = 0; share < shares; ++share) {
+      stages_[next++].musical.emplace(sample_rate, channels, MusicalInspectorPart{false, share, shares});
+    }
+  }
 
   std::uint64_t slowest_taken() const { return *std::min_element(taken_.begin(), taken_.end()); }
 
@@ -173,17 +212,37 @@ class AnalysisPipeline::Threaded {
   }
 
   void publish() {
-    bool wake = false;
+    Waiter* wake = nullptr;
     {
       const std::lock_guard lock(mutex_);
       ++published_;
-      // A waiting stage waits from an empty ring for this many blocks, and the count it has grows by one
-      // per block: it is woken when it reaches exactly that.
-      wake = std::any_of(taken_.begin(), taken_.end(),
-                         [&](std::uint64_t taken) { return published_ - taken == kHandOverBlocks; });
+      wake = take_ready_waiter();
     }
     open_ = nullptr;
-    if (wake) filled_.notify_all();
+    if (wake) wake->ready.notify_one();
+  }
+
+  // With the lock held: a waiting stage that has half a ring of blocks to take, marked as woken, or none.
+  // The reader wakes one such stage per block it publishes, and every woken stage wakes the next: waking a
+  // thread costs its waker a system call, and this way the reader, often the slowest thread, makes one per
+  // hand-over instead of one per stage.
+  Waiter* take_ready_waiter() {
+    for (std::size_t i = 0; i < stages_.size(); ++i) {
+      Waiter& waiter = waiters_[i];
+      if (waiter.waiting && published_ - taken_[i] >= kHandOverBlocks) {
+        waiter.waiting = false;
+        return &waiter;
+      }
+    }
+    return nullptr;
+  }
+
+  void wake_every_stage() {
+    {
+      const std::lock_guard lock(mutex_);
+      for (std::size_t i = 0; i < stages_.size(); ++i) waiters_[i].waiting = false;
+    }
+    for (std::size_t i = 0; i < stages_.size(); ++i) waiters_[i].ready.notify_one();
   }
 
   void stop_and_join() {
@@ -191,7 +250,7 @@ class AnalysisPipeline::Threaded {
       const std::lock_guard lock(mutex_);
       aborted_ = true;
     }
-    filled_.notify_all();
+    wake_every_stage();
     for (std::thread& thread : threads_) {
       if (thread.joinable()) thread.join();
     }
@@ -202,16 +261,21 @@ class AnalysisPipeline::Threaded {
     Stage& stage = stages_[index];
     while (true) {
       const Block* block = nullptr;
+      Waiter* next = nullptr;
       {
         std::unique_lock lock(mutex_);
-        // A stage that has caught up waits for half a ring of blocks (or the end), for the same batching.
-        if (taken_[index] == published_) {
-          filled_.wait(lock,
-                       [&] { return aborted_ || closed_ || published_ - taken_[index] >= kHandOverBlocks; });
+        // A stage that has caught up waits for half a ring of blocks (or the end), for the same batching,
+        // and once woken passes the wake-up on.
+        if (taken_[index] == published_ && !aborted_ && !closed_) {
+          Waiter& self = waiters_[index];
+          self.waiting = true;
+          self.ready.wait(lock, [&] { return !self.waiting; });
+          next = take_ready_waiter();
         }
-        if (aborted_ || taken_[index] == published_) return;
-        block = &ring_[taken_[index] % kRingBlocks];
+        if (!aborted_ && taken_[index] < published_) block = &ring_[taken_[index] % kRingBlocks];
       }
+      if (next) next->ready.notify_one();
+      if (!block) return;
       // A stage that failed keeps giving blocks back, so the reader is never left waiting.
       if (!stage.error) {
         try {
@@ -238,8 +302,11 @@ class AnalysisPipeline::Threaded {
     std::uint64_t frame_index = block.first_frame;
     for (const std::size_t piece : block.pieces) {
       if (stage.meter) stage.meter->accumulate_frames(std::span<const double>(samples, piece * channels));
-      if (stage.map || stage.musical) {
-        // The problem map and the inspector take the meter's clamped blocks.
+      if (stage.true_peak) stage.true_peak->accumulate_frames(samples, piece);
+      // The inspector clamps as it mixes down, exactly as the meter clamps before handing on.
+      if (stage.musical) stage.musical->accumulate_frames(std::span<const double>(samples, piece * channels));
+      if (stage.map) {
+        // The problem map takes the meter's clamped blocks.
         for (std::size_t done = 0; done < piece; done += MetricsAccumulator::kBlockFrames) {
           const std::size_t frames = std::min(MetricsAccumulator::kBlockFrames, piece - done);
           const std::size_t count = frames * channels;
@@ -249,8 +316,7 @@ class AnalysisPipeline::Threaded {
             const double x = in[i];
             out[i] = x == x ? clamp_unit(x) : 0.0;
           }
-          if (stage.map) stage.map->accumulate_clamped_frames(out, frames, frame_index + done);
-          if (stage.musical) stage.musical->accumulate_frames(std::span<const double>(out, count));
+          stage.map->accumulate_clamped_frames(out, frames, frame_index + done);
         }
       }
       samples += piece * channels;
@@ -264,8 +330,8 @@ class AnalysisPipeline::Threaded {
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;
-  std::condition_variable filled_;  // a block was published, or the ring was closed or stopped
-  std::condition_variable freed_;   // a stage gave a block back
+  std::unique_ptr<Waiter[]> waiters_;  // one per stage
+  std::condition_variable freed_;      // a stage gave a block back
   std::uint64_t published_ = 0;
   std::vector<std::uint64_t> taken_;
   bool closed_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "audio/musical_signals.h"
@@ -99,6 +100,65 @@ TEST(MusicalInspector, FeedSizesDoNotChangeTheResult) {
   const auto b = finish_musical_inspector(std::move(by_feed));
   EXPECT_EQ(a, b);
   EXPECT_TRUE(a.bpm);
+}
+
+// An inspection shared out in parts (edges and tempo track apart, the main hops dealt to two or three
+// shares) gathers exactly what one whole inspector does, past the 180 analysed seconds too: a share's first
+// hop of each group takes its rise and flux from the hop before, computed by that share as well.
+TEST(MusicalInspector, PartsTogetherGatherWhatOneInspectorDoes) {
+  constexpr std::uint32_t kRate = 8000;
+  std::vector<double> stereo;
+  std::uint32_t noise = 11;
+  for (std::size_t f = 0; f < kRate * 183; ++f) {
+    const double t = static_cast<double>(f) / kRate;
+    const double beat = std::fmod(t, 0.47);
+    const double swell = 0.3 + 0.25 * std::sin(t / 7.0);
+    noise = noise * 1664525u + 1013904223u;
+    const double v = swell * std::sin(2 * std::numbers::pi * (220.0 + 40.0 * std::floor(t / 9.0)) * t) +
+                     0.5 * std::exp(-beat * 30.0) * std::sin(2 * std::numbers::pi * 70.0 * beat) +
+                     0.01 * (static_cast<double>(noise >> 8) / 16777216.0 - 0.5);
+    stereo.push_back(v);
+    stereo.push_back(t > 60.0 && t < 61.0 ? 0.0 : 0.8 * v);
+  }
+  const auto feed = [&](MusicalInspector& inspector) {
+    const std::size_t sizes[] = {512, 1, 4096, 333, 512, 2000};
+    for (std::size_t i = 0, k = 0; i < stereo.size(); ++k) {
+      const std::size_t count = std::min(2 * sizes[k % std::size(sizes)], stereo.size() - i);
+      inspector.accumulate_frames(std::span<const double>(stereo).subspan(i, count));
+      i += count;
+    }
+  };
+  MusicalInspector whole(kRate, 2);
+  feed(whole);
+  const MusicalFeatures expected = whole.features();
+  ASSERT_GT(expected.energies.size(), 4000u);
+  for (const std::uint32_t shares : {2u, 3u}) {
+    SCOPED_TRACE(shares);
+    std::vector<MusicalInspector> parts;
+    parts.emplace_back(kRate, 2, MusicalInspectorPart{true, 0, 0});
+    for (std::uint32_t share = 0; share < shares; ++share) {
+      parts.emplace_back(kRate, 2, MusicalInspectorPart{false, share, shares});
+    }
+    std::vector<const MusicalInspector*> pointers;
+    for (MusicalInspector& part : parts) {
+      feed(part);
+      pointers.push_back(&part);
+    }
+    // The order the parts are listed in does not matter.
+    std::swap(pointers.front(), pointers.back());
+    const MusicalFeatures got = MusicalInspector::combined_features(pointers);
+    EXPECT_EQ(got.framesSeen, expected.framesSeen);
+    EXPECT_EQ(got.energies, expected.energies);
+    EXPECT_EQ(got.flux, expected.flux);
+    EXPECT_EQ(got.weightedFlux, expected.weightedFlux);
+    EXPECT_EQ(got.chromaSums, expected.chromaSums);
+    EXPECT_EQ(got.chromaBlocks, expected.chromaBlocks);
+    EXPECT_EQ(got.tempoFlux, expected.tempoFlux);
+    EXPECT_EQ(got.tempoHopRate, expected.tempoHopRate);
+    EXPECT_EQ(got.head, expected.head);
+    EXPECT_EQ(got.tail, expected.tail);
+    EXPECT_EQ(finish_musical_features(got), finish_musical_features(expected));
+  }
 }
 
 TEST(MusicalInspector, ShortFileHasOnlyTheLoopFields) {

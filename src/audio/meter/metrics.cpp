@@ -15,9 +15,6 @@ constexpr double kAbsoluteGatePower = 1.1724653045822981e-7;
 constexpr double kLoudnessOffset = -0.691;
 constexpr double kRelativeGateLu = -10.0;
 constexpr double kRangeRelativeGateLu = -20.0;
-// Samples fed to the true-peak interpolator are limited to +120 dB over full scale, so that a floating-point
-// file of absurd values still gives a finite reading.
-constexpr double kTruePeakInputLimit = 1e6;
 // Filter states below this are flushed to zero, so long silence does not run on denormal numbers.
 constexpr double kDenormalFloor = 1e-30;
 
@@ -29,43 +26,6 @@ double mean_of(const std::vector<double>& values) {
   double sum = 0.0;
   for (double v : values) sum += v;
   return sum / static_cast<double>(values.size());
-}
-
-double sinc(double t) {
-  return t == 0.0 ? 1.0 : std::sin(std::numbers::pi * t) / (std::numbers::pi * t);
-}
-
-// Modified Bessel function of the first kind, order 0, for the Kaiser window.
-double bessel_i0(double x) {
-  double sum = 1.0;
-  double term = 1.0;
-  for (int k = 1; k < 64; ++k) {
-    const double half = x / (2.0 * k);
-    term *= half * half;
-    sum += term;
-    if (term < 1e-17 * sum) break;
-  }
-  return sum;
-}
-
-// Taps of a Kaiser-windowed sinc (16 taps, beta 5) that interpolate at `fraction` of the interval between the
-// 8th and 9th of 16 consecutive samples, normalised to unit gain at DC. Within 0.05 dB up to 0.4 of the
-// sample rate.
-std::array<float, 16> interpolation_taps(double fraction) {
-  constexpr double kBeta = 5.0;
-  constexpr double kHalfWidth = 8.0;
-  std::array<double, 16> taps{};
-  double sum = 0.0;
-  for (std::size_t t = 0; t < taps.size(); ++t) {
-    const double position = static_cast<double>(t) - 7.0 - fraction;
-    const double r = position / kHalfWidth;
-    const double window = bessel_i0(kBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) / bessel_i0(kBeta);
-    taps[t] = sinc(position) * window;
-    sum += taps[t];
-  }
-  std::array<float, 16> out{};
-  for (std::size_t t = 0; t < taps.size(); ++t) out[t] = static_cast<float>(taps[t] / sum);
-  return out;
 }
 
 // The bilinear-transform angle pi·f0/fs, kept below a quarter turn so that a corner above the Nyquist
@@ -120,12 +80,6 @@ double loudness_channel_weight(std::uint16_t channels, std::size_t index) {
   return 1.0;
 }
 
-std::uint16_t true_peak_oversampling_factor(std::uint32_t sample_rate) {
-  if (sample_rate < 96000) return 4;
-  if (sample_rate < 192000) return 2;
-  return 1;
-}
-
 void PowerRing::push(double value) {
   if (size_ < capacity_) {
     values_.push_back(value);
@@ -172,12 +126,12 @@ double PowerRing::mean() const {
   return std::max(sum_, 0.0) / static_cast<double>(size_);
 }
 
-MetricsAccumulator::MetricsAccumulator(std::uint32_t sample_rate, std::uint16_t channels, MeterScope scope)
+MetricsAccumulator::MetricsAccumulator(std::uint32_t sample_rate, std::uint16_t channels, MeterScope scope,
+                                       bool measures_true_peak)
     : sample_rate_(sample_rate),
       channels_(channels),
       k_weighting_(k_weighting_filters(sample_rate)),
       filter_states_(channels),
-      oversampling_(true_peak_oversampling_factor(sample_rate)),
       block_ring_(rounded_count_at_least_one(0.4 * static_cast<double>(sample_rate))),
       short_term_ring_(rounded_count_at_least_one(3.0 * static_cast<double>(sample_rate))),
       block_step_(rounded_count_at_least_one(0.1 * static_cast<double>(sample_rate))),
@@ -185,20 +139,14 @@ MetricsAccumulator::MetricsAccumulator(std::uint32_t sample_rate, std::uint16_t 
       frames_to_next_block_(block_ring_.capacity()),
       frames_to_next_short_term_(short_term_ring_.capacity()),
       clamped_(kBlockFrames * channels),
-      powers_(kBlockFrames),
-      unclamped_(channels, std::vector<float>(kTruePeakHistory + kBlockFrames, 0.0f)) {
+      powers_(kBlockFrames) {
+  if (measures_true_peak) true_peak_.emplace(sample_rate, channels);
   if (scope == MeterScope::Full) {
     problem_map_.emplace(sample_rate, channels);
     musical_.emplace(sample_rate, channels);
   }
   weights_.reserve(channels);
   for (std::size_t c = 0; c < channels; ++c) weights_.push_back(loudness_channel_weight(channels, c));
-  for (std::uint16_t p = 1; p < oversampling_; ++p) {
-    phases_.push_back(interpolation_taps(static_cast<double>(p) / oversampling_));
-    float gain = 0.0f;
-    for (float t : phases_.back()) gain += std::abs(t);
-    tap_gain_ = std::max(tap_gain_, gain * 1.001f);
-  }
 }
 
 void MetricsAccumulator::accumulate_frame(std::span<const double> frame) {
@@ -223,13 +171,6 @@ void MetricsAccumulator::process_block(const double* samples, std::size_t frames
   for (std::size_t i = 0; i < count; ++i) {
     const double x = samples[i];
     clamped_[i] = x == x ? clamp_unit(x) : 0.0;
-  }
-  for (std::size_t c = 0; c < channels; ++c) {
-    float* out = unclamped_[c].data() + kTruePeakHistory;
-    for (std::size_t f = 0; f < frames; ++f) {
-      const double x = samples[f * channels + c];
-      out[f] = x == x ? static_cast<float>(std::clamp(x, -kTruePeakInputLimit, kTruePeakInputLimit)) : 0.0f;
-    }
   }
 
   if (problem_map_) problem_map_->accumulate_clamped_frames(clamped_.data(), frames, frames_counted_);
@@ -266,7 +207,7 @@ void MetricsAccumulator::process_block(const double* samples, std::size_t frames
   }
 
   std::fill(powers_.begin(), powers_.begin() + static_cast<std::ptrdiff_t>(frames), 0.0);
-  for (std::size_t c = 0; c < channels; ++c) measure_true_peak(c, frames);
+  if (true_peak_) true_peak_->accumulate_frames(samples, frames);
   // Channels are filtered two at a time, so that the two recursions overlap.
   std::size_t c = 0;
   while (c < channels) {
@@ -369,41 +310,6 @@ void MetricsAccumulator::k_weight_pair(std::size_t first_channel, std::size_t fr
 }
 #endif
 
-void MetricsAccumulator::measure_true_peak(std::size_t channel, std::size_t frames) {
-  float* ext = unclamped_[channel].data();
-  float peak = static_cast<float>(true_peak_);
-  const float gain = tap_gain_;
-  std::size_t f = 0;
-  for (; f + 8 <= frames; f += 8) {
-    // The 8 interpolated stretches of this group and its samples draw on ext[f .. f + 22]; when even the
-    // largest of those times the tap gain cannot beat the peak, the group is skipped.
-    float nearby = 0.0f;
-    for (std::size_t t = 0; t < kTruePeakTaps + 7; ++t) nearby = std::max(nearby, std::abs(ext[f + t]));
-    if (nearby * gain <= peak) continue;
-    std::array<float, 8> lanes{};
-    for (std::size_t j = 0; j < 8; ++j) lanes[j] = std::abs(ext[f + kTruePeakHistory + j]);
-    for (const auto& taps : phases_) {
-      std::array<float, 8> acc{};
-      for (std::size_t t = 0; t < kTruePeakTaps; ++t) {
-        for (std::size_t j = 0; j < 8; ++j) acc[j] += taps[t] * ext[f + t + j];
-      }
-      for (std::size_t j = 0; j < 8; ++j) lanes[j] = std::max(lanes[j], std::abs(acc[j]));
-    }
-    for (float v : lanes) peak = std::max(peak, v);
-  }
-  for (; f < frames; ++f) {
-    for (const auto& taps : phases_) {
-      float acc = 0.0f;
-      for (std::size_t t = 0; t < kTruePeakTaps; ++t) acc += taps[t] * ext[f + t];
-      peak = std::max(peak, std::abs(acc));
-    }
-    peak = std::max(peak, std::abs(ext[f + kTruePeakHistory]));
-  }
-  true_peak_ = std::max(true_peak_, static_cast<double>(peak));
-  // The last samples become the history of the next block.
-  std::copy(ext + frames, ext + frames + kTruePeakHistory, ext);
-}
-
 void MetricsAccumulator::take_powers(std::size_t frames) {
   // In runs up to the next block or short-term window, so each ring takes a stretch at a time.
   const double* powers = powers_.data();
@@ -452,9 +358,9 @@ codec::AudioAnalysisResult MetricsAccumulator::finish() && {
   if (const auto lufs = integrated_loudness(block_powers_); lufs && std::isfinite(*lufs)) {
     result.integratedLufs = round_to_digits(*lufs, 2);
   }
-  result.truePeak = std::max(true_peak_, sample_peak_);
+  result.truePeak = std::max(true_peak_ ? true_peak_->peak() : 0.0, sample_peak_);
   result.truePeakDbtp = level_dbfs(result.truePeak);
-  result.truePeakOversamplingFactor = oversampling_;
+  result.truePeakOversamplingFactor = true_peak_oversampling_factor(sample_rate_);
   if (const auto range = loudness_range(short_term_powers_); range && std::isfinite(*range)) {
     result.loudnessRangeLu = round_to_digits(*range, 2);
   }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "audio/meter/problem_map.h"
+#include "audio/meter/true_peak.h"
 #include "audio/musical/inspector.h"
 #include "codec/records/analysis_result.h"
 
@@ -38,9 +39,6 @@ KWeighting k_weighting_filters(std::uint32_t sample_rate);
 // The weight of a channel in the loudness sum: 1.0 for front channels, 0 for the LFE (index 3 of 6 or more
 // channels in WAV order), 1.41 for the surround channels (indexes 3-4 of five channels, 4-7 of six to eight).
 double loudness_channel_weight(std::uint16_t channels, std::size_t index);
-
-// Interpolation points per sample interval: 4 below 96 kHz, 2 below 192 kHz, 1 from there on.
-std::uint16_t true_peak_oversampling_factor(std::uint32_t sample_rate);
 
 // A running window over the last `capacity` per-frame powers with their sum; storage grows with the values
 // pushed, never beyond the capacity.
@@ -70,8 +68,11 @@ enum class MeterScope { Full, LevelsOnly };
 class MetricsAccumulator {
  public:
   // Callers pass the values of a checked header (a non-zero rate, 1 to 8 channels); others still give a
-  // result. With `LevelsOnly` the result has an empty overview, no markers and no musical analysis.
-  MetricsAccumulator(std::uint32_t sample_rate, std::uint16_t channels, MeterScope scope = MeterScope::Full);
+  // result. With `LevelsOnly` the result has an empty overview, no markers and no musical analysis. Without
+  // `measures_true_peak` the true peak is left to a TruePeakMeter elsewhere: the result's true peak is then
+  // the sample peak, to be raised to that meter's reading.
+  MetricsAccumulator(std::uint32_t sample_rate, std::uint16_t channels, MeterScope scope = MeterScope::Full,
+                     bool measures_true_peak = true);
 
   // One frame, one sample per channel; a frame of another length is ignored entirely.
   void accumulate_frame(std::span<const double> frame);
@@ -93,11 +94,7 @@ class MetricsAccumulator {
   static constexpr std::size_t kBlockFrames = 512;
 
  private:
-  static constexpr std::size_t kTruePeakTaps = 16;
-  static constexpr std::size_t kTruePeakHistory = kTruePeakTaps - 1;
-
   void process_block(const double* samples, std::size_t frames);
-  void measure_true_peak(std::size_t channel, std::size_t frames);
   void take_powers(std::size_t frames);
 
   std::uint32_t sample_rate_;
@@ -106,7 +103,6 @@ class MetricsAccumulator {
   std::uint64_t samples_counted_ = 0;
   double sum_of_squares_ = 0.0;
   double sample_peak_ = 0.0;
-  double true_peak_ = 0.0;
   double sum_left_squared_ = 0.0;
   double sum_right_squared_ = 0.0;
   double sum_left_right_ = 0.0;
@@ -123,12 +119,7 @@ class MetricsAccumulator {
   std::vector<FilterState> filter_states_;
   std::vector<double> weights_;
 
-  std::uint16_t oversampling_;
-  // Interpolation taps of each non-trivial phase (fractions 1/L .. (L-1)/L of a sample interval).
-  std::vector<std::array<float, kTruePeakTaps>> phases_;
-  // The largest sum of absolute taps of a phase: no interpolated point exceeds the largest nearby sample
-  // times this, so stretches that cannot raise the peak are skipped.
-  float tap_gain_ = 1.0f;
+  std::optional<TruePeakMeter> true_peak_;
 
   PowerRing block_ring_;
   PowerRing short_term_ring_;
@@ -144,9 +135,8 @@ class MetricsAccumulator {
   std::optional<MusicalInspector> musical_;
 
   // Work buffers of one block.
-  std::vector<double> clamped_;                // interleaved, clamped to [-1, 1]
-  std::vector<double> powers_;                 // weighted power of each frame
-  std::vector<std::vector<float>> unclamped_;  // per channel: history, then the block, for the true peak
+  std::vector<double> clamped_;  // interleaved, clamped to [-1, 1]
+  std::vector<double> powers_;   // weighted power of each frame
 };
 
 MetricsAccumulator new_metrics_accumulator(std::uint32_t sample_rate, std::uint16_t channels);

@@ -57,9 +57,23 @@ struct MusicalFeatures {
 // Turns gathered features into the result, in the fixed order: tempo, key, analysed length, profiles, loop.
 codec::MusicalAnalysisResult finish_musical_features(const MusicalFeatures& features);
 
+// Main hops are dealt out to the shares of a split inspection in groups of this many, in turn.
+inline constexpr std::uint64_t kMusicalHopGroup = 16;
+
+// The part of one inspection that an inspector does, so that an inspection can be spread over threads: the
+// edges (first and last samples) with the tempo track, and the main hops, all of them (one share) or the
+// groups of hops numbered `hop_share` modulo `hop_shares`. A share computes the hop before each of its
+// groups as well, for the flux and the rise of the group's first hop, so shares need nothing of each other.
+// Every part reads every frame.
+struct MusicalInspectorPart {
+  bool edges_and_tempo = true;
+  std::uint32_t hop_share = 0;
+  std::uint32_t hop_shares = 1;  // 0: no main hops
+};
+
 class MusicalInspector {
  public:
-  MusicalInspector(std::uint32_t sample_rate, std::uint16_t channels);
+  MusicalInspector(std::uint32_t sample_rate, std::uint16_t channels, MusicalInspectorPart part = {});
 
   // Adds one frame, one sample per channel; a frame of any other length is ignored.
   void accumulate(std::span<const double> frame);
@@ -68,13 +82,20 @@ class MusicalInspector {
 
   // What has been gathered so far (the tail already in order).
   MusicalFeatures features() const;
+  // The features of an inspection done in parts that together cover the edges, the tempo track and every
+  // share of the main hops: the same, value for value, as one whole inspector fed the same frames gathers.
+  static MusicalFeatures combined_features(std::span<const MusicalInspector* const> parts);
 
   std::uint64_t fft_length() const { return fft_length_; }
   std::uint64_t hop_length() const { return hop_length_; }
   std::uint64_t frames_seen() const { return frames_seen_; }
 
  private:
+  // What a share does with one main hop.
+  enum class HopRole { Skip, LeadIn, Own };
+  HopRole role_of(std::uint64_t hop) const;
   void analyse_hop();
+  void slide_block();
   void accumulate_mono(double mono);
   // Takes the first `count` mono values of chunk_.
   void accumulate_chunk(std::size_t count);
@@ -87,6 +108,7 @@ class MusicalInspector {
 
   std::uint32_t sample_rate_ = 0;
   std::uint16_t channels_ = 0;
+  MusicalInspectorPart part_;
   std::uint64_t fft_length_ = 0;
   std::uint64_t hop_length_ = 0;
   std::uint64_t frame_limit_ = 0;
@@ -107,6 +129,23 @@ class MusicalInspector {
   std::size_t flux_end_bin_ = 0;  // one past the last
   std::vector<int> pitch_class_;
 
+  std::uint64_t hops_seen_ = 0;
+  double last_energy_ = 0.0;
+  bool has_last_energy_ = false;
+
+  // One share of many keeps each of its hops apart, for the combined features to take them in hop order
+  // (the chroma sums are added in that order, so they come out the same as one inspector's).
+  struct HopRecord {
+    double energy = 0.0;
+    double flux = 0.0;
+    double weighted_flux = 0.0;
+    bool has_flux = false;
+    bool has_chroma = false;
+    Chroma chroma{};  // the hop's chroma over its total
+  };
+  std::vector<HopRecord> records_;
+
+  // A whole inspector (one share) gathers straight into the lists.
   std::vector<double> energies_;
   std::vector<double> flux_;
   std::vector<double> weighted_flux_;

@@ -1,0 +1,123 @@
+#include "audio/meter/true_peak.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace sonvira::audio {
+namespace {
+
+// Samples fed to the interpolator are limited to +120 dB over full scale, so that a floating-point file of
+// absurd values still gives a finite reading.
+constexpr double kInputLimit = 1e6;
+
+double sinc(double t) {
+  return t == 0.0 ? 1.0 : std::sin(std::numbers::pi * t) / (std::numbers::pi * t);
+}
+
+// Modified Bessel function of the first kind, order 0, for the Kaiser window.
+double bessel_i0(double x) {
+  double sum = 1.0;
+  double term = 1.0;
+  for (int k = 1; k < 64; ++k) {
+    const double half = x / (2.0 * k);
+    term *= half * half;
+    sum += term;
+    if (term < 1e-17 * sum) break;
+  }
+  return sum;
+}
+
+// Taps of a Kaiser-windowed sinc (16 taps, beta 5) that interpolate at `fraction` of the interval between the
+// 8th and 9th of 16 consecutive samples, normalised to unit gain at DC. Within 0.05 dB up to 0.4 of the
+// sample rate.
+std::array<float, 16> interpolation_taps(double fraction) {
+  constexpr double kBeta = 5.0;
+  constexpr double kHalfWidth = 8.0;
+  std::array<double, 16> taps{};
+  double sum = 0.0;
+  for (std::size_t t = 0; t < taps.size(); ++t) {
+    const double position = static_cast<double>(t) - 7.0 - fraction;
+    const double r = position / kHalfWidth;
+    const double window = bessel_i0(kBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) / bessel_i0(kBeta);
+    taps[t] = sinc(position) * window;
+    sum += taps[t];
+  }
+  std::array<float, 16> out{};
+  for (std::size_t t = 0; t < taps.size(); ++t) out[t] = static_cast<float>(taps[t] / sum);
+  return out;
+}
+
+}  // namespace
+
+std::uint16_t true_peak_oversampling_factor(std::uint32_t sample_rate) {
+  if (sample_rate < 96000) return 4;
+  if (sample_rate < 192000) return 2;
+  return 1;
+}
+
+TruePeakMeter::TruePeakMeter(std::uint32_t sample_rate, std::uint16_t channels)
+    : channels_(channels),
+      oversampling_(true_peak_oversampling_factor(sample_rate)),
+      samples_(channels, std::vector<float>(kHistory + kBlockFrames, 0.0f)) {
+  for (std::uint16_t p = 1; p < oversampling_; ++p) {
+    phases_.push_back(interpolation_taps(static_cast<double>(p) / oversampling_));
+    float gain = 0.0f;
+    for (float t : phases_.back()) gain += std::abs(t);
+    tap_gain_ = std::max(tap_gain_, gain * 1.001f);
+  }
+}
+
+void TruePeakMeter::accumulate_frames(const double* interleaved, std::size_t frames) {
+  const std::size_t channels = channels_;
+  if (channels == 0) return;
+  for (std::size_t done = 0; done < frames; done += kBlockFrames) {
+    const std::size_t count = std::min(kBlockFrames, frames - done);
+    const double* block = interleaved + done * channels;
+    for (std::size_t c = 0; c < channels; ++c) {
+      float* out = samples_[c].data() + kHistory;
+      for (std::size_t f = 0; f < count; ++f) {
+        const double x = block[f * channels + c];
+        out[f] = x == x ? static_cast<float>(std::clamp(x, -kInputLimit, kInputLimit)) : 0.0f;
+      }
+      measure_channel(c, count);
+    }
+  }
+}
+
+void TruePeakMeter::measure_channel(std::size_t channel, std::size_t frames) {
+  float* ext = samples_[channel].data();
+  float peak = static_cast<float>(peak_);
+  const float gain = tap_gain_;
+  std::size_t f = 0;
+  for (; f + 8 <= frames; f += 8) {
+    // The 8 interpolated stretches of this group and its samples draw on ext[f .. f + 22]; when even the
+    // largest of those times the tap gain cannot beat the peak, the group is skipped.
+    float nearby = 0.0f;
+    for (std::size_t t = 0; t < kTaps + 7; ++t) nearby = std::max(nearby, std::abs(ext[f + t]));
+    if (nearby * gain <= peak) continue;
+    std::array<float, 8> lanes{};
+    for (std::size_t j = 0; j < 8; ++j) lanes[j] = std::abs(ext[f + kHistory + j]);
+    for (const auto& taps : phases_) {
+      std::array<float, 8> acc{};
+      for (std::size_t t = 0; t < kTaps; ++t) {
+        for (std::size_t j = 0; j < 8; ++j) acc[j] += taps[t] * ext[f + t + j];
+      }
+      for (std::size_t j = 0; j < 8; ++j) lanes[j] = std::max(lanes[j], std::abs(acc[j]));
+    }
+    for (float v : lanes) peak = std::max(peak, v);
+  }
+  for (; f < frames; ++f) {
+    for (const auto& taps : phases_) {
+      float acc = 0.0f;
+      for (std::size_t t = 0; t < kTaps; ++t) acc += taps[t] * ext[f + t];
+      peak = std::max(peak, std::abs(acc));
+    }
+    peak = std::max(peak, std::abs(ext[f + kHistory]));
+  }
+  peak_ = std::max(peak_, static_cast<double>(peak));
+  // The last samples become the history of the next block.
+  std::copy(ext + frames, ext + frames + kHistory, ext);
+}
+
+}  // namespace sonvira::audio

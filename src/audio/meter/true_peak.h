@@ -1,0 +1,48 @@
+#pragma once
+
+// The true-peak meter: the largest absolute value of the signal reconstructed between its samples, found by
+// polyphase interpolation to at least 192 kHz (4 points per sample interval below 96 kHz, 2 below 192 kHz,
+// the samples alone from there on). Every interpolated point is a sum over the same 16 neighbouring samples
+// whatever the hand-overs, so the reading does not depend on how the frames were cut.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace sonvira::audio {
+
+// Interpolation points per sample interval: 4 below 96 kHz, 2 below 192 kHz, 1 from there on.
+std::uint16_t true_peak_oversampling_factor(std::uint32_t sample_rate);
+
+class TruePeakMeter {
+ public:
+  TruePeakMeter(std::uint32_t sample_rate, std::uint16_t channels);
+
+  // Whole frames, interleaved, as read (not clamped to full scale); not-a-number reads as silence.
+  void accumulate_frames(const double* interleaved, std::size_t frames);
+
+  // The largest interpolated or sample value so far, as an amplitude.
+  double peak() const { return peak_; }
+  std::uint16_t oversampling() const { return oversampling_; }
+
+ private:
+  static constexpr std::size_t kTaps = 16;
+  static constexpr std::size_t kHistory = kTaps - 1;
+  static constexpr std::size_t kBlockFrames = 512;
+
+  void measure_channel(std::size_t channel, std::size_t frames);
+
+  std::uint16_t channels_;
+  std::uint16_t oversampling_;
+  double peak_ = 0.0;
+  // Interpolation taps of each non-trivial phase (fractions 1/L .. (L-1)/L of a sample interval).
+  std::vector<std::array<float, kTaps>> phases_;
+  // The largest sum of absolute taps of a phase: no interpolated point exceeds the largest nearby sample
+  // times this, so stretches that cannot raise the peak are skipped.
+  float tap_gain_ = 1.0f;
+  // Per channel: the last samples of the previous block, then the block.
+  std::vector<std::vector<float>> samples_;
+};
+
+}  // namespace sonvira::audio
