@@ -80,37 +80,48 @@ double loudness_channel_weight(std::uint16_t channels, std::size_t index) {
   return 1.0;
 }
 
-void PowerRing::push(double value) {
-  if (size_ < capacity_) {
-    values_.push_back(value);
-    ++size_;
-    sum_ += value;
-    return;
+void PowerRing::append(double value) {
+  if (pieces_.empty() || pieces_.back().size() == kPieceValues) {
+    pieces_.emplace_back();
+    // Later pieces are sized at once; the first grows with a short input.
+    if (pieces_.size() > 1) {
+      pieces_.back().reserve(
+          static_cast<std::size_t>(std::min<std::uint64_t>(kPieceValues, capacity_ - size_)));
+    }
   }
-  sum_ += value - values_[next_];
-  values_[next_] = value;
-  next_ = next_ + 1 == values_.size() ? 0 : next_ + 1;
+  pieces_.back().push_back(value);
+  ++size_;
+}
+
+std::size_t PowerRing::storage() const {
+  std::size_t total = 0;
+  for (const std::vector<double>& piece : pieces_) total += piece.capacity();
+  return total;
+}
+
+void PowerRing::push(double value) {
+  push_run(&value, 1);
 }
 
 void PowerRing::push_run(const double* values, std::size_t count) {
   std::size_t i = 0;
   double sum = sum_;
   for (; i < count && size_ < capacity_; ++i) {
-    values_.push_back(values[i]);
-    ++size_;
+    append(values[i]);
     sum += values[i];
   }
   if (i < count) {
-    // Full: each value replaces the oldest, in stretches up to the end of the storage.
-    double* ring = values_.data();
-    const std::size_t length = values_.size();
+    // Full: each value replaces the oldest, in stretches up to the end of a piece.
+    const auto length = static_cast<std::size_t>(size_);
     std::size_t next = next_;
     while (i < count) {
-      const std::size_t run = std::min(count - i, length - next);
+      const std::size_t offset = next & (kPieceValues - 1);
+      double* ring = pieces_[next >> kPieceShift].data() + offset;
+      const std::size_t run = std::min({count - i, length - next, kPieceValues - offset});
       for (std::size_t j = 0; j < run; ++j) {
         const double value = values[i + j];
-        sum += value - ring[next + j];
-        ring[next + j] = value;
+        sum += value - ring[j];
+        ring[j] = value;
       }
       i += run;
       next += run;
@@ -391,6 +402,9 @@ codec::AudioAnalysisResult finish_metrics(MetricsAccumulator&& meter) {
 
 std::vector<double> gate_block_powers(const std::vector<double>& powers, double gate) {
   std::vector<double> kept;
+  // Sized once: a long file has tens of thousands of blocks.
+  kept.reserve(static_cast<std::size_t>(
+      std::count_if(powers.begin(), powers.end(), [&](double p) { return p > gate; })));
   for (double p : powers) {
     if (p > gate) kept.push_back(p);
   }

@@ -41,7 +41,8 @@ KWeighting k_weighting_filters(std::uint32_t sample_rate);
 double loudness_channel_weight(std::uint16_t channels, std::size_t index);
 
 // A running window over the last `capacity` per-frame powers with their sum; storage grows with the values
-// pushed, never beyond the capacity.
+// pushed, never beyond the capacity. It is kept in pieces of a fixed size, so that growing never holds an old
+// and a new copy at once (3 s of powers at 192 kHz are 4.4 MB).
 class PowerRing {
  public:
   explicit PowerRing(std::uint64_t capacity) : capacity_(capacity) {}
@@ -51,14 +52,21 @@ class PowerRing {
   bool full() const { return size_ == capacity_; }
   double mean() const;
   std::uint64_t capacity() const { return capacity_; }
-  std::size_t storage() const { return values_.size(); }
+  // Values the storage has room for.
+  std::size_t storage() const;
 
  private:
+  static constexpr std::size_t kPieceShift = 14;
+  static constexpr std::size_t kPieceValues = std::size_t{1} << kPieceShift;
+
+  void append(double value);
+
   std::uint64_t capacity_;
   std::uint64_t size_ = 0;
   std::size_t next_ = 0;
   double sum_ = 0.0;
-  std::vector<double> values_;
+  // Every piece but the last holds kPieceValues values; the first grows as values arrive.
+  std::vector<std::vector<double>> pieces_;
 };
 
 // What a meter measures: everything of an analysis, or only the level and loudness values (a playback

@@ -35,12 +35,14 @@ double seconds_rounded(std::uint64_t frame, std::uint32_t sample_rate) {
   return round_to_digits(seconds(frame, sample_rate), 3);
 }
 
-std::uint64_t window_end(const ProblemMapWindow& window) {
+template <typename Window>
+std::uint64_t window_end(const Window& window) {
   return saturating_add(window.start_frame, window.frame_count);
 }
 
 // The window's RMS level in dBFS (rounded), or none without samples or energy.
-std::optional<double> window_rms_dbfs(const ProblemMapWindow& window) {
+template <typename Window>
+std::optional<double> window_rms_dbfs(const Window& window) {
   if (window.sample_count == 0) return std::nullopt;
   const double mean_square = window.sum_of_squares / static_cast<double>(window.sample_count);
   if (mean_square == 0.0) return std::nullopt;
@@ -61,86 +63,57 @@ AudioIssueMarker make_marker(IssueMarkerKind kind, double start, double end, dou
   return AudioIssueMarker{kind, severity_of(kind), start, end, value, threshold};
 }
 
-// Collects the window markers, extending the latest marker of the same kind when the new one starts no more
-// than 0.275 s after it ends (so one quiet window between two flagged ones is bridged).
-class MarkerList {
- public:
-  void add_window_marker(AudioIssueMarker marker) {
-    const auto kind = static_cast<std::size_t>(marker.kind);
-    if (auto last = latest_[kind]) {
-      AudioIssueMarker& previous = markers_[*last];
-      if (marker.startSeconds - previous.endSeconds <= kMergeGapSeconds) {
-        previous.endSeconds = marker.endSeconds;
-        const double a = *previous.value;
-        const double b = *marker.value;
-        previous.value = marker.kind == IssueMarkerKind::PhaseRisk ? std::min(a, b) : std::max(a, b);
-        return;
-      }
-    }
-    latest_[kind] = markers_.size();
-    markers_.push_back(std::move(marker));
+void add_window_markers(const ProblemMapWindow& window, std::uint16_t channels, std::uint32_t sample_rate,
+                        ProblemMarkerList& markers) {
+  const double start = seconds_rounded(window.start_frame, sample_rate);
+  const double end = seconds_rounded(window_end(window), sample_rate);
+  const auto rms = window_rms_dbfs(window);
+  const bool active = rms && *rms > kActiveLevelDbfs;
+
+  if (window.clipped_frames >= kClippedFramesForMarker) {
+    markers.add_window_marker(make_marker(IssueMarkerKind::SampleClipping, start, end,
+                                          level_dbfs(window.peak), kClippingThresholdDbfs));
   }
-  void add(AudioIssueMarker marker) { markers_.push_back(std::move(marker)); }
-  std::vector<AudioIssueMarker> take() && { return std::move(markers_); }
-
- private:
-  std::vector<AudioIssueMarker> markers_;
-  std::array<std::optional<std::size_t>, 8> latest_{};
-};
-
-void add_window_markers(const std::vector<ProblemMapWindow>& windows, std::uint16_t channels,
-                        std::uint32_t sample_rate, MarkerList& markers) {
-  for (const ProblemMapWindow& window : windows) {
-    const double start = seconds_rounded(window.start_frame, sample_rate);
-    const double end = seconds_rounded(window_end(window), sample_rate);
-    const auto rms = window_rms_dbfs(window);
-    const bool active = rms && *rms > kActiveLevelDbfs;
-
-    if (window.clipped_frames >= kClippedFramesForMarker) {
-      markers.add_window_marker(make_marker(IssueMarkerKind::SampleClipping, start, end,
-                                            level_dbfs(window.peak), kClippingThresholdDbfs));
-    }
-    if (channels >= 2 && active) {
-      const double s0 = window.channel_sums_of_squares[0];
-      const double s1 = window.channel_sums_of_squares[1];
-      if (s0 * s1 > 0.0) {
-        const double correlation = std::clamp(window.stereo_product_sum / std::sqrt(s0 * s1), -1.0, 1.0);
-        if (correlation <= kPhaseThreshold) {
-          markers.add_window_marker(make_marker(IssueMarkerKind::PhaseRisk, start, end,
-                                                round_to_digits(correlation, 3), kPhaseThreshold));
-        }
-      }
-      const auto channel_level = [&](double sum_of_squares) {
-        if (window.frame_count == 0) return -120.0;
-        const double mean_square = sum_of_squares / static_cast<double>(window.frame_count);
-        return mean_square == 0.0 ? -120.0 : level_dbfs(std::sqrt(mean_square));
-      };
-      const double difference = std::abs(channel_level(s0) - channel_level(s1));
-      if (difference >= kImbalanceThresholdDb) {
-        markers.add_window_marker(make_marker(IssueMarkerKind::ChannelImbalance, start, end,
-                                              round_to_digits(difference, 2), kImbalanceThresholdDb));
+  if (channels >= 2 && active) {
+    const double s0 = window.channel_sums_of_squares[0];
+    const double s1 = window.channel_sums_of_squares[1];
+    if (s0 * s1 > 0.0) {
+      const double correlation = std::clamp(window.stereo_product_sum / std::sqrt(s0 * s1), -1.0, 1.0);
+      if (correlation <= kPhaseThreshold) {
+        markers.add_window_marker(make_marker(IssueMarkerKind::PhaseRisk, start, end,
+                                              round_to_digits(correlation, 3), kPhaseThreshold));
       }
     }
-    if (window.frame_count > 0) {
-      double offset = 0.0;
-      for (double sum : window.channel_sums) {
-        offset = std::max(offset, std::abs(sum / static_cast<double>(window.frame_count)));
-      }
-      if (active && offset >= kDcThreshold) {
-        markers.add_window_marker(
-            make_marker(IssueMarkerKind::DcOffset, start, end, round_to_digits(offset, 3), kDcThreshold));
-      }
+    const auto channel_level = [&](double sum_of_squares) {
+      if (window.frame_count == 0) return -120.0;
+      const double mean_square = sum_of_squares / static_cast<double>(window.frame_count);
+      return mean_square == 0.0 ? -120.0 : level_dbfs(std::sqrt(mean_square));
+    };
+    const double difference = std::abs(channel_level(s0) - channel_level(s1));
+    if (difference >= kImbalanceThresholdDb) {
+      markers.add_window_marker(make_marker(IssueMarkerKind::ChannelImbalance, start, end,
+                                            round_to_digits(difference, 2), kImbalanceThresholdDb));
+    }
+  }
+  if (window.frame_count > 0) {
+    double offset = 0.0;
+    for (double sum : window.channel_sums) {
+      offset = std::max(offset, std::abs(sum / static_cast<double>(window.frame_count)));
+    }
+    if (active && offset >= kDcThreshold) {
+      markers.add_window_marker(
+          make_marker(IssueMarkerKind::DcOffset, start, end, round_to_digits(offset, 3), kDcThreshold));
     }
   }
 }
 
-bool is_silent(const ProblemMapWindow& window) {
+bool is_silent(const ProblemMapWindowSummary& window) {
   const auto rms = window_rms_dbfs(window);
   return !rms || *rms <= kSilentLevelDbfs;
 }
 
-void add_silence_markers(const std::vector<ProblemMapWindow>& windows, std::uint32_t sample_rate,
-                         MarkerList& markers) {
+void add_silence_markers(const std::deque<ProblemMapWindowSummary>& windows, std::uint32_t sample_rate,
+                         ProblemMarkerList& markers) {
   const std::size_t count = windows.size();
   std::size_t leading = 0;
   while (leading < count && is_silent(windows[leading])) ++leading;
@@ -168,6 +141,22 @@ void add_silence_markers(const std::vector<ProblemMapWindow>& windows, std::uint
 
 }  // namespace
 
+void ProblemMarkerList::add_window_marker(AudioIssueMarker marker) {
+  const auto kind = static_cast<std::size_t>(marker.kind);
+  if (auto last = latest_[kind]) {
+    AudioIssueMarker& previous = markers_[*last];
+    if (marker.startSeconds - previous.endSeconds <= kMergeGapSeconds) {
+      previous.endSeconds = marker.endSeconds;
+      const double a = *previous.value;
+      const double b = *marker.value;
+      previous.value = marker.kind == IssueMarkerKind::PhaseRisk ? std::min(a, b) : std::max(a, b);
+      return;
+    }
+  }
+  latest_[kind] = markers_.size();
+  markers_.push_back(std::move(marker));
+}
+
 ProblemMapWindow new_problem_map_window(std::uint64_t start_frame, std::uint16_t channels) {
   ProblemMapWindow window;
   window.channel_sums.assign(channels, 0.0);
@@ -182,9 +171,24 @@ ProblemMapAccumulator::ProblemMapAccumulator(std::uint32_t sample_rate, std::uin
       window_length_(rounded_count_at_least_one(0.25 * static_cast<double>(sample_rate))),
       open_(new_problem_map_window(0, channels)) {}
 
+void ProblemMapAccumulator::keep_open_window() {
+  add_window_markers(open_, channels_, sample_rate_, markers_);
+  closed_.push_back(ProblemMapWindowSummary{open_.start_frame, open_.frame_count, open_.sample_count,
+                                            open_.peak, open_.sum_of_squares});
+}
+
 void ProblemMapAccumulator::close_window(std::uint64_t next_start) {
-  closed_.push_back(std::move(open_));
-  open_ = new_problem_map_window(next_start, channels_);
+  keep_open_window();
+  // The next window reuses the channel sums' storage.
+  open_.channel_sums.assign(channels_, 0.0);
+  open_.channel_sums_of_squares.assign(channels_, 0.0);
+  open_.start_frame = next_start;
+  open_.frame_count = 0;
+  open_.sample_count = 0;
+  open_.peak = 0.0;
+  open_.sum_of_squares = 0.0;
+  open_.clipped_frames = 0;
+  open_.stereo_product_sum = 0.0;
 }
 
 void ProblemMapAccumulator::accumulate_frame(std::span<const double> frame, std::uint64_t frame_index) {
@@ -271,7 +275,7 @@ void ProblemMapAccumulator::accumulate_clamped_frames(const double* samples, std
 }
 
 ProblemMapOutput ProblemMapAccumulator::finish(std::uint64_t total_frames) && {
-  if (open_.frame_count > 0) closed_.push_back(std::move(open_));
+  if (open_.frame_count > 0) keep_open_window();
   ProblemMapOutput output;
   const std::size_t count = closed_.size();
   if (count == 0 || sample_rate_ == 0) return output;
@@ -279,8 +283,7 @@ ProblemMapOutput ProblemMapAccumulator::finish(std::uint64_t total_frames) && {
   const std::size_t per_point = (count + kMaxOverviewPoints - 1) / kMaxOverviewPoints;
   output.overview = build_overview_points(closed_, per_point, sample_rate_);
 
-  MarkerList markers;
-  add_window_markers(closed_, channels_, sample_rate_, markers);
+  ProblemMarkerList markers = std::move(markers_);
   add_silence_markers(closed_, sample_rate_, markers);
   if (total_frames > 0) {
     if (first_frame_peak_ && *first_frame_peak_ >= kAbruptPeak) {
@@ -309,7 +312,7 @@ ProblemMapOutput finish_problem_map(ProblemMapAccumulator&& map, std::uint64_t t
   return std::move(map).finish(total_frames);
 }
 
-std::vector<AudioOverviewPoint> build_overview_points(const std::vector<ProblemMapWindow>& windows,
+std::vector<AudioOverviewPoint> build_overview_points(const std::deque<ProblemMapWindowSummary>& windows,
                                                       std::size_t windows_per_point,
                                                       std::uint32_t sample_rate) {
   std::vector<AudioOverviewPoint> points;

@@ -4,8 +4,10 @@
 // the end into the level overview and the issue markers of the result. It never fails: any input of any
 // length gives a result.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <vector>
@@ -31,6 +33,29 @@ struct ProblemMapWindow {
 
 ProblemMapWindow new_problem_map_window(std::uint64_t start_frame, std::uint16_t channels);
 
+// What the end of an analysis still reads of a closed window (the level overview and the silence at the
+// ends); its other markers are found when it closes.
+struct ProblemMapWindowSummary {
+  std::uint64_t start_frame = 0;
+  std::uint64_t frame_count = 0;
+  std::uint64_t sample_count = 0;
+  double peak = 0.0;
+  double sum_of_squares = 0.0;
+};
+
+// The markers of a run of windows, in window order, each merged with the latest marker of its kind when it
+// starts no more than 0.275 s after that one ends (so one quiet window between two flagged ones is bridged).
+class ProblemMarkerList {
+ public:
+  void add_window_marker(codec::AudioIssueMarker marker);
+  void add(codec::AudioIssueMarker marker) { markers_.push_back(std::move(marker)); }
+  std::vector<codec::AudioIssueMarker> take() && { return std::move(markers_); }
+
+ private:
+  std::vector<codec::AudioIssueMarker> markers_;
+  std::array<std::optional<std::size_t>, 8> latest_{};
+};
+
 struct ProblemMapOutput {
   std::vector<codec::AudioOverviewPoint> overview;
   std::vector<codec::AudioIssueMarker> issue_markers;
@@ -53,6 +78,8 @@ class ProblemMapAccumulator {
 
  private:
   void close_window(std::uint64_t next_start);
+  // Keeps the summary of the open window and adds its markers.
+  void keep_open_window();
 
   std::uint32_t sample_rate_;
   std::uint16_t channels_;
@@ -60,7 +87,9 @@ class ProblemMapAccumulator {
   std::optional<double> first_frame_peak_;
   double last_frame_peak_ = 0.0;
   ProblemMapWindow open_;
-  std::vector<ProblemMapWindow> closed_;
+  // A long file has many windows (four a second): kept in a deque, so that growing never copies them all.
+  std::deque<ProblemMapWindowSummary> closed_;
+  ProblemMarkerList markers_;
 };
 
 void accumulate_problem_map_frame(ProblemMapAccumulator& map, std::span<const double> frame,
@@ -68,9 +97,9 @@ void accumulate_problem_map_frame(ProblemMapAccumulator& map, std::span<const do
 ProblemMapOutput finish_problem_map(ProblemMapAccumulator&& map, std::uint64_t total_frames);
 
 // One point per consecutive group of `windows_per_point` windows (the last group may be smaller).
-std::vector<codec::AudioOverviewPoint> build_overview_points(const std::vector<ProblemMapWindow>& windows,
-                                                             std::size_t windows_per_point,
-                                                             std::uint32_t sample_rate);
+std::vector<codec::AudioOverviewPoint> build_overview_points(
+    const std::deque<ProblemMapWindowSummary>& windows, std::size_t windows_per_point,
+    std::uint32_t sample_rate);
 
 // Stable: warnings before infos, then ascending start.
 void sort_issue_markers_by_severity(std::vector<codec::AudioIssueMarker>& markers);

@@ -67,36 +67,39 @@ MusicalInspector::MusicalInspector(std::uint32_t sample_rate, std::uint16_t chan
       tempo_track_(sample_rate, part.edges_and_tempo ? frame_limit_ : 0) {
   if (part_.hop_shares > 0 && part_.hop_share >= part_.hop_shares) part_.hop_share = 0;
   const auto n = static_cast<std::size_t>(fft_length_);
-  plan_ = make_musical_fft_plan(n);
+  // A part without main hops (the edges and the tempo track) needs no transform of its own.
+  if (part_.hop_shares > 0) {
+    plan_ = make_musical_fft_plan(n);
 
-  window_.resize(n);
-  const float denominator = static_cast<float>(n - 1);
-  for (std::size_t i = 0; i < n; ++i) {
-    window_[i] =
-        0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / denominator);
-  }
-  block_.resize(n);
-  windowed_.resize(n);
-  spectrum_.resize(2 * (n / 2 + 1));
-  previous_log_magnitude_.assign(n / 2 + 1, 0.0f);
-
-  const double bin_hz = static_cast<double>(sample_rate) / static_cast<double>(n);
-  flux_first_bin_ = n / 2 + 1;
-  flux_end_bin_ = n / 2 + 1;
-  for (std::size_t k = 1; k <= n / 2; ++k) {
-    const double f = static_cast<double>(k) * bin_hz;
-    if (f >= kFluxBandLowHz && f <= kFluxBandHighHz) {
-      if (flux_first_bin_ > n / 2) flux_first_bin_ = k;
-      flux_end_bin_ = k + 1;
+    window_.resize(n);
+    const float denominator = static_cast<float>(n - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+      window_[i] =
+          0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / denominator);
     }
-  }
-  if (flux_first_bin_ > n / 2) flux_first_bin_ = flux_end_bin_;
-  pitch_class_.assign(n / 2 + 1, -1);
-  for (std::size_t k = flux_first_bin_; k < flux_end_bin_; ++k) {
-    const double f = static_cast<double>(k) * bin_hz;
-    if (f >= kChromaBandLowHz && f <= kChromaBandHighHz) {
-      const auto midi = static_cast<long>(std::round(12.0 * std::log2(f / 440.0) + 69.0));
-      pitch_class_[k] = static_cast<int>(((midi % 12) + 12) % 12);
+    block_.resize(n);
+    windowed_.resize(n);
+    spectrum_.resize(2 * (n / 2 + 1));
+    previous_log_magnitude_.assign(n / 2 + 1, 0.0f);
+
+    const double bin_hz = static_cast<double>(sample_rate) / static_cast<double>(n);
+    flux_first_bin_ = n / 2 + 1;
+    flux_end_bin_ = n / 2 + 1;
+    for (std::size_t k = 1; k <= n / 2; ++k) {
+      const double f = static_cast<double>(k) * bin_hz;
+      if (f >= kFluxBandLowHz && f <= kFluxBandHighHz) {
+        if (flux_first_bin_ > n / 2) flux_first_bin_ = k;
+        flux_end_bin_ = k + 1;
+      }
+    }
+    if (flux_first_bin_ > n / 2) flux_first_bin_ = flux_end_bin_;
+    pitch_class_.assign(n / 2 + 1, -1);
+    for (std::size_t k = flux_first_bin_; k < flux_end_bin_; ++k) {
+      const double f = static_cast<double>(k) * bin_hz;
+      if (f >= kChromaBandLowHz && f <= kChromaBandHighHz) {
+        const auto midi = static_cast<long>(std::round(12.0 * std::log2(f / 440.0) + 69.0));
+        pitch_class_[k] = static_cast<int>(((midi % 12) + 12) % 12);
+      }
     }
   }
 
