@@ -22,13 +22,20 @@ namespace sonvira::audio {
 namespace {
 
 // Frames per ring block: a whole number of the meter's own blocks, so that splitting one hand-over across
-// ring blocks cuts it only where the meter would cut it anyway. Sixteen blocks of 4096 frames are about 1.5 s
-// of 44.1 kHz audio in flight: enough to even out the stages' different paces and the time a woken thread
-// takes to run, and at most 4 MiB (1 MiB for stereo).
-constexpr std::size_t kRingBlockFrames = 8 * MetricsAccumulator::kBlockFrames;
-constexpr std::size_t kRingBlocks = 16;
+// ring blocks cuts it only where the meter would cut it anyway; 4096 frames for mono and stereo, fewer for
+// more channels, so that a block holds at most 64 KiB.
+constexpr std::size_t kRingBlockBytes = 64 * 1024;
+std::size_t ring_block_frames(std::size_t channels) {
+  const std::size_t frames = kRingBlockBytes / (channels * sizeof(double));
+  const std::size_t unit = MetricsAccumulator::kBlockFrames;
+  return std::clamp(frames / unit * unit, unit, 8 * unit);
+}
+// Thirty-two blocks (about 3 s of 44.1 kHz stereo, 2 MiB at most) in flight even out the stages' different
+// paces and the time a woken thread takes to run.
+constexpr std::size_t kRingBlocks = 32;
 // The reader and the stages wait for this many blocks (free, or ready) before they are woken, so a
-// hand-over costs one wake-up per half ring, not one per block.
+// hand-over costs one wake-up per half ring, not one per block: on a virtual machine a wake-up costs the
+// waker tens of microseconds.
 constexpr std::size_t kHandOverBlocks = kRingBlocks / 2;
 constexpr unsigned kMaxWorkerThreads = 6;
 
@@ -59,9 +66,9 @@ unsigned analysis_worker_threads() {
 class AnalysisPipeline::Threaded {
  public:
   Threaded(std::uint32_t sample_rate, std::uint16_t channels, unsigned workers, MeterScope scope)
-      : channels_(channels), ring_(kRingBlocks) {
+      : channels_(channels), block_frames_(ring_block_frames(channels)), ring_(kRingBlocks) {
     if (scope == MeterScope::LevelsOnly) workers = 1;
-    for (Block& block : ring_) block.samples.resize(kRingBlockFrames * channels);
+    for (Block& block : ring_) block.samples.resize(block_frames_ * channels);
     stages_.resize(workers);
     plan_stages(sample_rate, channels, scope);
     for (Stage& stage : stages_) {
@@ -92,17 +99,17 @@ class AnalysisPipeline::Threaded {
       const std::size_t remaining = frames - offset;
       // A hand-over that does not fit in the open block starts a block of its own, so that its pieces begin
       // at multiples of the ring block length within it.
-      if (open_ && open_->frames > 0 && open_->frames + remaining > kRingBlockFrames) publish();
+      if (open_ && open_->frames > 0 && open_->frames + remaining > block_frames_) publish();
       if (!open_) open_block();
       Block& block = *open_;
-      const std::size_t take = std::min(kRingBlockFrames - block.frames, remaining);
+      const std::size_t take = std::min(block_frames_ - block.frames, remaining);
       std::memcpy(block.samples.data() + block.frames * channels, interleaved.data() + offset * channels,
                   take * channels * sizeof(double));
       block.pieces.push_back(take);
       block.frames += take;
       offset += take;
       frames_fed_ += take;
-      if (block.frames == kRingBlockFrames) publish();
+      if (block.frames == block_frames_) publish();
     }
   }
 
@@ -216,20 +223,25 @@ class AnalysisPipeline::Threaded {
     {
       const std::lock_guard lock(mutex_);
       ++published_;
-      wake = take_ready_waiter();
+      if (!waking_) {
+        wake = take_ready_waiter();
+        waking_ = wake != nullptr;
+      }
     }
     open_ = nullptr;
     if (wake) wake->ready.notify_one();
   }
 
-  // With the lock held: a waiting stage that has half a ring of blocks to take, marked as woken, or none.
-  // The reader wakes one such stage per block it publishes, and every woken stage wakes the next: waking a
-  // thread costs its waker a system call, and this way the reader, often the slowest thread, makes one per
-  // hand-over instead of one per stage.
+  // With the lock held: a waiting stage that has a hand-over of blocks to take, marked as woken, or none.
+  // Waking a thread costs its waker a system call, and the reader is often the slowest thread: so the reader
+  // wakes one stage, and only when no woken stage is still to pass the wake-up on; each woken stage wakes
+  // the next that is ready, until none is. A hand-over then costs the reader one call, not one per stage.
   Waiter* take_ready_waiter() {
     for (std::size_t i = 0; i < stages_.size(); ++i) {
       Waiter& waiter = waiters_[i];
-      if (waiter.waiting && published_ - taken_[i] >= kHandOverBlocks) {
+      // Stages wait for the same whole hand-overs (up to a multiple of their length), so that the stages
+      // that have caught up become ready together and one wake-up from the reader reaches them all.
+      if (waiter.waiting && published_ >= (taken_[i] / kHandOverBlocks + 1) * kHandOverBlocks) {
         waiter.waiting = false;
         return &waiter;
       }
@@ -271,6 +283,7 @@ class AnalysisPipeline::Threaded {
           self.waiting = true;
           self.ready.wait(lock, [&] { return !self.waiting; });
           next = take_ready_waiter();
+          waking_ = next != nullptr;
         }
         if (!aborted_ && taken_[index] < published_) block = &ring_[taken_[index] % kRingBlocks];
       }
@@ -325,12 +338,14 @@ class AnalysisPipeline::Threaded {
   }
 
   const std::size_t channels_;
+  const std::size_t block_frames_;
   std::vector<Block> ring_;
   std::vector<Stage> stages_;
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;
   std::unique_ptr<Waiter[]> waiters_;  // one per stage
+  bool waking_ = false;                // a woken stage is yet to pass the wake-up on
   std::condition_variable freed_;      // a stage gave a block back
   std::uint64_t published_ = 0;
   std::vector<std::uint64_t> taken_;
