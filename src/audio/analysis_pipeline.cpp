@@ -37,7 +37,7 @@ constexpr std::size_t kRingBlocks = 32;
 // hand-over costs one wake-up per half ring, not one per block: on a virtual machine a wake-up costs the
 // waker tens of microseconds.
 constexpr std::size_t kHandOverBlocks = kRingBlocks / 2;
-constexpr unsigned kMaxWorkerThreads = 6;
+constexpr unsigned kMaxWorkerThreads = 7;
 
 }  // namespace
 
@@ -128,10 +128,15 @@ class AnalysisPipeline::Threaded {
     codec::AudioAnalysisResult result = std::move(*stages_[0].meter).finish();
     std::vector<const MusicalInspector*> musical_parts;
     for (Stage& stage : stages_) {
-      if (stage.true_peak) {
-        result.truePeak = std::max(stage.true_peak->peak(), result.samplePeak);
-        result.truePeakDbtp = level_dbfs(result.truePeak);
+      if (stage.sums) {
+        const codec::AudioAnalysisResult sums = std::move(*stage.sums).finish();
+        result.samplePeak = sums.samplePeak;
+        result.samplePeakDbfs = sums.samplePeakDbfs;
+        result.rms = sums.rms;
+        result.rmsDbfs = sums.rmsDbfs;
+        result.stereoCorrelation = sums.stereoCorrelation;
       }
+      if (stage.true_peak) result.truePeak = std::max(result.truePeak, stage.true_peak->peak());
       if (stage.map) {
         ProblemMapOutput map = std::move(*stage.map).finish(frames_fed_);
         result.overview = std::move(map.overview);
@@ -139,6 +144,8 @@ class AnalysisPipeline::Threaded {
       }
       if (stage.musical) musical_parts.push_back(&*stage.musical);
     }
+    result.truePeak = std::max(result.truePeak, result.samplePeak);
+    result.truePeakDbtp = level_dbfs(result.truePeak);
     if (!musical_parts.empty()) {
       result.musicalAnalysis = finish_musical_features(MusicalInspector::combined_features(musical_parts));
     }
@@ -162,6 +169,7 @@ class AnalysisPipeline::Threaded {
 
   struct Stage {
     std::optional<MetricsAccumulator> meter;
+    std::optional<MetricsAccumulator> sums;  // the sample sums alone, fed the problem map's clamped blocks
     std::optional<TruePeakMeter> true_peak;
     std::optional<ProblemMapAccumulator> map;
     std::optional<MusicalInspector> musical;
@@ -171,9 +179,9 @@ class AnalysisPipeline::Threaded {
 
   // What each thread measures. One: everything. Two: the meter, and the problem map with the musical
   // inspector (the two halves of the work). Three: the meter, the problem map, the inspector. From four on
-  // the inspector's main hops (its larger part: a transform every hop) are shared out and the rest of it
-  // (edges and tempo track) runs beside the problem map; from five on the true peak leaves the meter and
-  // the edges and tempo track get their own thread, and six share the hops three ways.
+  // the inspector's main hops (its larger part: a transform every hop) are shared out, the rest of it (edges
+  // and tempo track) apart; from five on the true peak leaves the meter, from six on the sample sums too
+  // (each part left is a chain of dependent additions), and six or seven share the hops three ways.
   void plan_stages(std::uint32_t sample_rate, std::uint16_t channels, MeterScope scope) {
     const std::size_t workers = stages_.size();
     if (workers == 1) {
@@ -181,19 +189,28 @@ class AnalysisPipeline::Threaded {
       return;
     }
     const bool true_peak_apart = workers >= 5;
-    stages_[0].meter.emplace(sample_rate, channels, MeterScope::LevelsOnly, !true_peak_apart);
+    const bool sums_apart = workers >= 6;
+    stages_[0].meter.emplace(sample_rate, channels, MeterScope::LevelsOnly,
+                             MeterParts{!sums_apart, true, !true_peak_apart});
     if (workers <= 3) {
       stages_[1].map.emplace(sample_rate, channels);
       stages_[workers - 1].musical.emplace(sample_rate, channels);
       return;
     }
-    stages_[1].map.emplace(sample_rate, channels);
+    const MusicalInspectorPart edges{true, 0, 0};
+    Stage& map_stage = stages_[1];
+    map_stage.map.emplace(sample_rate, channels);
+    if (sums_apart)
+      map_stage.sums.emplace(sample_rate, channels, MeterScope::LevelsOnly, MeterParts{true, false, false});
     std::size_t next = 2;
-    if (true_peak_apart) {
-      stages_[1].true_peak.emplace(sample_rate, channels);
-      stages_[next++].musical.emplace(sample_rate, channels, MusicalInspectorPart{true, 0, 0});
+    if (workers == 4) {
+      map_stage.musical.emplace(sample_rate, channels, edges);
+    } else if (workers == 6) {
+      stages_[next].true_peak.emplace(sample_rate, channels);
+      stages_[next++].musical.emplace(sample_rate, channels, edges);
     } else {
-      stages_[1].musical.emplace(sample_rate, channels, MusicalInspectorPart{true, 0, 0});
+      (workers == 5 ? map_stage : stages_[next++]).true_peak.emplace(sample_rate, channels);
+      stages_[next++].musical.emplace(sample_rate, channels, edges);
     }
     const auto shares = static_cast<std::uint32_t>(workers - next);
     for (std::uint32_t share = 0; share < shares; ++share) {
@@ -330,6 +347,7 @@ class AnalysisPipeline::Threaded {
             out[i] = x == x ? clamp_unit(x) : 0.0;
           }
           stage.map->accumulate_clamped_frames(out, frames, frame_index + done);
+          if (stage.sums) stage.sums->accumulate_frames(std::span<const double>(out, count));
         }
       }
       samples += piece * channels;

@@ -27,8 +27,8 @@ namespace sonvira::audio {
 // How many stage threads an analysis uses: none on a machine with one core (the reader measures as it
 // reads); two on two cores (the meter, and the problem map with the musical inspector: the two halves of the
 // measuring work, while the reader, light for PCM, fills the gaps; a decoding reader shares the cores with
-// them); one per core from there on, up to six (the inspector's hops shared out, the true peak apart). One
-// thread (everything beside the reader) is available to callers that ask for it.
+// them); one per core from there on, up to seven (the inspector's hops shared out, the true peak and the
+// sample sums apart). One thread (everything beside the reader) is available to callers that ask for it.
 unsigned analysis_worker_threads_for(unsigned cores);
 // The cores this process may run on: its CPU affinity where the system tells it, else the machine's count
 // (0 when unknown).
@@ -38,7 +38,7 @@ unsigned analysis_worker_threads();
 
 class AnalysisPipeline {
  public:
-  // At most six worker threads are used; more are taken as six. Audio without a rate or with another
+  // At most seven worker threads are used; more are taken as seven. Audio without a rate or with another
   // channel count than 1 to 8 is measured on the calling thread. With `LevelsOnly` (a playback slot's
   // measurement) there is only the meter, on one worker thread whatever the count.
   AnalysisPipeline(std::uint32_t sample_rate, std::uint16_t channels,

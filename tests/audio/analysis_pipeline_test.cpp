@@ -88,7 +88,7 @@ std::string json_of(const AnalysisOutcome& outcome) {
 
 TEST(AnalysisPipeline, WorkerThreadsFollowTheCores) {
   const std::pair<unsigned, unsigned> cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, 3},
-                                                 {4, 4}, {6, 6}, {7, 6}, {64, 6}};
+                                                 {4, 4}, {7, 7}, {8, 7}, {64, 7}};
   for (const auto& [cores, workers] : cases) EXPECT_EQ(analysis_worker_threads_for(cores), workers) << cores;
 }
 
@@ -120,7 +120,7 @@ TEST(AnalysisPipeline, AnyHandOverGivesTheOneThreadResult) {
       at += piece;
     }
     const std::string expected = codec::write_audio_analysis_result_response(std::move(reference).finish());
-    for (const unsigned workers : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    for (const unsigned workers : {1u, 2u, 3u, 4u, 5u, 6u, 7u}) {
       AnalysisPipeline pipeline(48000, static_cast<std::uint16_t>(channels), workers);
       EXPECT_EQ(pipeline.worker_threads(), workers);
       at = 0;
@@ -151,7 +151,7 @@ TEST(AnalysisPipeline, EveryFormatGivesTheSameResultOnOneThreadAndOnMany) {
     if (!path.ends_with(".mp3")) {
       EXPECT_FALSE(one->issueMarkers.empty()) << path;
     }
-    for (const unsigned workers : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    for (const unsigned workers : {1u, 2u, 3u, 4u, 5u, 6u, 7u}) {
       EXPECT_EQ(json_of(run_audio_analysis(path, nullptr, ProgressTarget{}, workers)), json_of(one))
           << path << " with " << workers << " workers";
     }
@@ -183,10 +183,10 @@ TEST(AnalysisPipeline, CancelInTheMiddleStopsEveryStage) {
                                     }
                                   },
                                   "job"};
-    const AnalysisOutcome outcome = run_audio_analysis(path, cancel, progress, 6);
+    const AnalysisOutcome outcome = run_audio_analysis(path, cancel, progress, 7);
     ASSERT_FALSE(outcome.has_value()) << path;
     EXPECT_EQ(outcome.error().message(), "Audio analysis was cancelled.") << path;
-    EXPECT_EQ(threads_while_running, before + 6) << path;
+    EXPECT_EQ(threads_while_running, before + 7) << path;
     ASSERT_FALSE(seen.empty());
     EXPECT_LT(seen.back(), 1.0) << path;
     EXPECT_EQ(thread_count(), before) << path;
@@ -217,12 +217,12 @@ TEST(AnalysisPipeline, FailingReadInTheMiddleReachesTheErrorText) {
                                           }
                                         },
                                         "job"};
-  const AnalysisOutcome truncated = run_audio_analysis(wav, nullptr, cut_when_started, 6);
+  const AnalysisOutcome truncated = run_audio_analysis(wav, nullptr, cut_when_started, 7);
   ASSERT_FALSE(truncated.has_value());
   EXPECT_EQ(truncated.error().message(), "Audio file is corrupted: Unexpected end of file.");
   EXPECT_EQ(thread_count(), before);
 
-  const AnalysisOutcome damaged = run_audio_analysis(flac, nullptr, ProgressTarget{}, 6);
+  const AnalysisOutcome damaged = run_audio_analysis(flac, nullptr, ProgressTarget{}, 7);
   ASSERT_FALSE(damaged.has_value());
   EXPECT_EQ(damaged.error().message().rfind("Audio file is corrupted: ", 0), 0u) << damaged.error().message();
   EXPECT_EQ(thread_count(), before);

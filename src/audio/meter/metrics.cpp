@@ -132,15 +132,55 @@ void PowerRing::push_run(const double* values, std::size_t count) {
   sum_ = sum;
 }
 
+void PowerRing::push_run_to_both(PowerRing& a, PowerRing& b, const double* values, std::size_t count) {
+  if (!a.full() || !b.full()) {
+    a.push_run(values, count);
+    b.push_run(values, count);
+    return;
+  }
+  const auto length_a = static_cast<std::size_t>(a.size_);
+  const auto length_b = static_cast<std::size_t>(b.size_);
+  std::size_t next_a = a.next_;
+  std::size_t next_b = b.next_;
+  double sum_a = a.sum_;
+  double sum_b = b.sum_;
+  std::size_t i = 0;
+  while (i < count) {
+    const std::size_t offset_a = next_a & (kPieceValues - 1);
+    const std::size_t offset_b = next_b & (kPieceValues - 1);
+    double* ring_a = a.pieces_[next_a >> kPieceShift].data() + offset_a;
+    double* ring_b = b.pieces_[next_b >> kPieceShift].data() + offset_b;
+    const std::size_t run = std::min(
+        {count - i, length_a - next_a, kPieceValues - offset_a, length_b - next_b, kPieceValues - offset_b});
+    for (std::size_t j = 0; j < run; ++j) {
+      const double value = values[i + j];
+      sum_a += value - ring_a[j];
+      ring_a[j] = value;
+      sum_b += value - ring_b[j];
+      ring_b[j] = value;
+    }
+    i += run;
+    next_a += run;
+    if (next_a == length_a) next_a = 0;
+    next_b += run;
+    if (next_b == length_b) next_b = 0;
+  }
+  a.next_ = next_a;
+  b.next_ = next_b;
+  a.sum_ = sum_a;
+  b.sum_ = sum_b;
+}
+
 double PowerRing::mean() const {
   if (size_ == 0) return 0.0;
   return std::max(sum_, 0.0) / static_cast<double>(size_);
 }
 
 MetricsAccumulator::MetricsAccumulator(std::uint32_t sample_rate, std::uint16_t channels, MeterScope scope,
-                                       bool measures_true_peak)
+                                       MeterParts parts)
     : sample_rate_(sample_rate),
       channels_(channels),
+      parts_(parts),
       k_weighting_(k_weighting_filters(sample_rate)),
       filter_states_(channels),
       block_ring_(rounded_count_at_least_one(0.4 * static_cast<double>(sample_rate))),
@@ -151,7 +191,7 @@ MetricsAccumulator::MetricsAccumulator(std::uint32_t sample_rate, std::uint16_t 
       frames_to_next_short_term_(short_term_ring_.capacity()),
       clamped_(kBlockFrames * channels),
       powers_(kBlockFrames) {
-  if (measures_true_peak) true_peak_.emplace(sample_rate, channels);
+  if (parts.true_peak) true_peak_.emplace(sample_rate, channels);
   if (scope == MeterScope::Full) {
     problem_map_.emplace(sample_rate, channels);
     musical_.emplace(sample_rate, channels);
@@ -189,7 +229,7 @@ void MetricsAccumulator::process_block(const double* samples, std::size_t frames
 
   // Sums run in sample order straight into the totals, so that the result does not depend on how the frames
   // were split into blocks.
-  {
+  if (parts_.sums) {
     std::array<double, 4> peaks{};
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -199,41 +239,55 @@ void MetricsAccumulator::process_block(const double* samples, std::size_t frames
     for (; i < count; ++i) peak = std::max(peak, std::abs(clamped_[i]));
     sample_peak_ = std::max(sample_peak_, peak);
     double sum = sum_of_squares_;
-    for (i = 0; i < count; ++i) sum += clamped_[i] * clamped_[i];
-    sum_of_squares_ = sum;
-  }
-
-  if (channels >= 2) {
     double ll = sum_left_squared_, rr = sum_right_squared_, lr = sum_left_right_;
-    for (std::size_t f = 0; f < frames; ++f) {
-      const double l = clamped_[f * channels];
-      const double r = clamped_[f * channels + 1];
-      ll += l * l;
-      rr += r * r;
-      lr += l * r;
+    if (channels == 2) {
+      // One pass for the total and the stereo sums: each is a chain of dependent additions, and in one loop
+      // the chains run side by side.
+      for (std::size_t f = 0; f < frames; ++f) {
+        const double l = clamped_[2 * f];
+        const double r = clamped_[2 * f + 1];
+        sum += l * l;
+        sum += r * r;
+        ll += l * l;
+        rr += r * r;
+        lr += l * r;
+      }
+    } else {
+      for (i = 0; i < count; ++i) sum += clamped_[i] * clamped_[i];
+      if (channels > 2) {
+        for (std::size_t f = 0; f < frames; ++f) {
+          const double l = clamped_[f * channels];
+          const double r = clamped_[f * channels + 1];
+          ll += l * l;
+          rr += r * r;
+          lr += l * r;
+        }
+      }
     }
+    sum_of_squares_ = sum;
     sum_left_squared_ = ll;
     sum_right_squared_ = rr;
     sum_left_right_ = lr;
   }
 
-  std::fill(powers_.begin(), powers_.begin() + static_cast<std::ptrdiff_t>(frames), 0.0);
   if (true_peak_) true_peak_->accumulate_frames(samples, frames);
-  // Channels are filtered two at a time, so that the two recursions overlap.
-  std::size_t c = 0;
-  while (c < channels) {
-    if (weights_[c] == 0.0) {
-      ++c;
-    } else if (c + 1 < channels && weights_[c + 1] != 0.0) {
-      k_weight_pair(c, frames);
-      c += 2;
-    } else {
-      k_weight<1>(c, frames);
-      ++c;
+  if (parts_.loudness) {
+    std::fill(powers_.begin(), powers_.begin() + static_cast<std::ptrdiff_t>(frames), 0.0);
+    // Channels are filtered two at a time, so that the two recursions overlap.
+    std::size_t c = 0;
+    while (c < channels) {
+      if (weights_[c] == 0.0) {
+        ++c;
+      } else if (c + 1 < channels && weights_[c + 1] != 0.0) {
+        k_weight_pair(c, frames);
+        c += 2;
+      } else {
+        k_weight<1>(c, frames);
+        ++c;
+      }
     }
+    take_powers(frames);
   }
-
-  take_powers(frames);
   frames_counted_ += frames;
   samples_counted_ += count;
 }
@@ -328,8 +382,7 @@ void MetricsAccumulator::take_powers(std::size_t frames) {
   while (f < frames) {
     const auto run = static_cast<std::size_t>(
         std::min<std::uint64_t>({frames - f, frames_to_next_block_, frames_to_next_short_term_}));
-    block_ring_.push_run(powers + f, run);
-    short_term_ring_.push_run(powers + f, run);
+    PowerRing::push_run_to_both(block_ring_, short_term_ring_, powers + f, run);
     f += run;
     frames_to_next_block_ -= run;
     frames_to_next_short_term_ -= run;

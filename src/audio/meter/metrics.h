@@ -49,6 +49,9 @@ class PowerRing {
   void push(double value);
   // The same as pushing each of `count` values in turn.
   void push_run(const double* values, std::size_t count);
+  // The same as `a.push_run(values, count)` then `b.push_run(values, count)`, with the two running sums
+  // side by side in one loop once both rings are full.
+  static void push_run_to_both(PowerRing& a, PowerRing& b, const double* values, std::size_t count);
   bool full() const { return size_ == capacity_; }
   double mean() const;
   std::uint64_t capacity() const { return capacity_; }
@@ -73,14 +76,22 @@ class PowerRing {
 // slot's measurement, which has no use for the problem map and the musical analysis and must be quick).
 enum class MeterScope { Full, LevelsOnly };
 
+// The parts of the level and loudness measurement that one meter makes, so that they can run on different
+// threads: the sample sums (sample peak, RMS, stereo correlation), the loudness (K-weighted powers,
+// integrated loudness and loudness range) and the true peak. A result made without a part has that part's
+// values at zero or absent; the true peak is never below the sample peak the meter saw.
+struct MeterParts {
+  bool sums = true;
+  bool loudness = true;
+  bool true_peak = true;
+};
+
 class MetricsAccumulator {
  public:
   // Callers pass the values of a checked header (a non-zero rate, 1 to 8 channels); others still give a
-  // result. With `LevelsOnly` the result has an empty overview, no markers and no musical analysis. Without
-  // `measures_true_peak` the true peak is left to a TruePeakMeter elsewhere: the result's true peak is then
-  // the sample peak, to be raised to that meter's reading.
+  // result. With `LevelsOnly` the result has an empty overview, no markers and no musical analysis.
   MetricsAccumulator(std::uint32_t sample_rate, std::uint16_t channels, MeterScope scope = MeterScope::Full,
-                     bool measures_true_peak = true);
+                     MeterParts parts = {});
 
   // One frame, one sample per channel; a frame of another length is ignored entirely.
   void accumulate_frame(std::span<const double> frame);
@@ -107,6 +118,7 @@ class MetricsAccumulator {
 
   std::uint32_t sample_rate_;
   std::uint16_t channels_;
+  MeterParts parts_;
   std::uint64_t frames_counted_ = 0;
   std::uint64_t samples_counted_ = 0;
   double sum_of_squares_ = 0.0;

@@ -216,8 +216,20 @@ void sum_window_run(ProblemMapWindow& window, const double* frame, std::size_t r
   double sum_of_squares = window.sum_of_squares;
   double stereo = window.stereo_product_sum;
   std::uint64_t clipped = 0;
+  // With a fixed channel count the per-channel sums live in registers for the run, not in the window's
+  // storage (which the compiler must otherwise reload and store at every frame).
+  std::array<double, FixedChannels == 0 ? 1 : FixedChannels> local_sums{};
+  std::array<double, FixedChannels == 0 ? 1 : FixedChannels> local_squares{};
   double* sums = window.channel_sums.data();
   double* squares = window.channel_sums_of_squares.data();
+  if constexpr (FixedChannels != 0) {
+    for (std::size_t c = 0; c < FixedChannels; ++c) {
+      local_sums[c] = sums[c];
+      local_squares[c] = squares[c];
+    }
+    sums = local_sums.data();
+    squares = local_squares.data();
+  }
   double frame_peak = 0.0;
   if (!first_frame_peak && run > 0) {
     double first = 0.0;
@@ -238,6 +250,12 @@ void sum_window_run(ProblemMapWindow& window, const double* frame, std::size_t r
     peak = std::max(peak, frame_peak);
   }
   if (run > 0) last_frame_peak = frame_peak;
+  if constexpr (FixedChannels != 0) {
+    for (std::size_t c = 0; c < FixedChannels; ++c) {
+      window.channel_sums[c] = local_sums[c];
+      window.channel_sums_of_squares[c] = local_squares[c];
+    }
+  }
   window.peak = peak;
   window.sum_of_squares = sum_of_squares;
   window.stereo_product_sum = stereo;
