@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "audio/analysis.h"
@@ -111,6 +112,104 @@ TEST_F(FlacFiles, CancelStopsTheAnalysis) {
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().message(), "Audio analysis was cancelled.");
   EXPECT_EQ(events, 2);
+}
+
+// Keeps what the reader feeds: the samples, and the size of every hand-over.
+struct FedFrames final : AnalysisFrameConsumer {
+  std::uint16_t channels = 0;
+  std::vector<double> samples;
+  std::vector<std::size_t> feeds;  // in samples
+  std::function<void()> on_feed;
+  void begin(std::uint32_t, std::uint16_t stream_channels) override { channels = stream_channels; }
+  void feed(std::span<const double> interleaved) override {
+    samples.insert(samples.end(), interleaved.begin(), interleaved.end());
+    feeds.push_back(interleaved.size());
+    if (on_feed) on_feed();
+  }
+};
+
+struct ReaderCase {
+  unsigned channels;
+  unsigned bits;
+  unsigned block_frames;
+  std::size_t frames;
+};
+
+// Channel counts whose progress points fall inside frames, blocks shorter and longer than the reader's
+// 4096-frame runs, and runs that reach two progress points (8 channels: one point every 2048 frames).
+constexpr ReaderCase kReaderCases[] = {
+    {1, 16, 1024, 70001}, {2, 24, 16384, 50000}, {3, 16, 4608, 40000}, {8, 16, 8192, 20000}};
+
+std::string encode_case(const TempFolder& folder, const ReaderCase& c) {
+  std::vector<std::int32_t> samples = widen(test_signal_16(c.frames, c.channels, 44100));
+  if (c.bits == 24) {
+    for (std::int32_t& s : samples) s *= 256;
+  }
+  const std::string path =
+      (folder.path() / ("c" + std::to_string(c.channels) + "-" + std::to_string(c.block_frames) + ".flac"))
+          .string();
+  EXPECT_TRUE(encode_flac(path, samples, c.channels, c.bits, 44100, true, c.block_frames));
+  return path;
+}
+
+TEST(FlacReader, FeedsTheDecodedSamplesInRunsWithProgressEvery16384Samples) {
+  TempFolder folder;
+  for (const ReaderCase& c : kReaderCases) {
+    SCOPED_TRACE(::testing::Message() << c.channels << " channels, blocks of " << c.block_frames);
+    const std::string path = encode_case(folder, c);
+    Recorded progress;
+    FedFrames fed;
+    ASSERT_TRUE(stream_flac_frames(path, fresh_flag(), progress.target(), fed).has_value());
+
+    const auto decoded = decode_audio_file(path);
+    ASSERT_TRUE(decoded.has_value()) << decode_error_message(decoded.error());
+    EXPECT_EQ(fed.channels, c.channels);
+    EXPECT_EQ(fed.samples, std::vector<double>(decoded->samples.begin(), decoded->samples.end()));
+    for (std::size_t size : fed.feeds) {
+      EXPECT_EQ(size % c.channels, 0u);
+      EXPECT_LE(size, 4096u * c.channels);
+    }
+
+    const std::size_t total = c.frames * c.channels;
+    std::vector<double> expected;
+    for (std::size_t point = 16384; point <= total; point += 16384)
+      expected.push_back(static_cast<double>(point) / static_cast<double>(total));
+    EXPECT_EQ(progress.values, expected);
+  }
+}
+
+TEST(FlacReader, CancelStopsWithinARunAndBeforeTheNextProgressEvent) {
+  TempFolder folder;
+  for (const ReaderCase& c : kReaderCases) {
+    SCOPED_TRACE(::testing::Message() << c.channels << " channels, blocks of " << c.block_frames);
+    const std::string path = encode_case(folder, c);
+
+    // Set by the first progress event: no later event (with 8 channels the same run reaches a second
+    // point), and the run that reached it is not fed.
+    const CancelFlag by_progress = fresh_flag();
+    int events = 0;
+    const ProgressTarget target{[&](std::string_view, const JobProgressPayload&) {
+                                  ++events;
+                                  by_progress->store(true);
+                                },
+                                "job"};
+    FedFrames fed;
+    const auto stopped = stream_flac_frames(path, by_progress, target, fed);
+    ASSERT_FALSE(stopped.has_value());
+    EXPECT_EQ(stopped.error(), AnalysisError::cancelled());
+    EXPECT_EQ(events, 1);
+    EXPECT_LT(fed.samples.size(), 16384u);
+
+    // Set while the first run is handed over: the reader stops before the next one.
+    const CancelFlag by_consumer = fresh_flag();
+    FedFrames first_only;
+    first_only.on_feed = [&] { by_consumer->store(true); };
+    const auto cancelled = stream_flac_frames(path, by_consumer, {}, first_only);
+    ASSERT_FALSE(cancelled.has_value());
+    EXPECT_EQ(cancelled.error(), AnalysisError::cancelled());
+    ASSERT_EQ(first_only.feeds.size(), 1u);
+    EXPECT_EQ(first_only.feeds[0], std::min(4096u, c.block_frames) * c.channels);
+  }
 }
 
 TEST(FlacScaling, BitDepthsScaleBySignedRange) {

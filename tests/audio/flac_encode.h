@@ -4,6 +4,7 @@
 
 #include <FLAC/stream_encoder.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -11,17 +12,21 @@
 
 namespace sonvira::audio::testing {
 
-// Encodes interleaved samples (already in the range of `bits`) to `path`. With `state_total` false the
-// stream is written through a callback that cannot seek back, so STREAMINFO keeps a total of 0 ("unknown").
+// Encodes interleaved samples (already in the range of `bits`) to `path`, in blocks of `block_frames`
+// frames. With `state_total` false the stream is written through a callback that cannot seek back, so
+// STREAMINFO keeps a total of 0 ("unknown").
 inline bool encode_flac(const std::string& path, const std::vector<std::int32_t>& interleaved,
-                        unsigned channels, unsigned bits, unsigned rate, bool state_total = true) {
+                        unsigned channels, unsigned bits, unsigned rate, bool state_total = true,
+                        unsigned block_frames = 1024) {
   FLAC__StreamEncoder* encoder = FLAC__stream_encoder_new();
   if (encoder == nullptr) return false;
   FLAC__stream_encoder_set_channels(encoder, channels);
   FLAC__stream_encoder_set_bits_per_sample(encoder, bits);
   FLAC__stream_encoder_set_sample_rate(encoder, rate);
   FLAC__stream_encoder_set_compression_level(encoder, 5);
-  FLAC__stream_encoder_set_blocksize(encoder, 1024);
+  FLAC__stream_encoder_set_blocksize(encoder, block_frames);
+  // Blocks above 4608 frames are valid FLAC but outside the streamable subset the encoder keeps by default.
+  if (block_frames > 4608) FLAC__stream_encoder_set_streamable_subset(encoder, false);
   bool ok = false;
   FILE* out = nullptr;
   if (state_total) {

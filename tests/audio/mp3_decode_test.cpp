@@ -336,6 +336,41 @@ TEST(Mp3Analysis, CancelWhileDecodingEndsTheJob) {
   EXPECT_GE(seen.size(), 2u);
 }
 
+TEST(Mp3Analysis, FeedsTheDecodedSamplesInBlocksOf4096FramesAndStopsBeforeTheNextBlock) {
+  struct Fed final : AnalysisFrameConsumer {
+    std::vector<double> samples;
+    std::vector<std::size_t> feeds;
+    CancelFlag cancel_on_feed;
+    void begin(std::uint32_t, std::uint16_t) override {}
+    void feed(std::span<const double> interleaved) override {
+      samples.insert(samples.end(), interleaved.begin(), interleaved.end());
+      feeds.push_back(interleaved.size());
+      if (cancel_on_feed) cancel_on_feed->store(true);
+    }
+  };
+  for (const char* name : {"cbr_stereo_44k.mp3", "mono_22k.mp3"}) {
+    SCOPED_TRACE(name);
+    const auto decoded = drive_mp3_decoder(fixture(name));
+    ASSERT_TRUE(decoded.has_value());
+    const std::size_t block = 4096 * std::size_t{decoded->channels};
+    ASSERT_GT(decoded->samples.size(), 2 * block);  // decoded frames end inside blocks
+
+    Fed fed;
+    ASSERT_TRUE(stream_mp3_frames(fixture(name), std::make_shared<std::atomic<bool>>(false), {}, fed));
+    EXPECT_EQ(fed.samples, std::vector<double>(decoded->samples.begin(), decoded->samples.end()));
+    ASSERT_FALSE(fed.feeds.empty());
+    for (std::size_t i = 0; i + 1 < fed.feeds.size(); ++i) EXPECT_EQ(fed.feeds[i], block);
+    EXPECT_LE(fed.feeds.back(), block);
+
+    Fed first_only;
+    first_only.cancel_on_feed = std::make_shared<std::atomic<bool>>(false);
+    const auto stopped = stream_mp3_frames(fixture(name), first_only.cancel_on_feed, {}, first_only);
+    ASSERT_FALSE(stopped.has_value());
+    EXPECT_EQ(stopped.error(), AnalysisError::cancelled());
+    EXPECT_EQ(first_only.feeds, std::vector<std::size_t>{block});
+  }
+}
+
 TEST(ProgressThinner, SendsAtMostOneValuePerIntervalAndNeverDecreases) {
   std::vector<double> sent;
   auto now = std::chrono::steady_clock::time_point{};

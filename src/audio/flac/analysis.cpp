@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -12,6 +14,54 @@ namespace sonvira::audio {
 namespace {
 
 constexpr std::uint64_t kProgressSamples = 16384;
+// Frames of a block converted and fed at a time; the cancel flag is read once per run.
+constexpr std::uint32_t kRunFrames = 4096;
+
+// The conversion of a sample of `bits` bits: s / 2^(bits - 1) clamped to [-1, 1]. The scale is a power of
+// two, so every scaled sample is exact, and clamping the integer to [-2^(bits - 1), 2^(bits - 1)] first gives
+// the same value as clamping the scaled one (at 32 bits the top is 2^31 - 1, which no sample exceeds);
+// integers are clamped four to a vector register, doubles two.
+struct SampleScale {
+  explicit SampleScale(std::uint32_t bits)
+      : scale(1.0 / static_cast<double>(std::uint64_t{1} << (bits - 1))),
+        low(static_cast<std::int32_t>(-(std::int64_t{1} << (bits - 1)))),
+        high(static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{1} << (bits - 1),
+                                                              std::numeric_limits<std::int32_t>::max()))) {}
+  double scale;
+  std::int32_t low;
+  std::int32_t high;
+};
+
+// Frames [first, first + count) of a decoded block (one array per channel), interleaved into `out`. Mono and
+// stereo, nearly every file, get loops of their own; every loop here becomes vector code.
+void convert_run(const std::int32_t* const* channel_samples, std::size_t channels, std::size_t first,
+                 std::size_t count, const SampleScale& unit, double* __restrict out) {
+  const double scale = unit.scale;
+  const std::int32_t low = unit.low;
+  const std::int32_t high = unit.high;
+  const auto to_unit = [=](std::int32_t sample) {
+    return static_cast<double>(std::clamp(sample, low, high)) * scale;
+  };
+  if (channels == 1) {
+    const std::int32_t* __restrict in = channel_samples[0] + first;
+    for (std::size_t i = 0; i < count; ++i) out[i] = to_unit(in[i]);
+    return;
+  }
+  if (channels == 2) {
+    const std::int32_t* __restrict left = channel_samples[0] + first;
+    const std::int32_t* __restrict right = channel_samples[1] + first;
+    for (std::size_t i = 0; i < count; ++i) {
+      out[2 * i] = to_unit(left[i]);
+      out[2 * i + 1] = to_unit(right[i]);
+    }
+    return;
+  }
+  for (std::size_t c = 0; c < channels; ++c) {
+    const std::int32_t* __restrict in = channel_samples[c] + first;
+    double* __restrict column = out + c;
+    for (std::size_t i = 0; i < count; ++i) column[i * channels] = to_unit(in[i]);
+  }
+}
 
 class AnalysisHandler final : public FlacBlockHandler {
  public:
@@ -32,32 +82,32 @@ class AnalysisHandler final : public FlacBlockHandler {
           fmt::format("Bit depth {} is not supported for signed integer scaling.", info.bits_per_sample)));
     }
     channels_ = info.channels;
-    scale_ = 1.0 / static_cast<double>(std::uint64_t{1} << (info.bits_per_sample - 1));
+    unit_ = SampleScale(info.bits_per_sample);
     if (info.total_frames) {
       progress_total_ = static_cast<double>(std::max<std::uint64_t>(channels_ * *info.total_frames, 1));
     }
     return true;
   }
 
+  // The block goes out in runs of whole frames. Samples are counted in block order, so a block whose
+  // channel count differs from the stream's leaves a frame split across blocks: its first samples are kept
+  // at the front of the buffer and go out with the rest.
   bool on_block(const std::int32_t* const* channel_samples, std::uint32_t channels,
                 std::uint32_t frames) override {
-    const std::size_t kept = pending_.size();
-    pending_.resize(kept + static_cast<std::size_t>(frames) * channels);
-    double* out = pending_.data() + kept;
-    for (std::uint32_t i = 0; i < frames; ++i) {
-      for (std::uint32_t c = 0; c < channels; ++c) {
-        *out++ = std::clamp(static_cast<double>(channel_samples[c][i]) * scale_, -1.0, 1.0);
-        ++samples_;
-        if (progress_total_ && samples_ % kProgressSamples == 0) {
-          emit_analysis_progress(progress_, std::min(1.0, static_cast<double>(samples_) / *progress_total_));
-        }
-        if (is_cancelled(cancel_)) return fail(AnalysisError::cancelled());
-      }
+    for (std::uint32_t first = 0; first < frames; first += kRunFrames) {
+      const std::uint32_t count = std::min(kRunFrames, frames - first);
+      const std::size_t samples = std::size_t{count} * channels;
+      const std::size_t filled = carried_ + samples;
+      if (buffer_.size() < filled) buffer_.resize(filled);
+      convert_run(channel_samples, channels, first, count, unit_, buffer_.data() + carried_);
+      if (!count_samples(samples)) return false;
+      if (is_cancelled(cancel_)) return fail(AnalysisError::cancelled());
+      const std::size_t whole = filled - filled % channels_;
+      consumer_.feed(std::span<const double>(buffer_.data(), whole));
+      std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(whole),
+                buffer_.begin() + static_cast<std::ptrdiff_t>(filled), buffer_.begin());
+      carried_ = filled - whole;
     }
-    // Whole frames go to the meter; a frame split across blocks waits for its rest.
-    const std::size_t whole = pending_.size() - pending_.size() % channels_;
-    consumer_.feed(std::span<const double>(pending_.data(), whole));
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(whole));
     return true;
   }
 
@@ -67,17 +117,32 @@ class AnalysisHandler final : public FlacBlockHandler {
   }
 
   const std::optional<AnalysisError>& error() const { return error_; }
-  bool partial_frame_left() const { return !pending_.empty(); }
+  bool partial_frame_left() const { return carried_ != 0; }
 
  private:
+  // Progress at every multiple of kProgressSamples that the run's samples reach, each only while the job
+  // is not cancelled: the events are those a sample-by-sample reader would send before it saw the flag.
+  bool count_samples(std::size_t samples) {
+    const std::uint64_t before = samples_;
+    samples_ += samples;
+    if (!progress_total_) return true;
+    for (std::uint64_t point = (before / kProgressSamples + 1) * kProgressSamples; point <= samples_;
+         point += kProgressSamples) {
+      if (is_cancelled(cancel_)) return fail(AnalysisError::cancelled());
+      emit_analysis_progress(progress_, std::min(1.0, static_cast<double>(point) / *progress_total_));
+    }
+    return true;
+  }
+
   const CancelFlag& cancel_;
   const ProgressTarget& progress_;
   AnalysisFrameConsumer& consumer_;
   std::uint32_t channels_ = 1;
-  double scale_ = 1.0;
+  SampleScale unit_{1};
   std::optional<double> progress_total_;
   std::uint64_t samples_ = 0;
-  std::vector<double> pending_;
+  std::vector<double> buffer_;  // the run being converted, after the samples carried of a split frame
+  std::size_t carried_ = 0;
   std::optional<AnalysisError> error_;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The streaming analysis reader of FLAC files: samples come one at a time from libFLAC's stream decoder and
-// are fed to the meter frame by frame; the decoded signal is never held whole.
+// The streaming analysis reader of FLAC files: blocks come from libFLAC's stream decoder and are converted
+// and fed to the meter a run of whole frames at a time; the decoded signal is never held whole.
 
 #include <cstdint>
 #include <expected>
@@ -30,9 +30,11 @@ AnalysisOutcome analyze_streamed_frames(
     unsigned worker_threads = analysis_worker_threads());
 
 // Stream information checks (zero rate, channels or bits: "Audio header contains zero audio parameters.";
-// above 8 channels; above 32 bits), then every sample s / 2^(bits - 1) clamped to [-1, 1]. The cancel flag
-// is read after every sample. Progress every 16384 samples when the stream states its length: samples read
-// over channels x total frames. Decoder failures are Corrupted with the decoder's own text.
+// above 8 channels; above 32 bits), then every sample s / 2^(bits - 1) clamped to [-1, 1], converted and fed
+// in runs of at most 4096 frames. Progress every 16384 samples when the stream states its length: samples
+// read over channels x total frames. The cancel flag is read after every run, before it is fed, and before
+// every progress event, so a cancel stops the reader within 4096 frames and no event follows it. Decoder
+// failures are Corrupted with the decoder's own text.
 std::expected<void, AnalysisError> stream_flac_frames(const std::string& path, const CancelFlag& cancel,
                                                       const ProgressTarget& progress,
                                                       AnalysisFrameConsumer& consumer);

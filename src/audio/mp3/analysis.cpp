@@ -1,14 +1,14 @@
 #include "audio/mp3/analysis.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
-
-#include "audio/mp3/frame_decoder.h"
 
 namespace sonvira::audio {
 namespace {
 
-constexpr std::size_t kProgressFrames = 4096;
+// Frames fed to the consumer at a time.
+constexpr std::size_t kBlockFrames = 4096;
 
 }  // namespace
 
@@ -48,35 +48,38 @@ AnalysisError analysis_error_from(const Mp3DecodeError& error) {
 std::expected<void, AnalysisError> stream_mp3_frames(const std::string& path, const CancelFlag& cancel,
                                                      const ProgressTarget& progress,
                                                      AnalysisFrameConsumer& consumer) {
-  // Frames are widened into one block and fed a block at a time; the block is fed whenever it holds
-  // kProgressFrames frames, and the rest at the end.
+  // Each decoded frame is widened straight into the block, which is fed whenever it is full: a decoded frame
+  // may end in one block and go on in the next. The rest goes at the end.
   std::vector<double> block;
-  std::size_t channels = 0;
+  std::size_t filled = 0;
   bool cancelled = false;
-  const auto feed_block = [&] {
-    consumer.feed(block);
-    block.clear();
-  };
   auto facts = stream_mp3_decoder(
       path, cancel, progress, [&](std::span<const float> samples, const Mp3StreamFacts& stream) {
-        if (channels == 0) {
-          channels = stream.channels;
+        if (cancelled) return;
+        if (block.empty()) {
           consumer.begin(stream.sample_rate, stream.channels);
-          block.reserve((kProgressFrames + Mp3FrameDecoder::kOutputSamples) * channels);
+          block.resize(kBlockFrames * stream.channels);
         }
-        block.insert(block.end(), samples.begin(), samples.end());
-        if (block.size() >= kProgressFrames * channels) {
-          if (is_cancelled(cancel)) {
-            cancelled = true;
-            block.clear();
-            return;
+        for (std::size_t done = 0; done < samples.size();) {
+          const std::size_t take = std::min(samples.size() - done, block.size() - filled);
+          const float* __restrict in = samples.data() + done;
+          double* __restrict out = block.data() + filled;
+          for (std::size_t i = 0; i < take; ++i) out[i] = static_cast<double>(in[i]);
+          done += take;
+          filled += take;
+          if (filled == block.size()) {
+            if (is_cancelled(cancel)) {
+              cancelled = true;
+              return;
+            }
+            consumer.feed(block);
+            filled = 0;
           }
-          feed_block();
         }
       });
   if (!facts) return std::unexpected(analysis_error_from(facts.error()));
   if (cancelled || is_cancelled(cancel)) return std::unexpected(AnalysisError::cancelled());
-  if (!block.empty()) feed_block();
+  if (filled > 0) consumer.feed(std::span<const double>(block.data(), filled));
   return {};
 }
 

@@ -3,7 +3,6 @@
 #include <mpg123.h>
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace sonvira::audio {
@@ -44,8 +43,8 @@ std::expected<Mp3FrameDecoder, std::string> Mp3FrameDecoder::create() {
 
 Mp3FrameDecoder::Mp3FrameDecoder(Mp3FrameDecoder&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)),
-      output_(other.output_),
-      output_count_(other.output_count_),
+      output_(std::exchange(other.output_, nullptr)),
+      output_count_(std::exchange(other.output_count_, 0)),
       reported_samples_(other.reported_samples_),
       stopped_(other.stopped_) {}
 
@@ -53,8 +52,8 @@ Mp3FrameDecoder& Mp3FrameDecoder::operator=(Mp3FrameDecoder&& other) noexcept {
   if (this != &other) {
     if (handle_ != nullptr) mpg123_delete(handle_);
     handle_ = std::exchange(other.handle_, nullptr);
-    output_ = other.output_;
-    output_count_ = other.output_count_;
+    output_ = std::exchange(other.output_, nullptr);
+    output_count_ = std::exchange(other.output_count_, 0);
     reported_samples_ = other.reported_samples_;
     stopped_ = other.stopped_;
   }
@@ -66,6 +65,7 @@ Mp3FrameDecoder::~Mp3FrameDecoder() {
 }
 
 std::optional<Mp3Frame> Mp3FrameDecoder::next_frame() {
+  output_ = nullptr;
   output_count_ = 0;
   reported_samples_ = 0;
   while (!stopped_) {
@@ -90,10 +90,11 @@ std::optional<Mp3Frame> Mp3FrameDecoder::next_frame() {
     frame.channels = channels > 0 ? static_cast<std::uint32_t>(channels) : 0;
     frame.sample_rate = rate > 0 ? static_cast<std::uint32_t>(rate) : 0;
     frame.bitrate_kbps = info.bitrate > 0 ? static_cast<std::uint32_t>(info.bitrate) : 0;
-    reported_samples_ = bytes / sizeof(float);
+    // A frame that reports samples without handing any over has none (and fails the loop's count check).
+    reported_samples_ = audio != nullptr ? bytes / sizeof(float) : 0;
     frame.samples_per_channel = frame.channels == 0 ? 0 : reported_samples_ / frame.channels;
+    output_ = reinterpret_cast<const float*>(audio);
     output_count_ = std::min(reported_samples_, kOutputSamples);
-    if (audio != nullptr) std::memcpy(output_.data(), audio, output_count_ * sizeof(float));
     return frame;
   }
   return std::nullopt;

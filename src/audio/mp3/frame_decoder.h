@@ -4,7 +4,6 @@
 // Output is 32-bit float, gapless trimming off (every decoded frame is handed on whole), so the loop around
 // it sees the stream exactly as the frames carry it.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -50,8 +49,9 @@ class Mp3FrameDecoder {
   Mp3DecodeStep decode(std::span<const std::byte> rest);
 
   // The samples of the last decoded frame (samples_per_channel x channels, interleaved), at most
-  // kOutputSamples of them when the frame was valid; the caller checks the count before using them.
-  std::span<const float> output() const { return {output_.data(), output_count_}; }
+  // kOutputSamples of them when the frame was valid; the caller checks the count before using them. They
+  // lie in the library's own buffer, valid until the next call of `decode`.
+  std::span<const float> output() const { return {output_, output_count_}; }
   // The sample count the library reported for the last frame, which may exceed the buffer.
   std::size_t reported_samples() const { return reported_samples_; }
   // The frame count that the stream's Info/Xing header declares, once the library has read it; none for a
@@ -63,7 +63,7 @@ class Mp3FrameDecoder {
   std::optional<Mp3Frame> next_frame();
 
   mpg123_handle_struct* handle_ = nullptr;
-  std::array<float, kOutputSamples> output_{};
+  const float* output_ = nullptr;
   std::size_t output_count_ = 0;
   std::size_t reported_samples_ = 0;
   bool stopped_ = false;  // the library failed hard; nothing more comes out
