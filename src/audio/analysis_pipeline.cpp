@@ -305,7 +305,7 @@ class AnalysisPipeline::Threaded {
         if (!aborted_ && taken_[index] < published_) block = &ring_[taken_[index] % kRingBlocks];
       }
       if (next) next->ready.notify_one();
-      if (!block) return;
+      if (!block) break;
       // A stage that failed keeps giving blocks back, so the reader is never left waiting.
       if (!stage.error) {
         try {
@@ -323,6 +323,20 @@ class AnalysisPipeline::Threaded {
         wake = published_ - slowest_taken() == kHandOverBlocks;
       }
       if (wake) freed_.notify_one();
+    }
+    // Every frame is in: the tempo, the longest of the finishing steps, is estimated here, beside the
+    // other stages' last blocks rather than after them.
+    bool complete = false;
+    {
+      const std::lock_guard lock(mutex_);
+      complete = !aborted_;
+    }
+    if (complete && stage.musical && !stage.error) {
+      try {
+        stage.musical->estimate_tempo_now();
+      } catch (...) {
+        stage.error = std::current_exception();
+      }
     }
   }
 

@@ -184,6 +184,7 @@ void MusicalInspector::accumulate_mono(double mono) {
     }
   }
   ++frames_seen_;
+  if (frames_seen_ == frame_limit_) estimate_tempo_now();
 }
 
 void MusicalInspector::accumulate_chunk(std::size_t count) {
@@ -208,7 +209,9 @@ void MusicalInspector::accumulate_chunk(std::size_t count) {
       if (block_fill_ == block_.size()) analyse_hop();
     }
   }
+  const bool tempo_track_complete = frames_seen_ < frame_limit_ && frames_seen_ + count >= frame_limit_;
   frames_seen_ += count;
+  if (tempo_track_complete) estimate_tempo_now();
 }
 
 MusicalInspector::HopRole MusicalInspector::role_of(std::uint64_t hop) const {
@@ -338,7 +341,15 @@ MusicalFeatures MusicalInspector::features() const {
   features.chromaBlocks = chroma_blocks_;
   features.head.assign(head_.begin(), head_.begin() + static_cast<std::ptrdiff_t>(head_count_));
   features.tail = loop_tail_samples(tail_);
+  features.tempoEstimated = tempo_estimated_;
+  features.tempo = tempo_;
   return features;
+}
+
+void MusicalInspector::estimate_tempo_now() {
+  if (!part_.edges_and_tempo || tempo_estimated_) return;
+  tempo_ = estimate_tempo(tempo_track_.flux(), tempo_track_.hop_rate());
+  tempo_estimated_ = true;
 }
 
 MusicalFeatures MusicalInspector::combined_features(std::span<const MusicalInspector* const> parts) {
@@ -356,6 +367,8 @@ MusicalFeatures MusicalInspector::combined_features(std::span<const MusicalInspe
       features.head.assign(part->head_.begin(),
                            part->head_.begin() + static_cast<std::ptrdiff_t>(part->head_count_));
       features.tail = loop_tail_samples(part->tail_);
+      features.tempoEstimated = part->tempo_estimated_;
+      features.tempo = part->tempo_;
     }
     if (part->part_.hop_shares == 1) {
       features.energies = part->energies_;
@@ -396,7 +409,8 @@ codec::MusicalAnalysisResult finish_musical_features(const MusicalFeatures& feat
   const double duration = features.sampleRate == 0 ? 0.0 : static_cast<double>(features.framesSeen) / rate;
 
   codec::MusicalAnalysisResult result;
-  result.bpm = estimate_tempo(features.tempoFlux, features.tempoHopRate);
+  result.bpm =
+      features.tempoEstimated ? features.tempo : estimate_tempo(features.tempoFlux, features.tempoHopRate);
   result.key = estimate_key(features.chromaSums, features.chromaBlocks);
   const double analyzed = std::min(duration, kMusicalAnalysisSeconds);
   result.analyzedSeconds = musical_round(analyzed, 100.0);

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -52,6 +53,9 @@ struct MusicalFeatures {
   std::uint64_t chromaBlocks = 0;
   std::vector<double> head;  // first mono samples, at most 256
   std::vector<double> tail;  // last mono samples, oldest first, at most 256
+  // The tempo, when it was already estimated from tempoFlux (by the thread that gathered it).
+  bool tempoEstimated = false;
+  std::optional<codec::BpmEstimate> tempo;
 };
 
 // Turns gathered features into the result, in the fixed order: tempo, key, analysed length, profiles, loop.
@@ -82,6 +86,11 @@ class MusicalInspector {
 
   // What has been gathered so far (the tail already in order).
   MusicalFeatures features() const;
+  // Estimates the tempo from the tempo track now, on the calling thread, for the finishing steps to take
+  // as it is; for an inspector whose part has the tempo track, once every frame has been fed. The track
+  // ends with the analysed stretch, so a longer file has its tempo estimated as soon as that has passed,
+  // while the rest still streams.
+  void estimate_tempo_now();
   // The features of an inspection done in parts that together cover the edges, the tempo track and every
   // share of the main hops: the same, value for value, as one whole inspector fed the same frames gathers.
   static MusicalFeatures combined_features(std::span<const MusicalInspector* const> parts);
@@ -151,6 +160,9 @@ class MusicalInspector {
   std::vector<double> weighted_flux_;
   Chroma chroma_sums_{};
   std::uint64_t chroma_blocks_ = 0;
+
+  bool tempo_estimated_ = false;
+  std::optional<codec::BpmEstimate> tempo_;
 
   std::array<double, kLoopEdgeSamples> head_{};
   std::size_t head_count_ = 0;
