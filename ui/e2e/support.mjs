@@ -50,6 +50,11 @@ export function startWebShell(dataHome) {
     const lines = createInterface({ input: child.stdout });
     lines.once("line", (line) => {
       const url = new URL(line.trim());
+      child.removeAllListeners("exit");
+      // A shell that ends while a journey still uses it says how, so the failures that follow have a cause.
+      child.once("exit", (code, signal) => {
+        process.stderr.write(`sonvira-web ended during the journey (exit code ${code}, signal ${signal})\n`);
+      });
       resolve({
         url: url.toString(),
         origin: url.origin,
