@@ -7,8 +7,9 @@
 // 180 seconds, cuts the mono signal into overlapping blocks of N samples, one every H frames (about 25 hops a
 // second), storing per hop an energy, a spectral flux, a flux weighted by how onset-like the hop is, and a
 // chroma contribution. The tempo reads a finer onset track of its own (TempoFluxTrack, 100 hops a second)
-// fed from the same frames. Everything is sized at creation: adding a frame never allocates (at ordinary
-// rates; lists for more than 65536 hops grow as they fill).
+// fed from the same frames; the tempo is estimated as soon as that track is complete (at the end of the
+// 180 seconds, or of a shorter file). Everything else is sized at creation: adding a frame never allocates
+// (at ordinary rates; lists for more than 65536 hops grow as they fill).
 
 #include <array>
 #include <cstddef>
