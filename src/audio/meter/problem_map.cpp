@@ -179,16 +179,7 @@ void ProblemMapAccumulator::keep_open_window() {
 
 void ProblemMapAccumulator::close_window(std::uint64_t next_start) {
   keep_open_window();
-  // The next window reuses the channel sums' storage.
-  open_.channel_sums.assign(channels_, 0.0);
-  open_.channel_sums_of_squares.assign(channels_, 0.0);
-  open_.start_frame = next_start;
-  open_.frame_count = 0;
-  open_.sample_count = 0;
-  open_.peak = 0.0;
-  open_.sum_of_squares = 0.0;
-  open_.clipped_frames = 0;
-  open_.stereo_product_sum = 0.0;
+  open_ = new_problem_map_window(next_start, channels_);
 }
 
 void ProblemMapAccumulator::accumulate_frame(std::span<const double> frame, std::uint64_t frame_index) {

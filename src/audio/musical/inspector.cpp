@@ -328,22 +328,8 @@ void MusicalInspector::analyse_hop() {
 }
 
 MusicalFeatures MusicalInspector::features() const {
-  MusicalFeatures features;
-  features.sampleRate = sample_rate_;
-  features.hopLength = hop_length_;
-  features.framesSeen = frames_seen_;
-  features.energies = energies_;
-  features.flux = flux_;
-  features.weightedFlux = weighted_flux_;
-  features.tempoFlux = tempo_track_.flux();
-  features.tempoHopRate = tempo_track_.hop_rate();
-  features.chromaSums = chroma_sums_;
-  features.chromaBlocks = chroma_blocks_;
-  features.head.assign(head_.begin(), head_.begin() + static_cast<std::ptrdiff_t>(head_count_));
-  features.tail = loop_tail_samples(tail_);
-  features.tempoEstimated = tempo_estimated_;
-  features.tempo = tempo_;
-  return features;
+  const MusicalInspector* self = this;
+  return combined_features(std::span<const MusicalInspector* const>(&self, 1));
 }
 
 void MusicalInspector::estimate_tempo_now() {
