@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, skipWelcome, pageInvoke } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, skipWelcome, pageInvoke, openPage } from "./support.mjs";
 
 const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 const HOSTS = { "yandex-music": "music.yandex.ru", spotify: "open.spotify.com", "apple-music": "music.apple.com", "youtube-music": "music.youtube.com" };
@@ -74,14 +74,7 @@ describe("creative direction through the web shell", { timeout: 900_000 }, () =>
     mkdirSync(screenshotDir, { recursive: true });
     shell = await startWebShell(data.dir);
     context = await chromium.launchPersistentContext(profile.dir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
-    page = await context.newPage();
-    page.on("console", (entry) => {
-      if (entry.type() === "error") problems.push(entry.text());
-    });
-    page.on("pageerror", (error) => problems.push(String(error)));
-    page.on("request", (request) => requested.push(request.url()));
-    await page.setViewportSize({ width: 1120, height: 720 });
-    await page.goto(shell.url);
+    page = await openPage(context, shell.url, { problems, onRequest: (request) => requested.push(request.url()) });
     await skipWelcome(page);
     await setLanguage("en");
     const list = await invoke("create_track_project", { name: "Night drive" });

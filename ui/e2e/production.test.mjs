@@ -9,7 +9,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, startWebShell, tempDir, skipWelcome, pageInvoke, buildAssessmentModule } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, startWebShell, tempDir, skipWelcome, pageInvoke, buildAssessmentModule, openPage } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
@@ -127,14 +127,7 @@ describe("production plan through the web shell", { timeout: 900_000 }, () => {
     // The page's calendar stands on a day inside the guides' review window, so the journeys do not depend on
     // the day they run; timers keep running.
     await context.clock.setFixedTime(new Date("2026-09-01T10:00:00Z"));
-    page = await context.newPage();
-    page.on("console", (entry) => {
-      if (entry.type() === "error") problems.push(entry.text());
-    });
-    page.on("pageerror", (error) => problems.push(String(error)));
-    page.on("request", (request) => requested.push(request.url()));
-    await page.setViewportSize({ width: 1120, height: 720 });
-    await page.goto(shell.url);
+    page = await openPage(context, shell.url, { problems, onRequest: (request) => requested.push(request.url()) });
     await skipWelcome(page);
     await setLanguage("en");
   });

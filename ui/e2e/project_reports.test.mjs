@@ -10,7 +10,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, runInvoke, startWebShell, tempDir, buildAssessmentModule } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, runInvoke, startWebShell, tempDir, buildAssessmentModule, openPage } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
@@ -168,15 +168,7 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
 
     shell = await startWebShell(data.dir);
     context = await chromium.launchPersistentContext(profile.dir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
-    page = await context.newPage();
-    page.on("console", (entry) => {
-      if (entry.type() === "error") problems.push(entry.text());
-    });
-    page.on("pageerror", (error) => problems.push(String(error)));
-    page.on("request", (request) => requests.push({ url: request.url(), type: request.resourceType() }));
-    await page.setViewportSize({ width: 1120, height: 720 });
-    await page.goto(shell.url);
-    await page.waitForSelector(".app-shell");
+    page = await openPage(context, shell.url, { problems, onRequest: (request) => requests.push({ url: request.url(), type: request.resourceType() }) });
   });
 
   after(async () => {

@@ -8,7 +8,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
 import { mix, pulse, sine, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, skipWelcome as skipShownWelcome, pageInvoke } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, skipWelcome as skipShownWelcome, pageInvoke, openPage } from "./support.mjs";
 
 const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 
@@ -116,14 +116,7 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
     writeFileSync(audio.cover, "not really a picture");
     shell = await startWebShell(data.dir);
     context = await chromium.launchPersistentContext(profile.dir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
-    page = await context.newPage();
-    page.on("console", (entry) => {
-      if (entry.type() === "error") problems.push(entry.text());
-    });
-    page.on("pageerror", (error) => problems.push(String(error)));
-    await page.setViewportSize({ width: 1120, height: 720 });
-    await page.goto(shell.url);
-    await page.waitForSelector(".app-shell");
+    page = await openPage(context, shell.url, { problems });
     await skipWelcome();
   });
 

@@ -9,7 +9,7 @@ import { after, before, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import { pulse, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, skipWelcome, startWebShell, tempDir, pageInvoke, buildAssessmentModule } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, skipWelcome, startWebShell, tempDir, pageInvoke, buildAssessmentModule, openPage } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
@@ -126,14 +126,7 @@ describe("Start screen through the web shell", { timeout: 900_000 }, () => {
     assessment = await buildAssessmentModule(bundle.dir);
     shell = await startWebShell(data.dir);
     context = await chromium.launchPersistentContext(profile.dir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
-    page = await context.newPage();
-    page.on("console", (entry) => {
-      if (entry.type() === "error") problems.push(entry.text());
-    });
-    page.on("pageerror", (error) => problems.push(String(error)));
-    await page.setViewportSize({ width: 1120, height: 720 });
-    await page.goto(shell.url);
-    await page.waitForSelector(".app-shell");
+    page = await openPage(context, shell.url, { problems });
     await skipWelcome(page);
     await setLanguage("en");
   });

@@ -112,15 +112,17 @@ export function runInvoke(lines, dataHome) {
 
 /**
  * A new page of `context` at `url` with the given viewport, collecting console errors and page errors
- * into `problems`; resolves once the application frame is there.
+ * into `problems` and passing every request, from the first, to `onRequest`; resolves once the
+ * application frame is there.
  */
-export async function openPage(context, url, { viewport = { width: 1120, height: 720 }, problems = [] } = {}) {
+export async function openPage(context, url, { viewport = { width: 1120, height: 720 }, problems = [], onRequest } = {}) {
   const page = await context.newPage();
   await page.setViewportSize(viewport);
   page.on("console", (message) => {
     if (message.type() === "error") problems.push(message.text());
   });
   page.on("pageerror", (error) => problems.push(String(error)));
+  if (onRequest) page.on("request", onRequest);
   await page.goto(url);
   await page.waitForSelector(".app-shell");
   return page;
