@@ -9,7 +9,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
 import { mix, pulse, seededNoise, sine, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, waitForLaunch } from "./support.mjs";
 
 const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 
@@ -24,6 +24,7 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
   let context;
   let shell;
   const problems = [];
+  let current;
   const audio = {};
 
   before(async () => {
@@ -51,11 +52,14 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
   });
 
   async function openCompare(language, viewport = { width: 1120, height: 720 }) {
+    // A page left open by a failed step would go on calling its stopped shell and report those failures here.
+    if (current && !current.isClosed()) await current.close();
     if (shell) await shell.stop();
     data?.remove();
     data = tempDir("sonvira-compare-data-");
     shell = await startWebShell(data.dir);
     const page = await context.newPage();
+    current = page;
     await page.setViewportSize(viewport);
     page.on("console", (message) => {
       if (message.type() === "error") problems.push(message.text());
@@ -274,8 +278,8 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
     // Show in folder goes to the file manager; Load in B fills slot B.
     await cafe.locator("summary").click().catch(() => undefined);
     await cafe.getByRole("button", { name: "Show in folder" }).click();
-    const launches = await hook(shell, "GET", "/__test/launches");
-    assert.ok(JSON.stringify(launches).includes("reference.wav"), JSON.stringify(launches));
+    const launches = await waitForLaunch(shell, "reference.wav");
+    assert.ok(launches.includes("reference.wav"), launches);
     await cafe.getByRole("button", { name: "Load in B" }).click();
     await page.locator(".compare-pair-header", { hasText: "reference.wav" }).waitFor();
 

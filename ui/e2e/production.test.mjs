@@ -9,7 +9,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, startWebShell, tempDir, skipWelcome, pageInvoke, buildAssessmentModule, openPage } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, startWebShell, tempDir, skipWelcome, pageInvoke, buildAssessmentModule, openPage, waitForLaunch } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
@@ -311,12 +311,11 @@ describe("production plan through the web shell", { timeout: 900_000 }, () => {
     await step.locator(".production-manual-button").click();
     const tool = step.locator(".production-plugin-row", { hasText: "TDR Kotelnikov" });
     await tool.getByRole("button", { name: /^Official page/ }).click();
-    await page.waitForTimeout(300);
-    const launches = JSON.stringify(await hook(shell, "GET", "/__test/launches"));
     for (const url of [
       "https://support.apple.com/guide/logicpro/mixer-interface-lgcpe9cc43f6/mac",
       "https://www.tokyodawn.net/tdr-kotelnikov/",
     ]) {
+      const launches = await waitForLaunch(shell, JSON.stringify(url).slice(1, -1));
       assert.ok(launches.includes(JSON.stringify(url).slice(1, -1)), `${url} reached the launcher: ${launches}`);
     }
     assert.equal(await workspace().locator(".production-manual-error").count(), 0);

@@ -8,7 +8,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
 import { mix, pulse, sine, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, skipWelcome as skipShownWelcome, pageInvoke, openPage } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, skipWelcome as skipShownWelcome, pageInvoke, openPage, waitForLaunch } from "./support.mjs";
 
 const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 
@@ -217,8 +217,7 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
     await expectMessage("Project reference saved");
     await page.locator(".project-reference-file strong").filter({ hasText: "ref-a.wav" }).waitFor();
     await page.getByRole("button", { name: "Show in Folder" }).click();
-    await page.waitForTimeout(300);
-    const launches = JSON.stringify(await hook(shell, "GET", "/__test/launches"));
+    const launches = await waitForLaunch(shell, files.dir);
     assert.ok(launches.includes(files.dir), `Show in Folder reached the launcher: ${launches}`);
 
     const info = await invoke("inspect_audio_file", { path: audio["ref-b"] });

@@ -51,9 +51,10 @@ export function startWebShell(dataHome) {
     lines.once("line", (line) => {
       const url = new URL(line.trim());
       child.removeAllListeners("exit");
-      // A shell that ends while a journey still uses it says how, so the failures that follow have a cause.
+      // A shell that ends before the journey stops it says how (on purpose in a journey that closes it), so
+      // failures that follow an unplanned end have a cause in the log.
       child.once("exit", (code, signal) => {
-        process.stderr.write(`sonvira-web ended during the journey (exit code ${code}, signal ${signal})\n`);
+        process.stderr.write(`sonvira-web ended before the journey stopped it (exit code ${code}, signal ${signal})\n`);
       });
       resolve({
         url: url.toString(),
@@ -86,6 +87,19 @@ export async function hook(shell, method, hookPath, body) {
   });
   if (!response.ok) throw new Error(`${method} ${hookPath}: HTTP ${response.status}`);
   return response.json();
+}
+
+/**
+ * The shell's launch list (as JSON text) once it holds `text`: a click only starts the command that asks
+ * for a launch, so the list is read again until the launch is there, for up to `timeout` ms.
+ */
+export async function waitForLaunch(shell, text, timeout = 15_000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const launches = JSON.stringify(await hook(shell, "GET", "/__test/launches"));
+    if (launches.includes(text) || Date.now() > end) return launches;
+    await new Promise((done) => setTimeout(done, 100));
+  }
 }
 
 /**
