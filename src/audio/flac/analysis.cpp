@@ -172,9 +172,10 @@ AnalysisOutcome analyze_streamed_frames(
 
 std::expected<void, AnalysisError> stream_flac_frames(const std::string& path, const CancelFlag& cancel,
                                                       const ProgressTarget& progress,
-                                                      AnalysisFrameConsumer& consumer) {
+                                                      AnalysisFrameConsumer& consumer,
+                                                      const FlacReadOptions& read) {
   AnalysisHandler handler(cancel, progress, consumer);
-  const FlacReadOutcome outcome = read_flac_file(path, handler);
+  const FlacReadOutcome outcome = read_flac_file(path, handler, read);
   switch (outcome.end) {
     case FlacReadEnd::DecoderError:
       return std::unexpected(AnalysisError::corrupted(outcome.decoder_error));
@@ -192,7 +193,10 @@ std::expected<void, AnalysisError> stream_flac_frames(const std::string& path, c
 AnalysisOutcome analyze_flac_stream(const std::string& path, const CancelFlag& cancel,
                                     const ProgressTarget& progress, unsigned worker_threads) {
   return analyze_streamed_frames(
-      [&](AnalysisFrameConsumer& consumer) { return stream_flac_frames(path, cancel, progress, consumer); },
+      [&](AnalysisFrameConsumer& consumer) {
+        return stream_flac_frames(path, cancel, progress, consumer,
+                                  {.decoder_threads = flac_decoder_threads_for(worker_threads)});
+      },
       worker_threads);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "audio/analysis_readers.h"
+#include "audio/flac/stream.h"
 #include "audio/jobs.h"
 
 namespace sonvira::audio {
@@ -34,11 +35,14 @@ AnalysisOutcome analyze_streamed_frames(
 // in runs of at most 4096 frames. Progress every 16384 samples when the stream states its length: samples
 // read over channels x total frames. The cancel flag is read after every run, before it is fed, and before
 // every progress event, so a cancel stops the reader within 4096 frames and no event follows it. Decoder
-// failures are Corrupted with the decoder's own text.
+// failures are Corrupted with the decoder's own text. `read` may have the blocks decoded ahead on threads of
+// their own; the consumer is fed on the calling thread all the same.
 std::expected<void, AnalysisError> stream_flac_frames(const std::string& path, const CancelFlag& cancel,
                                                       const ProgressTarget& progress,
-                                                      AnalysisFrameConsumer& consumer);
+                                                      AnalysisFrameConsumer& consumer,
+                                                      const FlacReadOptions& read = {});
 
+// With `flac_decoder_threads_for(worker_threads)` threads decoding ahead.
 AnalysisOutcome analyze_flac_stream(const std::string& path, const CancelFlag& cancel,
                                     const ProgressTarget& progress,
                                     unsigned worker_threads = analysis_worker_threads());

@@ -1,32 +1,30 @@
 #include "audio/flac/stream.h"
 
 #include <FLAC/stream_decoder.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <memory>
+#include <algorithm>
+#include <optional>
 
-#include "audio/pcm/file_reader.h"
+#include "audio/flac/decode_ahead.h"
+#include "audio/flac/decoder.h"
 
 namespace sonvira::audio {
 namespace {
 
-struct DecoderDeleter {
-  void operator()(FLAC__StreamDecoder* decoder) const { FLAC__stream_decoder_delete(decoder); }
-};
-
 // The reason of a stream that ends before the frames its stream information declares, as the WAV and AIFF
 // readers word a file that ends early.
 constexpr const char* kEndedEarly = "Unexpected end of file.";
-// The decoder's own text for a file it cannot open.
-constexpr const char* kOpeningFailed = "FLAC__STREAM_DECODER_INIT_STATUS_ERROR_OPENING_FILE";
+// Decoded samples a stretch decoded ahead holds when the read does not say.
+constexpr std::size_t kStretchBytes = std::size_t{1} << 20;
 
 struct Session {
   FlacBlockHandler& handler;
   bool have_info = false;
   bool stopped = false;
-  std::optional<std::string> error;
-  std::optional<std::uint64_t> declared_frames;
+  std::optional<std::string> error{};
+  std::optional<std::uint64_t> declared_frames{};
+  std::uint32_t channels = 0;
+  std::uint32_t fixed_block_frames = 0;  // 0 when the stream's blocks may differ in size
   std::uint64_t frames = 0;
 };
 
@@ -57,6 +55,9 @@ void on_metadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadat
   info.bits_per_sample = stream_info.bits_per_sample;
   if (stream_info.total_samples != 0) info.total_frames = stream_info.total_samples;
   session.declared_frames = info.total_frames;
+  session.channels = info.channels;
+  if (stream_info.min_blocksize == stream_info.max_blocksize)
+    session.fixed_block_frames = stream_info.max_blocksize;
   session.have_info = true;
   if (!session.handler.on_stream_info(info)) session.stopped = true;
 }
@@ -66,36 +67,51 @@ void on_error(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status,
   if (!session.error) session.error = FLAC__StreamDecoderErrorStatusString[status];
 }
 
+// Decoding ahead, once the metadata is read, for a stream of fixed-size blocks that states a length of more
+// than one stretch.
+std::optional<flac::AheadPlan> ahead_plan(const Session& session, const FlacReadOptions& options) {
+  if (options.decoder_threads < 2 || !session.have_info || !session.declared_frames ||
+      session.fixed_block_frames == 0 || session.channels == 0) {
+    return std::nullopt;
+  }
+  const std::uint64_t block_bytes =
+      std::uint64_t{session.fixed_block_frames} * session.channels * sizeof(FLAC__int32);
+  const std::uint64_t blocks = options.stretch_blocks != 0
+                                   ? options.stretch_blocks
+                                   : std::max<std::uint64_t>(1, kStretchBytes / block_bytes);
+  const std::uint64_t stretch_frames = blocks * session.fixed_block_frames;
+  if (*session.declared_frames <= stretch_frames) return std::nullopt;
+  return flac::AheadPlan{options.decoder_threads, stretch_frames, *session.declared_frames, session.channels};
+}
+
 }  // namespace
 
-FlacReadOutcome read_flac_file(const std::string& path, FlacBlockHandler& handler) {
-  std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder(FLAC__stream_decoder_new());
-  if (!decoder) return {FlacReadEnd::DecoderError, "FLAC decoder could not be created."};
-  FLAC__stream_decoder_set_md5_checking(decoder.get(), false);
-  Session session{handler, false, false, std::nullopt, std::nullopt, 0};
-  // The file is opened here, without waiting and checked to be a regular file, and then handed over: the
-  // decoder owns the stream from the init on and closes it when it is deleted.
-  auto opened = pcm::open_regular_file(path);
-  if (!opened) return {FlacReadEnd::DecoderError, kOpeningFailed};
-  FILE* stream = ::fdopen(opened->fd, "rb");
-  if (stream == nullptr) {
-    ::close(opened->fd);
-    return {FlacReadEnd::DecoderError, kOpeningFailed};
-  }
-  const FLAC__StreamDecoderInitStatus init =
-      FLAC__stream_decoder_init_FILE(decoder.get(), stream, on_write, on_metadata, on_error, &session);
-  if (init != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
-    return {FlacReadEnd::DecoderError, FLAC__StreamDecoderInitStatusString[init]};
-  }
+unsigned flac_decoder_threads_for(unsigned worker_threads) {
+  return worker_threads >= 4 ? 2 : 0;
+}
+
+FlacReadOutcome read_flac_file(const std::string& path, FlacBlockHandler& handler,
+                               const FlacReadOptions& options) {
+  Session session{.handler = handler};
+  auto decoder = flac::open_decoder(path, on_write, on_metadata, on_error, &session);
+  if (!decoder) return {FlacReadEnd::DecoderError, decoder.error()};
   // Block by block, so that the first error (reported through the callback) ends the decode at once.
+  bool metadata_read = false;
   while (true) {
-    const bool ok = FLAC__stream_decoder_process_single(decoder.get());
+    if (!metadata_read &&
+        FLAC__stream_decoder_get_state(decoder->get()) == FLAC__STREAM_DECODER_SEARCH_FOR_FRAME_SYNC) {
+      metadata_read = true;
+      if (const auto plan = ahead_plan(session, options)) {
+        decoder->reset();
+        return flac::decode_ahead(path, *plan, handler);
+      }
+    }
+    const bool ok = FLAC__stream_decoder_process_single(decoder->get());
     if (session.error) return {FlacReadEnd::DecoderError, *session.error};
     if (session.stopped) return {FlacReadEnd::StoppedByHandler, {}};
-    const FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(decoder.get());
+    const FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(decoder->get());
     if (state == FLAC__STREAM_DECODER_END_OF_STREAM) break;
-    if (!ok || state == FLAC__STREAM_DECODER_ABORTED || state == FLAC__STREAM_DECODER_OGG_ERROR ||
-        state == FLAC__STREAM_DECODER_SEEK_ERROR || state == FLAC__STREAM_DECODER_MEMORY_ALLOCATION_ERROR) {
+    if (!ok || flac::is_failed_state(state)) {
       return {FlacReadEnd::DecoderError, FLAC__StreamDecoderStateString[state]};
     }
   }

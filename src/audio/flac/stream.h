@@ -2,7 +2,8 @@
 
 // A FLAC file through libFLAC's stream decoder: the stream information first, then the decoded blocks of
 // signed 32-bit samples, handed to a handler that may stop the decode at any block. The first decoder error
-// ends the decode, reported with the decoder's own text.
+// ends the decode, reported with the decoder's own text. The blocks can be decoded ahead on a few threads;
+// the handler still gets the same calls, in the same order, on the calling thread.
 
 #include <cstdint>
 #include <optional>
@@ -38,10 +39,25 @@ struct FlacReadOutcome {
   std::string decoder_error;
 };
 
+struct FlacReadOptions {
+  // Threads decoding ahead of the handler: with two or more, a stream of fixed-size blocks that states its
+  // length is cut into stretches of whole blocks that the threads decode side by side, each taking every
+  // n-th stretch, and the handler gets them in order. 0 or 1: every block is decoded on the calling thread.
+  unsigned decoder_threads = 0;
+  // Blocks per stretch; 0 takes about 1 MiB of decoded samples.
+  std::uint32_t stretch_blocks = 0;
+};
+
+// How many threads decode a FLAC file ahead of an analysis with `worker_threads` stage threads: two once
+// the machine has cores to spare beside the stages' (from four stage threads on), else none.
+unsigned flac_decoder_threads_for(unsigned worker_threads);
+
 // Decodes the file at `path` to its end, or to the handler's stop, or to the decoder's first error. MD5
 // checking is off: a decode stops only at errors of the stream itself. A stream whose information states
 // its total frame count and that ends with fewer frames is a DecoderError "Unexpected end of file.". The
-// path is opened without waiting and must hold a regular file, else the decoder's opening error.
-FlacReadOutcome read_flac_file(const std::string& path, FlacBlockHandler& handler);
+// path is opened without waiting and must hold a regular file, else the decoder's opening error. Decoding
+// ahead changes none of this: the blocks, the errors and where they come are those of one decoder.
+FlacReadOutcome read_flac_file(const std::string& path, FlacBlockHandler& handler,
+                               const FlacReadOptions& options = {});
 
 }  // namespace sonvira::audio

@@ -1,0 +1,38 @@
+#include "audio/flac/decoder.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "audio/pcm/file_reader.h"
+
+namespace sonvira::audio::flac {
+
+std::expected<DecoderPtr, std::string> open_decoder(const std::string& path,
+                                                    FLAC__StreamDecoderWriteCallback write,
+                                                    FLAC__StreamDecoderMetadataCallback metadata,
+                                                    FLAC__StreamDecoderErrorCallback error, void* client) {
+  DecoderPtr decoder(FLAC__stream_decoder_new());
+  if (!decoder) return std::unexpected("FLAC decoder could not be created.");
+  FLAC__stream_decoder_set_md5_checking(decoder.get(), false);
+  auto opened = pcm::open_regular_file(path);
+  if (!opened) return std::unexpected(kOpeningFailed);
+  FILE* stream = ::fdopen(opened->fd, "rb");
+  if (stream == nullptr) {
+    ::close(opened->fd);
+    return std::unexpected(kOpeningFailed);
+  }
+  const FLAC__StreamDecoderInitStatus init =
+      FLAC__stream_decoder_init_FILE(decoder.get(), stream, write, metadata, error, client);
+  if (init != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
+    return std::unexpected(FLAC__StreamDecoderInitStatusString[init]);
+  }
+  return decoder;
+}
+
+bool is_failed_state(FLAC__StreamDecoderState state) {
+  return state == FLAC__STREAM_DECODER_ABORTED || state == FLAC__STREAM_DECODER_OGG_ERROR ||
+         state == FLAC__STREAM_DECODER_SEEK_ERROR || state == FLAC__STREAM_DECODER_MEMORY_ALLOCATION_ERROR;
+}
+
+}  // namespace sonvira::audio::flac

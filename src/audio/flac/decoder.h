@@ -1,0 +1,33 @@
+#pragma once
+
+// A libFLAC stream decoder on a file, opened the one way every FLAC reader opens it: without waiting, checked
+// to be a regular file, MD5 checking off. Shared by the reader on the calling thread and the threads that
+// decode ahead of it.
+
+#include <FLAC/stream_decoder.h>
+
+#include <expected>
+#include <memory>
+#include <string>
+
+namespace sonvira::audio::flac {
+
+struct DecoderDeleter {
+  void operator()(FLAC__StreamDecoder* decoder) const { FLAC__stream_decoder_delete(decoder); }
+};
+using DecoderPtr = std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter>;
+
+// The decoder's own text for a file it cannot open.
+inline constexpr const char* kOpeningFailed = "FLAC__STREAM_DECODER_INIT_STATUS_ERROR_OPENING_FILE";
+
+// A decoder reading `path` through the three callbacks, with `client` as their data; the decoder owns the
+// file from here on and closes it when it is deleted. The error is the text the read reports.
+std::expected<DecoderPtr, std::string> open_decoder(const std::string& path,
+                                                    FLAC__StreamDecoderWriteCallback write,
+                                                    FLAC__StreamDecoderMetadataCallback metadata,
+                                                    FLAC__StreamDecoderErrorCallback error, void* client);
+
+// A state in which the decoder cannot go on: the read ends with the state's text.
+bool is_failed_state(FLAC__StreamDecoderState state);
+
+}  // namespace sonvira::audio::flac
