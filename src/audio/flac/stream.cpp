@@ -87,7 +87,7 @@ std::optional<flac::AheadPlan> ahead_plan(const Session& session, const FlacRead
 }  // namespace
 
 unsigned flac_decoder_threads_for(unsigned worker_threads) {
-  return worker_threads >= 4 ? 2 : 0;
+  return worker_threads >= 5 ? 2 : 0;
 }
 
 FlacReadOutcome read_flac_file(const std::string& path, FlacBlockHandler& handler,

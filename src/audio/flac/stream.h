@@ -49,7 +49,8 @@ struct FlacReadOptions {
 };
 
 // How many threads decode a FLAC file ahead of an analysis with `worker_threads` stage threads: two once
-// the machine has cores to spare beside the stages' (from four stage threads on), else none.
+// the machine has cores to spare beside the stages' (from five stage threads on; with fewer the stages are
+// the limit, and decoding ahead gains nothing), else none.
 unsigned flac_decoder_threads_for(unsigned worker_threads);
 
 // Decodes the file at `path` to its end, or to the handler's stop, or to the decoder's first error. MD5
