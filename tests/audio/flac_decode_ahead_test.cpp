@@ -153,6 +153,14 @@ TEST(FlacDecodeAhead, DamagedAndCutFilesReadAsWithOneDecoder) {
       check(damaged);
     }
   }
+  // A stream information that states fewer frames than the stream holds (the rest is read as one decoder
+  // reads it), or more.
+  for (const std::uint32_t stated : {1024u * 9 + 5u, 1024u * 21, 1024u * 80}) {
+    std::string restated = bytes;
+    restated[21] = static_cast<char>(restated[21] & 0xF0);
+    for (int i = 0; i < 4; ++i) restated[22 + i] = static_cast<char>(stated >> (24 - 8 * i));
+    check(restated);
+  }
   for (const std::size_t block : {1u, 3u, 7u, 14u, 21u, 40u}) {
     std::string damaged = bytes;
     damaged[block_starts[block] + 5] ^= 0x5A;  // the block's header

@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
-#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -85,7 +84,7 @@ struct ThreadDecoder {
   AheadReader* reader = nullptr;
   Stretch* stretch = nullptr;
   std::uint64_t next_frame = 0;  // the first sample the next block must start at
-  std::uint64_t end_frame = 0;   // the stretch's end (the largest value for the last stretch)
+  std::uint64_t end_frame = 0;   // the stretch's end
   bool seeking = false;          // seeking or reading the metadata: an error loses the stretch
   bool lost = false;
   std::optional<std::string> error;
@@ -274,8 +273,7 @@ class AheadReader {
     stretch.samples.reserve(plan_.stretch_frames * plan_.channels);
     state.stretch = &stretch;
     state.next_frame = first;
-    state.end_frame = stretch.index == last_stretch_ ? std::numeric_limits<std::uint64_t>::max()
-                                                     : first + plan_.stretch_frames;
+    state.end_frame = first + plan_.stretch_frames;
     state.lost = false;
     state.error.reset();
     if (position != first) {
@@ -289,7 +287,10 @@ class AheadReader {
       }
     }
     // As the one-decoder read does: block by block, the first error ending the stretch at once.
-    while (state.next_frame < state.end_frame) {
+    // The last stretch goes on to the stream's end; a stream that holds more than it states loses it at
+    // its end (a block past the stretch), so that no buffer grows beyond a stretch.
+    const bool last = stretch.index == last_stretch_;
+    while (last || state.next_frame < state.end_frame) {
       const bool ok = FLAC__stream_decoder_process_single(decoder);
       if (stopping()) return;
       if (state.lost) {
