@@ -18,8 +18,6 @@
 namespace sonvira::audio::flac {
 namespace {
 
-// Stretch buffers per decoding thread: one being filled while the reader takes the one before.
-constexpr std::size_t kBuffersPerThread = 2;
 constexpr const char* kEndedEarly = "Unexpected end of file.";
 
 enum class StretchEnd : std::uint8_t {
@@ -97,7 +95,7 @@ class AheadReader {
         plan_(plan),
         handler_(handler),
         last_stretch_((plan.declared_frames - 1) / plan.stretch_frames),
-        stretches_(std::size_t{plan.threads} * kBuffersPerThread) {}
+        stretches_(std::size_t{plan.threads} + 1) {}
 
   AheadReader(const AheadReader&) = delete;
   AheadReader& operator=(const AheadReader&) = delete;
@@ -254,8 +252,10 @@ class AheadReader {
           return;
         }
         decode_stretch(opened->get(), state, *stretch, *position);
+        // Once handed over the buffer is the reader's, and then another thread's.
+        const bool whole = stretch->end == StretchEnd::Whole;
         hand_over(*stretch);
-        if (stretch->end != StretchEnd::Whole) return;
+        if (!whole) return;
         position = state.next_frame;
       }
     } catch (...) {
@@ -323,6 +323,8 @@ class AheadReader {
   std::mutex mutex_;
   std::condition_variable free_;   // a stretch buffer was given back, or the read stops
   std::condition_variable ready_;  // a stretch was decoded, or a thread failed
+  // One buffer per thread and one more, so that a thread decodes its next stretch while the reader takes
+  // the one before: more buffers gain nothing measurable, and each holds a stretch.
   std::vector<Stretch> stretches_;
   std::uint64_t released_ = 0;  // stretches the reader has given back
   std::atomic<bool> stopping_ = false;

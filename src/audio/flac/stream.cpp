@@ -14,8 +14,9 @@ namespace {
 // The reason of a stream that ends before the frames its stream information declares, as the WAV and AIFF
 // readers word a file that ends early.
 constexpr const char* kEndedEarly = "Unexpected end of file.";
-// Decoded samples a stretch decoded ahead holds when the read does not say.
-constexpr std::size_t kStretchBytes = std::size_t{1} << 20;
+// Decoded samples a stretch decoded ahead holds when the read does not say: about as fast as larger stretches
+// (the seek to each costs little), and the buffers of two threads stay near 2 MiB.
+constexpr std::size_t kStretchBytes = std::size_t{512} << 10;
 
 struct Session {
   FlacBlockHandler& handler;

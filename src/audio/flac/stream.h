@@ -44,7 +44,7 @@ struct FlacReadOptions {
   // length is cut into stretches of whole blocks that the threads decode side by side, each taking every
   // n-th stretch, and the handler gets them in order. 0 or 1: every block is decoded on the calling thread.
   unsigned decoder_threads = 0;
-  // Blocks per stretch; 0 takes about 1 MiB of decoded samples.
+  // Blocks per stretch; 0 takes about 512 KiB of decoded samples.
   std::uint32_t stretch_blocks = 0;
 };
 
