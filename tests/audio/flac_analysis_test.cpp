@@ -271,6 +271,30 @@ TEST(FlacErrors, DecoderFailuresAreCorruptedWithTheDecodersText) {
   }
 }
 
+// Blocks of another channel count than the stream information's that leave a partial frame: the analysis
+// and the whole-file decoder refuse the stream alike (the decoder used to hand on audio ending inside a
+// frame). Stereo blocks under a stream information that says three channels.
+TEST(FlacErrors, BlocksThatLeaveAPartialFrameAreRefusedAlike) {
+  TempFolder folder;
+  for (const bool state_total : {true, false}) {
+    SCOPED_TRACE(state_total ? "stated length" : "no length");
+    const std::string source = (folder.path() / "stereo.flac").string();
+    ASSERT_TRUE(encode_flac(source, widen(test_signal_16(1001, 2, 44100)), 2, 16, 44100, state_total));
+    std::ifstream in(source, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The stream information's channel count less one sits in bits 3..1 of its thirteenth byte.
+    bytes[20] = static_cast<char>((bytes[20] & ~0x0E) | (2 << 1));
+    const std::string path = folder.write("three-said.flac", bytes);
+    const auto analysed = run_audio_analysis(path, fresh_flag(), {});
+    ASSERT_FALSE(analysed.has_value());
+    EXPECT_EQ(analysed.error().message(),
+              "Audio file is corrupted: FLAC sample count is not aligned to channel count.");
+    const auto decoded = decode_audio_file(path);
+    ASSERT_FALSE(decoded.has_value());
+    EXPECT_EQ(decode_error_message(decoded.error()), analysed.error().message());
+  }
+}
+
 // A stream that states its length and ends before it, at a frame boundary, was cut off: the analysis and
 // the whole-file decoder (which playback loads through) refuse it as WAV and AIFF refuse a file that ends
 // early. A cut inside a frame is the decoder's own error. A stream that does not state its length cannot be

@@ -264,6 +264,11 @@ DecodeOutcome decode_flac(const std::string& path, DecodeListener* listener) {
     return std::unexpected(handler.error().value_or(AudioDecodeError::corrupted("FLAC decode was stopped.")));
   }
   decoded.samples = handler.take_samples();
+  // Blocks of another channel count than the stream's can leave a partial frame: refused, as the analysis
+  // refuses it, rather than handed on as audio that ends inside a frame.
+  if (decoded.channels != 0 && decoded.samples.size() % decoded.channels != 0) {
+    return std::unexpected(AudioDecodeError::corrupted(kFlacUnalignedSamples));
+  }
   return decoded;
 }
 

@@ -185,7 +185,7 @@ std::expected<void, AnalysisError> stream_flac_frames(const std::string& path, c
       break;
   }
   if (handler.partial_frame_left()) {
-    return std::unexpected(AnalysisError::corrupted("FLAC sample count is not aligned to channel count."));
+    return std::unexpected(AnalysisError::corrupted(kFlacUnalignedSamples));
   }
   return {};
 }

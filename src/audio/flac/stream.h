@@ -39,6 +39,10 @@ struct FlacReadOutcome {
   std::string decoder_error;
 };
 
+// The reason of a stream whose blocks hold a number of samples that is no whole number of the stream's
+// frames (blocks with another channel count than the stream information's).
+inline constexpr const char* kFlacUnalignedSamples = "FLAC sample count is not aligned to channel count.";
+
 struct FlacReadOptions {
   // Threads decoding ahead of the handler: with two or more, a stream of fixed-size blocks that states its
   // length is cut into stretches of whole blocks that the threads decode side by side, each taking every
