@@ -16,6 +16,7 @@
 #include "audio/flac/stream.h"
 #include "audio/flac_encode.h"
 #include "audio/meter/metrics.h"
+#include "audio/mp3/decode.h"
 #include "codec/records/analysis_result_codec.h"
 
 namespace sonvira::audio {
@@ -160,8 +161,9 @@ TEST(AnalysisPipeline, EveryFormatGivesTheSameResultOnOneThreadAndOnMany) {
   EXPECT_EQ(thread_count(), before);
 }
 
-// Cancelling in the middle of each format, with every stage on a thread of its own (and FLAC decoded ahead
-// on threads of its own): the cancelled text, no 1.0 and no thread left once the call has returned.
+// Cancelling in the middle of each format, with every stage on a thread of its own (and FLAC and MP3
+// decoded ahead on threads of their own): the cancelled text, no 1.0 and no thread left once the call has
+// returned.
 TEST(AnalysisPipeline, CancelInTheMiddleStopsEveryStage) {
   TempFolder folder;
   const std::size_t frames = 44100 * 20;
@@ -187,7 +189,9 @@ TEST(AnalysisPipeline, CancelInTheMiddleStopsEveryStage) {
     const AnalysisOutcome outcome = run_audio_analysis(path, cancel, progress, 7);
     ASSERT_FALSE(outcome.has_value()) << path;
     EXPECT_EQ(outcome.error().message(), "Audio analysis was cancelled.") << path;
-    const unsigned decoders = path.ends_with(".flac") ? flac_decoder_threads_for(7) : 0;
+    const unsigned decoders = path.ends_with(".flac")  ? flac_decoder_threads_for(7)
+                              : path.ends_with(".mp3") ? mp3_decoder_threads_for(7)
+                                                       : 0;
     EXPECT_EQ(threads_while_running, before + 7 + decoders) << path;
     ASSERT_FALSE(seen.empty());
     EXPECT_LT(seen.back(), 1.0) << path;

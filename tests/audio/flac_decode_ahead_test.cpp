@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "audio/audio_files.h"
 #include "audio/flac/stream.h"
@@ -21,6 +23,15 @@ std::size_t thread_count() {
   std::size_t count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
   return count;
+}
+
+// The thread count once threads that were joined are gone from the list: a joined thread can still be
+// listed for a moment while the system finishes its exit. Waits up to two seconds for `expected`.
+std::size_t settled_thread_count(std::size_t expected) {
+  for (int i = 0; i < 200 && thread_count() > expected; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return thread_count();
 }
 
 struct Block {
@@ -186,7 +197,7 @@ TEST(FlacDecodeAhead, AStopEndsTheReadAndLeavesNoThread) {
       const Read one = read(path, {}, stop_at);
       EXPECT_TRUE(ahead.recorder.blocks == one.recorder.blocks);
       EXPECT_EQ(ahead.recorder.blocks.size(), stop_at + 1);
-      EXPECT_EQ(thread_count(), before);
+      EXPECT_EQ(settled_thread_count(before), before);
     }
   }
 }

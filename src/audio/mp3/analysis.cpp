@@ -47,14 +47,16 @@ AnalysisError analysis_error_from(const Mp3DecodeError& error) {
 
 std::expected<void, AnalysisError> stream_mp3_frames(const std::string& path, const CancelFlag& cancel,
                                                      const ProgressTarget& progress,
-                                                     AnalysisFrameConsumer& consumer) {
+                                                     AnalysisFrameConsumer& consumer,
+                                                     const Mp3ReadOptions& read) {
   // Each decoded frame is widened straight into the block, which is fed whenever it is full: a decoded frame
   // may end in one block and go on in the next. The rest goes at the end.
   std::vector<double> block;
   std::size_t filled = 0;
   bool cancelled = false;
   auto facts = stream_mp3_decoder(
-      path, cancel, progress, [&](std::span<const float> samples, const Mp3StreamFacts& stream) {
+      path, cancel, progress,
+      [&](std::span<const float> samples, const Mp3StreamFacts& stream) {
         if (cancelled) return;
         if (block.empty()) {
           consumer.begin(stream.sample_rate, stream.channels);
@@ -76,7 +78,8 @@ std::expected<void, AnalysisError> stream_mp3_frames(const std::string& path, co
             filled = 0;
           }
         }
-      });
+      },
+      read);
   if (!facts) return std::unexpected(analysis_error_from(facts.error()));
   if (cancelled || is_cancelled(cancel)) return std::unexpected(AnalysisError::cancelled());
   if (filled > 0) consumer.feed(std::span<const double>(block.data(), filled));
@@ -88,7 +91,10 @@ AnalysisOutcome analyze_mp3_stream(const std::string& path, const CancelFlag& ca
   ProgressThinner thinner(progress);
   const ProgressTarget thinned = thinner.target();
   return analyze_streamed_frames(
-      [&](AnalysisFrameConsumer& consumer) { return stream_mp3_frames(path, cancel, thinned, consumer); },
+      [&](AnalysisFrameConsumer& consumer) {
+        return stream_mp3_frames(path, cancel, thinned, consumer,
+                                 {.decoder_threads = mp3_decoder_threads_for(worker_threads)});
+      },
       worker_threads);
 }
 

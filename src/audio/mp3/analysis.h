@@ -46,8 +46,10 @@ AnalysisError analysis_error_from(const Mp3DecodeError& error);
 // flag is read before every decoder call and before every block.
 std::expected<void, AnalysisError> stream_mp3_frames(const std::string& path, const CancelFlag& cancel,
                                                      const ProgressTarget& progress,
-                                                     AnalysisFrameConsumer& consumer);
+                                                     AnalysisFrameConsumer& consumer,
+                                                     const Mp3ReadOptions& read = {});
 
+// With `mp3_decoder_threads_for(worker_threads)` threads decoding ahead.
 AnalysisOutcome analyze_mp3_stream(const std::string& path, const CancelFlag& cancel,
                                    const ProgressTarget& progress,
                                    unsigned worker_threads = analysis_worker_threads());

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "audio/mp3/decode_ahead.h"
+#include "audio/mp3/frame_checks.h"
 #include "audio/mp3/frame_decoder.h"
 #include "audio/pcm/chunks.h"
 #include "audio/pcm/file_reader.h"
@@ -116,21 +118,13 @@ class Mp3Source {
   bool at_end_ = false;
 };
 
-// The one loop. `sink(frame samples)` takes each checked frame's samples (clamped by the sink), `check()`
-// runs before every decoder call and may stop the loop, `advanced(offset, length)` after every call that
-// consumed bytes.
-// Whether a stream that ends `decoded` frames into the `declared` of its Info/Xing header was cut off. A
-// few frames less is no cut: the library drops a damaged frame and goes on, and encoders differ by one on
-// whether the header frame counts itself.
-bool ends_well_short(std::uint64_t decoded, std::uint64_t declared) {
-  const std::uint64_t tolerance = std::max<std::uint64_t>(2, declared / 1000);
-  return decoded + tolerance < declared;
-}
-
 // How the loop treats a stream that ends well short of the frame count its Info/Xing header declares: the
 // decoding and the analysis refuse it as a file that ended early; the header probe describes what is there.
 enum class ShortStream : std::uint8_t { Refuse, Accept };
 
+// The one loop. `sink(frame samples)` takes each checked frame's samples (clamped by the sink), `check()`
+// runs before every decoder call and may stop the loop, `advanced(offset, length)` after every call that
+// consumed bytes.
 template <typename Sink, typename Check, typename Advanced>
 std::expected<Mp3StreamFacts, Mp3DecodeError> run_mp3_loop(Mp3Source& source, Sink&& sink, Check&& check,
                                                            Advanced&& advanced,
@@ -146,31 +140,11 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> run_mp3_loop(Mp3Source& source, Si
     if (!rest) return std::unexpected(rest.error());
     const Mp3DecodeStep step = decoder->decode(*rest);
     if (step.frame) {
-      const Mp3Frame& frame = *step.frame;
-      if (frame.sample_rate == 0) return std::unexpected(corrupted(kMp3ZeroParameters));
-      if (frame.channels > 2) {
-        return std::unexpected(
-            unsupported(fmt::format("MP3 channel count {} is not supported.", frame.channels)));
-      }
-      if (!have_format) {
-        facts.sample_rate = frame.sample_rate;
-        facts.channels = static_cast<std::uint16_t>(frame.channels);
-        have_format = true;
-      } else if (frame.sample_rate != facts.sample_rate || frame.channels != facts.channels) {
-        return std::unexpected(unsupported(kMp3FormatChange));
-      }
-      std::size_t count = 0;
-      if (__builtin_mul_overflow(frame.samples_per_channel, static_cast<std::size_t>(frame.channels),
-                                 &count)) {
-        return std::unexpected(corrupted(kMp3SampleCountOverflow));
-      }
-      if (count == 0 || count > Mp3FrameDecoder::kOutputSamples || count > decoder->output().size()) {
-        return std::unexpected(corrupted(kMp3InvalidSampleCount));
-      }
-      if (!facts.bitrate && frame.bitrate_kbps != 0) facts.bitrate = frame.bitrate_kbps;
-      if (auto taken = sink(decoder->output().first(count), facts); !taken)
+      const auto count = check_decoded_frame(*step.frame, decoder->output().size(), facts, have_format);
+      if (!count) return std::unexpected(count.error());
+      if (auto taken = sink(decoder->output().first(*count), facts); !taken)
         return std::unexpected(taken.error());
-      facts.sample_count += count;
+      facts.sample_count += *count;
       ++frames;
     }
     if (step.consumed == 0) {
@@ -182,7 +156,7 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> run_mp3_loop(Mp3Source& source, Si
   }
   if (!have_format) return std::unexpected(corrupted(kMp3NoFrames));
   if (const auto declared = decoder->declared_frames();
-      short_stream == ShortStream::Refuse && declared && ends_well_short(frames, *declared)) {
+      short_stream == ShortStream::Refuse && declared && mp3_ends_well_short(frames, *declared)) {
     return std::unexpected(corrupted(kMp3EndedEarly));
   }
   return facts;
@@ -249,6 +223,38 @@ std::expected<DecodedMp3, Mp3DecodeError> decode_with(const std::string& path, c
 
 }  // namespace
 
+std::expected<std::size_t, Mp3DecodeError> check_decoded_frame(const Mp3Frame& frame, std::size_t output_size,
+                                                               Mp3StreamFacts& facts, bool& have_format) {
+  if (frame.sample_rate == 0) return std::unexpected(corrupted(kMp3ZeroParameters));
+  if (frame.channels > 2) {
+    return std::unexpected(
+        unsupported(fmt::format("MP3 channel count {} is not supported.", frame.channels)));
+  }
+  if (!have_format) {
+    facts.sample_rate = frame.sample_rate;
+    facts.channels = static_cast<std::uint16_t>(frame.channels);
+    have_format = true;
+  } else if (frame.sample_rate != facts.sample_rate || frame.channels != facts.channels) {
+    return std::unexpected(unsupported(kMp3FormatChange));
+  }
+  std::size_t count = 0;
+  if (__builtin_mul_overflow(frame.samples_per_channel, static_cast<std::size_t>(frame.channels), &count)) {
+    return std::unexpected(corrupted(kMp3SampleCountOverflow));
+  }
+  if (count == 0 || count > Mp3FrameDecoder::kOutputSamples || count > output_size) {
+    return std::unexpected(corrupted(kMp3InvalidSampleCount));
+  }
+  if (!facts.bitrate && frame.bitrate_kbps != 0) facts.bitrate = frame.bitrate_kbps;
+  return count;
+}
+
+// A few frames less is no cut: the library drops a damaged frame and goes on, and encoders differ by one on
+// whether the header frame counts itself.
+bool mp3_ends_well_short(std::uint64_t decoded, std::uint64_t declared) {
+  const std::uint64_t tolerance = std::max<std::uint64_t>(2, declared / 1000);
+  return decoded + tolerance < declared;
+}
+
 std::expected<DecodedMp3, Mp3DecodeError> drive_mp3_decoder(const std::string& path) {
   return decode_with(path, nullptr, nullptr);
 }
@@ -269,10 +275,15 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> scan_mp3_stream(const std::string&
       *source, count_only, keep_going, [](std::size_t, std::size_t) {}, ShortStream::Accept);
 }
 
+unsigned mp3_decoder_threads_for(unsigned worker_threads) {
+  return worker_threads >= 5 ? 2 : 0;
+}
+
 std::expected<Mp3StreamFacts, Mp3DecodeError> stream_mp3_decoder(const std::string& path,
                                                                  const CancelFlag& cancel,
                                                                  const ProgressTarget& progress,
-                                                                 const Mp3FrameCallback& on_frame) {
+                                                                 const Mp3FrameCallback& on_frame,
+                                                                 const Mp3ReadOptions& read) {
   auto source = Mp3Source::open(path);
   if (!source) return std::unexpected(source.error());
   if (source->empty()) return std::unexpected(corrupted(kMp3EmptyFile));
@@ -288,7 +299,28 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> stream_mp3_decoder(const std::stri
   const auto advanced = [&](std::size_t offset, std::size_t length) {
     report_offset(&progress, offset, length, 1.0);
   };
-  return run_mp3_loop(*source, deliver, check, advanced);
+  const std::size_t length = source->length();
+  if (read.decoder_threads < 2 || read.stretch_bytes == 0 || read.warm_up_bytes > read.stretch_bytes ||
+      length / 2 < read.stretch_bytes) {
+    return run_mp3_loop(*source, deliver, check, advanced);
+  }
+  // One decoder from the beginning, passing over the frames already handed on.
+  const mp3::ReadOn read_on = [&](std::uint64_t skip) -> std::expected<Mp3StreamFacts, Mp3DecodeError> {
+    auto again = Mp3Source::open(path);
+    if (!again) return std::unexpected(again.error());
+    std::uint64_t passed = 0;
+    const auto deliver_rest = [&](std::span<const float> frame,
+                                  const Mp3StreamFacts& facts) -> std::expected<void, Mp3DecodeError> {
+      if (passed < skip) {
+        ++passed;
+        return {};
+      }
+      return deliver(frame, facts);
+    };
+    return run_mp3_loop(*again, deliver_rest, check, advanced);
+  };
+  const mp3::AheadPlan plan{read.decoder_threads, read.stretch_bytes, read.warm_up_bytes, length};
+  return mp3::decode_ahead(path, plan, cancel, progress, deliver, read_on);
 }
 
 }  // namespace sonvira::audio

@@ -4,6 +4,7 @@
 // samples on. Three forms share the one loop: the plain whole-file form (decoding, probing), the analysis
 // form with cancel flag and progress, and a counting form that keeps no samples (the header probe).
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -76,13 +77,31 @@ std::expected<DecodedMp3, Mp3DecodeError> drive_mp3_decoder_with_progress(const 
 // that of the first frame).
 using Mp3FrameCallback = std::function<void(std::span<const float> samples, const Mp3StreamFacts& facts)>;
 
+struct Mp3ReadOptions {
+  // Threads decoding ahead of the callback: with two or more, a file of at least two stretches is cut into
+  // stretches of bytes that the threads decode side by side, each taking every n-th stretch, and the
+  // callback gets the frames in order. 0 or 1: every frame is decoded on the calling thread.
+  unsigned decoder_threads = 0;
+  std::size_t stretch_bytes = 32 * 1024;
+  // Where a stretch's decoder starts before the stretch: more than the bit reservoir reaches back, and
+  // two frames of the largest size.
+  std::size_t warm_up_bytes = 4 * 1024;
+};
+
+// How many threads decode an MP3 file ahead of an analysis with `worker_threads` stage threads: two from
+// five stage threads on, else none.
+unsigned mp3_decoder_threads_for(unsigned worker_threads);
+
 // The analysis form that keeps no samples: every checked frame goes to `on_frame` as soon as it is decoded.
 // The cancel flag is read before every decoder call; progress runs from 0 (after the empty-file check) by the
-// bytes consumed, offset / length, up to 1.
+// bytes consumed, offset / length, up to 1. Decoding ahead changes none of this: the frames, the errors and
+// where they come are those of one decoder, the cancel flag is read before every frame handed on, and
+// progress follows the frames' places in the file.
 std::expected<Mp3StreamFacts, Mp3DecodeError> stream_mp3_decoder(const std::string& path,
                                                                  const CancelFlag& cancel,
                                                                  const ProgressTarget& progress,
-                                                                 const Mp3FrameCallback& on_frame);
+                                                                 const Mp3FrameCallback& on_frame,
+                                                                 const Mp3ReadOptions& read = {});
 
 // Decodes the whole file but only counts its samples, so a long file is described without holding its audio.
 // A stream that ends short of its declared frame count is described as it is.

@@ -100,6 +100,11 @@ std::optional<Mp3Frame> Mp3FrameDecoder::next_frame() {
   return std::nullopt;
 }
 
+std::uint64_t Mp3FrameDecoder::frame_offset() const {
+  const off_t offset = mpg123_framepos(handle_);
+  return offset > 0 ? static_cast<std::uint64_t>(offset) : 0;
+}
+
 std::optional<std::uint64_t> Mp3FrameDecoder::declared_frames() const {
   // Fed data has no known file length, so the library does not estimate one: a count is the header's.
   const off_t frames = mpg123_framelength(handle_);

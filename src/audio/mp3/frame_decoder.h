@@ -54,6 +54,8 @@ class Mp3FrameDecoder {
   std::span<const float> output() const { return {output_, output_count_}; }
   // The sample count the library reported for the last frame, which may exceed the buffer.
   std::size_t reported_samples() const { return reported_samples_; }
+  // Where the last decoded frame starts, in bytes from the first byte fed to this decoder.
+  std::uint64_t frame_offset() const;
   // The frame count that the stream's Info/Xing header declares, once the library has read it; none for a
   // stream without one.
   std::optional<std::uint64_t> declared_frames() const;

@@ -1,0 +1,376 @@
+#include "audio/mp3/decode_ahead.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "audio/mp3/frame_checks.h"
+#include "audio/mp3/frame_decoder.h"
+#include "audio/pcm/file_reader.h"
+
+namespace sonvira::audio::mp3 {
+namespace {
+
+// Frames compared at each seam.
+constexpr std::size_t kSeamFrames = 2;
+// Bytes read from the file at a time by a stretch's decoder.
+constexpr std::size_t kReadBytes = 64 * 1024;
+
+enum class StretchEnd : std::uint8_t {
+  Whole,  // its frames, and the seam frames after it
+  Ended,  // the stream ended (or the decoder gave up) after its frames and any seam frames it has
+  Lost,   // not decoded as one decoder would: one decoder reads on
+};
+
+struct FrameRecord {
+  Mp3Frame frame;
+  std::uint64_t offset = 0;      // in the file
+  std::size_t output_size = 0;   // the decoder's output, as the checks see it
+  std::size_t first_sample = 0;  // in the stretch's samples
+  bool operator==(const FrameRecord&) const = default;
+};
+
+struct Stretch {
+  std::uint64_t index = 0;
+  bool ready = false;
+  std::vector<float> samples;
+  std::vector<FrameRecord> frames;  // those that start inside the stretch, then the seam frames
+  std::size_t own_frames = 0;       // how many of `frames` start inside the stretch
+  StretchEnd end = StretchEnd::Whole;
+  std::optional<std::uint64_t> declared_frames;
+
+  void start(std::uint64_t number) {
+    index = number;
+    samples.clear();
+    frames.clear();
+    own_frames = 0;
+    end = StretchEnd::Whole;
+    declared_frames.reset();
+  }
+
+  std::span<const float> samples_of(const FrameRecord& record) const {
+    return {samples.data() + record.first_sample, record.output_size};
+  }
+};
+
+Mp3DecodeError io_error(int error) {
+  return {Mp3DecodeErrorKind::Io, std::error_code(error, std::generic_category()).message()};
+}
+
+// Bytes of the file from a place on, read a window at a time.
+class RangeReader {
+ public:
+  RangeReader(int fd, std::uint64_t from) : fd_(fd), next_(from) {}
+
+  // What is left in the window, refilled when less than a feed is left; empty at the file's end.
+  std::expected<std::span<const std::byte>, Mp3DecodeError> rest() {
+    if (end_ - begin_ < kReadBytes / 4 && !at_end_) {
+      std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+      end_ -= begin_;
+      begin_ = 0;
+      while (end_ < buffer_.size() && !at_end_) {
+        ssize_t got = 0;
+        do {
+          got = ::pread(fd_, buffer_.data() + end_, buffer_.size() - end_, static_cast<off_t>(next_));
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) return std::unexpected(io_error(errno));
+        if (got == 0) at_end_ = true;
+        end_ += static_cast<std::size_t>(got);
+        next_ += static_cast<std::uint64_t>(got);
+      }
+    }
+    return std::span<const std::byte>(buffer_.data() + begin_, end_ - begin_);
+  }
+
+  void consume(std::size_t count) { begin_ += std::min(count, end_ - begin_); }
+
+ private:
+  int fd_;
+  std::uint64_t next_;
+  std::vector<std::byte> buffer_ = std::vector<std::byte>(kReadBytes);
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool at_end_ = false;
+};
+
+class AheadReader {
+ public:
+  AheadReader(const std::string& path, const AheadPlan& plan, const CancelFlag& cancel,
+              const ProgressTarget& progress, const AheadSink& sink, const ReadOn& read_on)
+      : path_(path),
+        plan_(plan),
+        cancel_(cancel),
+        progress_(progress),
+        sink_(sink),
+        read_on_(read_on),
+        last_stretch_(plan.length / plan.stretch_bytes - 1),
+        stretches_(std::size_t{plan.threads} + 1) {}
+
+  AheadReader(const AheadReader&) = delete;
+  AheadReader& operator=(const AheadReader&) = delete;
+
+  ~AheadReader() { stop(); }
+
+  std::expected<Mp3StreamFacts, Mp3DecodeError> run() {
+    try {
+      for (unsigned t = 0; t < plan_.threads; ++t) threads_.emplace_back([this, t] { decode_thread(t); });
+    } catch (const std::system_error&) {
+      stop();
+      return read_on_(0);
+    }
+    Mp3StreamFacts facts;
+    bool have_format = false;
+    std::uint64_t given = 0;
+    std::optional<std::uint64_t> declared;
+    std::vector<FrameRecord> seam;  // the previous stretch's frames past its end, with their samples
+    std::vector<float> seam_samples;
+    for (std::uint64_t index = 0;; ++index) {
+      Stretch& stretch = wait_for(index);
+      if (index == 0) declared = stretch.declared_frames;
+      if (stretch.end == StretchEnd::Lost || (index > 0 && !seam_holds(seam, seam_samples, stretch))) {
+        stop();
+        return read_on_(given);
+      }
+      // The previous stretch handed on only its own frames: its seam frames are this stretch's first.
+      const std::size_t first = 0;
+      const std::size_t count = stretch.end == StretchEnd::Whole ? stretch.own_frames : stretch.frames.size();
+      for (std::size_t i = first; i < count; ++i) {
+        const FrameRecord& record = stretch.frames[i];
+        if (cancel_ && is_cancelled(cancel_)) {
+          stop();
+          return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Cancelled, {}});
+        }
+        const auto samples = check_decoded_frame(record.frame, record.output_size, facts, have_format);
+        if (!samples) {
+          stop();
+          return std::unexpected(samples.error());
+        }
+        if (auto taken = sink_(stretch.samples_of(record).first(*samples), facts); !taken) {
+          stop();
+          return std::unexpected(taken.error());
+        }
+        facts.sample_count += *samples;
+        ++given;
+        emit_analysis_progress(
+            progress_, std::min(1.0, static_cast<double>(record.offset) / static_cast<double>(plan_.length)));
+      }
+      const StretchEnd end = stretch.end;
+      seam.assign(stretch.frames.begin() + static_cast<std::ptrdiff_t>(count), stretch.frames.end());
+      seam_samples.clear();
+      for (FrameRecord& record : seam) {
+        const std::span<const float> samples = stretch.samples_of(record);
+        record.first_sample = seam_samples.size();
+        seam_samples.insert(seam_samples.end(), samples.begin(), samples.end());
+      }
+      release(index);
+      if (end == StretchEnd::Ended) break;
+    }
+    stop();
+    emit_analysis_progress(progress_, 1.0);
+    if (!have_format) return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Corrupted, kMp3NoFrames});
+    if (declared && mp3_ends_well_short(given, *declared)) {
+      return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Corrupted, kMp3EndedEarly});
+    }
+    return facts;
+  }
+
+ private:
+  // Whether the stretch begins with the frames the previous stretch's decoder gave past its end: the same
+  // places, formats and samples.
+  static bool seam_holds(const std::vector<FrameRecord>& seam, const std::vector<float>& seam_samples,
+                         const Stretch& stretch) {
+    if (seam.size() != kSeamFrames || stretch.frames.size() < kSeamFrames) return false;
+    for (std::size_t i = 0; i < kSeamFrames; ++i) {
+      const FrameRecord& before = seam[i];
+      const FrameRecord& now = stretch.frames[i];
+      if (before.offset != now.offset || before.output_size != now.output_size ||
+          before.frame.channels != now.frame.channels || before.frame.sample_rate != now.frame.sample_rate ||
+          before.frame.bitrate_kbps != now.frame.bitrate_kbps ||
+          before.frame.samples_per_channel != now.frame.samples_per_channel) {
+        return false;
+      }
+      const std::span<const float> samples = stretch.samples_of(now);
+      if (!std::equal(samples.begin(), samples.end(),
+                      seam_samples.begin() + static_cast<std::ptrdiff_t>(before.first_sample),
+                      [](float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; })) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  Stretch& wait_for(std::uint64_t index) {
+    Stretch& stretch = stretches_[index % stretches_.size()];
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return failure_ || (stretch.ready && stretch.index == index); });
+    if (failure_) {
+      const std::exception_ptr failure = failure_;
+      lock.unlock();
+      stop();
+      std::rethrow_exception(failure);
+    }
+    return stretch;
+  }
+
+  void release(std::uint64_t index) {
+    {
+      const std::lock_guard lock(mutex_);
+      stretches_[index % stretches_.size()].ready = false;
+      released_ = index + 1;
+    }
+    free_.notify_all();
+  }
+
+  void stop() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    free_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+  }
+
+  bool stopping() const { return stopping_.load(std::memory_order_relaxed); }
+
+  Stretch* take_buffer(std::uint64_t index) {
+    std::unique_lock lock(mutex_);
+    free_.wait(lock, [&] { return stopping_ || index < released_ + stretches_.size(); });
+    if (stopping_) return nullptr;
+    Stretch& stretch = stretches_[index % stretches_.size()];
+    stretch.start(index);
+    return &stretch;
+  }
+
+  void hand_over(Stretch& stretch) {
+    {
+      const std::lock_guard lock(mutex_);
+      stretch.ready = true;
+    }
+    ready_.notify_one();
+  }
+
+  void decode_thread(unsigned thread) {
+    try {
+      auto opened = pcm::open_regular_file(path_);
+      const int fd = opened ? opened->fd : -1;
+      for (std::uint64_t index = thread; index <= last_stretch_; index += plan_.threads) {
+        Stretch* stretch = take_buffer(index);
+        if (stretch == nullptr) break;
+        if (fd < 0) {
+          stretch->end = StretchEnd::Lost;
+        } else {
+          decode_stretch(fd, *stretch);
+        }
+        // Once handed over the buffer is the reader's, and then another thread's.
+        const bool whole = stretch->end == StretchEnd::Whole;
+        hand_over(*stretch);
+        if (!whole) break;
+      }
+      if (fd >= 0) ::close(fd);
+    } catch (...) {
+      {
+        const std::lock_guard lock(mutex_);
+        if (!failure_) failure_ = std::current_exception();
+      }
+      ready_.notify_one();
+    }
+  }
+
+  void decode_stretch(int fd, Stretch& stretch) {
+    auto decoder = Mp3FrameDecoder::create();
+    if (!decoder) {
+      stretch.end = StretchEnd::Lost;
+      return;
+    }
+    decode_stretch_with(*decoder, fd, stretch);
+    // The Info/Xing header's count comes with the stream's first frames.
+    if (stretch.index == 0) stretch.declared_frames = decoder->declared_frames();
+  }
+
+  void decode_stretch_with(Mp3FrameDecoder& decoder, int fd, Stretch& stretch) {
+    const std::uint64_t begin = stretch.index * plan_.stretch_bytes;
+    const std::uint64_t end = stretch.index == last_stretch_ ? std::numeric_limits<std::uint64_t>::max()
+                                                             : begin + plan_.stretch_bytes;
+    const std::uint64_t from = stretch.index == 0 ? 0 : begin - plan_.warm_up_bytes;
+    RangeReader reader(fd, from);
+    const std::size_t seam_wanted = stretch.index == last_stretch_ ? 0 : kSeamFrames;
+    // As the one-decoder loop steps: a frame or bytes consumed per call, neither at the stream's end.
+    while (!stopping()) {
+      auto rest = reader.rest();
+      if (!rest) {
+        stretch.end = StretchEnd::Lost;
+        return;
+      }
+      const Mp3DecodeStep step = decoder.decode(*rest);
+      if (step.frame) {
+        const std::uint64_t offset = from + decoder.frame_offset();
+        if (offset >= begin) {
+          const std::span<const float> output = decoder.output();
+          FrameRecord record{*step.frame, offset, output.size(), stretch.samples.size()};
+          stretch.samples.insert(stretch.samples.end(), output.begin(), output.end());
+          stretch.frames.push_back(record);
+          if (offset < end) {
+            if (stretch.frames.size() != stretch.own_frames + 1) {
+              // A frame inside the stretch after one past it: not the order of one decoder.
+              stretch.end = StretchEnd::Lost;
+              return;
+            }
+            ++stretch.own_frames;
+          } else if (stretch.frames.size() - stretch.own_frames == seam_wanted) {
+            return;
+          }
+        }
+      }
+      if (step.consumed == 0) {
+        if (step.frame) continue;
+        // A decoder that ends before the stretch's first frame cannot tell what one decoder would do here.
+        stretch.end = stretch.index > 0 && stretch.frames.empty() ? StretchEnd::Lost : StretchEnd::Ended;
+        return;
+      }
+      reader.consume(step.consumed);
+    }
+  }
+
+  const std::string path_;
+  const AheadPlan plan_;
+  const CancelFlag& cancel_;
+  const ProgressTarget& progress_;
+  const AheadSink& sink_;
+  const ReadOn& read_on_;
+  const std::uint64_t last_stretch_;
+
+  std::mutex mutex_;
+  std::condition_variable free_;
+  std::condition_variable ready_;
+  // One buffer per thread and one more, so that a thread decodes its next stretch while the reader takes
+  // the one before.
+  std::vector<Stretch> stretches_;
+  std::uint64_t released_ = 0;
+  std::atomic<bool> stopping_ = false;
+  std::exception_ptr failure_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+std::expected<Mp3StreamFacts, Mp3DecodeError> decode_ahead(const std::string& path, const AheadPlan& plan,
+                                                           const CancelFlag& cancel,
+                                                           const ProgressTarget& progress,
+                                                           const AheadSink& sink, const ReadOn& read_on) {
+  AheadReader reader(path, plan, cancel, progress, sink, read_on);
+  return reader.run();
+}
+
+}  // namespace sonvira::audio::mp3
