@@ -3,8 +3,8 @@
 // ffmpeg's ebur128 filter with true peak on the same files, and next to decoding alone with the same library.
 //
 // Each case times every contestant in turns, `kRounds` times, and reports medians in seconds as counters:
-//   sonvira_s      the analysis with the stage threads this machine gets (and, for FLAC, the threads
-//                  that decode ahead of the reader)
+//   sonvira_s      the analysis with the stage threads this machine gets (and, for FLAC and MP3, the
+//                  threads that decode ahead of the reader)
 //   one_thread_s   the analysis measured on the reader's thread alone
 //   decode_s       decoding alone, on one thread (FLAC, MP3)
 //   ffmpeg_s       `ffmpeg -af ebur128=peak=true` on the same file, one thread
