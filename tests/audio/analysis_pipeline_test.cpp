@@ -17,18 +17,13 @@
 #include "audio/flac_encode.h"
 #include "audio/meter/metrics.h"
 #include "audio/mp3/decode.h"
+#include "audio/threads.h"
 #include "codec/records/analysis_result_codec.h"
 
 namespace sonvira::audio {
 namespace {
 
 using namespace testing;
-
-std::size_t thread_count() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-  return count;
-}
 
 // Music-like stereo: a chord that swells, a kick, a short burst of clipping, a quiet stretch and a DC step,
 // so that the meter, the problem map and the inspector all have something to find.

@@ -4,35 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "audio/audio_files.h"
 #include "audio/flac/stream.h"
 #include "audio/flac_encode.h"
+#include "audio/threads.h"
 
 namespace sonvira::audio {
 namespace {
 
 using namespace testing;
-
-std::size_t thread_count() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-  return count;
-}
-
-// The thread count once threads that were joined are gone from the list: a joined thread can still be
-// listed for a moment while the system finishes its exit. Waits up to two seconds for `expected`.
-std::size_t settled_thread_count(std::size_t expected) {
-  for (int i = 0; i < 200 && thread_count() > expected; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return thread_count();
-}
 
 struct Block {
   std::uint32_t channels = 0;

@@ -4,37 +4,23 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "audio/audio_files.h"
 #include "audio/mp3/decode.h"
+#include "audio/threads.h"
 
 namespace sonvira::audio {
 namespace {
 
+using testing::settled_thread_count;
 using testing::TempFolder;
-
-std::size_t thread_count() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-  return count;
-}
-
-// The thread count once threads that were joined are gone from the list: a joined thread can still be
-// listed for a moment while the system finishes its exit. Waits up to two seconds for `expected`.
-std::size_t settled_thread_count(std::size_t expected) {
-  for (int i = 0; i < 200 && thread_count() > expected; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return thread_count();
-}
+using testing::thread_count;
 
 std::string fixture_bytes(const std::string& name) {
   std::ifstream in(std::string(SONVIRA_SOURCE_DIR) + "/tests/audio/data/" + name, std::ios::binary);

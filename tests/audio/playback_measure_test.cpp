@@ -11,17 +11,12 @@
 #include "audio/decode/decode_audio_file.h"
 #include "audio/flac_encode.h"
 #include "audio/playback/runtime.h"
+#include "audio/threads.h"
 
 namespace sonvira::audio {
 namespace {
 
 using namespace testing;
-
-std::size_t thread_count() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-  return count;
-}
 
 std::string flac_of(const TempFolder& folder, const std::string& name,
                     const std::vector<std::int16_t>& samples, unsigned channels) {

@@ -4,16 +4,12 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <condition_variable>
 #include <cstring>
-#include <exception>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "audio/flac/decoder.h"
+#include "audio/stretch_ring.h"
 
 namespace sonvira::audio::flac {
 namespace {
@@ -35,7 +31,6 @@ struct BlockSpan {
 
 struct Stretch {
   std::uint64_t index = 0;
-  bool ready = false;
   std::vector<std::int32_t> samples;
   std::vector<BlockSpan> blocks;
   StretchEnd end = StretchEnd::Whole;
@@ -95,84 +90,52 @@ class AheadReader {
         plan_(plan),
         handler_(handler),
         last_stretch_((plan.declared_frames - 1) / plan.stretch_frames),
-        stretches_(std::size_t{plan.threads} + 1) {}
+        ring_(plan.threads) {}
 
   AheadReader(const AheadReader&) = delete;
   AheadReader& operator=(const AheadReader&) = delete;
 
-  ~AheadReader() { stop(); }
-
   FlacReadOutcome run() {
-    try {
-      for (unsigned t = 0; t < plan_.threads; ++t) threads_.emplace_back([this, t] { decode_thread(t); });
-    } catch (const std::system_error&) {
-      // No threads to be had: one decoder reads the whole stream here.
-      stop();
-      return read_on_from(0);
-    }
+    // No threads to be had: one decoder reads the whole stream here.
+    if (!ring_.start([this](unsigned t) { decode_thread(t); })) return read_on_from(0);
     std::uint64_t given = 0;
     std::array<const std::int32_t*, FLAC__MAX_CHANNELS> channels{};
     for (std::uint64_t index = 0;; ++index) {
-      Stretch& stretch = stretches_[index % stretches_.size()];
-      {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return failure_ || (stretch.ready && stretch.index == index); });
-        if (failure_) {
-          const std::exception_ptr failure = failure_;
-          lock.unlock();
-          stop();
-          std::rethrow_exception(failure);
-        }
-      }
+      Stretch& stretch = ring_.wait_for(index);
       for (const BlockSpan& block : stretch.blocks) {
         const std::uint32_t count = std::min<std::uint32_t>(block.channels, FLAC__MAX_CHANNELS);
         for (std::uint32_t c = 0; c < count; ++c) {
           channels[c] = stretch.samples.data() + block.offset + std::size_t{c} * block.frames;
         }
         if (!handler_.on_block(channels.data(), block.channels, block.frames)) {
-          stop();
+          ring_.stop();
           return {FlacReadEnd::StoppedByHandler, {}};
         }
         given += block.frames;
       }
       const StretchEnd end = stretch.end;
       std::string error = std::move(stretch.error);
-      {
-        const std::lock_guard lock(mutex_);
-        stretch.ready = false;
-        released_ = index + 1;
-      }
-      free_.notify_all();
+      ring_.release(index);
       switch (end) {
         case StretchEnd::Whole:
           continue;
         case StretchEnd::StreamEnded:
-          stop();
+          ring_.stop();
           if (given < plan_.declared_frames) return {FlacReadEnd::DecoderError, kEndedEarly};
           return {};
         case StretchEnd::Failed:
-          stop();
+          ring_.stop();
           return {FlacReadEnd::DecoderError, std::move(error)};
         case StretchEnd::Lost:
-          stop();
+          ring_.stop();
           return read_on_from(given);
       }
     }
   }
 
-  bool stopping() const { return stopping_.load(std::memory_order_relaxed); }
+  bool stopping() const { return ring_.stopping(); }
 
  private:
-  void stop() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    free_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
-    threads_.clear();
-  }
-
   FlacReadOutcome read_on_from(std::uint64_t given) {
     SkippingHandler rest(handler_, given);
     return read_flac_file(path_, rest);
@@ -213,57 +176,31 @@ class AheadReader {
     }
   }
 
-  // Waits until the buffer of stretch `index` is free and hands it over; none when the read stops.
-  Stretch* take_buffer(std::uint64_t index) {
-    std::unique_lock lock(mutex_);
-    free_.wait(lock, [&] { return stopping_ || index < released_ + stretches_.size(); });
-    if (stopping_) return nullptr;
-    Stretch& stretch = stretches_[index % stretches_.size()];
-    stretch.start(index);
-    return &stretch;
-  }
-
-  void hand_over(Stretch& stretch) {
-    {
-      const std::lock_guard lock(mutex_);
-      stretch.ready = true;
-    }
-    ready_.notify_one();
-  }
-
   void decode_thread(unsigned thread) {
-    try {
-      ThreadDecoder state;
-      state.reader = this;
-      auto opened = open_decoder(path_, on_write, on_metadata, on_error, &state);
-      std::optional<std::uint64_t> position;  // the sample the decoder stands at, once past the metadata
-      if (opened) {
-        state.seeking = true;
-        if (FLAC__stream_decoder_process_until_end_of_metadata(opened->get()) && !state.lost) position = 0;
-        state.seeking = false;
+    ThreadDecoder state;
+    state.reader = this;
+    auto opened = open_decoder(path_, on_write, on_metadata, on_error, &state);
+    std::optional<std::uint64_t> position;  // the sample the decoder stands at, once past the metadata
+    if (opened) {
+      state.seeking = true;
+      if (FLAC__stream_decoder_process_until_end_of_metadata(opened->get()) && !state.lost) position = 0;
+      state.seeking = false;
+    }
+    for (std::uint64_t index = thread; index <= last_stretch_; index += plan_.threads) {
+      Stretch* stretch = ring_.take(index);
+      if (stretch == nullptr) return;
+      if (!position) {
+        // No decoder, or one that could not read the metadata: one decoder reads on from here.
+        stretch->end = StretchEnd::Lost;
+        ring_.hand_over(index);
+        return;
       }
-      for (std::uint64_t index = thread; index <= last_stretch_; index += plan_.threads) {
-        Stretch* stretch = take_buffer(index);
-        if (stretch == nullptr) return;
-        if (!position) {
-          // No decoder, or one that could not read the metadata: one decoder reads on from here.
-          stretch->end = StretchEnd::Lost;
-          hand_over(*stretch);
-          return;
-        }
-        decode_stretch(opened->get(), state, *stretch, *position);
-        // Once handed over the buffer is the reader's, and then another thread's.
-        const bool whole = stretch->end == StretchEnd::Whole;
-        hand_over(*stretch);
-        if (!whole) return;
-        position = state.next_frame;
-      }
-    } catch (...) {
-      {
-        const std::lock_guard lock(mutex_);
-        if (!failure_) failure_ = std::current_exception();
-      }
-      ready_.notify_one();
+      decode_stretch(opened->get(), state, *stretch, *position);
+      // Once handed over the buffer is the reader's, and then another thread's.
+      const bool whole = stretch->end == StretchEnd::Whole;
+      ring_.hand_over(index);
+      if (!whole) return;
+      position = state.next_frame;
     }
   }
 
@@ -320,16 +257,7 @@ class AheadReader {
   FlacBlockHandler& handler_;
   const std::uint64_t last_stretch_;
 
-  std::mutex mutex_;
-  std::condition_variable free_;   // a stretch buffer was given back, or the read stops
-  std::condition_variable ready_;  // a stretch was decoded, or a thread failed
-  // One buffer per thread and one more, so that a thread decodes its next stretch while the reader takes
-  // the one before: more buffers gain nothing measurable, and each holds a stretch.
-  std::vector<Stretch> stretches_;
-  std::uint64_t released_ = 0;  // stretches the reader has given back
-  std::atomic<bool> stopping_ = false;
-  std::exception_ptr failure_;
-  std::vector<std::thread> threads_;
+  StretchRing<Stretch> ring_;
 };
 
 }  // namespace

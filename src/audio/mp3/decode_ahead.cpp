@@ -3,21 +3,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <exception>
 #include <limits>
-#include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "audio/mp3/frame_checks.h"
 #include "audio/mp3/frame_decoder.h"
 #include "audio/pcm/file_reader.h"
+#include "audio/stretch_ring.h"
 
 namespace sonvira::audio::mp3 {
 namespace {
@@ -43,7 +38,6 @@ struct FrameRecord {
 
 struct Stretch {
   std::uint64_t index = 0;
-  bool ready = false;
   std::vector<float> samples;
   std::vector<FrameRecord> frames;  // those that start inside the stretch, then the seam frames
   std::size_t own_frames = 0;       // how many of `frames` start inside the stretch
@@ -115,20 +109,13 @@ class AheadReader {
         sink_(sink),
         read_on_(read_on),
         last_stretch_(plan.length / plan.stretch_bytes - 1),
-        stretches_(std::size_t{plan.threads} + 1) {}
+        ring_(plan.threads) {}
 
   AheadReader(const AheadReader&) = delete;
   AheadReader& operator=(const AheadReader&) = delete;
 
-  ~AheadReader() { stop(); }
-
   std::expected<Mp3StreamFacts, Mp3DecodeError> run() {
-    try {
-      for (unsigned t = 0; t < plan_.threads; ++t) threads_.emplace_back([this, t] { decode_thread(t); });
-    } catch (const std::system_error&) {
-      stop();
-      return read_on_(0);
-    }
+    if (!ring_.start([this](unsigned t) { decode_thread(t); })) return read_on_(0);
     Mp3StreamFacts facts;
     bool have_format = false;
     std::uint64_t given = 0;
@@ -136,10 +123,10 @@ class AheadReader {
     std::vector<FrameRecord> seam;  // the previous stretch's frames past its end, with their samples
     std::vector<float> seam_samples;
     for (std::uint64_t index = 0;; ++index) {
-      Stretch& stretch = wait_for(index);
+      Stretch& stretch = ring_.wait_for(index);
       if (index == 0) declared = stretch.declared_frames;
       if (stretch.end == StretchEnd::Lost || (index > 0 && !seam_holds(seam, seam_samples, stretch))) {
-        stop();
+        ring_.stop();
         return read_on_(given);
       }
       // The previous stretch handed on only its own frames: its seam frames are this stretch's first.
@@ -148,16 +135,16 @@ class AheadReader {
       for (std::size_t i = first; i < count; ++i) {
         const FrameRecord& record = stretch.frames[i];
         if (cancel_ && is_cancelled(cancel_)) {
-          stop();
+          ring_.stop();
           return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Cancelled, {}});
         }
         const auto samples = check_decoded_frame(record.frame, record.output_size, facts, have_format);
         if (!samples) {
-          stop();
+          ring_.stop();
           return std::unexpected(samples.error());
         }
         if (auto taken = sink_(stretch.samples_of(record).first(*samples), facts); !taken) {
-          stop();
+          ring_.stop();
           return std::unexpected(taken.error());
         }
         facts.sample_count += *samples;
@@ -173,10 +160,10 @@ class AheadReader {
         record.first_sample = seam_samples.size();
         seam_samples.insert(seam_samples.end(), samples.begin(), samples.end());
       }
-      release(index);
+      ring_.release(index);
       if (end == StretchEnd::Ended) break;
     }
-    stop();
+    ring_.stop();
     emit_analysis_progress(progress_, 1.0);
     if (!have_format) return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Corrupted, kMp3NoFrames});
     if (declared && mp3_ends_well_short(given, *declared)) {
@@ -210,81 +197,29 @@ class AheadReader {
     return true;
   }
 
-  Stretch& wait_for(std::uint64_t index) {
-    Stretch& stretch = stretches_[index % stretches_.size()];
-    std::unique_lock lock(mutex_);
-    ready_.wait(lock, [&] { return failure_ || (stretch.ready && stretch.index == index); });
-    if (failure_) {
-      const std::exception_ptr failure = failure_;
-      lock.unlock();
-      stop();
-      std::rethrow_exception(failure);
-    }
-    return stretch;
-  }
-
-  void release(std::uint64_t index) {
-    {
-      const std::lock_guard lock(mutex_);
-      stretches_[index % stretches_.size()].ready = false;
-      released_ = index + 1;
-    }
-    free_.notify_all();
-  }
-
-  void stop() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    free_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
-    threads_.clear();
-  }
-
-  bool stopping() const { return stopping_.load(std::memory_order_relaxed); }
-
-  Stretch* take_buffer(std::uint64_t index) {
-    std::unique_lock lock(mutex_);
-    free_.wait(lock, [&] { return stopping_ || index < released_ + stretches_.size(); });
-    if (stopping_) return nullptr;
-    Stretch& stretch = stretches_[index % stretches_.size()];
-    stretch.start(index);
-    return &stretch;
-  }
-
-  void hand_over(Stretch& stretch) {
-    {
-      const std::lock_guard lock(mutex_);
-      stretch.ready = true;
-    }
-    ready_.notify_one();
-  }
+  bool stopping() const { return ring_.stopping(); }
 
   void decode_thread(unsigned thread) {
-    try {
-      auto opened = pcm::open_regular_file(path_);
-      const int fd = opened ? opened->fd : -1;
-      for (std::uint64_t index = thread; index <= last_stretch_; index += plan_.threads) {
-        Stretch* stretch = take_buffer(index);
-        if (stretch == nullptr) break;
-        if (fd < 0) {
-          stretch->end = StretchEnd::Lost;
-        } else {
-          decode_stretch(fd, *stretch);
-        }
-        // Once handed over the buffer is the reader's, and then another thread's.
-        const bool whole = stretch->end == StretchEnd::Whole;
-        hand_over(*stretch);
-        if (!whole) break;
+    auto opened = pcm::open_regular_file(path_);
+    const int fd = opened ? opened->fd : -1;
+    const struct Closer {
+      int fd;
+      ~Closer() {
+        if (fd >= 0) ::close(fd);
       }
-      if (fd >= 0) ::close(fd);
-    } catch (...) {
-      {
-        const std::lock_guard lock(mutex_);
-        if (!failure_) failure_ = std::current_exception();
+    } closer{fd};
+    for (std::uint64_t index = thread; index <= last_stretch_; index += plan_.threads) {
+      Stretch* stretch = ring_.take(index);
+      if (stretch == nullptr) break;
+      if (fd < 0) {
+        stretch->end = StretchEnd::Lost;
+      } else {
+        decode_stretch(fd, *stretch);
       }
-      ready_.notify_one();
+      // Once handed over the buffer is the reader's, and then another thread's.
+      const bool whole = stretch->end == StretchEnd::Whole;
+      ring_.hand_over(index);
+      if (!whole) break;
     }
   }
 
@@ -351,16 +286,7 @@ class AheadReader {
   const ReadOn& read_on_;
   const std::uint64_t last_stretch_;
 
-  std::mutex mutex_;
-  std::condition_variable free_;
-  std::condition_variable ready_;
-  // One buffer per thread and one more, so that a thread decodes its next stretch while the reader takes
-  // the one before.
-  std::vector<Stretch> stretches_;
-  std::uint64_t released_ = 0;
-  std::atomic<bool> stopping_ = false;
-  std::exception_ptr failure_;
-  std::vector<std::thread> threads_;
+  StretchRing<Stretch> ring_;
 };
 
 }  // namespace
