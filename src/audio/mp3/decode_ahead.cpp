@@ -129,10 +129,10 @@ class AheadReader {
         ring_.stop();
         return read_on_(given);
       }
-      // The previous stretch handed on only its own frames: its seam frames are this stretch's first.
-      const std::size_t first = 0;
+      // The previous stretch handed on only its own frames: its seam frames are this stretch's first. A
+      // stretch whose decoder reached the stream's end hands on its seam frames too.
       const std::size_t count = stretch.end == StretchEnd::Whole ? stretch.own_frames : stretch.frames.size();
-      for (std::size_t i = first; i < count; ++i) {
+      for (std::size_t i = 0; i < count; ++i) {
         const FrameRecord& record = stretch.frames[i];
         if (cancel_ && is_cancelled(cancel_)) {
           ring_.stop();
