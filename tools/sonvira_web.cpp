@@ -3,8 +3,9 @@
 //   sonvira-web [--test-hooks]
 //
 // Prints one line, the page's URL with its per-launch token, then serves until the page destroys its window,
-// standard input ends, or the process is told to stop. --test-hooks adds the hooks the browser tests use
-// (dialog answers, file drops, scale factor, close requests, the launcher's record). The application-data
+// standard input ends, or the process is told to stop; it exits with 1 when its listener ended on its own
+// (accepting connections failed), saying so on standard error. --test-hooks adds the hooks the browser tests
+// use (dialog answers, file drops, scale factor, close requests, the launcher's record). The application-data
 // folder comes from XDG_DATA_HOME, as for the window.
 
 #include <signal.h>
@@ -76,11 +77,16 @@ int main(int argc, char** argv) {
   });
   input_waiter.detach();
 
-  shell.wait();
+  const shell::web::WebShell::End end = shell.wait();
   shell.stop();
   // Ends the signal thread if no signal came (the page destroyed its window).
   pthread_kill(signal_waiter.native_handle(), SIGTERM);
   signal_waiter.join();
   context.reset();
+  if (end == shell::web::WebShell::End::listener_lost) {
+    // Nothing could reach the shell any more; a page that still talked to it saw its connections refused.
+    fmt::print(stderr, "sonvira-web: the loopback server stopped listening while the shell ran\n");
+    return 1;
+  }
   return 0;
 }

@@ -8,11 +8,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/syscall.h>
+
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "lib/app_config.h"
 
@@ -40,9 +47,13 @@ class WebShellTest : public ::testing::Test {
     client_->set_read_timeout(10);
   }
   httplib::Headers auth() const { return {{"X-Sonvira-Token", shell_->token()}}; }
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(shell_->port()); }
+  // A POST as the shell's own page sends it: the token, its origin and JSON.
   httplib::Result post(const std::string& path, const std::string& body,
                        const std::string& type = "application/json") {
-    return client_->Post(path, auth(), body, type);
+    httplib::Headers headers = auth();
+    headers.emplace("Origin", origin());
+    return client_->Post(path, headers, body, type);
   }
 
   lib::AppConfig config_ = test_config();
@@ -104,8 +115,11 @@ TEST_F(WebShellTest, CommandsAnswerWithTheSameDispatcher) {
   EXPECT_EQ(
       bad->body,
       R"({"err":"invalid args `path` for command `add_recent_file`: invalid type: integer `5`, expected a string"})");
-  auto bytes = post("/__sonvira/invoke/add_recent_file", "\x01\x02", "application/octet-stream");
+  // Text that is no JSON reaches the dispatcher as a bytes payload; a body that is not sent as JSON does
+  // not reach it at all.
+  auto bytes = post("/__sonvira/invoke/add_recent_file", "\x01\x02");
   EXPECT_NE(bytes->body.find("the IPC call used a bytes payload"), std::string::npos);
+  EXPECT_EQ(post("/__sonvira/invoke/add_recent_file", "\x01\x02", "application/octet-stream")->status, 403);
   // An asynchronous command answers through the same request once its task has ended.
   auto async = post("/__sonvira/invoke/scan_audio_folder", R"({"path":"/music"})");
   EXPECT_EQ(async->body, R"({"err":"The selected path is not an available folder."})");
@@ -300,6 +314,90 @@ TEST(WebShellProgram, EndsOnAStopSignalAndOnTheEndOfItsInput) {
   }
 }
 
+// The program whose listener ends while it runs (its listening socket is shut down from outside, through a
+// copy taken with pidfd_getfd) says so on standard error and exits with 1, instead of living on unreachable.
+TEST(WebShellProgram, ALostListenerIsReportedAndEndsTheProgramWithAnError) {
+  int out[2];
+  int err[2];
+  int in[2];
+  ASSERT_EQ(::pipe(out), 0);
+  ASSERT_EQ(::pipe(err), 0);
+  ASSERT_EQ(::pipe(in), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    ::dup2(in[0], 0);
+    ::close(out[0]);
+    ::close(err[0]);
+    ::close(in[1]);
+    const std::string program = std::string(SONVIRA_BINARY_DIR) + "/sonvira-web";
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  ::close(in[0]);
+  std::string line;
+  char c = 0;
+  while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+  ASSERT_TRUE(line.starts_with("http://127.0.0.1:")) << line;
+  const int port = std::stoi(line.substr(17));
+
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+  int copy = -1;
+  if (pidfd >= 0) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(child) + "/fd")) {
+      const int target = std::atoi(entry.path().filename().c_str());
+      const int fd = static_cast<int>(::syscall(SYS_pidfd_getfd, pidfd, target, 0));
+      if (fd < 0) continue;
+      sockaddr_in address{};
+      socklen_t size = sizeof address;
+      int listening = 0;
+      socklen_t flag_size = sizeof listening;
+      if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
+          address.sin_family == AF_INET && ntohs(address.sin_port) == port &&
+          ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flag_size) == 0 && listening == 1) {
+        copy = fd;
+        break;
+      }
+      ::close(fd);
+    }
+  }
+  if (copy < 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    GTEST_SKIP() << "cannot take the program's listening socket here (pidfd_getfd: " << std::strerror(errno)
+                 << ")";
+  }
+  ASSERT_EQ(::shutdown(copy, SHUT_RDWR), 0);
+  ::close(copy);
+  ::close(pidfd);
+
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 2000 && ended == 0; ++i) {
+    ended = ::waitpid(child, &status, WNOHANG);
+    if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  ::close(in[1]);
+  std::string errors;
+  char buffer[512];
+  for (ssize_t n = 0; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
+    errors.append(buffer, static_cast<std::size_t>(n));
+  ::close(err[0]);
+  ::close(out[0]);
+  ASSERT_EQ(ended, child) << "still running 20 s after its listener ended";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(errors.find("stopped listening"), std::string::npos) << errors;
+}
+
 // A browser keeps idle connections open; stopping must not wait long for them to time out. The bound
 // is generous against the one second the shell grants an idle connection (it used to be five).
 TEST_F(WebShellTest, StopDoesNotWaitLongForAnIdleConnection) {
@@ -310,6 +408,255 @@ TEST_F(WebShellTest, StopDoesNotWaitLongForAnIdleConnection) {
   const auto before = std::chrono::steady_clock::now();
   shell_->stop();
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
+}
+
+// One request written by hand, as a browser would send it; gives the status of the answer and leaves the
+// connection open in `fd` when asked (an event stream), else closes it.
+int connect_loopback(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int raw_status(int port, const std::string& request, int* keep_open = nullptr) {
+  const int fd = connect_loopback(port);
+  if (fd < 0) return -1;
+  timeval timeout{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  (void)!::write(fd, request.data(), request.size());
+  std::string line;
+  char c = 0;
+  while (line.size() < 200 && ::read(fd, &c, 1) == 1 && c != '\n') line += c;
+  if (keep_open != nullptr) {
+    *keep_open = fd;
+  } else {
+    ::close(fd);
+  }
+  // "HTTP/1.1 200 OK"
+  return line.size() >= 12 ? std::atoi(line.c_str() + 9) : -1;
+}
+
+struct BridgeRequest {
+  const char* what;
+  const char* method;
+  std::string path;
+  // Header lines, each ending in CRLF; {origin} is the shell's own origin, {other} another port's.
+  std::string headers;
+  int status;
+};
+
+std::string fill(std::string text, const std::string& origin, const std::string& other, int port) {
+  for (auto [key, value] : {std::pair<std::string, std::string>{"{origin}", origin},
+                            {"{other}", other},
+                            {"{port}", std::to_string(port)}}) {
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
+      text.replace(at, key.size(), value);
+    }
+  }
+  return text;
+}
+
+class WebShellOriginTest : public WebShellTest {
+ protected:
+  void SetUp() override {
+    data_home_ =
+        std::filesystem::temp_directory_path() / ("sonvira-web-origin-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data_home_);
+    std::filesystem::create_directories(data_home_);
+    ::setenv("XDG_DATA_HOME", data_home_.c_str(), 1);
+  }
+  void TearDown() override {
+    shell_.reset();
+    ::unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(data_home_);
+  }
+  std::string request(const BridgeRequest& r, const std::string& body) const {
+    const std::string other =
+        "http://127.0.0.1:" + std::to_string(shell_->port() == 65535 ? 1 : shell_->port() + 1);
+    std::string text = std::string(r.method) + " " + r.path +
+                       " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(shell_->port()) +
+                       "\r\nCookie: sonvira_token=" + shell_->token() + "\r\n" +
+                       fill(r.headers, origin(), other, shell_->port());
+    if (std::string(r.method) == "POST") text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    return text + "Connection: close\r\n\r\n" + (std::string(r.method) == "POST" ? body : "");
+  }
+
+  std::filesystem::path data_home_;
+};
+
+// A page of another origin (another port of 127.0.0.1 is the same site) holds the cookie as the shell's own
+// page does; what tells them apart is the origin the browser names. Nothing a refused request asks happens.
+TEST_F(WebShellOriginTest, TheBridgeRoutesAnswerOnlyTheShellsOwnPage) {
+  start(true);
+  const std::string create = "/__sonvira/invoke/create_track_project";
+  const std::string json = "Content-Type: application/json\r\n";
+  const std::vector<BridgeRequest> refused = {
+      {"no origin", "POST", create, json, 403},
+      {"another port", "POST", create, "Origin: {other}\r\n" + json, 403},
+      {"an opaque origin", "POST", create, "Origin: null\r\n" + json, 403},
+      {"localhost for 127.0.0.1", "POST", create, "Origin: http://localhost:{port}\r\n" + json, 403},
+      {"the origin with a path", "POST", create, "Origin: {origin}/\r\n" + json, 403},
+      {"a same-site fetch", "POST", create, "Origin: {origin}\r\nSec-Fetch-Site: same-site\r\n" + json, 403},
+      {"a cross-site fetch", "POST", create, "Origin: {origin}\r\nSec-Fetch-Site: cross-site\r\n" + json,
+       403},
+      {"a no-cors text body", "POST", create, "Origin: {origin}\r\nContent-Type: text/plain\r\n", 403},
+      {"a form", "POST", create, "Origin: {origin}\r\nContent-Type: application/x-www-form-urlencoded\r\n",
+       403},
+      {"no content type", "POST", create, "Origin: {origin}\r\n", 403},
+      {"JSON as a parameter", "POST", create,
+       "Origin: {origin}\r\nContent-Type: text/plain; a=application/json\r\n", 403},
+      {"a preflight", "OPTIONS", create, "Origin: {other}\r\nAccess-Control-Request-Method: POST\r\n", 403},
+      {"a shell operation from another port", "POST", "/__sonvira/shell/window%3Adestroy",
+       "Origin: {other}\r\n" + json, 403},
+      {"a shell operation with no origin", "POST", "/__sonvira/shell/window%3Adestroy", json, 403},
+      {"the event stream from another port", "GET", "/__sonvira/events", "Origin: {other}\r\n", 403},
+      {"the event stream, same site", "GET", "/__sonvira/events", "Sec-Fetch-Site: same-site\r\n", 403},
+      {"the event stream, cross site", "GET", "/__sonvira/events", "Sec-Fetch-Site: cross-site\r\n", 403},
+  };
+  for (const BridgeRequest& r : refused) {
+    EXPECT_EQ(raw_status(shell_->port(), request(r, R"({"name":"Stolen"})")), r.status) << r.what;
+  }
+  EXPECT_EQ(post("/__sonvira/invoke/load_track_projects", "{}")->body, R"({"ok":[]})");
+  EXPECT_NE(client_->Get("/__test/window", auth())->body.find("\"destroyed\":false"), std::string::npos);
+
+  // The shell's own page: its POSTs name its origin (a type parameter is fine), its event stream names
+  // none or calls itself same-origin; an address opened by hand is "none".
+  const std::vector<BridgeRequest> answered = {
+      {"the page's command", "POST", create, "Origin: {origin}\r\nSec-Fetch-Site: same-origin\r\n" + json,
+       200},
+      {"JSON with a charset", "POST", create,
+       "Origin: {origin}\r\nContent-Type: Application/JSON; charset=utf-8\r\n", 200},
+      {"the page's event stream", "GET", "/__sonvira/events", "Sec-Fetch-Site: same-origin\r\n", 200},
+      {"an event stream opened by a program", "GET", "/__sonvira/events", "", 200},
+      {"an event stream naming the own origin", "GET", "/__sonvira/events", "Origin: {origin}\r\n", 200},
+      {"an address opened by hand", "GET", "/__sonvira/events", "Sec-Fetch-Site: none\r\n", 200},
+  };
+  for (const BridgeRequest& r : answered) {
+    EXPECT_EQ(raw_status(shell_->port(), request(r, R"({"name":"Own"})")), r.status) << r.what;
+  }
+  const std::string projects = post("/__sonvira/invoke/load_track_projects", "{}")->body;
+  const std::size_t first = projects.find("\"Own\"");
+  ASSERT_NE(first, std::string::npos) << projects;
+  EXPECT_NE(projects.find("\"Own\"", first + 1), std::string::npos) << projects;
+  EXPECT_EQ(projects.find("Stolen"), std::string::npos);
+}
+
+// A refused request's body is never read, so it cannot be taken for the next request on its connection.
+TEST_F(WebShellOriginTest, ARefusedBodyIsNotReadAsAnotherRequest) {
+  start(false);
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(shell_->port()) + "\r\n";
+  const std::string inner =
+      "POST /__sonvira/invoke/create_track_project HTTP/1.1\r\n" + host +
+      "X-Sonvira-Token: " + shell_->token() + "\r\nOrigin: " + origin() +
+      "\r\nContent-Type: application/json\r\nContent-Length: 17\r\n\r\n{\"name\":\"Stolen\"}";
+  const std::string outer =
+      "POST /__sonvira/invoke/create_track_project HTTP/1.1\r\n" + host +
+      "Cookie: sonvira_token=" + shell_->token() +
+      "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(inner.size()) + "\r\n\r\n" + inner;
+  const int fd = connect_loopback(shell_->port());
+  ASSERT_GE(fd, 0);
+  timeval timeout{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  ASSERT_EQ(::write(fd, outer.data(), outer.size()), static_cast<ssize_t>(outer.size()));
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t n = 0; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    answer.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 403")) << answer;
+  EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << answer;
+  EXPECT_EQ(post("/__sonvira/invoke/load_track_projects", "{}")->body, R"({"ok":[]})");
+}
+
+// Open event streams hold connections for as long as their pages live; they never take the threads that
+// commands need, and past the limit a stream is refused with a status of its own.
+TEST_F(WebShellTest, SixtyFourOpenEventStreamsLeaveCommandsAnswering) {
+  start(true);
+  const std::string stream =
+      "GET /__sonvira/events HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(shell_->port()) +
+      "\r\nX-Sonvira-Token: " + shell_->token() + "\r\n\r\n";
+  std::vector<int> open;
+  for (int i = 0; i < 64; ++i) {
+    int fd = -1;
+    ASSERT_EQ(raw_status(shell_->port(), stream, &fd), 200) << "stream " << i;
+    open.push_back(fd);
+  }
+  EXPECT_EQ(raw_status(shell_->port(), stream), 429);
+  EXPECT_NE(client_->Get("/__test/window", auth())->body.find("\"eventClients\":64"), std::string::npos);
+
+  const auto before = std::chrono::steady_clock::now();
+  auto settings = post("/__sonvira/invoke/load_settings", "{}");
+  const auto took = std::chrono::steady_clock::now() - before;
+  ASSERT_TRUE(settings);
+  EXPECT_TRUE(settings->body.starts_with(R"({"ok":{"language":)")) << settings->body;
+  EXPECT_LT(took, std::chrono::seconds(1));
+
+  // Events still reach every stream.
+  ASSERT_EQ(
+      post("/__test/emit", R"({"event":"analysis-progress","payload":{"jobId":"j","progress":0.5}})")->status,
+      200);
+  for (int fd : open) {
+    std::string received;
+    char buffer[1024];
+    while (received.find("\"jobId\":\"j\"") == std::string::npos) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_NE(received.find(R"("name":"analysis-progress")"), std::string::npos) << received;
+  }
+
+  // A closed page gives its place back once the shell notices (at its next keep-alive write).
+  for (int fd : open) ::close(fd);
+  bool freed = false;
+  for (int i = 0; i < 100 && !freed; ++i) {
+    freed = client_->Get("/__test/window", auth())->body.find("\"eventClients\":0") != std::string::npos;
+    if (!freed) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(freed);
+  EXPECT_EQ(raw_status(shell_->port(), stream), 200);
+}
+
+// The listening socket of this process bound to `port`.
+int listening_socket(int port) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::atoi(entry.path().filename().c_str());
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    int listening = 0;
+    socklen_t flag_size = sizeof listening;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
+        address.sin_family == AF_INET && ntohs(address.sin_port) == port &&
+        ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flag_size) == 0 && listening == 1) {
+      return fd;
+    }
+  }
+  return -1;
+}
+
+// Accepting fails for good (here the listening socket is shut down under the server): the shell's wait ends
+// and says so, rather than the shell living on unreachable.
+TEST_F(WebShellTest, AListenerThatEndsByItselfEndsTheWait) {
+  start(false);
+  const int fd = listening_socket(shell_->port());
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::shutdown(fd, SHUT_RDWR), 0);
+  auto waited = std::async(std::launch::async, [this] { return shell_->wait(); });
+  ASSERT_EQ(waited.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(waited.get(), WebShell::End::listener_lost);
+  shell_->stop();
+
+  // A planned stop is not a lost listener.
+  start(false);
+  shell_->stop();
+  EXPECT_EQ(shell_->wait(), WebShell::End::stopped);
 }
 
 }  // namespace

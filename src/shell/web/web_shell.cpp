@@ -4,6 +4,7 @@
 #include <sys/random.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -27,6 +28,16 @@ namespace {
 
 constexpr const char* kCookieName = "sonvira_token";
 constexpr const char* kTokenHeader = "X-Sonvira-Token";
+
+// The largest request body. A 16 MiB PDF, sent as the page sends it (a JSON array of numbers, on average
+// about 3.6 characters per byte of compressed data), takes some 57 MiB.
+constexpr std::size_t kMaxBodyBytes = 64u * 1024u * 1024u;
+// Event streams open at once (one per page; a reload may hold the old one for a second or two). More are
+// refused, so the streams can never take the threads that commands need.
+constexpr std::size_t kMaxEventStreams = 64;
+// Connections served at once: every event stream the shell accepts, and room beside them for the page's
+// commands, its files and idle keep-alive connections.
+constexpr std::size_t kMaxConnectionThreads = kMaxEventStreams + 48;
 
 // The page-side end of this shell's bridge: the same host object as in the window, over fetch and
 // EventSource.
@@ -75,7 +86,20 @@ std::string json_text(std::string_view text) {
 }
 
 std::string envelope(const commands::CommandReply& reply) {
-  return reply.ok ? "{\"ok\":" + reply.text + "}" : "{\"err\":" + json_text(reply.text) + "}";
+  std::string out;
+  if (reply.ok) {
+    out.reserve(reply.text.size() + 7);
+    out.append("{\"ok\":").append(reply.text).append("}");
+  } else {
+    out = "{\"err\":" + json_text(reply.text) + "}";
+  }
+  return out;
+}
+
+// A JSON answer, moved into the response (the server's set_content copies).
+void set_json_body(httplib::Response& res, std::string body) {
+  res.body = std::move(body);
+  res.set_header("Content-Type", "application/json");
 }
 
 // Compares without stopping at the first difference, so the token cannot be guessed byte by byte from timing.
@@ -142,9 +166,12 @@ class EventHub final : public commands::EventSink {
     wake_.notify_all();
   }
 
-  void add(Client* client) {
+  // Adds the client unless `limit` clients are connected already.
+  bool try_add(Client* client, std::size_t limit) {
     std::lock_guard lock(mutex_);
+    if (clients_.size() >= limit) return false;
     clients_.insert(client);
+    return true;
   }
   void remove(Client* client) {
     std::lock_guard lock(mutex_);
@@ -182,6 +209,80 @@ class EventHub final : public commands::EventSink {
   std::set<Client*> clients_;
   bool closing_ = false;
 };
+
+// Serves every accepted connection on a thread of its own. An event stream keeps its connection, and so
+// its thread, for as long as its page is open; with a fixed pool, as many open pages as threads would leave
+// no thread for a command. This pool starts another thread whenever none is free, up to `limit` (past it,
+// connections wait for a thread); its threads stay until the server shuts down.
+class ConnectionPool final : public httplib::TaskQueue {
+ public:
+  explicit ConnectionPool(std::size_t limit) : limit_(limit) {}
+  ~ConnectionPool() override { shutdown(); }
+
+  void enqueue(std::function<void()> fn) override {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(fn));
+      if (idle_ < jobs_.size() && threads_.size() < limit_) threads_.emplace_back([this] { work(); });
+    }
+    wake_.notify_one();
+  }
+
+  // Runs what is queued, then joins every thread.
+  void shutdown() override {
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard lock(mutex_);
+      shutting_down_ = true;
+      threads.swap(threads_);
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads) thread.join();
+  }
+
+ private:
+  void work() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(mutex_);
+        ++idle_;
+        wake_.wait(lock, [&] { return shutting_down_ || !jobs_.empty(); });
+        --idle_;
+        if (jobs_.empty()) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+  }
+
+  const std::size_t limit_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  std::vector<std::thread> threads_;
+  std::size_t idle_ = 0;
+  bool shutting_down_ = false;
+};
+
+// The media type of a Content-Type value, without its parameters, compared case-insensitively.
+bool has_media_type(std::string_view value, std::string_view type) {
+  value = value.substr(0, value.find(';'));
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  if (value.size() != type.size()) return false;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(value[i])) != type[i]) return false;
+  }
+  return true;
+}
+
+// The routes that reach the dispatcher, the shell's operations and the events.
+bool is_bridge_route(std::string_view path) {
+  return path.starts_with("/__sonvira/invoke/") || path.starts_with("/__sonvira/shell/") ||
+         path == "/__sonvira/events";
+}
 
 }  // namespace
 
@@ -227,6 +328,8 @@ struct WebShell::State {
   std::condition_variable ended;
   bool destroyed = false;
   bool stopped = false;
+  // The listener ended without a stop: nothing can reach the shell any more.
+  bool listener_lost = false;
   bool close_held_by_page = false;
   double scale_factor = 1.0;
   std::deque<std::string> open_answers;
@@ -246,15 +349,37 @@ struct WebShell::State {
     return cookie && same_secret(*cookie, token);
   }
 
-  // Runs one call on the main loop and waits for its answer (asynchronous commands answer later).
-  commands::CommandReply call(std::string name, std::optional<std::string> payload) {
+  // Whether a request to the bridge's routes comes from the shell's own page (or from a program that names
+  // no page). The token alone does not tell: a browser that opened the shell sends its cookie with every
+  // request to 127.0.0.1, whichever page makes it, and a page on another port of 127.0.0.1 is of the same
+  // site, so neither SameSite nor a "same-site" fetch site separates it. What does is the origin the
+  // browser names: any `Origin` but the shell's own, or a `Sec-Fetch-Site` other than "same-origin" (the
+  // page) or "none" (an address typed or opened by a program), is refused. A POST must name the shell's
+  // origin and send JSON, which a page of another origin can only do after a preflight that is never
+  // answered. The page's own EventSource names no origin, so a read needs none.
+  bool from_own_page(const httplib::Request& req) const {
+    const std::string own_origin = fmt::format("http://127.0.0.1:{}", port);
+    const bool has_origin = req.has_header("Origin");
+    if (has_origin && req.get_header_value("Origin") != own_origin) return false;
+    if (req.has_header("Sec-Fetch-Site")) {
+      const std::string site = req.get_header_value("Sec-Fetch-Site");
+      if (site != "same-origin" && site != "none") return false;
+    }
+    if (req.method == "GET" || req.method == "HEAD") return true;
+    return req.method == "POST" && has_origin &&
+           has_media_type(req.get_header_value("Content-Type"), "application/json");
+  }
+
+  // Runs one call on the main loop and waits for its answer (asynchronous commands answer later). The
+  // payload is moved into the task and read there in place.
+  commands::CommandReply call(std::string name, std::string payload) {
     auto promise = std::make_shared<std::promise<commands::CommandReply>>();
     auto future = promise->get_future();
     loop.post([this, name = std::move(name), payload = std::move(payload), promise]() mutable {
       commands::CommandEnv env{context, app};
-      commands::invoke_command(
-          env, name, payload ? std::optional<std::string_view>(*payload) : std::nullopt,
-          [promise](commands::CommandReply reply) { promise->set_value(std::move(reply)); });
+      commands::invoke_command(env, name, std::string_view(payload), [promise](commands::CommandReply reply) {
+        promise->set_value(std::move(reply));
+      });
     });
     // An asynchronous command may still be running when the shell stops; the request then ends unanswered.
     while (future.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
@@ -317,14 +442,21 @@ void WebShell::State::install_routes() {
   // A request whose bytes stop coming holds its worker, and the shutdown waits for every worker, so a read
   // that waits longer than this ends the request. A page on the loopback sends its request in one go.
   server.set_read_timeout(1, 0);
-  server.set_payload_max_length(64u * 1024u * 1024u);
-  server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+  server.set_payload_max_length(kMaxBodyBytes);
+  server.new_task_queue = [] { return new ConnectionPool(kMaxConnectionThreads); };
 
   server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     bool from_query = false;
     if (!authorised(req, from_query)) {
       res.status = 403;
       res.set_content("Forbidden", "text/plain");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    // Refused before the body is read.
+    if (is_bridge_route(req.path) && !from_own_page(req)) {
+      res.status = 403;
+      res.set_content("Forbidden: the request does not come from the shell's own page.", "text/plain");
+      res.set_header("Connection", "close");
       return httplib::Server::HandlerResponse::Handled;
     }
     if (from_query) {
@@ -340,24 +472,36 @@ void WebShell::State::install_routes() {
     res.set_content(kHostScript, "text/javascript; charset=utf-8");
   });
 
-  server.Post(R"(/__sonvira/invoke/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+  // The body (some 57 MiB of text for the largest PDF) is read into one string sized from its length, and
+  // that string goes on to the dispatcher's argument reader as it is.
+  server.Post(R"(/__sonvira/invoke/(.+))", [this](const httplib::Request& req, httplib::Response& res,
+                                                  const httplib::ContentReader& read_body) {
     std::string name = httplib::detail::decode_url(req.matches[1].str(), false);
-    std::optional<std::string> payload;
-    // The body (up to 64 MiB of text for a PDF) is moved, not copied: the server made the request for this
-    // handler alone and only hands it on as const.
-    if (req.get_header_value("Content-Type") != "application/octet-stream")
-      payload = std::move(const_cast<std::string&>(req.body));
-    res.set_content(envelope(call(std::move(name), std::move(payload))), "application/json");
+    std::string body;
+    const std::uint64_t length = req.get_header_value<std::uint64_t>("Content-Length");
+    if (length <= kMaxBodyBytes) body.reserve(static_cast<std::size_t>(length));
+    if (!read_body([&](const char* data, std::size_t size) {
+          body.append(data, size);
+          return true;
+        })) {
+      return;
+    }
+    set_json_body(res, envelope(call(std::move(name), std::move(body))));
   });
 
   server.Post(R"(/__sonvira/shell/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
     std::string op = httplib::detail::decode_url(req.matches[1].str(), false);
-    res.set_content(envelope(shell_operation(op, req.body)), "application/json");
+    set_json_body(res, envelope(shell_operation(op, req.body)));
   });
 
   server.Get("/__sonvira/events", [this](const httplib::Request&, httplib::Response& res) {
     auto client = std::make_shared<EventHub::Client>();
-    events.add(client.get());
+    if (!events.try_add(client.get(), kMaxEventStreams)) {
+      res.status = 429;
+      res.set_content(fmt::format("Too many event streams are open ({} at most).", kMaxEventStreams),
+                      "text/plain");
+      return;
+    }
     res.set_chunked_content_provider(
         "text/event-stream",
         [this, client](std::size_t, httplib::DataSink& sink) {
@@ -496,6 +640,13 @@ std::expected<void, std::string> WebShell::start() {
   s.server_thread = std::thread([&s] {
     s.server.listen_after_bind();
     s.listen_ended = true;
+    // The listener ends by itself only when accepting failed for good; the shell cannot be reached any
+    // more, so its wait ends too and the owner decides.
+    std::lock_guard lock(s.mutex);
+    if (!s.stopped) {
+      s.listener_lost = true;
+      s.ended.notify_all();
+    }
   });
   // The server's stop only reaches a server that is already listening; one that is told to stop before
   // its thread got there would go on listening and never end. So start answers once it listens.
@@ -523,10 +674,12 @@ void WebShell::stop() {
   if (s.loop_thread.joinable()) s.loop_thread.join();
 }
 
-void WebShell::wait() {
+WebShell::End WebShell::wait() {
   State& s = *state_;
   std::unique_lock lock(s.mutex);
-  s.ended.wait(lock, [&] { return s.destroyed || s.stopped; });
+  s.ended.wait(lock, [&] { return s.destroyed || s.stopped || s.listener_lost; });
+  if (s.listener_lost) return End::listener_lost;
+  return s.destroyed ? End::window_destroyed : End::stopped;
 }
 
 int WebShell::port() const {

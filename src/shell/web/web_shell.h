@@ -5,7 +5,11 @@
 // Safety: it listens on 127.0.0.1 only, on a port the system picks; every request must carry the per-launch
 // token (the `token` query parameter of the first page load, which sets an HttpOnly same-site cookie, or the
 // X-Sonvira-Token header) and a Host header naming 127.0.0.1 and that port, so other local users' pages and
-// rebound host names are refused. Events reach the page as server-sent events.
+// rebound host names are refused. The command, shell-operation and event routes also refuse requests that
+// another page of the same browser makes (its cookie goes with them): a foreign `Origin` or `Sec-Fetch-Site`
+// is refused, and a POST must name the shell's own origin and send JSON. Events reach the page as server-sent
+// events, at most 64 streams at once; each connection is served on a thread of its own, so open streams
+// never hold up a command.
 //
 // Test hooks (only with `test_hooks`): queued answers for the open and save dialogs, file drops with paths
 // and physical positions, the scale factor, a close request, and the record of the launcher that stands in
@@ -35,8 +39,11 @@ class WebShell {
   std::expected<void, std::string> start();
   // Stops serving; pending calls are dropped.
   void stop();
-  // Blocks until the page destroyed its window (window:destroy) or stop() was called.
-  void wait();
+  enum class End { window_destroyed, stopped, listener_lost };
+  // Blocks until the page destroyed its window (window:destroy), stop() was called, or the listener ended
+  // without a stop (accepting connections failed for good), and says why. A lost listener is reported
+  // before the others: nothing can reach the shell any more, which its owner must not take for a normal end.
+  End wait();
 
   int port() const;
   const std::string& token() const;
