@@ -25,6 +25,7 @@
 #include "lib/desktop_shell.h"
 #include "lib/ui_assets.h"
 #include "shell/gtk/host_script.h"
+#include "shell/gtk/page_origin.h"
 
 namespace sonvira::shell::gtk {
 namespace {
@@ -166,11 +167,10 @@ class Window {
   }
 
   void serve(WebKitURISchemeRequest* request) {
-    GString_ host;
-    GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr);
-    bool own_origin = uri != nullptr && g_strcmp0(g_uri_get_host(uri), "localhost") == 0;
-    if (uri != nullptr) g_uri_unref(uri);
-    if (!own_origin) {
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* origin = headers != nullptr ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+    const char* site = headers != nullptr ? soup_message_headers_get_one(headers, "Sec-Fetch-Site") : nullptr;
+    if (!scheme_request_from_own_page(webkit_uri_scheme_request_get_uri(request), origin, site)) {
       fail_request(request, "request outside the application origin");
       return;
     }
