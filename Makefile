@@ -73,7 +73,8 @@ BROWSER_TESTS = \
   e2e/reports.test.mjs \
   e2e/start.test.mjs \
   e2e/project_reports.test.mjs \
-  e2e/tours.test.mjs
+  e2e/tours.test.mjs \
+  e2e/origin.test.mjs
 
 test-browser: backend
 	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) ../scripts/with-audio-sink.sh node --test $(BROWSER_TESTS)

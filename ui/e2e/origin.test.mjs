@@ -1,0 +1,174 @@
+// Another program's page in the same browser: Chromium has opened the shell (so it holds the shell's
+// cookie), then a page served by a second loopback server, on another port of 127.0.0.1, tries the shell's
+// command, shell-operation and event routes. The browser sends the cookie with every one of those requests
+// (another port is the same site), so only the shell's origin checks stand between that page and the
+// store: nothing it asks is done, its event stream does not open, and the shell's own page goes on working.
+import assert from "node:assert/strict";
+import { createServer } from "node:http";
+import { after, before, describe, it } from "node:test";
+import { chromium } from "playwright-core";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, pageInvoke, startWebShell, tempDir } from "./support.mjs";
+
+// What the other page runs, with the shell's origin as its argument; it reports how each attempt ended.
+async function attack(shellOrigin) {
+  const outcome = {};
+  const post = (path, init) =>
+    fetch(shellOrigin + path, { method: "POST", credentials: "include", ...init }).then(
+      (response) => `answered (type ${response.type}, status ${response.status})`,
+      (error) => `failed: ${error}`,
+    );
+  // A "simple" request: the browser sends it without asking first, and the page only cannot read the answer.
+  outcome.create = await post("/__sonvira/invoke/create_track_project", {
+    mode: "no-cors",
+    body: JSON.stringify({ name: "Planted by another page" }),
+  });
+  outcome.clearHistory = await post("/__sonvira/invoke/clear_analysis_history", { mode: "no-cors", body: "{}" });
+  outcome.destroy = await post("/__sonvira/shell/window%3Adestroy", { mode: "no-cors", body: "null" });
+  // JSON can only be sent after a preflight, which the shell does not answer.
+  outcome.createAsJson = await post("/__sonvira/invoke/create_track_project", {
+    mode: "cors",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ name: "Planted as JSON" }),
+  });
+  outcome.events = await new Promise((resolve) => {
+    const source = new EventSource(shellOrigin + "/__sonvira/events", { withCredentials: true });
+    const timer = setTimeout(() => {
+      source.close();
+      resolve("still connecting after 5 s");
+    }, 5000);
+    source.onopen = () => {
+      clearTimeout(timer);
+      source.close();
+      resolve("opened");
+    };
+    source.onerror = () => {
+      clearTimeout(timer);
+      // A refused stream is closed for good; one that may come back would be CONNECTING.
+      const state = source.readyState === EventSource.CLOSED ? "closed" : "reconnecting";
+      source.close();
+      resolve(`error, ${state}`);
+    };
+  });
+  return outcome;
+}
+
+describe("a page of another origin against the web shell", () => {
+  let shell;
+  let data;
+  let profile;
+  let context;
+  let own;
+  let other;
+  let otherServer;
+  let otherOrigin;
+  // Every request the other page sent to the shell: its path, whether it carried the cookie, the status.
+  let toShell = () => [];
+
+  before(async () => {
+    data = tempDir("sonvira-e2e-origin-data-");
+    profile = tempDir("sonvira-e2e-origin-profile-");
+    shell = await startWebShell(data.dir);
+    otherServer = createServer((request, response) => {
+      response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
+      response.end("<!doctype html><title>Another program</title><p>Another program's page</p>");
+    });
+    await new Promise((resolve) => otherServer.listen(0, "127.0.0.1", resolve));
+    otherOrigin = `http://127.0.0.1:${otherServer.address().port}`;
+    context = await chromium.launchPersistentContext(profile.dir, {
+      executablePath: CHROMIUM,
+      headless: true,
+      args: CHROMIUM_FLAGS,
+    });
+    own = context.pages()[0] ?? (await context.newPage());
+    await own.goto(shell.url);
+    await own.waitForSelector(".app-shell");
+    await own.evaluate(() => window.__SONVIRA_HOST__.ready);
+    other = await context.newPage();
+    // The browser's own network record: a refused event stream is also a failed cross-origin read, which the
+    // page's events do not tell apart from a stream the shell opened, so the statuses come from DevTools.
+    const cdp = await context.newCDPSession(other);
+    await cdp.send("Network.enable");
+    const record = (id) => {
+      if (!byId.has(id)) byId.set(id, {});
+      return byId.get(id);
+    };
+    const byId = new Map();
+    cdp.on("Network.requestWillBeSent", ({ requestId, request }) =>
+      Object.assign(record(requestId), { url: request.url, method: request.method }),
+    );
+    cdp.on("Network.requestWillBeSentExtraInfo", ({ requestId, headers }) => {
+      const cookie = Object.entries(headers).find(([name]) => name.toLowerCase() === "cookie")?.[1] ?? "";
+      record(requestId).cookie = cookie.includes(`sonvira_token=${shell.token}`);
+    });
+    cdp.on("Network.responseReceivedExtraInfo", ({ requestId, statusCode }) => (record(requestId).status = statusCode));
+    toShell = () =>
+      [...byId.values()]
+        .filter((request) => request.url?.startsWith(shell.origin))
+        .map((request) => ({ ...request, path: new URL(request.url).pathname }));
+    await other.goto(otherOrigin + "/");
+  });
+
+  after(async () => {
+    await context?.close();
+    await shell?.stop();
+    await new Promise((resolve) => (otherServer ? otherServer.close(resolve) : resolve()));
+    profile?.remove();
+    data?.remove();
+  });
+
+  it("creates, clears and closes nothing, and its event stream does not open", async () => {
+    assert.deepEqual(await pageInvoke(own, "create_track_project", { name: "Before" }).then((list) => list.length), 1);
+    const outcome = await other.evaluate(attack, shell.origin);
+    // The browser made the simple requests, with the cookie, and the shell refused them.
+    assert.match(outcome.create, /^answered \(type opaque, status 0\)$/);
+    assert.match(outcome.clearHistory, /^answered \(type opaque/);
+    assert.match(outcome.destroy, /^answered \(type opaque/);
+    assert.match(outcome.createAsJson, /^failed: TypeError/);
+    assert.equal(outcome.events, "error, closed");
+    await own.waitForTimeout(200);
+    // The requests that reached the shell (a request held back by its failed preflight has no status).
+    const sent = (path) =>
+      toShell().filter((request) => request.path === path && request.method !== "OPTIONS" && request.status !== undefined);
+    for (const path of ["/__sonvira/invoke/create_track_project", "/__sonvira/invoke/clear_analysis_history", "/__sonvira/shell/window%3Adestroy", "/__sonvira/events"]) {
+      const requests = sent(path);
+      assert.ok(requests.length >= 1, `${path} reached the shell: ${JSON.stringify(toShell())}`);
+      for (const request of requests) {
+        assert.equal(request.cookie, true, `${path} carried the shell's cookie`);
+        assert.equal(request.status, 403, `${path} was refused`);
+      }
+    }
+
+    // The JSON request asked first, was refused, and was never sent.
+    const preflights = toShell().filter((request) => request.method === "OPTIONS");
+    assert.equal(preflights.length, 1, JSON.stringify(toShell()));
+    assert.equal(preflights[0].status, 403);
+    assert.equal(sent("/__sonvira/invoke/create_track_project").length, 1);
+
+    const projects = await pageInvoke(own, "load_track_projects");
+    assert.deepEqual(projects.map((project) => project.name), ["Before"]);
+    const window = await hook(shell, "GET", "/__test/window");
+    assert.equal(window.destroyed, false);
+  });
+
+  it("leaves the shell's own page able to create a project and to receive events", async () => {
+    const projects = await pageInvoke(own, "create_track_project", { name: "Own page" });
+    assert.deepEqual(projects.map((project) => project.name).sort(), ["Before", "Own page"]);
+    // A stream of the page's own, beside the bridge's, sees an event the backend sends.
+    const received = own.evaluate(
+      () =>
+        new Promise((resolve, reject) => {
+          const source = new EventSource("/__sonvira/events");
+          const timer = setTimeout(() => reject(new Error("no event within 10 s")), 10_000);
+          source.onopen = () => (window.__ownStreamOpen = true);
+          source.onmessage = (event) => {
+            clearTimeout(timer);
+            source.close();
+            resolve(JSON.parse(event.data));
+          };
+        }),
+    );
+    await own.waitForFunction(() => window.__ownStreamOpen === true);
+    await hook(shell, "POST", "/__test/emit", { event: "analysis-progress", payload: { jobId: "own-page", progress: 0.5 } });
+    assert.deepEqual(await received, { name: "analysis-progress", payload: { jobId: "own-page", progress: 0.5 } });
+  });
+});
