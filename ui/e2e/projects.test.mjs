@@ -225,7 +225,8 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
       entry: { path: audio["ref-b"], fileName: "ref-b.wav", title: "Club reference", artist: "Someone", tags: [], comment: "", file: info, analysis: null },
     });
     await reopenProjects();
-    await page.getByLabel("Reference library").selectOption({ label: "Club reference · Someone" });
+    // The library's entries show title and artist as isolated runs.
+    await page.getByLabel("Reference library").selectOption({ label: "\u2068Club reference\u2069 · \u2068Someone\u2069" });
     await expectMessage("Project reference saved");
     await page.locator(".project-reference-file strong").filter({ hasText: "ref-b.wav" }).waitFor();
     await page.getByLabel("Reference library").selectOption("");
