@@ -210,6 +210,28 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
     await page.getByLabel("Active project").selectOption({ label: "Debut single" });
   });
 
+  it("a name holding a right-to-left override is shown isolated in the list and the heading, and stored as typed", async () => {
+    const spoofed = "Night \u202Evaw.exe";
+    await page.getByRole("button", { name: "New Project" }).click();
+    await page.getByPlaceholder("For example, New single").fill(spoofed);
+    await page.keyboard.press("Enter");
+    await expectMessage("Project created");
+    const stored = (await invoke("load_track_projects")).find((p) => p.name === spoofed);
+    assert.ok(stored, "the name is stored unchanged");
+
+    const option = page.getByLabel("Active project").locator("option").filter({ hasText: spoofed });
+    const heading = page.locator(".project-active-header h3 .ui-name");
+    await heading.filter({ hasText: spoofed }).waitFor();
+    const shown = async (locator) =>
+      locator.evaluate((element) => ({ text: element.textContent, bidi: getComputedStyle(element).unicodeBidi }));
+    assert.deepEqual(await shown(option), { text: spoofed, bidi: "isolate" });
+    assert.deepEqual(await shown(heading), { text: spoofed, bidi: "isolate" });
+
+    await invoke("delete_track_project", { projectId: stored.id });
+    await reopenProjects();
+    await page.getByLabel("Active project").selectOption({ label: "Debut single" });
+  });
+
   it("reference: a file, then a library entry; the empty option clears both; a moved file", async () => {
     await tab("Overview");
     await queueOpen(audio["ref-a"]);
