@@ -226,6 +226,19 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
       locator.evaluate((element) => ({ text: element.textContent, bidi: getComputedStyle(element).unicodeBidi }));
     assert.deepEqual(await shown(option), { text: spoofed, bidi: "isolate" });
     assert.deepEqual(await shown(heading), { text: spoofed, bidi: "isolate" });
+    for (const language of ["en", "ru"]) {
+      await setLanguage(language);
+      await nav(language === "ru" ? "Проекты" : "Projects");
+      await heading.filter({ hasText: spoofed }).waitFor();
+      for (const viewport of [{ width: 1120, height: 720 }, { width: 760, height: 900 }, { width: 900, height: 600 }]) {
+        await page.setViewportSize(viewport);
+        await noSidewaysScroll(`isolated name ${language} ${viewport.width}`);
+        await shot(`isolated-name-${language}-${viewport.width}x${viewport.height}`);
+      }
+    }
+    await page.setViewportSize({ width: 1120, height: 720 });
+    await setLanguage("en");
+    await nav("Projects");
 
     await invoke("delete_track_project", { projectId: stored.id });
     await reopenProjects();
