@@ -210,6 +210,41 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
     await page.getByLabel("Active project").selectOption({ label: "Debut single" });
   });
 
+  it("a name holding a right-to-left override is shown isolated in the list and the heading, and stored as typed", async () => {
+    const spoofed = "Night \u202Evaw.exe";
+    await page.getByRole("button", { name: "New Project" }).click();
+    await page.getByPlaceholder("For example, New single").fill(spoofed);
+    await page.keyboard.press("Enter");
+    await expectMessage("Project created");
+    const stored = (await invoke("load_track_projects")).find((p) => p.name === spoofed);
+    assert.ok(stored, "the name is stored unchanged");
+
+    const option = page.getByLabel("Active project").locator("option").filter({ hasText: spoofed });
+    const heading = page.locator(".project-active-header h3 .ui-name");
+    await heading.filter({ hasText: spoofed }).waitFor();
+    const shown = async (locator) =>
+      locator.evaluate((element) => ({ text: element.textContent, bidi: getComputedStyle(element).unicodeBidi }));
+    assert.deepEqual(await shown(option), { text: spoofed, bidi: "isolate" });
+    assert.deepEqual(await shown(heading), { text: spoofed, bidi: "isolate" });
+    for (const language of ["en", "ru"]) {
+      await setLanguage(language);
+      await nav(language === "ru" ? "Проекты" : "Projects");
+      await heading.filter({ hasText: spoofed }).waitFor();
+      for (const viewport of [{ width: 1120, height: 720 }, { width: 760, height: 900 }, { width: 900, height: 600 }]) {
+        await page.setViewportSize(viewport);
+        await noSidewaysScroll(`isolated name ${language} ${viewport.width}`);
+        await shot(`isolated-name-${language}-${viewport.width}x${viewport.height}`);
+      }
+    }
+    await page.setViewportSize({ width: 1120, height: 720 });
+    await setLanguage("en");
+    await nav("Projects");
+
+    await invoke("delete_track_project", { projectId: stored.id });
+    await reopenProjects();
+    await page.getByLabel("Active project").selectOption({ label: "Debut single" });
+  });
+
   it("reference: a file, then a library entry; the empty option clears both; a moved file", async () => {
     await tab("Overview");
     await queueOpen(audio["ref-a"]);
@@ -225,7 +260,8 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
       entry: { path: audio["ref-b"], fileName: "ref-b.wav", title: "Club reference", artist: "Someone", tags: [], comment: "", file: info, analysis: null },
     });
     await reopenProjects();
-    await page.getByLabel("Reference library").selectOption({ label: "Club reference · Someone" });
+    // The library's entries show title and artist as isolated runs.
+    await page.getByLabel("Reference library").selectOption({ label: "\u2068Club reference\u2069 · \u2068Someone\u2069" });
     await expectMessage("Project reference saved");
     await page.locator(".project-reference-file strong").filter({ hasText: "ref-b.wav" }).waitFor();
     await page.getByLabel("Reference library").selectOption("");

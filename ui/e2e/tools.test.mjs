@@ -181,9 +181,10 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
     await rename.click();
     await page.locator(".tool-feedback").filter({ hasText: "Renamed to demo - Final.wav" }).waitFor();
     page.off("dialog", onDialog);
+    // Both names are isolated runs in the confirmation, so a control character in one cannot reorder the question.
     assert.deepEqual(answers, [
-      "Rename “demo.wav” to “demo - Final.wav”? The audio data will not be changed.",
-      "Rename “demo.wav” to “demo - Final.wav”? The audio data will not be changed.",
+      "Rename “\u2068demo.wav\u2069” to “\u2068demo - Final.wav\u2069”? The audio data will not be changed.",
+      "Rename “\u2068demo.wav\u2069” to “\u2068demo - Final.wav\u2069”? The audio data will not be changed.",
     ]);
     assert.equal(existsSync(source), false);
     assert.equal(existsSync(path.join(folder, "demo - Final.wav")), true);

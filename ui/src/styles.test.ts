@@ -93,6 +93,15 @@ describe("style sheet", () => {
     expect(new Set(levels.map(([, value]) => value))).toEqual(new Set([5, 25, 30, 40, 41, 42]));
   });
 
+  it("isolates the kit's name element, bdi and dir=auto entries from the text around them", () => {
+    const isolating = rules().filter(({ body }) => /unicode-bidi\s*:\s*isolate\s*(;|$)/.test(body));
+    const selectors = isolating.flatMap(({ selector }) => selector.split(/\s*,\s*/));
+    for (const selector of ["bdi", ".ui-name", '[dir="auto"]']) expect(selectors).toContain(selector);
+    // No later rule may undo it for a name.
+    const undoing = rules().filter(({ body }) => /unicode-bidi\s*:\s*(normal|embed|bidi-override|plaintext)/.test(body));
+    expect(undoing).toEqual([]);
+  });
+
   it("cuts every transition and animation to 0.01 ms under both forms of reduced motion", () => {
     const reduced = rules().filter(({ selector }) =>
       selector.split(/\s*,\s*/).some((one) => one === '.app-shell[data-reduce-motion="true"] *' || one === ".app-shell *"),

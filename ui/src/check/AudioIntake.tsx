@@ -9,7 +9,7 @@ import { add_recent_file, open_recent_file } from "../api/recent";
 import { inspect_audio_file } from "../api/session";
 import { translate, type TextKey } from "../i18n/translate";
 import type { StatusReporter } from "../shell/screenProps";
-import { UiDisclosure, UiInlineStatus } from "../shell/kit";
+import { UiDisclosure, UiInlineStatus, UiName } from "../shell/kit";
 import type { AppLanguage, AudioFileInfo } from "../types/records";
 import { MetadataPanel } from "./MetadataPanel";
 
@@ -188,7 +188,7 @@ export function AudioIntake({
       {audioInfo ? (
         <UiDisclosure
           className="technical-details intake-details"
-          title={audioInfo.fileName}
+          title={<UiName>{audioInfo.fileName}</UiName>}
           meta={t("audioMetadata.aria")}
         >
           <MetadataPanel audioInfo={audioInfo} language={language} />

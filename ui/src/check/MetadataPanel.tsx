@@ -8,6 +8,7 @@ import {
 import { translate } from "../i18n/translate";
 import type { AppLanguage, AudioFileInfo } from "../types/records";
 import { MetricTile } from "./MetricTile";
+import { UiName } from "../shell/kit";
 
 export interface MetadataPanelProps {
   audioInfo: AudioFileInfo;
@@ -36,7 +37,9 @@ export function MetadataPanel({ audioInfo, language }: MetadataPanelProps) {
     <section className="metadata-panel" aria-label={t("audioMetadata.aria")}>
       <p className="metadata-path">
         <span className="metadata-path__label">{t("audioMetadata.path")}</span>
-        <span className="metadata-path__value">{audioInfo.path}</span>
+        <span className="metadata-path__value">
+          <UiName>{audioInfo.path}</UiName>
+        </span>
       </p>
       <div className="metadata-grid">
         {tiles.map(([label, value]) => (

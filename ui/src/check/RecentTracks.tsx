@@ -6,6 +6,7 @@ import { translate } from "../i18n/translate";
 import type { StatusReporter } from "../shell/screenProps";
 import type { AppLanguage, AudioFileInfo, RecentFile } from "../types/records";
 import { path_basename } from "./paths";
+import { UiName } from "../shell/kit";
 
 export const RECENT_TRACKS_SHOWN = 4;
 
@@ -81,7 +82,9 @@ export function RecentTracks({ language, revision, onAudioInfoChange, onStatusCh
               disabled={busy}
               onClick={() => void open(file.path)}
             >
-              <strong>{path_basename(file.path)}</strong>
+              <strong>
+                <UiName>{path_basename(file.path)}</UiName>
+              </strong>
               <span>{translate(language, "recent.openForCheck")}</span>
             </button>
           </li>

@@ -7,7 +7,7 @@ import { MetricTile } from "../check/MetricTile";
 import { path_basename } from "../check/paths";
 import { format_match_gain, format_player_clock, fixed_decimal } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
-import { UiButton } from "../shell/kit";
+import { UiButton, UiName } from "../shell/kit";
 import type { CompareMode } from "../shell/screenProps";
 import type { AppLanguage, PlaybackSlotId, PlaybackSlotState, PlaybackState } from "../types/records";
 
@@ -78,7 +78,7 @@ export function SlotFilePicker({
       </p>
       <h3>{label}</h3>
       <p className="reference-file-name" title={state.loadedPath ?? undefined}>
-        {state.loadedPath ? path_basename(state.loadedPath) : translate(language, empty_text_key(slot, mode))}
+        {state.loadedPath ? <UiName>{path_basename(state.loadedPath)}</UiName> : translate(language, empty_text_key(slot, mode))}
       </p>
       <p className="reference-file-hint">{translate(language, hint)}</p>
       <UiButton variant={isNext && !hasPath ? "primary" : "secondary"} disabled={busy} onClick={onChoose}>
@@ -103,7 +103,7 @@ export function ComparePairHeader({ state, labels, language, busy, onChangeFiles
     const path = state.slots[slot].loadedPath;
     return (
       <span className="compare-pair-file" data-slot={slot} title={path ?? undefined}>
-        <strong>{slot.toUpperCase()}</strong> {path ? path_basename(path) : labels[slot]}
+        <strong>{slot.toUpperCase()}</strong> {path ? <UiName>{path_basename(path)}</UiName> : labels[slot]}
       </span>
     );
   };

@@ -15,9 +15,10 @@ import {
 } from "../api/references";
 import { inspect_audio_file } from "../api/session";
 import { translate } from "../i18n/translate";
-import { UiButton } from "../shell/kit";
+import { UiButton, UiName } from "../shell/kit";
 import type { AppLanguage, AudioAnalysisResult, AudioFileInfo, ReferenceEntry } from "../types/records";
 import { filter_references, parse_reference_tags, reference_job_id, strip_extension } from "./referenceLibraryModel";
+import { isolate_text } from "../i18n/isolate";
 
 export interface ReferenceLibraryProps {
   language: AppLanguage;
@@ -171,7 +172,7 @@ export function ReferenceLibrary({ language, disabled, onLoadReference, onStatus
   };
 
   const remove = async (entry: ReferenceEntry) => {
-    if (!window.confirm(translate(language, "references.deleteConfirm", { title: entry.title }))) return;
+    if (!window.confirm(translate(language, "references.deleteConfirm", { title: isolate_text(entry.title) }))) return;
     setBusy(true);
     try {
       setLibrary(await delete_reference_entry(entry.id));
@@ -213,7 +214,9 @@ export function ReferenceLibrary({ language, disabled, onLoadReference, onStatus
         {pending ? (
           <form className="reference-library-form" onSubmit={(event) => void submit(event)}>
             <div className="reference-library-form-heading">
-              <strong title={pending.path}>{pending.fileName}</strong>
+              <strong title={pending.path}>
+                <UiName>{pending.fileName}</UiName>
+              </strong>
               <button type="button" className="text-button" disabled={locked} onClick={() => setPending(null)}>
                 {translate(language, "references.cancel")}
               </button>
@@ -309,19 +312,25 @@ export function ReferenceLibraryEntry({
     <details className="reference-library-entry" data-missing={missing}>
       <summary>
         <span className="reference-library-entry-title">
-          <strong>{reference.title}</strong>
-          <span>{reference.artist !== "" ? reference.artist : reference.fileName}</span>
+          <strong>
+            <UiName>{reference.title}</UiName>
+          </strong>
+          <span>
+            <UiName>{reference.artist !== "" ? reference.artist : reference.fileName}</UiName>
+          </span>
         </span>
         <span className="reference-library-entry-tags">
           {reference.tags.slice(0, 3).map((tag) => (
-            <span key={tag}>{tag}</span>
+            <span key={tag}>
+              <UiName>{tag}</UiName>
+            </span>
           ))}
           {missing ? <span data-tone="warning">{translate(language, "references.missing")}</span> : null}
         </span>
       </summary>
       <div className="reference-library-entry-content">
         <p className="metadata-path" title={reference.path}>
-          {reference.path}
+          <UiName>{reference.path}</UiName>
         </p>
         <div className="reference-library-actions">
           <UiButton variant="primary" className="primary-button" disabled={disabled || missing} onClick={onLoad}>

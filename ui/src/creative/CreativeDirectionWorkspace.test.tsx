@@ -4,6 +4,7 @@ import type { CreativeBriefDraft, CreativeQuestionnaireAnswers } from "../types/
 import { generate_creative_brief, generate_creative_brief_excluding, to_creative_brief_draft } from "./briefGenerator";
 import { CreativeDirectionWorkspace, type CreativeDirectionWorkspaceProps } from "./CreativeDirectionWorkspace";
 import { PREFERENCE_PROFILE_STORAGE_KEY } from "./preferenceProfile";
+import { composedText } from "../test/text";
 
 // Whole journeys through many renders: generous time on a loaded machine.
 vi.setConfig({ testTimeout: 30_000 });
@@ -57,7 +58,7 @@ describe("opening", () => {
     const draft = to_creative_brief_draft(generate_creative_brief(TRAP_ANSWERS));
     const broken = { ...draft, choices: [...draft.choices].reverse() };
     const { onSave } = setup({ initialBrief: broken });
-    expect(screen.getByText("Choose a clear direction for Night drive")).toBeTruthy();
+    expect(screen.getByText(composedText("Choose a clear direction for Night drive"))).toBeTruthy();
     expect(screen.getByText("The result will be saved in this project")).toBeTruthy();
     expect(onSave).not.toHaveBeenCalled();
   });

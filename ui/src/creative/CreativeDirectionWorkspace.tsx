@@ -2,7 +2,7 @@
 // results, with groove previews, surprise draws and saving of each new brief to its host.
 import { ArrowLeft, ArrowRight, Compass, Heart, LoaderCircle, Pause, Play, SlidersHorizontal, Trash2, WandSparkles } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { UiButton, UiIconButton, UiInlineStatus, UiSegmentedControl } from "../shell/kit";
+import { UiButton, UiIconButton, UiInlineStatus, UiNamedText, UiSegmentedControl } from "../shell/kit";
 import type { AppLanguage, CreativeBriefDraft } from "../types/records";
 import {
   generate_creative_brief,
@@ -507,7 +507,7 @@ export function CreativeDirectionWorkspace({
           <h3>
             {persistenceMode === "standalone"
               ? t("creative.intro.standaloneTitle")
-              : t("creative.intro.title", { project: projectName })}
+              : <UiNamedText text={t("creative.intro.title")} names={{ project: projectName }} />}
           </h3>
           <p>{t("creative.intro.body")}</p>
         </div>

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { FakeHost, flush, install_host } from "../bridge/test_host";
 import type { TrackProject } from "../types/records";
 import { ProjectDirectionPanes } from "./ProjectDirectionPanes";
+import { composedText } from "../test/text";
 
 // Whole journeys through many renders: generous time on a loaded machine.
 vi.setConfig({ testTimeout: 30_000 });
@@ -34,10 +35,10 @@ describe("project Direction panes", () => {
   it("keeps one workspace per shown project, hidden while another is on screen", async () => {
     const props = { language: "en" as const, projects: PROJECTS, onProjectsChange: vi.fn(), onError: vi.fn() };
     const view = render(<ProjectDirectionPanes {...props} shownProjectId="p1" />);
-    expect(await screen.findByText("Choose a clear direction for Night drive", {}, { timeout: 10_000 })).toBeTruthy();
+    expect(await screen.findByText(composedText("Choose a clear direction for Night drive"), {}, { timeout: 10_000 })).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Start guided choice" }));
     view.rerender(<ProjectDirectionPanes {...props} shownProjectId="p2" />);
-    expect(await screen.findByText("Choose a clear direction for Sunrise")).toBeTruthy();
+    expect(await screen.findByText(composedText("Choose a clear direction for Sunrise"))).toBeTruthy();
     view.rerender(<ProjectDirectionPanes {...props} shownProjectId={null} />);
     view.rerender(<ProjectDirectionPanes {...props} shownProjectId="p1" />);
     const pane = document.querySelector('[data-project-id="p1"]') as HTMLElement;
@@ -50,7 +51,7 @@ describe("project Direction panes", () => {
     host.answers.set("set_project_creative_brief", () => ({ err: "Track project was not found: p1" }));
     const onError = vi.fn();
     render(<ProjectDirectionPanes language="en" projects={PROJECTS} shownProjectId="p1" onProjectsChange={vi.fn()} onError={onError} />);
-    await screen.findByText("Choose a clear direction for Night drive", {}, { timeout: 10_000 });
+    await screen.findByText(composedText("Choose a clear direction for Night drive"), {}, { timeout: 10_000 });
     await completeQuestionnaire();
     const call = host.calls.find((item) => item.name === "set_project_creative_brief");
     expect(call?.payload).toMatchObject({ projectId: "p1", creativeBrief: { briefVersion: 1 } });

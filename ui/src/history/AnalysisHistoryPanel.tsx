@@ -8,6 +8,7 @@ import type { AnalysisHistoryEntry, AppLanguage } from "../types/records";
 import { HistoryComparison } from "./HistoryComparison";
 import { HistoryExportMenu } from "./HistoryExportMenu";
 import { reconcile_comparison, type ComparisonSelection } from "./historySelection";
+import { UiName } from "../shell/kit";
 
 export interface AnalysisHistoryPanelProps {
   history: readonly AnalysisHistoryEntry[];
@@ -117,7 +118,9 @@ export function AnalysisHistoryPanel({
             <details key={entry.id} className="analysis-history-entry" data-missing={missing ? "true" : "false"}>
               <summary>
                 <span className="analysis-history-entry-file">
-                  <strong>{entry.fileName || path_basename(entry.path)}</strong>
+                  <strong>
+                    <UiName>{entry.fileName || path_basename(entry.path)}</UiName>
+                  </strong>
                   <span>
                     {format_date_time(entry.createdAtMs, language)} · {String(entry.format).toUpperCase()}
                   </span>

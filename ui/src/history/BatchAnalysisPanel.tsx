@@ -6,7 +6,7 @@ import { inspect_audio_file } from "../api/session";
 import { TargetOptions, assess_analysis, build_history_entry } from "../check";
 import { percent_value } from "../i18n/format";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
-import { UiProgressRow, type UiTone } from "../shell/kit";
+import { UiName, UiProgressRow, type UiTone } from "../shell/kit";
 import type { StatusReporter } from "../shell/screenProps";
 import type { AnalysisHistoryEntry, AppLanguage, AudioAnalysisResult, FolderScanResult, ScannedAudioFile } from "../types/records";
 import { BatchFileRowView } from "./BatchFileRow";
@@ -224,7 +224,7 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
       {scan ? (
         <div className="batch-folder-summary">
           <strong className="batch-folder-path" title={scan.folderPath}>
-            {scan.folderPath}
+            <UiName>{scan.folderPath}</UiName>
           </strong>
           <span>{text("batch.scanSummary", { supported: scan.files.length, unsupported: scan.unsupportedCount })}</span>
           <span>{text("batch.nonRecursive")}</span>

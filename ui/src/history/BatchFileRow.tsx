@@ -1,7 +1,7 @@
 import { useRef } from "react";
 import { percent_value, format_batch_file_size } from "../i18n/format";
 import { translate } from "../i18n/translate";
-import { useCssVariable } from "../shell/kit";
+import { UiName, useCssVariable } from "../shell/kit";
 import type { AppLanguage } from "../types/records";
 import { row_display_status, type BatchFileRow } from "./batchRows";
 
@@ -35,7 +35,7 @@ export function BatchFileRowView({ row, language, running, onIncludedChange }: B
           onChange={(event) => onIncludedChange(row.file.path, event.target.checked)}
         />
         <span className="batch-file-name" title={row.file.path}>
-          {row.file.fileName}
+          <UiName>{row.file.fileName}</UiName>
         </span>
       </label>
       <span className="batch-file-size">{format_batch_file_size(row.file.fileSizeBytes)}</span>

@@ -3,6 +3,7 @@ import { history_entry_deltas, path_basename, score_trend } from "../check";
 import { fixed_decimal, format_date_time, format_signed } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
 import type { AnalysisHistoryEntry, AppLanguage } from "../types/records";
+import { isolate_text } from "../i18n/isolate";
 
 export interface HistoryComparisonProps {
   history: readonly AnalysisHistoryEntry[];
@@ -24,7 +25,7 @@ const METRIC_KEYS: Readonly<Record<string, TextKey>> = {
 };
 
 function entry_label(entry: AnalysisHistoryEntry, language: AppLanguage): string {
-  return `${entry.fileName || path_basename(entry.path)} · ${format_date_time(entry.createdAtMs, language)}`;
+  return `${isolate_text(entry.fileName || path_basename(entry.path))} · ${format_date_time(entry.createdAtMs, language)}`;
 }
 
 /** Two saved checks side by side: the right one against the left one. */

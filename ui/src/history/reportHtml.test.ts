@@ -19,7 +19,7 @@ describe("build_html_report", () => {
   it("lays out the sections in order with the saved facts", () => {
     const doc = parse(build_html_report(entry, "en", previous, { includeLocalPath: true }));
     expect(doc.documentElement.lang).toBe("en");
-    expect(doc.title).toBe("clipping.wav — Sonvira");
+    expect(doc.title).toBe("\u2068clipping.wav\u2069 — Sonvira");
     expect(doc.querySelector(".brand")?.textContent).toBe("Sonvira · local technical report");
     expect(doc.querySelector("h1")?.textContent).toBe("clipping.wav");
     expect(doc.querySelector("header .muted")?.textContent).toMatch(/ · .+ · WAV$/);
@@ -138,7 +138,7 @@ describe("escaping", () => {
       const html = build_html_report(imported, language, imported, { includeLocalPath: true });
       const doc = parse(html);
       expect(doc.querySelectorAll("img, script, [onerror]").length).toBe(0);
-      expect(doc.title).toBe(`${attack}.wav — Sonvira`);
+      expect(doc.title).toBe(`\u2068${attack}.wav\u2069 — Sonvira`);
       expect(doc.querySelector("h1")?.textContent).toBe(`${attack}.wav`);
       expect(doc.querySelector(".path span")?.textContent).toBe(`/music/${attack}.wav`);
       expect(doc.querySelector("footer")?.textContent).toContain(`Sonvira ${attack} · ${attack}`);

@@ -1,12 +1,15 @@
 // The HTML report of one saved check: a standalone, self-styled page in the interface language. Every
 // text that enters the page, after its placeholders are filled, goes through `escape_html`; only numbers
-// the page formats itself go in unescaped.
+// the page formats itself go in unescaped. Every text the entry carries rather than the program (file
+// name, path, versions, file facts and finding values, which an imported report may hold in any form)
+// enters isolated, so that a bidirectional control character in it cannot reorder the page's own text.
 
 import { assess_analysis, history_entry_deltas, history_entry_file_info, improvement_guidance, restore_stored_assessment, score_trend, target_metric_rows, LEGACY_SCORING_VERSION } from "../check/assessment";
 import { assessment_action_key, assessment_text } from "../check/assessmentTexts";
 import { get_delivery_target } from "../check/deliveryTargets";
 import { text_of } from "../check/text";
 import { fixed_decimal, format_localized_number, format_measurement, format_report_date_time, format_report_file_size, is_present } from "../i18n/format";
+import { isolate_text } from "../i18n/isolate";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
 import type { AnalysisHistoryEntry, AppLanguage } from "../types/records";
 import type { ReportOptions } from "./reportJson";
@@ -19,6 +22,16 @@ export function escape_html(text: string): string {
     .replaceAll(">", "&gt;")
     .replaceAll('"', "&quot;")
     .replaceAll("'", "&#039;");
+}
+
+/** A user-supplied text, escaped, as an isolated run of the page. */
+export function name_html(text: string): string {
+  return `<bdi>${escape_html(text)}</bdi>`;
+}
+
+/** Each placeholder value isolated, for a composed text that shows values taken from a record. */
+export function isolated_values(values: TextValues | undefined): TextValues | undefined {
+  return values ? Object.fromEntries(Object.entries(values).map(([name, value]) => [name, isolate_text(String(value))])) : values;
 }
 
 /**
@@ -140,9 +153,9 @@ export function build_html_report(
     [
       "<header>",
       `<div class="brand">Sonvira · ${t("report.localReport")}</div>`,
-      `<h1>${escape_html(entry.fileName)}</h1>`,
+      `<h1>${name_html(entry.fileName)}</h1>`,
       `<div class="muted">${escape_html(format_report_date_time(entry.createdAtMs, language, translate(language, "report.unavailable")))} · ${a(target.labelKey)} · ${format}</div>`,
-      includePath ? `<div class="path"><strong>${t("report.sourcePath")}</strong><span>${escape_html(entry.path)}</span></div>` : "",
+      includePath ? `<div class="path"><strong>${t("report.sourcePath")}</strong><span>${name_html(entry.path)}</span></div>` : "",
       "</header>",
     ]
       .filter(Boolean)
@@ -233,7 +246,7 @@ export function build_html_report(
         `<div class="section-heading"><h2>${t("exportChecker.title")}</h2><strong class="${pass ? "status-ok" : "status-attention"}">${t(pass ? "exportChecker.status.pass" : "exportChecker.status.attention")}</strong></div>`,
         `<p>${t("exportChecker.summary", { passed: exportCheck.passedCount, warnings: exportCheck.warningCount })}</p>`,
         exportCheck.findings.length > 0
-          ? list(exportCheck.findings.map((finding) => escape_html(text_of(language, finding.messageKey, finding.replacements))))
+          ? list(exportCheck.findings.map((finding) => escape_html(text_of(language, finding.messageKey, isolated_values(finding.replacements)))))
           : "",
         "</section>",
       ]
@@ -292,8 +305,8 @@ export function build_html_report(
       "<section>",
       `<h2>${t("report.fileDetails")}</h2>`,
       grid([
-        row(t("audioMetadata.format"), facts.formatLabel ? escape_html(facts.formatLabel) : format),
-        row(t("audioMetadata.codec"), facts.codec ? escape_html(facts.codec) : unavailable),
+        row(t("audioMetadata.format"), facts.formatLabel ? name_html(facts.formatLabel) : format),
+        row(t("audioMetadata.codec"), facts.codec ? name_html(facts.codec) : unavailable),
         row(t("audioMetadata.bitDepth"), is_present(facts.bitDepth) ? escape_html(`${facts.bitDepth} bit`) : unavailable),
         row(t("audioMetadata.fileSize"), escape_html(format_report_file_size(facts.fileSizeBytes, language, translate(language, "report.unavailable")))),
       ]),
@@ -316,7 +329,7 @@ export function build_html_report(
   );
 
   // 12. Footer.
-  sections.push(`<footer>${t("report.privateNote")}<br>Sonvira ${escape_html(entry.appVersion)} · ${escape_html(entry.scoringVersion)}</footer>`);
+  sections.push(`<footer>${t("report.privateNote")}<br>Sonvira ${name_html(entry.appVersion)} · ${name_html(entry.scoringVersion)}</footer>`);
 
-  return report_document(language, `${entry.fileName} — Sonvira`, sections.join("\n"));
+  return report_document(language, `${isolate_text(entry.fileName)} — Sonvira`, sections.join("\n"));
 }

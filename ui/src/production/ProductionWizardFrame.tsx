@@ -1,5 +1,5 @@
 import { ArrowLeft, ArrowRight, Check } from "lucide-react";
-import { UiButton } from "../shell/kit";
+import { UiButton, UiName } from "../shell/kit";
 import type { AppLanguage } from "../types/records";
 import type { ProductionWizardDraft } from "./productionProfile";
 import { ProductionWizardStep, type ProductionWizardStepProps } from "./ProductionWizardStep";
@@ -36,7 +36,9 @@ export function ProductionWizardFrame(props: ProductionWizardFrameProps) {
       <header className="production-profile-header">
         <div>
           <p className="production-eyebrow">{text("eyebrow")}</p>
-          <h2>{projectName}</h2>
+          <h2>
+            <UiName>{projectName}</UiName>
+          </h2>
         </div>
         <span className="production-step-count">{text("stepProgress", { current: index + 1, total: steps.length })}</span>
       </header>

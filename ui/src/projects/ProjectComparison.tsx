@@ -5,6 +5,7 @@ import { text_of } from "../check/text";
 import { fixed_decimal, format_signed_delta } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import type { AppLanguage, TrackProject, TrackProjectVersion } from "../types/records";
+import { isolate_text } from "../i18n/isolate";
 
 /** The name of the delivery target a check was made against. */
 export function target_name(language: AppLanguage, targetId: string): string {
@@ -27,7 +28,7 @@ export function VersionSelect({ label, value, versions, language, onChange }: Ve
       <select value={value} onChange={(event) => onChange(event.target.value)}>
         {versions.map((version) => (
           <option key={version.id} value={version.id}>
-            {version.label} · {target_name(language, version.historyEntry.targetId)}
+            {`${isolate_text(version.label)} · ${target_name(language, version.historyEntry.targetId)}`}
           </option>
         ))}
       </select>

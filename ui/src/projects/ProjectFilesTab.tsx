@@ -1,6 +1,7 @@
 import { translate } from "../i18n/translate";
 import type { AppLanguage, TrackProject } from "../types/records";
 import { is_path_missing, type AvailabilityMap } from "./projectModel";
+import { UiName } from "../shell/kit";
 
 export interface ProjectFilesTabProps {
   project: TrackProject;
@@ -33,9 +34,11 @@ export function ProjectFilesTab({ project, language, busy, availability, onAdd, 
             return (
               <li key={file.id} data-missing={missing}>
                 <span className="project-linked-file-text">
-                  <strong>{file.label}</strong>
+                  <strong>
+                    <UiName>{file.label}</UiName>
+                  </strong>
                   <small className="project-path" title={file.path}>
-                    {file.path}
+                    <UiName>{file.path}</UiName>
                   </small>
                   {missing ? <em className="project-file-status is-missing">{t("projects.fileMissing")}</em> : null}
                 </span>

@@ -2,6 +2,8 @@ import { translate } from "../i18n/translate";
 import { format_date_time } from "../i18n/format";
 import type { AppLanguage, ReferenceEntry, TrackProject } from "../types/records";
 import { path_last_component } from "./projectModel";
+import { isolate_text } from "../i18n/isolate";
+import { UiName } from "../shell/kit";
 
 export const MAX_PROJECT_NAME = 80;
 export const MAX_PROJECT_NOTES = 10000;
@@ -94,10 +96,10 @@ export function ProjectOverviewTab({
       <section className="project-reference-row">
         <div className="project-reference-file">
           <span className="project-caption">{t("projects.reference")}</span>
-          <strong>{reference ? path_last_component(reference) : t("projects.noReference")}</strong>
+          <strong>{reference ? <UiName>{path_last_component(reference)}</UiName> : t("projects.noReference")}</strong>
           {reference ? (
             <small className="project-path" title={reference}>
-              {reference}
+              <UiName>{reference}</UiName>
             </small>
           ) : null}
           {reference && referenceMissing ? (
@@ -118,7 +120,7 @@ export function ProjectOverviewTab({
                 <option value="">{t("projects.referenceLibraryNone")}</option>
                 {references.map((entry) => (
                   <option key={entry.id} value={entry.id}>
-                    {entry.artist ? `${entry.title} · ${entry.artist}` : entry.title}
+                    {entry.artist ? `${isolate_text(entry.title)} · ${isolate_text(entry.artist)}` : isolate_text(entry.title)}
                   </option>
                 ))}
               </select>

@@ -3,6 +3,7 @@ import { format_date_time, format_score_out_of_ten } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import type { AppLanguage, TrackProjectVersion } from "../types/records";
 import { target_name } from "./ProjectComparison";
+import { UiName } from "../shell/kit";
 
 export const MAX_VERSION_LABEL = 100;
 export const MAX_VERSION_NOTES = 2000;
@@ -45,9 +46,11 @@ export function ProjectVersionEntry({
     <details className="ui-disclosure project-version-entry" data-missing={missing}>
       <summary className="ui-disclosure__summary">
         <span className="project-version-title">
-          <strong>{version.label}</strong>
+          <strong>
+            <UiName>{version.label}</UiName>
+          </strong>
           <span className="project-version-source">
-            {entry.fileName} · {format_date_time(version.addedAtMs, language)}
+            <UiName>{entry.fileName}</UiName> · {format_date_time(version.addedAtMs, language)}
             {missing ? <em> · {t("projects.fileMissing")}</em> : null}
           </span>
         </span>

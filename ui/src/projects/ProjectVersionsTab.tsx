@@ -4,6 +4,7 @@ import type { AnalysisHistoryEntry, AppLanguage, TrackProject } from "../types/r
 import { ProjectComparison } from "./ProjectComparison";
 import { MAX_VERSION_LABEL, MAX_VERSION_NOTES, ProjectVersionEntry } from "./ProjectVersionEntry";
 import { holds_history_entry, is_path_missing, path_availability, type AvailabilityMap, type ComparedVersions } from "./projectModel";
+import { UiName } from "../shell/kit";
 
 export interface VersionForm {
   label: string;
@@ -85,7 +86,9 @@ export function ProjectVersionsTab({
               <h4>{t("projects.addCurrent")}</h4>
               <p>{t("projects.addCurrentHint")}</p>
             </div>
-            <strong className="project-current-file">{currentEntry.fileName}</strong>
+            <strong className="project-current-file">
+              <UiName>{currentEntry.fileName}</UiName>
+            </strong>
           </div>
           {holds_history_entry(project, currentEntry) ? (
             <p className="project-inline-note">{t("projects.alreadyAdded")}</p>

@@ -20,6 +20,7 @@ import {
   release_readiness_summary,
   shown_manual_items,
 } from "./releaseReadiness";
+import { isolate_text } from "../i18n/isolate";
 
 export interface ReleaseReadinessPanelProps {
   project: TrackProject;
@@ -109,7 +110,7 @@ export function ReleaseReadinessPanel({
             <option value="">{t("release.noFinalAnalysis")}</option>
             {project.versions.map((version) => (
               <option key={version.id} value={version.historyEntry.id}>
-                {version.label} · {version.historyEntry.fileName}
+                {`${isolate_text(version.label)} · ${isolate_text(version.historyEntry.fileName)}`}
               </option>
             ))}
           </select>

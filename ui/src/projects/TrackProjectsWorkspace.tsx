@@ -28,7 +28,7 @@ import { inspect_audio_file } from "../api/session";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
 import { notesAutosave } from "../shell/notesAutosave";
 import type { TrackProjectsWorkspaceProps } from "../shell/screenProps";
-import { UiIconButton, UiTabs, type UiTabItem, type UiTone } from "../shell/kit";
+import { UiIconButton, UiName, UiTabs, type UiTabItem, type UiTone } from "../shell/kit";
 import { TRACK_PROJECT_STATUSES, type ReferenceEntry, type TrackProject, type TrackProjectStatus } from "../types/records";
 import { MAX_PROJECT_NAME, ProjectOverviewTab } from "./ProjectOverviewTab";
 import { ProjectFilesTab } from "./ProjectFilesTab";
@@ -555,7 +555,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
               <span>{t("projects.active")}</span>
               <select value={project?.id ?? ""} onChange={(event) => chooseProject(event.target.value)}>
                 {projects.map((candidate) => (
-                  <option key={candidate.id} value={candidate.id}>
+                  <option key={candidate.id} value={candidate.id} dir="auto">
                     {candidate.name}
                   </option>
                 ))}
@@ -576,7 +576,9 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
             <header className="project-active-header">
               <div className="project-active-title">
                 <span className="project-caption">{t("projects.workspace")}</span>
-                <h3>{project.name}</h3>
+                <h3>
+                  <UiName>{project.name}</UiName>
+                </h3>
               </div>
               <label className="project-status-field">
                 <span>{t("projects.status")}</span>

@@ -1,11 +1,13 @@
 // The HTML progress report of a track project: a standalone page listing every version with its file,
 // target, score and loudness, and the first version against the latest. Every text that enters the page,
 // after its placeholders are filled, goes through `escape_html`; only numbers the page formats itself
-// go in unescaped.
+// go in unescaped. The project's own texts (its name, the reference path, version names, notes and file
+// names) enter isolated, so that a bidirectional control character in one cannot reorder the page's text.
 
 import { assessment_text } from "../check/assessmentTexts";
 import { get_delivery_target } from "../check/deliveryTargets";
-import { COMPARISON_LABELS, REPORT_BASE_STYLE, escape_html, report_document } from "../history/reportHtml";
+import { COMPARISON_LABELS, REPORT_BASE_STYLE, escape_html, name_html, report_document } from "../history/reportHtml";
+import { isolate_text } from "../i18n/isolate";
 import { format_report_date_time, format_score_out_of_ten, MISSING_VALUE } from "../i18n/format";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
 import type { AppLanguage, TrackProject } from "../types/records";
@@ -46,12 +48,12 @@ export function build_project_html_report(project: TrackProject, language: AppLa
 
   const countLine = [
     t("projects.versionCount", { count: versions.length }),
-    project.referencePath ? ` · ${t("projects.reference")}: ${escape_html(project.referencePath)}` : "",
+    project.referencePath ? ` · ${t("projects.reference")}: ${name_html(project.referencePath)}` : "",
   ].join("");
   const header = [
     "<header>",
     `<div class="brand">Sonvira · ${t("projects.reportTitle")}</div>`,
-    `<h1>${escape_html(project.name)}</h1>`,
+    `<h1>${name_html(project.name)}</h1>`,
     `<div class="muted">${countLine}</div>`,
     "</header>",
   ].join("\n");
@@ -60,11 +62,11 @@ export function build_project_html_report(project: TrackProject, language: AppLa
     const entry = version.historyEntry;
     const target = get_delivery_target(entry.targetId);
     const added = format_report_date_time(version.addedAtMs, language, MISSING_VALUE);
-    const notes = version.notes.trim() === "" ? "" : `<p>${escape_html(version.notes)}</p>`;
+    const notes = version.notes.trim() === "" ? "" : `<p>${name_html(version.notes)}</p>`;
     return [
       "<tr>",
-      `<td><strong>${escape_html(version.label)}</strong><small>${escape_html(added)}</small>${notes}</td>`,
-      `<td>${escape_html(entry.fileName)}</td>`,
+      `<td><strong>${name_html(version.label)}</strong><small>${escape_html(added)}</small>${notes}</td>`,
+      `<td>${name_html(entry.fileName)}</td>`,
       `<td>${escape_html(assessment_text(language, target.labelKey) ?? target.labelKey)}</td>`,
       `<td>${escape_html(format_score_out_of_ten(entry.score))}</td>`,
       `<td class="measure">${report_measurement(entry.analysis?.integratedLufs, 1)} LUFS<br>${report_measurement(entry.analysis?.truePeakDbtp, 2)} dBTP</td>`,
@@ -93,5 +95,5 @@ export function build_project_html_report(project: TrackProject, language: AppLa
   }
 
   sections.push(`<footer>${t("projects.reportPrivate")}</footer>`);
-  return report_document(language, `${project.name} — Sonvira`, sections.join("\n"), PROJECT_REPORT_STYLE);
+  return report_document(language, `${isolate_text(project.name)} — Sonvira`, sections.join("\n"), PROJECT_REPORT_STYLE);
 }

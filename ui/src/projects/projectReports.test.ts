@@ -50,7 +50,7 @@ describe("build_project_html_report", () => {
     expect(html.match(/&lt;img src=x onerror=alert\(1\)&gt;/g)).toHaveLength(6);
     const page = new DOMParser().parseFromString(html, "text/html");
     expect(page.querySelectorAll("img, script")).toHaveLength(0);
-    expect(page.title).toBe(`Name ${attack} — Sonvira`);
+    expect(page.title).toBe(`\u2068Name ${attack}\u2069 — Sonvira`);
     expect(page.querySelector("h1")?.textContent).toBe(`Name ${attack}`);
     expect(page.querySelector("header .muted")?.textContent).toBe(`2 versions · Pinned reference: /refs/${attack}.wav`);
     expect(page.querySelector("td strong")?.textContent).toBe(`Label ${attack}`);
@@ -62,8 +62,8 @@ describe("build_project_html_report", () => {
     expect([...page.querySelectorAll("th")].map((th) => th.textContent)).toEqual(["Version name", "File", "Playback target", "Technical readiness", "LUFS / dBTP"]);
     const rows = [...page.querySelectorAll("tbody tr")].map((row) => [...row.querySelectorAll("td")].slice(1).map((cell) => cell.innerHTML));
     expect(rows).toEqual([
-      [`late ${attack.replace("<", "&lt;").replace(">", "&gt;")}.wav`, "Streaming — universal", "8.3/10", "-13.0 LUFS<br>-1.50 dBTP"],
-      ["a.wav", "Streaming — universal", "6.0/10", "-16.0 LUFS<br>-1.50 dBTP"],
+      [`<bdi>late ${attack.replace("<", "&lt;").replace(">", "&gt;")}.wav</bdi>`, "Streaming — universal", "8.3/10", "-13.0 LUFS<br>-1.50 dBTP"],
+      ["<bdi>a.wav</bdi>", "Streaming — universal", "6.0/10", "-16.0 LUFS<br>-1.50 dBTP"],
     ]);
     const strip = [...page.querySelectorAll(".comparison > div")].map((cell) => [cell.querySelector("span")?.textContent, cell.querySelector("strong")?.textContent]);
     expect(strip).toEqual([

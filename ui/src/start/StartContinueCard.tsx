@@ -1,6 +1,6 @@
 import { AudioLines, FolderOpen } from "lucide-react";
 import { translate } from "../i18n/translate";
-import { UiInlineStatus } from "../shell/kit";
+import { UiInlineStatus, UiName } from "../shell/kit";
 import type { AnalysisHistoryEntry, AppLanguage } from "../types/records";
 import type { ContinueTarget } from "./continueTarget";
 
@@ -37,7 +37,9 @@ export function StartContinueCard({ language, loading, loadFailed, target, onOpe
       </span>
       <span className="start-continue-copy">
         <small>{translate(language, "home.continue")}</small>
-        <strong>{name}</strong>
+        <strong>
+          <UiName>{name}</UiName>
+        </strong>
         <span>{detail}</span>
       </span>
     </button>

@@ -90,7 +90,7 @@ export function StartSavePanel(props: StartSavePanelProps) {
           <label htmlFor={fieldId}>{t("home.projectLabel")}</label>
           <select id={fieldId} value={projectId} disabled={saving} onChange={(event) => props.onProjectChange(event.target.value)}>
             {projects.map((project) => (
-              <option key={project.id} value={project.id}>
+              <option key={project.id} value={project.id} dir="auto">
                 {project.name}
               </option>
             ))}

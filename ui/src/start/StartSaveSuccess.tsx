@@ -1,6 +1,6 @@
 import { ArrowUpRight, CircleCheck } from "lucide-react";
 import { translate } from "../i18n/translate";
-import { UiButton } from "../shell/kit";
+import { UiButton, UiNamedText } from "../shell/kit";
 import type { AppLanguage, TrackProject } from "../types/records";
 
 /** The line after a save, with the way into the project's tab that holds the result. */
@@ -8,7 +8,9 @@ export function StartSaveSuccess({ language, project, onOpen }: { language: AppL
   return (
     <div className="start-save-success" role="status">
       <CircleCheck size={18} aria-hidden="true" focusable={false} />
-      <span>{translate(language, "home.savedToProject", { project: project.name })}</span>
+      <span>
+        <UiNamedText text={translate(language, "home.savedToProject")} names={{ project: project.name }} />
+      </span>
       <UiButton variant="ghost" onClick={onOpen}>
         <ArrowUpRight size={16} aria-hidden="true" focusable={false} />
         <span>{translate(language, "home.openProject")}</span>

@@ -2,6 +2,7 @@ import { act, fireEvent, render, screen, waitFor } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { StartWorkspaceProps } from "../shell/screenProps";
 import type { AnalysisHistoryEntry, TrackProject } from "../types/records";
+import { composedText } from "../test/text";
 
 // The command channel is faked at the host module; the wrappers, the screen and the embedded flows are
 // the real code.
@@ -159,7 +160,7 @@ describe("Start screen", () => {
     fireEvent.click(screen.getByRole("radio", { name: "New project" }));
     fireEvent.change(screen.getByRole("textbox", { name: "New project name" }), { target: { value: "  Night Demo  " } });
     fireEvent.click(screen.getByRole("button", { name: "Save direction" }));
-    expect(await screen.findByText("Saved in “Night Demo”")).toBeTruthy();
+    expect(await screen.findByText(composedText("Saved in “Night Demo”"))).toBeTruthy();
     expect(host.calls.find((call) => call.name === "create_track_project")?.args).toEqual({ name: "Night Demo" });
     const saved = host.calls.find((call) => call.name === "set_project_creative_brief")!;
     expect(saved.args).toMatchObject({ projectId: "p-new", creativeBrief: { briefVersion: 1 } });
@@ -168,7 +169,7 @@ describe("Start screen", () => {
     expect(given.onOpenProject).toHaveBeenCalledWith("p-new", "direction");
     // A new result (here none, after Start again) belongs to no project yet.
     fireEvent.click(screen.getByRole("button", { name: "Start again" }));
-    expect(screen.queryByText("Saved in “Night Demo”")).toBeNull();
+    expect(screen.queryByText(composedText("Saved in “Night Demo”"))).toBeNull();
     expect(screen.queryByRole("button", { name: "Save to project" })).toBeNull();
   });
 
@@ -195,7 +196,7 @@ describe("Start screen", () => {
     host.handlers.set("create_track_project", (args) => [project("p1", String(args.name), 10)]);
     host.handlers.set("set_project_creative_brief", (args) => [project("p1", "Night Demo", 11, { creativeBrief: args.creativeBrief as never })]);
     fireEvent.click(screen.getByRole("button", { name: "Save direction" }));
-    expect(await screen.findByText("Saved in “Night Demo”")).toBeTruthy();
+    expect(await screen.findByText(composedText("Saved in “Night Demo”"))).toBeTruthy();
   });
 
   it("acts on each shell request once: a repeated direction request keeps the brief, a reset drops it", async () => {
@@ -250,7 +251,7 @@ describe("Start screen", () => {
 
     host.handlers.set("set_project_production_plan", (args) => [{ ...stored, productionPlan: args.productionPlan as never }]);
     fireEvent.click(screen.getByRole("button", { name: "Save plan" }));
-    expect(await screen.findByText("Saved in “Night drive”")).toBeTruthy();
+    expect(await screen.findByText(composedText("Saved in “Night drive”"))).toBeTruthy();
     const plans = host.calls.filter((call) => call.name === "set_project_production_plan").map((call) => call.args.productionPlan);
     expect(plans).toHaveLength(2);
     expect(plans[1]).toMatchObject({ creativeContext: { directionId: "lofi-chill", subgenreId: null } });

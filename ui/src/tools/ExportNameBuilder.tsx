@@ -2,7 +2,7 @@ import { useEffect, useId, useRef, useState } from "react";
 import { check_export_name_destination, rename_export_file } from "../api/files";
 import { error_text, is_desktop_shell, map_error_message, pick_audio_file } from "../api/host";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
-import type { UiTone } from "../shell/kit";
+import { UiName, type UiTone } from "../shell/kit";
 import type { ExportNameCheck } from "../types/records";
 import { copy_text_to_clipboard } from "./clipboard";
 import type { ToolProps } from "./DelayReverbCalculator";
@@ -15,6 +15,7 @@ import {
 } from "./exportName";
 import { parse_tempo_text } from "./timing";
 import { useToolStatus } from "./useToolStatus";
+import { isolate_text } from "../i18n/isolate";
 
 /** How long the name must stay unchanged before its destination is checked. */
 export const DESTINATION_CHECK_DELAY_MS = 180;
@@ -117,7 +118,7 @@ export function ExportNameBuilder({ language, onStatusChange }: ToolProps) {
         return;
       }
       const confirmed = window.confirm(
-        text("exportName.renameConfirm", { current: file_name_of_path(sourcePath), next: fileName }),
+        text("exportName.renameConfirm", { current: isolate_text(file_name_of_path(sourcePath)), next: isolate_text(fileName) }),
       );
       if (!confirmed) {
         report(text("exportName.renameCancelled"), "info");
@@ -206,7 +207,9 @@ export function ExportNameBuilder({ language, onStatusChange }: ToolProps) {
       )}
       <div className="export-name-preview tool-result-enter">
         <span>{text("exportName.preview")}</span>
-        <strong className="export-name-value">{fileName}</strong>
+        <strong className="export-name-value">
+          <UiName>{fileName}</UiName>
+        </strong>
         <button type="button" className="secondary-button" onClick={() => void copyName()}>
           {text("exportName.copy")}
         </button>
@@ -215,7 +218,7 @@ export function ExportNameBuilder({ language, onStatusChange }: ToolProps) {
         <div className="export-source-row">
           <span className="export-source-label">{text("exportName.sourceFile")}</span>
           <strong className="export-source-name" title={sourcePath ?? undefined}>
-            {sourcePath === null ? text("exportName.noSource") : file_name_of_path(sourcePath)}
+            {sourcePath === null ? text("exportName.noSource") : <UiName>{file_name_of_path(sourcePath)}</UiName>}
           </strong>
           <button type="button" className="secondary-button" disabled={renaming} onClick={() => void chooseSource()}>
             {text("exportName.chooseSource")}

@@ -5,7 +5,7 @@ import { inspect_audio_file } from "../api/session";
 import { BatchQueue } from "../history/batchQueue";
 import { format_localized_number } from "../i18n/format";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
-import { UiProgressRow, type UiTone } from "../shell/kit";
+import { UiName, UiProgressRow, type UiTone } from "../shell/kit";
 import type { StatusReporter } from "../shell/screenProps";
 import type { AppLanguage, AudioAnalysisResult, AudioFileInfo, FolderScanResult, ScannedAudioFile } from "../types/records";
 import { StemTableRow } from "./StemTableRow";
@@ -333,7 +333,7 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
       {scan ? (
         <div className="stem-folder-summary">
           <strong className="stem-folder-path" title={scan.folderPath}>
-            {scan.folderPath}
+            <UiName>{scan.folderPath}</UiName>
           </strong>
           <span>{text("stem.folderSummary", { supported: selected.length, unsupported: scan.unsupportedCount })}</span>
           <span>{text("stem.nonRecursive")}</span>
@@ -354,7 +354,7 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
               onChange={(event) => setBaselinePath(event.target.value)}
             >
               {options.map((record) => (
-                <option key={record.path} value={record.path}>
+                <option key={record.path} value={record.path} dir="auto">
                   {record.fileName}
                 </option>
               ))}

@@ -9,7 +9,7 @@ import {
   percent_value,
 } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
-import { useCssVariable } from "../shell/kit";
+import { UiName, useCssVariable } from "../shell/kit";
 import type { AppLanguage } from "../types/records";
 import { BOUNDARY_KINDS, type StemFileRecord, type StemIssue, type StemIssueKind } from "./stemSet";
 
@@ -74,7 +74,9 @@ export function StemTableRow({ language, record, isBaseline, issues }: StemTable
   return (
     <tr className={record.status === "success" || record.status === "error" ? "stem-row stem-row-finish" : "stem-row"} data-status={record.status}>
       <th scope="row" className="stem-file-cell" title={record.path}>
-        <span className="stem-file-name">{record.fileName}</span>
+        <span className="stem-file-name">
+          <UiName>{record.fileName}</UiName>
+        </span>
         {isBaseline ? <span className="stem-baseline-tag">{translate(language, "stem.baselineTag")}</span> : null}
       </th>
       <td>

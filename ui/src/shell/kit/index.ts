@@ -2,6 +2,7 @@ export { UiButton, UiIconButton } from "./UiButton";
 export type { UiButtonProps, UiButtonVariant, UiIconButtonProps } from "./UiButton";
 export { UiDisclosure } from "./UiDisclosure";
 export { UiInlineStatus } from "./UiInlineStatus";
+export { UiName, UiNamedText } from "./UiName";
 export type { UiTone } from "./UiInlineStatus";
 export { UiProgressRow } from "./UiProgressRow";
 export { UiSegmentedControl } from "./UiSegmentedControl";

@@ -5,6 +5,7 @@ import { join_class_names, roving_index } from "./helpers";
 import { UiButton, UiIconButton } from "./UiButton";
 import { UiDisclosure } from "./UiDisclosure";
 import { UiInlineStatus } from "./UiInlineStatus";
+import { UiName, UiNamedText } from "./UiName";
 import { UiProgressRow } from "./UiProgressRow";
 import { UiSegmentedControl } from "./UiSegmentedControl";
 import { UiTabs } from "./UiTabs";
@@ -217,5 +218,42 @@ describe("UiToast, buttons, status and disclosure", () => {
     const summary = document.querySelector("summary.ui-disclosure__summary");
     expect(summary?.querySelector(".ui-disclosure__title")?.textContent).toBe("Technical data");
     expect(summary?.querySelector("strong.ui-disclosure__meta")?.textContent).toBe("12");
+  });
+});
+
+describe("UiName and UiNamedText", () => {
+  const RLO = "\u202E";
+
+  it("shows a name as an isolated bdi run with its class", () => {
+    const { container } = render(
+      <p>
+        Saved: <UiName className="extra">{`mix${RLO}vaw.exe`}</UiName> today
+      </p>,
+    );
+    const name = container.querySelector("bdi");
+    expect(name?.className).toBe("ui-name extra");
+    expect(name?.textContent).toBe(`mix${RLO}vaw.exe`);
+    expect(container.querySelector("p")?.textContent).toBe(`Saved: mix${RLO}vaw.exe today`);
+  });
+
+  it.each([
+    ["Saved in “{project}”", { project: "Night" }, ["Saved in “", "[Night]", "”"]],
+    ["«{project}» и «{project}»", { project: "Ночь" }, ["«", "[Ночь]", "» и «", "[Ночь]", "»"]],
+    ["{a} → {b}", { a: "one", b: "two" }, ["[one]", " → ", "[two]"]],
+    ["{unknown} stays", { project: "x" }, ["{unknown} stays"]],
+    ["No placeholder", { project: "x" }, ["No placeholder"]],
+    ["{project}", { project: "{project}" }, ["[{project}]"]],
+  ])("%s fills its placeholders with isolated names only", (text, names, parts) => {
+    const { container } = render(
+      <span>
+        <UiNamedText text={text} names={names} />
+      </span>,
+    );
+    const holder = container.querySelector("span")!;
+    holder.normalize();
+    const shown = [...holder.childNodes]
+      .map((node) => (node instanceof HTMLElement && node.tagName === "BDI" ? `[${node.textContent}]` : node.textContent))
+      .filter((part) => part !== "");
+    expect(shown).toEqual(parts);
   });
 });
