@@ -303,13 +303,14 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
     assert.deepEqual(problems, []);
   });
 
-  it("a save that fails says why: a missing folder, a read-only disk and a full disk, as PDF and HTML in both languages", async () => {
+  it("a save that fails says why: a missing folder, a read-only disk, a full disk and a locked folder, as PDF and HTML in both languages", async () => {
     const folders = failingFolders(file("failing"));
     try {
       const causes = [
         { folder: folders.missing, en: "The chosen folder does not exist.", ru: "Выбранной папки не существует." },
         { folder: folders.readOnly, en: "The disk is read-only.", ru: "Диск доступен только для чтения." },
         { folder: folders.full, en: "The disk is full.", ru: "На диске закончилось место." },
+        { folder: folders.locked, en: "No permission to write to this folder.", ru: "Нет прав на запись в эту папку." },
       ];
       const words = {
         en: { project: "Debut Single", pdf: "PDF Report", html: "HTML", pdfFailed: "Could not export the project PDF", htmlFailed: "Could not export the project report" },
@@ -322,7 +323,7 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
         // Each save's cause differs from the one before, so every reason shown is that save's own.
         for (const kind of ["pdf", "html"]) {
           for (const [index, cause] of causes.entries()) {
-            const viewport = viewports[index];
+            const viewport = viewports[index % viewports.length];
             await page.setViewportSize(viewport);
             const target = path.join(cause.folder, `report.${kind}`);
             await queueSave(target);
@@ -343,6 +344,7 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
       assert.equal(existsSync(folders.missing), false);
       assert.deepEqual(folders.contents(folders.readOnly), []);
       assert.deepEqual(folders.contents(folders.full), ["filler.bin"]);
+      assert.deepEqual(folders.contents(folders.locked), []);
     } finally {
       folders.unmount();
     }

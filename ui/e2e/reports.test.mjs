@@ -338,13 +338,14 @@ describe("analysis reports through the web shell", { timeout: 600_000 }, () => {
     assert.deepEqual(problems, []);
   });
 
-  it("a save that fails says why: a missing folder, a read-only disk and a full disk, as HTML and JSON in both languages", async () => {
+  it("a save that fails says why: a missing folder, a read-only disk, a full disk and a locked folder, as HTML and JSON in both languages", async () => {
     const folders = failingFolders(file("failing"));
     try {
       const causes = [
         { folder: folders.missing, en: "The chosen folder does not exist.", ru: "Выбранной папки не существует." },
         { folder: folders.readOnly, en: "The disk is read-only.", ru: "Диск доступен только для чтения." },
         { folder: folders.full, en: "The disk is full.", ru: "На диске закончилось место." },
+        { folder: folders.locked, en: "No permission to write to this folder.", ru: "Нет прав на запись в эту папку." },
       ];
       const words = {
         en: { html: "HTML Report", json: "JSON Backup", failed: "Could not export the report", cancelled: "Report export cancelled" },
@@ -355,7 +356,7 @@ describe("analysis reports through the web shell", { timeout: 600_000 }, () => {
         const page = await openCheck(language);
         const history = await openHistory(page);
         for (const [index, cause] of causes.entries()) {
-          const viewport = viewports[index];
+          const viewport = viewports[index % viewports.length];
           await page.setViewportSize(viewport);
           for (const kind of ["html", "json"]) {
             const target = path.join(cause.folder, `report.${kind}`);
@@ -383,6 +384,7 @@ describe("analysis reports through the web shell", { timeout: 600_000 }, () => {
       assert.equal(existsSync(folders.missing), false);
       assert.deepEqual(folders.contents(folders.readOnly), []);
       assert.deepEqual(folders.contents(folders.full), ["filler.bin"]);
+      assert.deepEqual(folders.contents(folders.locked), []);
     } finally {
       folders.unmount();
     }
