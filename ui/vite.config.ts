@@ -1,10 +1,12 @@
+import path from "node:path";
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
+import { licence_notice_plugins } from "./notices/interfaceNotice.ts";
 
 // The built files are embedded into the backend binary and served from the app's own origin,
 // so every asset path is relative and nothing is inlined as a style element (the CSP forbids it).
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), licence_notice_plugins({ backendNotice: path.resolve(import.meta.dirname, "../licenses/backend-notices.txt") })],
   base: "./",
   build: {
     outDir: "dist",
@@ -33,7 +35,7 @@ export default defineConfig({
   },
   test: {
     environment: "jsdom",
-    include: ["src/**/*.test.{ts,tsx}"],
+    include: ["src/**/*.test.{ts,tsx}", "notices/**/*.test.ts"],
     passWithNoTests: true,
     setupFiles: ["src/test/setup.ts"],
     // A guard against a hang, not a speed target: component tests render the real screens, which takes

@@ -136,5 +136,24 @@ TEST(UiAssets, TheEmbeddedInterfaceIsComplete) {
   EXPECT_NE(page->body.find("id=\"root\""), std::string::npos);
 }
 
+// Both licence notices travel with the interface and are served as plain text under their own paths, not
+// answered by the page fallback.
+TEST(UiAssets, TheLicenceNoticesAreEmbedded) {
+  auto files = embedded_ui_files();
+  if (files.empty()) GTEST_SKIP() << "the interface was not built before the backend";
+  struct Case {
+    std::string_view path;
+    std::string_view holds;
+  };
+  for (const Case& c : {Case{"/licenses/interface-notices.txt", "Package: react\n"},
+                        Case{"/licenses/backend-notices.txt", "Upstream-Name: webkitgtk"}}) {
+    auto notice = load_ui_asset(files, c.path);
+    ASSERT_TRUE(notice) << c.path;
+    EXPECT_EQ(notice->path, c.path);
+    EXPECT_EQ(notice->mime_type, "text/plain; charset=utf-8");
+    EXPECT_NE(notice->body.find(c.holds), std::string::npos) << c.path;
+  }
+}
+
 }  // namespace
 }  // namespace sonvira::lib

@@ -2,14 +2,16 @@
 // exported from the Versions tab, written by the real save commands and read back with the poppler tools
 // (text, fonts, rendered pixels) and as a page of its own. Dialogs are answered through the shell's test
 // hooks and their requests read back; the page's requests show when the PDF code and the font are loaded.
+// Saves that fail (a missing folder, a read-only and a full disk) say why; the licence notices are served.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
+import { failingFolders } from "./failing_folders.mjs";
 import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, runInvoke, startWebShell, tempDir, buildAssessmentModule, openPage } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -301,14 +303,72 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
     assert.deepEqual(problems, []);
   });
 
-  it("a save into a missing folder shows the mapped failure and the PDF failure", async () => {
-    await setLanguage("en");
-    await openVersions("en", "Debut Single");
-    await queueSave(file("missing/folder/report.pdf"));
-    await page.getByRole("button", { name: "PDF Report" }).click();
-    await message().filter({ hasText: "Something went wrong." }).waitFor({ timeout: 60_000 });
-    await page.locator(".ui-toast", { hasText: "Could not export the project PDF" }).first().waitFor();
-    await shot("pdf-failed-en-1120x720");
+  it("a save that fails says why: a missing folder, a read-only disk, a full disk and a locked folder, as PDF and HTML in both languages", async () => {
+    const folders = failingFolders(file("failing"));
+    try {
+      const causes = [
+        { folder: folders.missing, en: "The chosen folder does not exist.", ru: "Выбранной папки не существует." },
+        { folder: folders.readOnly, en: "The disk is read-only.", ru: "Диск доступен только для чтения." },
+        { folder: folders.full, en: "The disk is full.", ru: "На диске закончилось место." },
+        { folder: folders.locked, en: "No permission to write to this folder.", ru: "Нет прав на запись в эту папку." },
+      ];
+      const words = {
+        en: { project: "Debut Single", pdf: "PDF Report", html: "HTML", pdfFailed: "Could not export the project PDF", htmlFailed: "Could not export the project report" },
+        ru: { project: "Новый сингл «Ёлка»", pdf: "Отчёт PDF", html: "HTML", pdfFailed: "Не удалось экспортировать PDF проекта", htmlFailed: "Не удалось экспортировать отчёт проекта" },
+      };
+      const viewports = [{ width: 1120, height: 720 }, { width: 760, height: 720 }, { width: 900, height: 600 }];
+      for (const language of ["en", "ru"]) {
+        await setLanguage(language);
+        await openVersions(language, words[language].project);
+        // Each save's cause differs from the one before, so every reason shown is that save's own.
+        for (const kind of ["pdf", "html"]) {
+          for (const [index, cause] of causes.entries()) {
+            const viewport = viewports[index % viewports.length];
+            await page.setViewportSize(viewport);
+            const target = path.join(cause.folder, `report.${kind}`);
+            await queueSave(target);
+            await page.locator(".project-report-actions").getByRole("button", { name: words[language][kind], exact: true }).click();
+            await message().filter({ hasText: cause[language] }).waitFor({ timeout: 60_000 });
+            await page.locator(".ui-toast", { hasText: words[language][`${kind}Failed`] }).first().waitFor();
+            assert.equal(existsSync(target), false, `${target} was not written`);
+            if (kind === "pdf") {
+              await page.locator(".ui-toast__dismiss").first().click();
+              await message().scrollIntoViewIfNeeded();
+              await noSidewaysScroll(`${language} ${viewport.width}x${viewport.height}`);
+              await shot(`save-failed-${language}-${path.basename(cause.folder)}-${viewport.width}x${viewport.height}`);
+            }
+          }
+        }
+      }
+      await page.setViewportSize({ width: 1120, height: 720 });
+      assert.equal(existsSync(folders.missing), false);
+      assert.deepEqual(folders.contents(folders.readOnly), []);
+      assert.deepEqual(folders.contents(folders.full), ["filler.bin"]);
+      assert.deepEqual(folders.contents(folders.locked), []);
+    } finally {
+      folders.unmount();
+    }
+    assert.deepEqual(problems, []);
+  });
+
+  it("serves both licence notices as plain text from the page's own origin", async () => {
+    const notices = await page.evaluate(async () =>
+      Promise.all(
+        ["licenses/interface-notices.txt", "licenses/backend-notices.txt"].map(async (name) => {
+          const answer = await fetch(new URL(`/${name}`, location.href));
+          return { status: answer.status, type: answer.headers.get("content-type"), text: await answer.text() };
+        }),
+      ),
+    );
+    for (const notice of notices) {
+      assert.equal(notice.status, 200);
+      assert.equal(notice.type, "text/plain; charset=utf-8");
+    }
+    const [ui, backend] = notices;
+    for (const name of ["react", "react-dom", "pdf-lib", "fontkit", "lucide-react"]) assert.match(ui.text, new RegExp(`^Package: ${name}$`, "m"));
+    for (const name of ["Upstream-Name: webkitgtk", "Upstream-Name: FLAC", "Upstream-Name: RtAudio", "GNU LESSER GENERAL PUBLIC LICENSE"]) {
+      assert.ok(backend.text.includes(name), `the backend notice holds ${name}`);
+    }
     assert.deepEqual(problems, []);
   });
 

@@ -1,7 +1,8 @@
 // Analysis reports in Chromium through the web shell against the real backend: the HTML report from a
 // history entry and from Export Report, opened as a page of its own; the JSON backup and its import
-// with and without the local path; refused backups; a save into a missing folder. Dialogs are answered
-// through the shell's test hooks and their requests read back.
+// with and without the local path; refused backups; saves that fail into a missing folder, a read-only
+// disk and a full disk, each saying why. Dialogs are answered through the shell's test hooks and their
+// requests read back.
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -10,6 +11,7 @@ import { pathToFileURL } from "node:url";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
 import { pulse, writeWav } from "./audio_fixtures.mjs";
+import { failingFolders } from "./failing_folders.mjs";
 import { CHROMIUM, CHROMIUM_FLAGS, hook, openPage, skipWelcome, startWebShell, tempDir } from "./support.mjs";
 
 const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
@@ -329,10 +331,63 @@ describe("analysis reports through the web shell", { timeout: 600_000 }, () => {
     await hook(shell, "POST", "/__test/dialog", { kind: "save", answer: file("no-such-folder/report.html") });
     menu = await openMenu(await openEntry(history));
     await menu.getByRole("button", { name: "HTML Report" }).click();
-    await message(history).filter({ hasText: "Something went wrong." }).waitFor();
+    await message(history).filter({ hasText: "The chosen folder does not exist." }).waitFor();
     await page.locator(".ui-toast", { hasText: "Could not export the report" }).waitFor();
     assert.equal(existsSync(file("no-such-folder")), false);
     await page.close();
+    assert.deepEqual(problems, []);
+  });
+
+  it("a save that fails says why: a missing folder, a read-only disk, a full disk and a locked folder, as HTML and JSON in both languages", async () => {
+    const folders = failingFolders(file("failing"));
+    try {
+      const causes = [
+        { folder: folders.missing, en: "The chosen folder does not exist.", ru: "Выбранной папки не существует." },
+        { folder: folders.readOnly, en: "The disk is read-only.", ru: "Диск доступен только для чтения." },
+        { folder: folders.full, en: "The disk is full.", ru: "На диске закончилось место." },
+        { folder: folders.locked, en: "No permission to write to this folder.", ru: "Нет прав на запись в эту папку." },
+      ];
+      const words = {
+        en: { html: "HTML Report", json: "JSON Backup", failed: "Could not export the report", cancelled: "Report export cancelled" },
+        ru: { html: "Отчёт HTML", json: "Копия JSON", failed: "Не удалось экспортировать отчёт", cancelled: "Экспорт отчёта отменён" },
+      };
+      const viewports = [{ width: 1120, height: 720 }, { width: 760, height: 720 }, { width: 900, height: 600 }];
+      for (const language of ["ru", "en"]) {
+        const page = await openCheck(language);
+        const history = await openHistory(page);
+        for (const [index, cause] of causes.entries()) {
+          const viewport = viewports[index % viewports.length];
+          await page.setViewportSize(viewport);
+          for (const kind of ["html", "json"]) {
+            const target = path.join(cause.folder, `report.${kind}`);
+            // A cancelled save first, so that the reason shown next is this save's own.
+            await hook(shell, "POST", "/__test/dialog", { kind: "save", answer: null });
+            await (await openMenu(await openEntry(history))).getByRole("button", { name: words[language][kind] }).click();
+            await message(history).filter({ hasText: words[language].cancelled }).waitFor();
+            await hook(shell, "POST", "/__test/dialog", { kind: "save", answer: target });
+            const menu = await openMenu(await openEntry(history));
+            await menu.getByRole("button", { name: words[language][kind] }).click();
+            // The reason stands beside the entry; the toast says what failed. Nothing is left in the folder.
+            await message(history).filter({ hasText: cause[language] }).waitFor();
+            await page.locator(".ui-toast", { hasText: words[language].failed }).first().waitFor();
+            assert.equal(existsSync(target), false, `${target} was not written`);
+            if (kind === "html") {
+              // The toast sits over the foot of the screen; dismissed, the reason it covered is in view.
+              await page.locator(".ui-toast__dismiss").first().click();
+              await message(history).scrollIntoViewIfNeeded();
+              await shoot(page, `save-failed-${language}-${path.basename(cause.folder)}-${viewport.width}x${viewport.height}`);
+            }
+          }
+        }
+        await page.close();
+      }
+      assert.equal(existsSync(folders.missing), false);
+      assert.deepEqual(folders.contents(folders.readOnly), []);
+      assert.deepEqual(folders.contents(folders.full), ["filler.bin"]);
+      assert.deepEqual(folders.contents(folders.locked), []);
+    } finally {
+      folders.unmount();
+    }
     assert.deepEqual(problems, []);
   });
 

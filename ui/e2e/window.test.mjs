@@ -2,9 +2,9 @@
 // interface from its own origin under the policy, a command goes to the backend and back, a progress event
 // sent from a worker thread reaches the page, it cannot be made smaller than 900x600, and it stays on its
 // origin. The page is styled as in Chromium: the sheet's rules apply, the bundled font and a served picture
-// load, the font and its licence answer the page's own fetch, the frame's boxes sit where the web shell's
-// page puts them, and Track Check opens and the Ear Lab's test sound plays. Screenshots (Russian and
-// English) are kept in the build folder.
+// load, the font and its licence and the two licence notices answer the page's own fetch, the frame's boxes
+// sit where the web shell's page puts them, and Track Check opens and the Ear Lab's test sound plays.
+// Screenshots (Russian and English) are kept in the build folder.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { existsSync, writeFileSync } from "node:fs";
@@ -239,6 +239,25 @@ describe("desktop window", () => {
     assert.equal(fetched.types[1], "text/plain; charset=utf-8");
     assert.ok(fetched.fontBytes > 100_000, `the font holds ${fetched.fontBytes} bytes`);
     assert.match(fetched.licenceText, /SIL Open Font License/i);
+  });
+
+  it("serves both licence notices under /licenses/ as plain text", async () => {
+    const notices = await runAsync(`
+      const done = arguments[arguments.length - 1];
+      Promise.all(["/licenses/interface-notices.txt", "/licenses/backend-notices.txt"].map(async (name) => {
+        const answer = await fetch(new URL(name, location.href));
+        return { url: answer.url, ok: answer.ok, type: answer.headers.get("Content-Type"), text: await answer.text() };
+      })).then(done, (error) => done(String(error)));`);
+    assert.ok(Array.isArray(notices), String(notices));
+    const [ui, backend] = notices;
+    assert.equal(ui.url, "sonvira://localhost/licenses/interface-notices.txt");
+    for (const notice of notices) {
+      assert.equal(notice.ok, true);
+      assert.equal(notice.type, "text/plain; charset=utf-8");
+    }
+    assert.match(ui.text, /^Package: react$/m);
+    assert.match(ui.text, /^Package: pdf-lib$/m);
+    assert.ok(backend.text.includes("Upstream-Name: webkitgtk"));
   });
 
   it("lays the frame out as Chromium does through the web shell", async () => {

@@ -29,7 +29,7 @@ describe("map_error_message", () => {
     ["Audio data is empty or invalid.", "The file does not contain enough valid audio for spectrum comparison."],
     ["Reference search query is empty.", "Reference search query is empty."],
     ["  Report export requires the desktop application.  ", "Report export requires the desktop application."],
-    ["Could not save report: Permission denied (os error 13)", "Something went wrong."],
+    ["Could not save report: Permission denied (os error 13)", "No permission to write to this folder."],
     ["Could not inspect JSON report: No such file or directory (os error 2)", "Something went wrong."],
     ["Could not read JSON report: file is not valid UTF-8", "Something went wrong."],
     ["Could not save history storage: disk full", "Could not read or save local app data."],
@@ -62,6 +62,46 @@ describe("map_error_message", () => {
       "ru:error.unsupportedAudio:неизвестный",
     );
     expect(calls).toContainEqual(["ru", "error.unknownExtension", undefined]);
+  });
+});
+
+describe("map_error_message on a report that could not be saved", () => {
+  // What the three save commands answer for each cause: their prefix and the system's text with its code.
+  const prefixes = ["Could not save report: ", "Could not save PDF report: ", "Could not save JSON report: "];
+  const causes: Array<[string, string, string]> = [
+    ["No such file or directory (os error 2)", "The chosen folder does not exist.", "Выбранной папки не существует."],
+    ["Not a directory (os error 20)", "The chosen folder does not exist.", "Выбранной папки не существует."],
+    ["Permission denied (os error 13)", "No permission to write to this folder.", "Нет прав на запись в эту папку."],
+    ["Operation not permitted (os error 1)", "No permission to write to this folder.", "Нет прав на запись в эту папку."],
+    ["No space left on device (os error 28)", "The disk is full.", "На диске закончилось место."],
+    ["Disk quota exceeded (os error 122)", "The disk is full.", "На диске закончилось место."],
+    ["Read-only file system (os error 30)", "The disk is read-only.", "Диск доступен только для чтения."],
+    // The system's own wording in another language still carries the code.
+    ["Нет свободного места на устройстве (os error 28)", "The disk is full.", "На диске закончилось место."],
+    ["Файловая система доступна только для чтения (os error 30)", "The disk is read-only.", "Диск доступен только для чтения."],
+    // Causes a user cannot act on keep the generic text; codes that only begin like a known one are not it.
+    ["Is a directory (os error 21)", "Something went wrong.", "Произошла ошибка."],
+    ["Input/output error (os error 5)", "Something went wrong.", "Произошла ошибка."],
+    ["Too many open files (os error 24)", "Something went wrong.", "Произошла ошибка."],
+    ["Unknown error 133 (os error 133)", "Something went wrong.", "Произошла ошибка."],
+    ["file name contained an unexpected NUL byte", "Something went wrong.", "Произошла ошибка."],
+  ];
+
+  it.each(prefixes.flatMap((prefix) => causes.map(([cause, en, ru]) => [prefix + cause, en, ru])))("%j gives %j", (message, en, ru) => {
+    expect(map_error_message("en", message)).toBe(en);
+    expect(map_error_message("ru", message)).toBe(ru);
+  });
+
+  it("leaves the reasons of other failures to their own rules", () => {
+    // A save to something that is not a file keeps its rule, which comes first.
+    expect(map_error_message("en", "Could not save report: the path is not a regular file")).toBe("Path is not a file.");
+    // Reading a backup back is not a save: its missing file stays generic, and an audio read keeps its text.
+    expect(map_error_message("en", "Could not inspect JSON report: No such file or directory (os error 2)")).toBe("Something went wrong.");
+    expect(map_error_message("en", "Could not read the folder: permission denied")).toBe("Could not read the audio file.");
+    // The stored data's own save failure keeps the storage text.
+    expect(map_error_message("en", "Could not save history storage: No space left on device (os error 28)")).toBe(
+      "Could not read or save local app data.",
+    );
   });
 });
 

@@ -22,6 +22,10 @@ export type ErrorTextKey =
   | "error.invalidFileName"
   | "error.sameFileName"
   | "error.renameFailed"
+  | "error.saveFolderMissing"
+  | "error.saveNoPermission"
+  | "error.saveDiskFull"
+  | "error.saveReadOnly"
   | "error.spectrumSilent"
   | "error.spectrumInvalid"
   | "error.projectLimit"
@@ -32,8 +36,41 @@ export type ErrorTextKey =
 /** A translation function: the text of a key in a language, with `{name}` placeholders filled. */
 export type Translate = (language: string, key: ErrorTextKey, values?: Readonly<Record<string, string>>) => string;
 
+/** One rule: any of its fragments in the lower-cased message picks its key. */
+export interface ErrorRule {
+  fragments: readonly string[];
+  key: ErrorTextKey;
+  /** Finer rules tried on a message this rule matched; the first that matches gives the key instead. */
+  causes?: ReadonlyArray<{ fragments: readonly string[]; key: ErrorTextKey }>;
+}
+
+/**
+ * Why a report could not be written, read from the operating system's text that the backend puts after
+ * "Could not save ...: ". The system's English wording is matched, and so is the "(os error N)" code the
+ * backend appends, which stays the same when the system words its messages in another language.
+ */
+export const SAVE_FAILURE_CAUSES: ReadonlyArray<{ fragments: readonly string[]; key: ErrorTextKey }> = Object.freeze([
+  // ENOENT, ENOTDIR: a folder on the way is missing or is a file.
+  {
+    fragments: ["no such file or directory", "(os error 2)", "not a directory", "(os error 20)"],
+    key: "error.saveFolderMissing",
+  },
+  // EACCES, EPERM.
+  {
+    fragments: ["permission denied", "(os error 13)", "operation not permitted", "(os error 1)"],
+    key: "error.saveNoPermission",
+  },
+  // ENOSPC, EDQUOT.
+  {
+    fragments: ["no space left on device", "(os error 28)", "disk quota exceeded", "(os error 122)"],
+    key: "error.saveDiskFull",
+  },
+  // EROFS.
+  { fragments: ["read-only file system", "(os error 30)"], key: "error.saveReadOnly" },
+]);
+
 /** The rules in the order they are tested; the first whose fragment occurs in the lower-cased message wins. */
-export const ERROR_RULES: ReadonlyArray<{ fragments: readonly string[]; key: ErrorTextKey }> = Object.freeze([
+export const ERROR_RULES: ReadonlyArray<ErrorRule> = Object.freeze([
   { fragments: ["cancelled"], key: "error.analysisCancelled" },
   { fragments: ["cannot contain more than 50 projects"], key: "error.projectLimit" },
   { fragments: ["cannot contain more than 100 versions"], key: "error.versionLimit" },
@@ -62,7 +99,9 @@ export const ERROR_RULES: ReadonlyArray<{ fragments: readonly string[]; key: Err
   { fragments: ["export file name", "new file extension", "source file extension"], key: "error.invalidFileName" },
   { fragments: ["could not rename export file"], key: "error.renameFailed" },
   // Report files: their own failures, before the audio I/O rule would read them as an unreadable audio file.
-  { fragments: ["could not save", "could not inspect json report", "could not read json report"], key: "error.generic" },
+  // A failed save says why when the system's reason is one a user can act on.
+  { fragments: ["could not save"], key: "error.generic", causes: SAVE_FAILURE_CAUSES },
+  { fragments: ["could not inspect json report", "could not read json report"], key: "error.generic" },
   { fragments: ["i/o error", "io error", "permission denied", "could not read"], key: "error.audioIo" },
   { fragments: ["dialog"], key: "error.dialog" },
   { fragments: ["audio is silent", "spectrum is unavailable"], key: "error.spectrumSilent" },
@@ -103,6 +142,8 @@ export function map_error_message(language: string, value: unknown, translate: T
   const key_text = message.toLocaleLowerCase();
   for (const rule of ERROR_RULES) {
     if (!rule.fragments.some((fragment) => key_text.includes(fragment))) continue;
+    const cause = rule.causes?.find((candidate) => candidate.fragments.some((fragment) => key_text.includes(fragment)));
+    if (cause) return translate(language, cause.key);
     if (rule.key === "error.checklistItemNotFound") {
       const marker = "not found: ";
       return translate(language, rule.key, { id: message.slice(key_text.indexOf(marker) + marker.length) });

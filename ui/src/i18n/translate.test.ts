@@ -97,7 +97,7 @@ describe("main dictionary", () => {
   const FAMILIES: [string, number][] = [
     ["app", 13],
     ["home", 53],
-    ["error", 24],
+    ["error", 28],
     ["section", 7],
     ["command", 12],
     ["commandPalette", 5],

@@ -290,7 +290,7 @@ describe("report export from the Versions tab", () => {
     fireEvent.click(screen.getByRole("button", { name: "HTML" }));
     await act(flush);
     await act(flush);
-    expect(screen.getByRole("status").textContent).toBe("Something went wrong.");
+    expect(screen.getByRole("status").textContent).toBe("The chosen folder does not exist.");
     expect(statuses.at(-1)).toBe("Could not export the project report");
   });
 });
