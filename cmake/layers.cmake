@@ -1,22 +1,64 @@
 # One library target per layer, its sources found by glob so that adding a unit needs no edit here.
 # A layer without sources yet is an interface target, so the layers above can already name it.
+#
+# USES names the layers whose headers the layer's own files may include, by their folders under src/; a layer
+# sees those folders, the folders they see in turn (their headers include them), and its own, through an
+# include root of its own, so that an include that climbs does not compile. The direct includes are checked
+# against the same table by the layer rules test (tests/layers), which reads it from the generated
+# layer_rules.inc.
+set_property(GLOBAL PROPERTY SONVIRA_LAYER_RULES "")
+
 function(sonvira_layer name)
-  cmake_parse_arguments(L "RECURSE" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(L "RECURSE" "DIR" "USES;DEPS" ${ARGN})
   if(L_RECURSE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${L_DIR}/*.cpp ${CMAKE_SOURCE_DIR}/${L_DIR}/*.c)
   else()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${L_DIR}/*.cpp ${CMAKE_SOURCE_DIR}/${L_DIR}/*.c)
   endif()
+  string(REGEX REPLACE "^src/" "" folder ${L_DIR})
+
+  # What the layer sees: its folder, each used layer's folder and what that layer sees.
+  set(visible ${folder})
+  foreach(used ${L_USES})
+    list(APPEND visible ${used})
+    get_property(seen GLOBAL PROPERTY SONVIRA_LAYER_VISIBLE_${used})
+    list(APPEND visible ${seen})
+  endforeach()
+  list(REMOVE_DUPLICATES visible)
+  set_property(GLOBAL PROPERTY SONVIRA_LAYER_VISIBLE_${folder} ${visible})
+
+  set(root ${CMAKE_BINARY_DIR}/layer_include/${name})
+  file(REMOVE_RECURSE ${root})
+  foreach(seen ${visible})
+    get_filename_component(parent ${root}/${seen} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${seen} ${root}/${seen} SYMBOLIC)
+  endforeach()
+
+  string(REPLACE ";" "\", \"" uses_text "${L_USES}")
+  if(uses_text)
+    set(uses_text "\"${uses_text}\"")
+  endif()
+  set_property(GLOBAL APPEND_STRING PROPERTY SONVIRA_LAYER_RULES "    {\"${folder}\", {${uses_text}}},\n")
+
   set(target sonvira_${name})
   if(srcs)
     add_library(${target} STATIC ${srcs})
-    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+    target_include_directories(${target} PRIVATE ${root} ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${target} PUBLIC ${L_DEPS})
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${target} INTERFACE ${L_DEPS})
   endif()
+endfunction()
+
+# Writes the table of the layers declared so far for the layer rules test, and the headers target through
+# which the programs, tests, benchmarks and fuzz targets (which sit above every layer) see all of src/.
+function(sonvira_layers_done)
+  get_property(rules GLOBAL PROPERTY SONVIRA_LAYER_RULES)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/layer_rules.inc CONTENT "${rules}" @ONLY)
+  add_library(sonvira_headers INTERFACE)
+  target_include_directories(sonvira_headers INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 endfunction()
 
 # tests/<layer>/*.cpp become one GoogleTest executable per layer, linked against that layer.
@@ -37,7 +79,8 @@ function(sonvira_tests)
     if(NOT TARGET ${layer_target})
       set(layer_target sonvira_lib)
     endif()
-    target_link_libraries(${target} PRIVATE ${layer_target} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${layer_target} sonvira_headers GTest::gtest GTest::gmock
+                                            GTest::gtest_main)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${target} PRIVATE SONVIRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                  SONVIRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
@@ -51,7 +94,7 @@ function(sonvira_benches)
   foreach(src ${srcs})
     get_filename_component(name ${src} NAME_WE)
     add_executable(bench_${name} ${src})
-    target_link_libraries(bench_${name} PRIVATE sonvira_lib benchmark::benchmark_main)
+    target_link_libraries(bench_${name} PRIVATE sonvira_lib sonvira_headers benchmark::benchmark_main)
     target_compile_definitions(bench_${name} PRIVATE SONVIRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   endforeach()
 endfunction()

@@ -18,6 +18,7 @@
 #include "commands/app_context.h"
 #include "lib/app_config.h"
 #include "lib/desktop_shell.h"
+#include "shell/gtk/desktop_window.h"
 
 int main(int argc, char** argv) {
   using namespace sonvira;
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
       }
     });
   };
-  auto ran = lib::run_desktop_shell(*config, context, options);
+  auto ran = shell::gtk::run_desktop_window(*config, context, options);
   done = true;
   if (ticker.joinable()) ticker.join();
   if (!ran) {

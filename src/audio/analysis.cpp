@@ -1,11 +1,6 @@
 #include "audio/analysis.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <system_error>
-
-#include "audio/audio_format.h"
+#include "audio/audio_file.h"
 #include "audio/flac/analysis.h"
 #include "audio/mp3/analysis.h"
 
@@ -19,24 +14,11 @@ std::expected<std::string, AnalysisError> check_analysis_path(std::string_view p
 
 AnalysisOutcome run_audio_analysis(std::string_view path_text, const CancelFlag& cancel,
                                    const ProgressTarget& progress, unsigned worker_threads) {
-  auto path = check_analysis_path(path_text);
-  if (!path) return std::unexpected(path.error());
-
-  const auto format = audio_format_from_extension(*path);
-  if (!format) {
-    const auto extension = path_extension(*path);
-    std::string shown;
-    if (extension && is_valid_utf8(*extension)) shown = std::string(*extension);
-    return std::unexpected(AnalysisError::unsupported_extension(std::move(shown)));
-  }
-
-  struct stat info {};
-  if (::stat(path->c_str(), &info) != 0) {
-    if (errno == ENOENT) return std::unexpected(AnalysisError::missing(*path));
-    return std::unexpected(AnalysisError::io(std::error_code(errno, std::generic_category()).message()));
-  }
-  if (!S_ISREG(info.st_mode)) return std::unexpected(AnalysisError::not_a_file(*path));
-  const auto file_length = static_cast<std::uint64_t>(info.st_size);
+  auto located = locate_audio_file<AudioFileRoad::analysis>(path_text);
+  if (!located) return std::unexpected(located.error());
+  const std::string* path = &located->path;
+  const std::uint64_t file_length = located->length;
+  const AudioFormat* format = &located->format;
 
   emit_analysis_progress(progress, 0.0);
   AnalysisOutcome outcome;

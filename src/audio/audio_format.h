@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.h"
+
 namespace sonvira::audio {
 
 enum class AudioFormat : std::uint8_t {
@@ -28,9 +30,11 @@ std::optional<std::string_view> path_extension(std::string_view path);
 std::optional<AudioFormat> audio_format_from_extension(std::string_view path);
 
 // Whether a byte string is well-formed UTF-8.
-bool is_valid_utf8(std::string_view text);
+using platform::is_valid_utf8;
 
 // The text with Unicode White_Space removed at both ends (UTF-8 in and out).
-std::string_view trim_unicode_whitespace(std::string_view text);
+inline std::string_view trim_unicode_whitespace(std::string_view text) {
+  return platform::trim_white_space(text);
+}
 
 }  // namespace sonvira::audio

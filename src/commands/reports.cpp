@@ -33,19 +33,6 @@ bool has_extension(std::string_view path, std::string_view wanted) {
   return extension && equals_ignoring_ascii_case(*extension, wanted);
 }
 
-std::expected<void, std::string> write_all(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(platform::last_os_error().text);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return {};
-}
-
 // Where the report's bytes go: the path itself, or, when it is a symbolic link, the file it leads to (the
 // link stays a link). A folder there is refused as writing to it would be, and so is anything else that is
 // not a regular file (a FIFO, a device), before a byte is written. `mode` is set to the permission bits of
@@ -72,44 +59,21 @@ std::expected<std::string, std::string> report_destination(const std::string& pa
   return target;
 }
 
-// Writes the report so that the path holds either its older file or the whole new one at every moment:
-// the bytes go to a temporary file in the destination folder (created exclusively, never waiting on
-// anything), are flushed to the disk and renamed over the path. A write that fails part-way (a full disk)
-// leaves the older file as it was and removes the temporary file. The folder must exist; nothing else is
-// created in it.
+// Writes the report so that the path holds either its older file or the whole new one at every moment
+// (an atomic replacement beside it, see `platform::write_file_atomically`); the replacement keeps an older
+// file's permission bits. The folder must exist; nothing else is created in it. Once renamed, the report is
+// in place: a folder that cannot be flushed afterwards does not fail the save.
 std::expected<void, std::string> write_report_file(const std::string& path, std::string_view bytes) {
   if (names_no_file(path)) return std::unexpected(std::string(kNulInPathText));
   std::optional<mode_t> mode;
   auto destination = report_destination(path, mode);
   if (!destination) return std::unexpected(destination.error());
-
-  const std::uint64_t nanoseconds = platform::unix_ns(platform::system_clock().now());
-  std::string temp;
-  int fd = -1;
-  for (std::uint64_t attempt = 0; fd < 0; ++attempt) {
-    temp = platform::atomic_write_temp_path(*destination, nanoseconds + attempt);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt == 63)) return std::unexpected(platform::last_os_error().text);
-  }
-  auto fail = [&](std::string text) -> std::expected<void, std::string> {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    return std::unexpected(std::move(text));
-  };
-  if (auto written = write_all(fd, bytes); !written) return fail(written.error());
-  if ((mode && ::fchmod(fd, *mode) != 0) || ::fsync(fd) != 0) return fail(platform::last_os_error().text);
-  const int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) return fail(platform::last_os_error().text);
-  if (::rename(temp.c_str(), destination->c_str()) != 0) return fail(platform::last_os_error().text);
-  // The rename itself reaches the disk with the folder's entries; a folder that cannot be flushed does not
-  // undo a save that is already in place.
-  const std::string folder = platform::parent_path(*destination).value_or(std::string());
-  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    (void)::fsync(dir);
-    ::close(dir);
-  }
+  platform::AtomicWriteOptions options;
+  if (mode) options.permissions = static_cast<std::uint32_t>(*mode);
+  options.folder_flush_required = false;
+  auto written = platform::write_file_atomically(platform::system_file_system(), platform::system_clock(),
+                                                 *destination, bytes, options);
+  if (!written) return std::unexpected(std::move(written.error().text));
   return {};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop window as start-up sees it. The window layer for the platform (src/shell/gtk on Linux) provides
-// the definition; `run` only hands it the configuration and the shared state.
+// it and the program's entry hands it to `run`, which only gives it the configuration and the shared state.
 
 #include <expected>
 #include <functional>
@@ -20,7 +20,7 @@ struct DesktopShellOptions {
 
 // Opens the configured window and runs its event loop until the last window is gone. Fails with the shell's
 // error when the window system is unavailable or the window cannot be built.
-std::expected<void, std::string> run_desktop_shell(const AppConfig& config, commands::AppContext& context,
-                                                   const DesktopShellOptions& options = {});
+using DesktopShell = std::function<std::expected<void, std::string>(
+    const AppConfig& config, commands::AppContext& context, const DesktopShellOptions& options)>;
 
 }  // namespace sonvira::lib

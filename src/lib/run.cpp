@@ -10,7 +10,7 @@
 
 namespace sonvira::lib {
 
-int run() {
+int run(const DesktopShell& shell) {
   // The shared state lives until the process exits and is never torn down: a worker still busy with an
   // analysis when the last window closes ends with the process instead of holding the exit up.
   static commands::AppContext* const shared_state = new commands::AppContext();
@@ -21,15 +21,15 @@ int run() {
     fmt::print(stderr, "{}\n", config.error());
     return kStartupFailureExitCode;
   }
-  if (auto ran = run_desktop_shell(*config, context); !ran) {
+  if (auto ran = shell(*config, context, DesktopShellOptions{}); !ran) {
     fmt::print(stderr, "failed to run Sonvira application: {}\n", ran.error());
     return kStartupFailureExitCode;
   }
   return 0;
 }
 
-int program_main(int /*argc*/, char** /*argv*/) {
-  return run();
+int program_main(int /*argc*/, char** /*argv*/, const DesktopShell& shell) {
+  return run(shell);
 }
 
 }  // namespace sonvira::lib

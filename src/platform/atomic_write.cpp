@@ -54,14 +54,19 @@ bool is_atomic_write_temp_name(std::string_view name, std::string_view target_na
 }
 
 PreparedReplacement::PreparedReplacement(FileSystem& fs, std::string target, std::string temp,
-                                         bool second_name)
-    : fs_(&fs), target_(std::move(target)), temp_(std::move(temp)), second_name_(second_name) {}
+                                         bool second_name, bool folder_flush_required)
+    : fs_(&fs),
+      target_(std::move(target)),
+      temp_(std::move(temp)),
+      second_name_(second_name),
+      folder_flush_required_(folder_flush_required) {}
 
 PreparedReplacement::PreparedReplacement(PreparedReplacement&& other) noexcept
     : fs_(other.fs_),
       target_(std::move(other.target_)),
       temp_(std::move(other.temp_)),
       second_name_(other.second_name_),
+      folder_flush_required_(other.folder_flush_required_),
       pending_(other.pending_) {
   other.pending_ = false;
 }
@@ -73,6 +78,7 @@ PreparedReplacement& PreparedReplacement::operator=(PreparedReplacement&& other)
     target_ = std::move(other.target_);
     temp_ = std::move(other.temp_);
     second_name_ = other.second_name_;
+    folder_flush_required_ = other.folder_flush_required_;
     pending_ = other.pending_;
     other.pending_ = false;
   }
@@ -98,12 +104,15 @@ std::expected<void, IoError> PreparedReplacement::commit() {
   // A rename between two names of the same file does nothing, so when the target already was another
   // name of the linked file, the temporary name is still there and is dropped here.
   if (second_name_) (void)fs_->remove_file(temp_);
-  return fs_->sync_dir(folder_of(target_));
+  auto synced = fs_->sync_dir(folder_of(target_));
+  if (!synced && !folder_flush_required_) return {};
+  return synced;
 }
 
 std::expected<PreparedReplacement, IoError> prepare_atomic_write(FileSystem& fs, Clock& clock,
                                                                  const std::string& path,
-                                                                 std::string_view bytes) {
+                                                                 std::string_view bytes,
+                                                                 const AtomicWriteOptions& options) {
   std::unique_ptr<WritableFile> file;
   auto taken = take_temp_name(clock, path, [&](const std::string& temp) -> std::expected<void, IoError> {
     auto opened = fs.open_for_write(temp, CreateMode::create_new);
@@ -115,6 +124,7 @@ std::expected<PreparedReplacement, IoError> prepare_atomic_write(FileSystem& fs,
   std::string temp = std::move(*taken);
 
   auto written = file->write_all(bytes);
+  if (written && options.permissions) written = file->set_permissions(*options.permissions);
   if (written) written = file->flush();
   if (written) written = file->close();
   file.reset();
@@ -122,7 +132,7 @@ std::expected<PreparedReplacement, IoError> prepare_atomic_write(FileSystem& fs,
     (void)fs.remove_file(temp);
     return std::unexpected(written.error());
   }
-  return PreparedReplacement(fs, path, std::move(temp));
+  return PreparedReplacement(fs, path, std::move(temp), false, options.folder_flush_required);
 }
 
 std::expected<PreparedReplacement, IoError> prepare_atomic_link(FileSystem& fs, Clock& clock,
@@ -135,8 +145,9 @@ std::expected<PreparedReplacement, IoError> prepare_atomic_link(FileSystem& fs, 
 }
 
 std::expected<void, IoError> write_file_atomically(FileSystem& fs, Clock& clock, const std::string& path,
-                                                   std::string_view bytes) {
-  auto prepared = prepare_atomic_write(fs, clock, path, bytes);
+                                                   std::string_view bytes,
+                                                   const AtomicWriteOptions& options) {
+  auto prepared = prepare_atomic_write(fs, clock, path, bytes, options);
   if (!prepared) return std::unexpected(prepared.error());
   return prepared->commit();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +10,16 @@
 #include "platform/file_system.h"
 
 namespace sonvira::platform {
+
+// How an atomic replacement treats what is around the bytes.
+struct AtomicWriteOptions {
+  // Permission bits the new file gets before it is flushed (those of the file it replaces, say); without
+  // them it keeps the bits it was created with.
+  std::optional<std::uint32_t> permissions;
+  // Whether a folder that cannot be flushed after the rename fails the write. A caller whose file is in
+  // place once renamed (a report) may take the rename as the end of the write.
+  bool folder_flush_required = true;
+};
 
 // Replaces the file at `path` with `bytes` so that, at every moment and after a crash, the file holds
 // either its old content or the complete new one.
@@ -19,7 +31,8 @@ namespace sonvira::platform {
 // temporary file again. A target path without a file name, or one that is not UTF-8, names its
 // temporary file after "sonvira.storage".
 std::expected<void, IoError> write_file_atomically(FileSystem& fs, Clock& clock, const std::string& path,
-                                                   std::string_view bytes);
+                                                   std::string_view bytes,
+                                                   const AtomicWriteOptions& options = {});
 
 // The first half of `write_file_atomically`: the bytes are in a temporary file beside the target, flushed
 // to stable storage, and the target is untouched until `commit`. A replacement that is neither committed
@@ -27,7 +40,8 @@ std::expected<void, IoError> write_file_atomically(FileSystem& fs, Clock& clock,
 class PreparedReplacement {
  public:
   // second_name: the temporary file is another name of an existing file (see `prepare_atomic_link`).
-  PreparedReplacement(FileSystem& fs, std::string target, std::string temp, bool second_name = false);
+  PreparedReplacement(FileSystem& fs, std::string target, std::string temp, bool second_name = false,
+                      bool folder_flush_required = true);
   PreparedReplacement(PreparedReplacement&& other) noexcept;
   PreparedReplacement& operator=(PreparedReplacement&& other) noexcept;
   ~PreparedReplacement();
@@ -43,12 +57,14 @@ class PreparedReplacement {
   std::string target_;
   std::string temp_;
   bool second_name_ = false;
+  bool folder_flush_required_ = true;
   bool pending_ = true;
 };
 
 std::expected<PreparedReplacement, IoError> prepare_atomic_write(FileSystem& fs, Clock& clock,
                                                                  const std::string& path,
-                                                                 std::string_view bytes);
+                                                                 std::string_view bytes,
+                                                                 const AtomicWriteOptions& options = {});
 
 // Like `prepare_atomic_write` with the bytes of the file at `source`, which must stay unchanged (it is
 // only ever replaced, never written in place): the temporary file is a second name of `source`, so

@@ -68,6 +68,10 @@ class PosixWritableFile final : public WritableFile {
   }
   std::expected<void, IoError> flush() override { return fsync_fd(fd_.get()); }
   std::expected<void, IoError> close() override { return fd_.close(); }
+  std::expected<void, IoError> set_permissions(std::uint32_t mode) override {
+    if (::fchmod(fd_.get(), static_cast<mode_t>(mode)) != 0) return fail();
+    return {};
+  }
 
  private:
   Descriptor fd_;
@@ -264,6 +268,10 @@ class PosixFileSystem final : public FileSystem {
 };
 
 }  // namespace
+
+std::expected<void, IoError> WritableFile::set_permissions(std::uint32_t) {
+  return std::unexpected(os_error(ENOTSUP));
+}
 
 std::expected<void, IoError> rename_no_replace_by_link(const std::string& from, const std::string& to) {
   // A hard link fails on an existing target just as the rename would, and the old name is dropped once the

@@ -36,6 +36,8 @@ class WritableFile {
   // Forces what was written to stable storage (fsync).
   virtual std::expected<void, IoError> flush() = 0;
   virtual std::expected<void, IoError> close() = 0;
+  // Gives the open file the permission bits `mode` (fchmod). A file that cannot carry them says so.
+  virtual std::expected<void, IoError> set_permissions(std::uint32_t mode);
 };
 
 class FileSystem {

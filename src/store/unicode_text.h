@@ -4,16 +4,15 @@
 #include <string>
 #include <string_view>
 
-// Unicode rules for stored texts, through ICU. Texts are UTF-8; a malformed byte counts as one character
-// that is neither white space nor cased.
+#include "platform/utf8.h"
+
+// Unicode rules for stored texts; case mapping through ICU. Texts are UTF-8; a malformed byte counts as one
+// character that is neither white space nor cased.
 namespace sonvira::store {
 
-// Whether the code point has the Unicode White_Space property (U+0009 to U+000D, U+0020, U+0085, U+00A0,
-// U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).
-bool is_unicode_white_space(char32_t c);
-
-// The text without leading and trailing White_Space characters.
-std::string_view trim_white_space(std::string_view text);
+// White_Space and its trimming, shared with every layer.
+using platform::is_unicode_white_space;
+using platform::trim_white_space;
 
 // Whether the text is empty once trimmed of White_Space.
 inline bool is_blank(std::string_view text) {

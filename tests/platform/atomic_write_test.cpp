@@ -1,6 +1,9 @@
 #include "platform/atomic_write.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "platform/fault_injecting_file_system.h"
 #include "platform/temp_folder.h"
@@ -85,6 +88,25 @@ TEST(AtomicWrite, FolderSyncFailureIsReportedAfterTheReplace) {
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().text, "Input/output error (os error 5)");
   EXPECT_EQ(snapshot(dir.path()), (Files{{"t.json", "new"}}));
+}
+
+// A caller may take the rename as the end of its write, and may give the new file permission bits of its
+// own (the umask does not narrow them).
+TEST(AtomicWrite, OptionsSetPermissionsAndMayAcceptAnUnflushedFolder) {
+  TempFolder dir;
+  write_bytes(dir / "t.json", "old");
+  FaultInjectingFileSystem fs;
+  fs.fail(FsStep::sync_dir, EIO);
+  FixedClock clock = clock_at_ns(8);
+  const mode_t before = ::umask(077);
+  const auto result =
+      write_file_atomically(fs, clock, dir / "t.json", "new",
+                            AtomicWriteOptions{.permissions = 0644, .folder_flush_required = false});
+  ::umask(before);
+  ASSERT_TRUE(result) << result.error().text;
+  EXPECT_EQ(snapshot(dir.path()), (Files{{"t.json", "new"}}));
+  EXPECT_EQ(std::filesystem::status(dir / "t.json").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms(0644));
 }
 
 TEST(AtomicWrite, OrderOfSteps) {

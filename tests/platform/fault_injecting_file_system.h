@@ -168,6 +168,9 @@ class FaultInjectingFileSystem final : public FileSystem {
       }
       return inner_->close();
     }
+    std::expected<void, IoError> set_permissions(std::uint32_t mode) override {
+      return inner_->set_permissions(mode);
+    }
 
    private:
     FaultInjectingFileSystem& owner_;

@@ -1,6 +1,12 @@
 #include "store/unicode_text.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "store/text_field.h"
 
@@ -58,6 +64,77 @@ TEST(CheckTextField, TrimsAndChecksLimitsInCharacters) {
   EXPECT_EQ(*check_text_field(" " + forty_cyrillic + " ", "Reference tag", 40, true), forty_cyrillic);
   EXPECT_EQ(storage_error_message(check_text_field(forty_cyrillic + "x", "Reference tag", 40, true).error()),
             "Reference tag is longer than 40 characters.");
+}
+
+}  // namespace
+}  // namespace sonvira::store
+
+namespace sonvira::store {
+namespace {
+
+// ICU's own reading of the text's ends: forwards over the leading White_Space and backwards over the
+// trailing one, a malformed sequence stopping either.
+std::string_view icu_trim(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t begin = 0;
+  while (begin < length) {
+    int32_t next = begin;
+    UChar32 c = 0;
+    U8_NEXT(bytes, next, length, c);
+    if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
+    begin = next;
+  }
+  int32_t end = length;
+  while (end > begin) {
+    int32_t before = end;
+    UChar32 c = 0;
+    U8_PREV(bytes, begin, before, c);
+    if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
+    end = before;
+  }
+  return text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+}
+
+// Texts made of pieces that meet at their edges: white space of every length, letters, and broken
+// sequences (stray continuation bytes, cut-off leads, overlong and surrogate forms).
+TEST(UnicodeText, TrimAgreesWithIcuAroundWhiteSpaceAndBrokenSequences) {
+  const std::vector<std::string> pieces = {
+      " ",
+      "\t",
+      "\xc2\xa0",
+      "\xc2\x85",
+      "\xe1\x9a\x80",
+      "\xe2\x80\x80",
+      "\xe2\x80\xa8",
+      "\xe3\x80\x80",
+      "\xe2\x80\x8b",
+      "a",
+      "\xd0\xaf",
+      "\xf0\x9f\x8e\xb5",
+      "\x80",
+      "\xbf\x80",
+      "\xe2\x80",
+      "\xe2",
+      "\xc2",
+      "\xf0\x9f\x8e",
+      "\xc0\xa0",
+      "\xed\xa0\x80",
+      "\xe0\x80\xa0",
+      "\xff",
+      "\xf4\x90\x80\x80",
+  };
+  std::uint32_t state = 12345;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const std::uint32_t count = next() % 6;
+    for (std::uint32_t i = 0; i < count; ++i) text += pieces[next() % pieces.size()];
+    ASSERT_EQ(trim_white_space(text), icu_trim(text)) << ::testing::PrintToString(text);
+  }
 }
 
 }  // namespace

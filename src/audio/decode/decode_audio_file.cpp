@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "audio/audio_format.h"
+#include "audio/audio_file.h"
 #include "audio/flac/stream.h"
 #include "audio/mp3/decode.h"
 #include "audio/pcm/aiff.h"
@@ -315,23 +315,11 @@ namespace {
 std::expected<DecodedAudio, AudioDecodeError> decode_with(std::string path_argument,
                                                           DecodeListener* listener) {
   const std::string text = pcm::lossy_text(path_argument);
-  const std::string path(trim_unicode_whitespace(text));
-  if (path.empty()) return std::unexpected(AudioDecodeError::empty_path());
-
-  const auto format = audio_format_from_extension(path);
-  if (!format) {
-    const auto extension = path_extension(path);
-    return std::unexpected(AudioDecodeError::unsupported_extension(
-        extension && is_valid_utf8(*extension) ? std::string(*extension) : std::string()));
-  }
-
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT) return std::unexpected(AudioDecodeError::missing(path));
-    return std::unexpected(AudioDecodeError::io(std::error_code(errno, std::generic_category()).message()));
-  }
-  if (!S_ISREG(info.st_mode)) return std::unexpected(AudioDecodeError::not_a_file(path));
-  const auto size = static_cast<std::uint64_t>(info.st_size);
+  auto located = locate_audio_file<AudioFileRoad::decode>(text);
+  if (!located) return std::unexpected(located.error());
+  const std::string& path = located->path;
+  const std::uint64_t size = located->length;
+  const AudioFormat* format = &located->format;
 
   try {
     switch (*format) {

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "audio/audio_format.h"
+#include "audio/audio_file.h"
 #include "audio/mp3/decode.h"
 #include "audio/pcm/aiff.h"
 #include "audio/pcm/chunks.h"
@@ -79,27 +79,6 @@ std::string_view format_label(AudioFormat format) {
 }
 
 }  // namespace
-
-std::string probe_error_message(const AudioProbeError& error) {
-  switch (error.kind) {
-    case AudioProbeErrorKind::EmptyPath:
-      return "Path is empty.";
-    case AudioProbeErrorKind::UnsupportedExtension:
-      return fmt::format("Unsupported audio extension '{}'. Supported: {}.", error.detail,
-                         kSupportedExtensionList);
-    case AudioProbeErrorKind::Missing:
-      return "Audio file is unavailable or was moved: " + error.detail;
-    case AudioProbeErrorKind::NotAFile:
-      return "Path is not a file: " + error.detail;
-    case AudioProbeErrorKind::Corrupted:
-      return "Audio file is corrupted: " + error.detail;
-    case AudioProbeErrorKind::UnsupportedData:
-      return "Unsupported audio data: " + error.detail;
-    case AudioProbeErrorKind::Io:
-      return "Audio file I/O error: " + error.detail;
-  }
-  return "Audio file is corrupted: " + error.detail;
-}
 
 ProbeOutcome probe_wav(pcm::FileReader& file, std::uint64_t length) {
   using pcm::ByteOrder;
@@ -300,25 +279,11 @@ ProbeOutcome probe_mp3(const std::string& path) {
 
 std::expected<codec::AudioFileInfo, AudioProbeError> probe_audio_file(std::string_view path_argument) {
   const std::string text = pcm::lossy_text(path_argument);
-  const std::string path(trim_unicode_whitespace(text));
-  if (path.empty()) return std::unexpected(AudioProbeError{AudioProbeErrorKind::EmptyPath, {}});
-
-  const auto format = audio_format_from_extension(path);
-  const auto extension = path_extension(path);
-  if (!format) {
-    return std::unexpected(
-        AudioProbeError{AudioProbeErrorKind::UnsupportedExtension,
-                        extension && is_valid_utf8(*extension) ? std::string(*extension) : std::string()});
-  }
-
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT) return std::unexpected(AudioProbeError{AudioProbeErrorKind::Missing, path});
-    return std::unexpected(
-        AudioProbeError{AudioProbeErrorKind::Io, std::error_code(errno, std::generic_category()).message()});
-  }
-  if (!S_ISREG(info.st_mode)) return std::unexpected(AudioProbeError{AudioProbeErrorKind::NotAFile, path});
-  const auto length = static_cast<std::uint64_t>(info.st_size);
+  auto located = locate_audio_file<AudioFileRoad::probe>(text);
+  if (!located) return std::unexpected(located.error());
+  const std::string& path = located->path;
+  const std::uint64_t length = located->length;
+  const AudioFormat* format = &located->format;
 
   auto file = pcm::FileReader::open(path);
   if (!file) {
@@ -346,7 +311,7 @@ std::expected<codec::AudioFileInfo, AudioProbeError> probe_audio_file(std::strin
   codec::AudioFileInfo result;
   result.path = path;
   result.fileName = file_name_of(path);
-  result.extension = extension ? lower_ascii(*extension) : std::string();
+  result.extension = lower_ascii(located->extension);
   result.format = static_cast<codec::AudioFormat>(*format);
   result.formatLabel = std::string(format_label(*format));
   result.codec = std::move(header->codec);

@@ -12,31 +12,16 @@
 #include <string>
 #include <string_view>
 
+#include "audio/audio_file_error.h"
 #include "audio/pcm/file_reader.h"
 #include "codec/records/audio_file_info.h"
 
 namespace sonvira::audio {
 
-enum class AudioProbeErrorKind : std::uint8_t {
-  EmptyPath,
-  UnsupportedExtension,
-  Missing,
-  NotAFile,
-  Corrupted,
-  UnsupportedData,
-  Io,
-};
-
-struct AudioProbeError {
-  AudioProbeErrorKind kind = AudioProbeErrorKind::EmptyPath;
-  // The extension as written, the path text, the reason or the system's text, by kind.
-  std::string detail;
-
-  bool operator==(const AudioProbeError&) const = default;
-};
-
 // The display text, e.g. "Audio file I/O error: Permission denied".
-std::string probe_error_message(const AudioProbeError& error);
+inline std::string probe_error_message(const AudioProbeError& error) {
+  return error.message();
+}
 
 // What a format's reader tells.
 struct ProbedHeader {

@@ -17,6 +17,7 @@ PlaybackSlotStatus status_for_failure(AudioDecodeErrorKind kind) {
       return PlaybackSlotStatus::Unsupported;
     case AudioDecodeErrorKind::Corrupted:
       return PlaybackSlotStatus::Corrupted;
+    case AudioDecodeErrorKind::Cancelled:  // a whole-file decode is never cancelled
     case AudioDecodeErrorKind::EmptyPath:
     case AudioDecodeErrorKind::Missing:
     case AudioDecodeErrorKind::NotAFile:

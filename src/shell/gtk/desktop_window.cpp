@@ -21,7 +21,9 @@
 
 #include <fmt/format.h>
 
-#include "commands/invoke.h"
+#include "shell/gtk/desktop_window.h"
+
+#include "lib/command_channel.h"
 #include "lib/desktop_shell.h"
 #include "lib/ui_assets.h"
 #include "shell/gtk/host_script.h"
@@ -753,21 +755,19 @@ std::expected<void, std::string> Window::build() {
 }
 
 }  // namespace
-}  // namespace sonvira::shell::gtk
 
-namespace sonvira::lib {
-
-std::expected<void, std::string> run_desktop_shell(const AppConfig& config, commands::AppContext& context,
-                                                   const DesktopShellOptions& options) {
+std::expected<void, std::string> run_desktop_window(const lib::AppConfig& config,
+                                                    commands::AppContext& context,
+                                                    const lib::DesktopShellOptions& options) {
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected(
         std::string("cannot open a display for the window (is DISPLAY or WAYLAND_DISPLAY set?)"));
   }
-  auto window = std::make_unique<shell::gtk::Window>(config, context, options);
+  auto window = std::make_unique<Window>(config, context, options);
   if (auto built = window->build(); !built) return built;
   if (options.started) options.started(window->app());
   window->run();
   return {};
 }
 
-}  // namespace sonvira::lib
+}  // namespace sonvira::shell::gtk

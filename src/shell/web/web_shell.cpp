@@ -19,7 +19,7 @@
 
 #include "codec/json_reader.h"
 #include "codec/json_writer.h"
-#include "commands/invoke.h"
+#include "lib/command_channel.h"
 #include "lib/task_loop.h"
 #include "lib/ui_assets.h"
 

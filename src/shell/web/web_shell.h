@@ -19,8 +19,8 @@
 #include <memory>
 #include <string>
 
-#include "commands/app_context.h"
 #include "lib/app_config.h"
+#include "lib/command_channel.h"
 
 namespace sonvira::shell::web {
 

@@ -1,0 +1,37 @@
+#pragma once
+
+// The one door through which every road reaches an audio file: the path text trimmed, the format chosen by
+// the extension, and the path found to name a regular file, each refused with the road's own error.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "audio/audio_file_error.h"
+#include "audio/audio_format.h"
+
+namespace sonvira::audio {
+
+struct LocatedAudioFile {
+  std::string path;                       // the path text trimmed of Unicode White_Space
+  AudioFormat format = AudioFormat::Wav;  // by the extension
+  std::string extension;                  // as the path spells it
+  std::uint64_t length = 0;               // the file's size in bytes when it was found
+};
+
+// Refuses an empty path ("Path is empty."), an extension that is not an audio format's (shown when it is
+// UTF-8), a path that names nothing (missing), a path the system cannot look at (I/O) and one that names
+// something other than a regular file.
+template <AudioFileRoad Road>
+std::expected<LocatedAudioFile, AudioFileErrorOn<Road>> locate_audio_file(std::string_view path_text);
+
+extern template std::expected<LocatedAudioFile, AnalysisError> locate_audio_file<AudioFileRoad::analysis>(
+    std::string_view);
+extern template std::expected<LocatedAudioFile, AudioDecodeError> locate_audio_file<AudioFileRoad::decode>(
+    std::string_view);
+extern template std::expected<LocatedAudioFile, AudioProbeError> locate_audio_file<AudioFileRoad::probe>(
+    std::string_view);
+
+}  // namespace sonvira::audio

@@ -1,0 +1,127 @@
+// Every #include of src/ against the table of layers the build declares (cmake/layers.cmake): a layer's files
+// include their own layer's headers and those of the layers it uses, never one above it or beside it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct LayerRule {
+  std::string folder;             // under src/, e.g. "shell/web"
+  std::vector<std::string> uses;  // the folders its files may include besides its own
+};
+
+const std::vector<LayerRule> kRules = {
+#include "layer_rules.inc"
+};
+
+// The layer folder that holds `path` (relative to src/), the longest that matches; empty for none.
+std::string layer_of(const std::string& path, const std::vector<LayerRule>& rules) {
+  std::string found;
+  for (const LayerRule& rule : rules) {
+    if (path.starts_with(rule.folder + "/") && rule.folder.size() > found.size()) found = rule.folder;
+  }
+  return found;
+}
+
+struct SourceFile {
+  std::string path;  // relative to src/
+  std::string text;
+};
+
+// "file:line includes X, which layer L may not use" for each include that climbs or crosses.
+std::vector<std::string> layer_violations(const std::vector<SourceFile>& files,
+                                          const std::vector<LayerRule>& rules) {
+  std::map<std::string, const LayerRule*> by_folder;
+  for (const LayerRule& rule : rules) by_folder[rule.folder] = &rule;
+  const std::regex include_line(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::vector<std::string> out;
+  for (const SourceFile& file : files) {
+    const std::string own = layer_of(file.path, rules);
+    if (own.empty()) continue;  // the program's entry sits above every layer
+    const LayerRule& rule = *by_folder.at(own);
+    std::istringstream lines(file.text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+      std::smatch match;
+      if (!std::regex_search(line, match, include_line)) continue;
+      const std::string target = layer_of(match[1].str(), rules);
+      if (target.empty() || target == own) continue;  // generated files, the layer's own headers
+      if (std::find(rule.uses.begin(), rule.uses.end(), target) != rule.uses.end()) continue;
+      out.push_back(file.path + ":" + std::to_string(number) + " includes " + match[1].str() + ", which " +
+                    own + " may not use");
+    }
+  }
+  return out;
+}
+
+std::vector<SourceFile> source_files() {
+  const std::filesystem::path src = std::filesystem::path(SONVIRA_SOURCE_DIR) / "src";
+  std::vector<SourceFile> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+    const std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    files.push_back({std::filesystem::relative(entry.path(), src).generic_string(), std::move(text)});
+  }
+  return files;
+}
+
+TEST(LayerRules, TheTableNamesEveryLayerOnceAndUsesOnlyDeclaredLayers) {
+  std::vector<std::string> folders;
+  for (const LayerRule& rule : kRules) folders.push_back(rule.folder);
+  for (const std::string expected :
+       {"platform", "codec", "audio", "store", "library", "commands", "lib", "shell/web", "shell/gtk"}) {
+    EXPECT_EQ(std::count(folders.begin(), folders.end(), expected), 1) << expected;
+  }
+  for (const LayerRule& rule : kRules) {
+    for (const std::string& used : rule.uses) {
+      EXPECT_NE(std::find(folders.begin(), folders.end(), used), folders.end())
+          << rule.folder << " uses " << used;
+      EXPECT_NE(used, rule.folder);
+    }
+  }
+}
+
+TEST(LayerRules, EveryIncludeOfSrcKeepsToItsLayer) {
+  const std::vector<SourceFile> files = source_files();
+  ASSERT_GT(files.size(), 100u);
+  const std::vector<std::string> violations = layer_violations(files, kRules);
+  EXPECT_TRUE(violations.empty()) << ::testing::PrintToString(violations);
+}
+
+// The check itself, on files planted for it: each climb, each crossing between sibling layers, and the
+// shells' reach past start-up are found; what a layer may include is not.
+TEST(LayerRules, PlantedIncludesThatBreakTheTableAreFound) {
+  const std::vector<SourceFile> planted = {
+      {"codec/json_value.h", "#include \"platform/utf8.h\"\n#include \"store/app_store.h\"\n"},
+      {"audio/metrics.cpp",
+       "#include <cmath>\n#include \"codec/json_value.h\"\n  #  include \"store/store_file.h\"\n"},
+      {"store/app_store.cpp", "#include \"audio/analysis.h\"\n"},
+      {"shell/gtk/desktop_window.cpp",
+       "#include \"lib/command_channel.h\"\n#include \"commands/invoke.h\"\n"},
+      {"shell/gtk/x.cpp", "#include \"shell/web/web_shell.h\"\n"},
+      {"lib/run.cpp", "#include \"shell/gtk/desktop_window.h\"\n#include \"layer_rules.inc\"\n"},
+      {"main.cpp", "#include \"shell/gtk/desktop_window.h\"\n"},
+  };
+  EXPECT_EQ(layer_violations(planted, kRules),
+            (std::vector<std::string>{
+                "codec/json_value.h:2 includes store/app_store.h, which codec may not use",
+                "audio/metrics.cpp:3 includes store/store_file.h, which audio may not use",
+                "store/app_store.cpp:1 includes audio/analysis.h, which store may not use",
+                "shell/gtk/desktop_window.cpp:2 includes commands/invoke.h, which shell/gtk may not use",
+                "shell/gtk/x.cpp:1 includes shell/web/web_shell.h, which shell/gtk may not use",
+                "lib/run.cpp:1 includes shell/gtk/desktop_window.h, which lib may not use",
+            }));
+}
+
+}  // namespace
