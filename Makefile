@@ -60,6 +60,7 @@ test-ui: backend
 
 # The interface in Chromium against the loopback web shell (Playwright), on the null audio sink.
 BROWSER_TESTS = \
+  e2e/support.test.mjs \
   e2e/browser.test.mjs \
   e2e/shell.test.mjs \
   e2e/check_results.test.mjs \

@@ -55,6 +55,9 @@ std::string storage_error_message(const StorageError& error) {
       return fmt::format("A project cannot contain more than {} versions.", kMaxProjectVersions);
     case StorageErrorKind::TooManyLinkedFiles:
       return fmt::format("A project cannot contain more than {} linked files.", kMaxLinkedFiles);
+    case StorageErrorKind::StoreFileTooLarge:
+      return fmt::format("Storage file size {} bytes is larger than supported size {} bytes.", error.number,
+                         kMaxStoreFileBytes);
   }
   return error.text;
 }

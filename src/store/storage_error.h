@@ -35,6 +35,7 @@ enum class StorageErrorKind : std::uint8_t {
   TooManyProjects,             // "The project list cannot contain more than 50 projects."
   TooManyVersions,             // "A project cannot contain more than 100 versions."
   TooManyLinkedFiles,          // "A project cannot contain more than 100 linked files."
+  StoreFileTooLarge,           // "Storage file size {size} bytes is larger than supported size {max} bytes."
 };
 
 inline constexpr std::uint32_t kCurrentSchemaVersion = 10;
@@ -45,8 +46,16 @@ inline constexpr std::uint32_t kMaxTrackProjects = 50;
 inline constexpr std::uint32_t kMaxProjectVersions = 100;
 inline constexpr std::uint32_t kMaxLinkedFiles = 100;
 
+// A store file larger than this is refused before it is read: damage or a runaway tool, not the user's
+// data, since the largest store the limits above let the data reach (every list at its limit, every text
+// at its limit in four-byte characters, paths of 4095 bytes, every analysis result with all its points,
+// markers and segments; measured with the writer by the store tests) is 504,178,795 bytes (about 481 MiB).
+// The cap is more than four times that, and below the 2 GiB that a damaged file is often grown to.
+inline constexpr std::uint64_t kMaxStoreFileBytes = 2'100'000'000;
+
 // One storage failure. `text` is what the kind carries (a label, an identifier, a path, a validator's
-// reason, the I/O or JSON reader's text); `number` is the found schema version or a field's limit.
+// reason, the I/O or JSON reader's text); `number` is the found schema version, a field's limit or the size
+// in bytes of a store file that is too large.
 struct StorageError {
   StorageErrorKind kind = StorageErrorKind::Io;
   std::string text;
@@ -94,6 +103,9 @@ struct StorageError {
   }
   static StorageError too_many_linked_files() {
     return {StorageErrorKind::TooManyLinkedFiles, {}, kMaxLinkedFiles};
+  }
+  static StorageError store_file_too_large(std::uint64_t size) {
+    return {StorageErrorKind::StoreFileTooLarge, {}, size};
   }
   static StorageError too_many_tags() { return {StorageErrorKind::TooManyTags, {}, kMaxReferenceTags}; }
   static StorageError invalid_creative_brief(std::string reason) {

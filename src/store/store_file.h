@@ -89,7 +89,8 @@ class ParsedTextMemo {
 
 // The bytes of a file, or none when the path does not exist; any other failure is an I/O error. Only a
 // regular file is read: a folder, a FIFO or a device in its place (a link to /dev/zero) is an I/O error at
-// once, and the read refuses one that took the file's place in between.
+// once, and the read refuses one that took the file's place in between. A file larger than the cap is
+// refused by its size alone, before a byte of it is read.
 inline std::expected<std::optional<std::string>, StorageError> read_existing_file(const StoreIo& io,
                                                                                   const std::string& path) {
   if (const auto meta = io.fs.metadata(path); !meta) {
@@ -99,6 +100,8 @@ inline std::expected<std::optional<std::string>, StorageError> read_existing_fil
     return std::unexpected(StorageError::io(platform::os_error(EISDIR)));
   } else if (meta->kind != platform::FileKind::regular) {
     return std::unexpected(StorageError::io(std::string(platform::kNotRegularFileText)));
+  } else if (meta->size > kMaxStoreFileBytes) {
+    return std::unexpected(StorageError::store_file_too_large(meta->size));
   }
   auto bytes = io.fs.read_file(path);
   if (!bytes) return std::unexpected(StorageError::io(bytes.error()));
@@ -125,8 +128,8 @@ StoreFileRead<typename Format::Store> read_store_text(std::string_view text) {
 
 // Reads one store file (Format::read must refuse a text that is not UTF-8). Only a path that does not
 // exist, or a text that is blank (Unicode White_Space), holds no store; a file that cannot be read or is
-// not UTF-8 (a folder of that name included) is an I/O error, and a text that is not one store a JSON
-// error.
+// not UTF-8 (a folder of that name included) is an I/O error, a file larger than the cap is refused
+// unread, and a text that is not one store is a JSON error.
 template <class Format>
 StoreFileRead<typename Format::Store> read_store_file(const StoreIo& io, const std::string& path) {
   auto bytes = detail::read_existing_file(io, path);
@@ -211,11 +214,13 @@ inline std::expected<void, StorageError> keep_earlier_corrupt_copy(const StoreIo
 
 }  // namespace detail
 
-// Replaces a missing, blank or unreadable-as-JSON main file with the backup's store. Answers no store
-// when the backup holds none, the backup's error when it cannot be read, and the schema or validation
-// error that the backup's store would meet in the load, in all these cases without touching a file.
-// Otherwise an existing main file is first copied to the corrupt copy (an earlier corrupt copy is kept
-// under a name with the time), then the main file is rewritten from the backup's store.
+// Replaces a missing, blank, unreadable-as-JSON or too large main file with the backup's store. Answers
+// no store when the backup holds none, the backup's error when it cannot be read, and the schema or
+// validation error that the backup's store would meet in the load, in all these cases without touching a
+// file. Otherwise an existing main file is first copied to the corrupt copy (an earlier corrupt copy is
+// kept under a name with the time), then the main file is rewritten from the backup's store. A main file
+// larger than the cap is moved to the corrupt copy instead of copied: copying it would read it all and
+// take its size again on the disk.
 template <class Format>
 StoreFileRead<typename Format::Store> recover_store_from_backup(const StoreIo& io,
                                                                 const std::string& folder) {
@@ -233,7 +238,11 @@ StoreFileRead<typename Format::Store> recover_store_from_backup(const StoreIo& i
   if (main_meta) {
     if (auto kept = detail::keep_earlier_corrupt_copy(io, folder); !kept)
       return std::unexpected(kept.error());
-    if (auto copied = io.fs.copy_file(main, corrupt_file_path(folder)); !copied) {
+    if (main_meta->size > kMaxStoreFileBytes) {
+      // Until the main file is written below, there is none; a load in between recovers it again.
+      if (auto moved = io.fs.rename_replace(main, corrupt_file_path(folder)); !moved)
+        return std::unexpected(StorageError::io(moved.error()));
+    } else if (auto copied = io.fs.copy_file(main, corrupt_file_path(folder)); !copied) {
       // A half-made copy is no copy; the main file is still there to copy on the next try.
       (void)io.fs.remove_file(corrupt_file_path(folder));
       return std::unexpected(StorageError::io(copied.error()));
@@ -314,9 +323,9 @@ std::expected<void, StorageError> save_store(const StoreIo& io, const std::strin
 }
 
 // Reads the store of the folder: the main file, or the backup's store when the main file is missing,
-// blank or not one store; the default store when neither holds one (nothing is written then). A store of
-// a newer schema is refused, one of the current schema validated, an older one upgraded, validated and
-// saved at once.
+// blank, not one store or larger than the cap; the default store when neither holds one (nothing is written
+// then). A store of a newer schema is refused, one of the current schema validated, an older one upgraded,
+// validated and saved at once.
 template <class Format>
 std::expected<typename Format::Store, StorageError> load_store(const StoreIo& io, const std::string& folder) {
   using Store = typename Format::Store;

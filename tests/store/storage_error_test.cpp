@@ -42,6 +42,8 @@ TEST(StorageError, EveryKindHasItsText) {
        "Storage I/O error: stream did not contain valid UTF-8"},
       {StorageError::json("trailing characters at line 3 column 2"),
        "Storage JSON error: trailing characters at line 3 column 2"},
+      {StorageError::store_file_too_large(2147483648u),
+       "Storage file size 2147483648 bytes is larger than supported size 2100000000 bytes."},
   };
   for (const auto& [error, text] : cases) EXPECT_EQ(storage_error_message(error), text);
 }

@@ -185,6 +185,108 @@ TEST(StoreFile, UnreadableBackupIsReportedWhenConsulted) {
   EXPECT_EQ(s.files(), (Files{{"data/", ""}, {"data/sonvira.storage.backup.json", "\xFE"}}));
 }
 
+// A store file of `bytes` bytes that holds almost nothing on the disk (a hole), as a damaged file grown
+// to gigabytes may.
+void put_sparse(const std::string& path, std::uint64_t bytes) {
+  write_bytes(path, "");
+  std::filesystem::resize_file(path, bytes);
+}
+
+constexpr std::uint64_t kTwoGiB = 2ull << 30;
+
+std::string too_large_error(std::uint64_t bytes) {
+  return "Storage file size " + std::to_string(bytes) + " bytes is larger than supported size " +
+         std::to_string(kMaxStoreFileBytes) + " bytes.";
+}
+
+// Whether any call read the file whose path ends with `name`.
+bool read_any(const FaultInjectingFileSystem& fs, std::string_view name) {
+  for (const std::string& call : fs.log()) {
+    if (call.starts_with("read ") && call.ends_with(name)) return true;
+  }
+  return false;
+}
+
+TEST(StoreFile, MainFileLargerThanTheCapIsRefusedUnreadWithoutUsableBackup) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> backup;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"no backup", std::nullopt, too_large_error(kTwoGiB)},
+      {"blank backup", "\n", too_large_error(kTwoGiB)},
+      {"broken backup: its error wins", "[1,", json_error_of("[1,")},
+  };
+  for (const Case& c : cases) {
+    StoreFolder s;
+    put_sparse(s.folder + "/sonvira.storage.json", kTwoGiB);
+    if (c.backup) s.put("sonvira.storage.backup.json", *c.backup);
+    EXPECT_EQ(s.error_of_load(), c.error) << c.what;
+    EXPECT_FALSE(read_any(s.fs, "/sonvira.storage.json")) << c.what;
+    // Nothing was moved or written.
+    EXPECT_EQ(std::filesystem::file_size(s.folder + "/sonvira.storage.json"), kTwoGiB) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(s.folder + "/sonvira.storage.corrupt.json")) << c.what;
+  }
+  // One byte over the cap is enough; the size in the text is the file's.
+  StoreFolder s;
+  put_sparse(s.folder + "/sonvira.storage.json", kMaxStoreFileBytes + 1);
+  EXPECT_EQ(s.error_of_load(), too_large_error(kMaxStoreFileBytes + 1));
+  EXPECT_EQ(too_large_error(kTwoGiB),
+            "Storage file size 2147483648 bytes is larger than supported size 2100000000 bytes.");
+}
+
+TEST(StoreFile, MainFileLargerThanTheCapIsMovedAsideAndRecoveredFromTheBackup) {
+  StoreFolder s;
+  s.put("sonvira.storage.corrupt.json", "older damage");
+  put_sparse(s.folder + "/sonvira.storage.json", kTwoGiB);
+  s.put("sonvira.storage.backup.json", mini_text(mini("b")));
+  const auto loaded = s.load();
+  ASSERT_TRUE(loaded) << storage_error_message(loaded.error());
+  EXPECT_EQ(*loaded, mini("b"));
+  EXPECT_FALSE(read_any(s.fs, "/sonvira.storage.json"));
+  EXPECT_EQ(s.fs.calls(FsStep::copy), 0);
+  // The large file is kept as the corrupt copy, moved rather than copied; the earlier copy keeps its bytes.
+  EXPECT_EQ(std::filesystem::file_size(s.folder + "/sonvira.storage.corrupt.json"), kTwoGiB);
+  EXPECT_EQ(read_bytes(s.folder + "/sonvira.storage.corrupt." + std::to_string(kNs) + ".json"),
+            "older damage");
+  EXPECT_EQ(read_bytes(s.folder + "/sonvira.storage.json"), mini_text(mini("b")));
+  EXPECT_EQ(read_bytes(s.folder + "/sonvira.storage.backup.json"), mini_text(mini("b")));
+}
+
+TEST(StoreFile, FailedMoveOfTheLargeMainFileLeavesItInPlace) {
+  StoreFolder s;
+  put_sparse(s.folder + "/sonvira.storage.json", kTwoGiB);
+  s.put("sonvira.storage.backup.json", mini_text(mini("b")));
+  s.fs.fail(FsStep::rename, EACCES, "sonvira.storage.json");
+  EXPECT_EQ(s.error_of_load(), "Storage I/O error: Permission denied (os error 13)");
+  EXPECT_TRUE(s.fs.all_faults_hit());
+  EXPECT_EQ(std::filesystem::file_size(s.folder + "/sonvira.storage.json"), kTwoGiB);
+  EXPECT_FALSE(std::filesystem::exists(s.folder + "/sonvira.storage.corrupt.json"));
+  // Once the fault is gone the recovery goes through.
+  EXPECT_EQ(*s.load(), mini("b"));
+}
+
+TEST(StoreFile, BackupLargerThanTheCapIsReportedWhenConsulted) {
+  StoreFolder s;
+  s.put("sonvira.storage.json", "{");
+  put_sparse(s.folder + "/sonvira.storage.backup.json", kTwoGiB);
+  EXPECT_EQ(s.error_of_load(), too_large_error(kTwoGiB));
+  EXPECT_FALSE(read_any(s.fs, "/sonvira.storage.backup.json"));
+  EXPECT_EQ(read_bytes(s.folder + "/sonvira.storage.json"), "{");
+}
+
+TEST(StoreFile, SaveOverAMainFileLargerThanTheCapWritesNothing) {
+  StoreFolder s;
+  put_sparse(s.folder + "/sonvira.storage.json", kTwoGiB);
+  const auto saved = s.save(mini("new"));
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(storage_error_message(saved.error()), too_large_error(kTwoGiB));
+  EXPECT_FALSE(read_any(s.fs, "/sonvira.storage.json"));
+  EXPECT_EQ(std::filesystem::file_size(s.folder + "/sonvira.storage.json"), kTwoGiB);
+  EXPECT_FALSE(std::filesystem::exists(s.folder + "/sonvira.storage.backup.json"));
+}
+
 TEST(StoreFile, SchemaStep) {
   // Newer: refused, nothing written.
   {

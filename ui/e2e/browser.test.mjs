@@ -2,7 +2,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, stopWebShells } from "./support.mjs";
 
 describe("interface through the web shell", () => {
   let shell;
@@ -31,7 +31,11 @@ describe("interface through the web shell", () => {
   });
 
   after(async () => {
-    await context?.close();
+    try {
+      await context?.close();
+    } finally {
+      await stopWebShells();
+    }
     await shell?.stop();
     profile?.remove();
     data?.remove();

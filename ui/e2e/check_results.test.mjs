@@ -10,7 +10,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, runInvoke, startWebShell, tempDir, buildAssessmentModule } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, runInvoke, startWebShell, tempDir, buildAssessmentModule, stopWebShells } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
@@ -85,7 +85,11 @@ describe("check results view in Chromium", { timeout: 240_000 }, () => {
   });
 
   after(async () => {
-    await context?.close();
+    try {
+      await context?.close();
+    } finally {
+      await stopWebShells();
+    }
     await new Promise((resolve) => (server ? server.close(resolve) : resolve()));
     profile?.remove();
     built?.remove();

@@ -9,7 +9,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, startWebShell, tempDir, skipWelcome, pageInvoke, buildAssessmentModule, openPage, waitForLaunch } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, startWebShell, tempDir, skipWelcome, pageInvoke, buildAssessmentModule, openPage, waitForLaunch, stopWebShells } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
@@ -133,7 +133,11 @@ describe("production plan through the web shell", { timeout: 900_000 }, () => {
   });
 
   after(async () => {
-    await context?.close();
+    try {
+      await context?.close();
+    } finally {
+      await stopWebShells();
+    }
     await shell?.stop();
     profile?.remove();
     data?.remove();

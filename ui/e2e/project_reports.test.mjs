@@ -12,7 +12,7 @@ import { after, before, describe, it } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
 import { failingFolders } from "./failing_folders.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, runInvoke, startWebShell, tempDir, buildAssessmentModule, openPage } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, runInvoke, startWebShell, tempDir, buildAssessmentModule, openPage, stopWebShells } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
@@ -174,7 +174,11 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
   });
 
   after(async () => {
-    await context?.close();
+    try {
+      await context?.close();
+    } finally {
+      await stopWebShells();
+    }
     await shell?.stop();
     for (const dir of [profile, data, files, bundle]) dir?.remove();
   });

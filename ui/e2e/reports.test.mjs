@@ -12,7 +12,7 @@ import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
 import { pulse, writeWav } from "./audio_fixtures.mjs";
 import { failingFolders } from "./failing_folders.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, openPage, skipWelcome, startWebShell, tempDir } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, openPage, skipWelcome, startWebShell, tempDir, stopWebShells } from "./support.mjs";
 
 const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 
@@ -34,7 +34,11 @@ describe("analysis reports through the web shell", { timeout: 600_000 }, () => {
   });
 
   after(async () => {
-    await context?.close();
+    try {
+      await context?.close();
+    } finally {
+      await stopWebShells();
+    }
     await shell?.stop();
     profile?.remove();
     data?.remove();

@@ -9,7 +9,7 @@ import { after, before, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import { pulse, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, skipWelcome, startWebShell, tempDir, pageInvoke, buildAssessmentModule, openPage } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, skipWelcome, startWebShell, tempDir, pageInvoke, buildAssessmentModule, openPage, stopWebShells } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
@@ -132,7 +132,11 @@ describe("Start screen through the web shell", { timeout: 900_000 }, () => {
   });
 
   after(async () => {
-    await context?.close();
+    try {
+      await context?.close();
+    } finally {
+      await stopWebShells();
+    }
     await shell?.stop();
     profile?.remove();
     data?.remove();

@@ -38,42 +38,108 @@ export function freePort() {
   });
 }
 
-/** Starts sonvira-web with its test hooks; resolves to { url, origin, token, stop }. */
+// Every web shell started here that has not ended yet. `stopWebShells` (each file's `after` calls it)
+// ends them all, also those of a journey that failed before it stopped its own; and a shell that is still
+// running when the process exits is killed then, so none outlives its journey file.
+const liveShells = new Set();
+
+process.on("exit", () => {
+  for (const shell of liveShells) {
+    process.stderr.write(`${shell.name} was still running when the journey file ended; it is killed\n`);
+    shell.child.kill("SIGKILL");
+  }
+});
+
+/** Ends every web shell that a journey of this file started and that is still running. */
+export async function stopWebShells() {
+  await Promise.all([...liveShells].map((shell) => shell.stop()));
+}
+
+// How many of a shell's last stderr lines are kept to say how it ended.
+const KEPT_STDERR_LINES = 40;
+
+/** Passes a child's stderr on as it comes and keeps its last lines; answers a function giving them. */
+function keepLastLines(stream) {
+  const lines = [];
+  let partial = "";
+  stream.setEncoding("utf8");
+  stream.on("data", (chunk) => {
+    process.stderr.write(chunk);
+    const parts = (partial + chunk).split("\n");
+    partial = parts.pop();
+    lines.push(...parts);
+    if (lines.length > KEPT_STDERR_LINES) lines.splice(0, lines.length - KEPT_STDERR_LINES);
+  });
+  return () => (partial === "" ? lines : [...lines, partial]).slice(-KEPT_STDERR_LINES);
+}
+
+/** How a shell ended, with its last stderr lines, for the journeys' log. */
+function endReport(name, what, code, signal, lastLines) {
+  const said = lastLines.length === 0 ? " It wrote nothing on stderr." : ` Its last stderr lines:\n${lastLines.map((line) => `  | ${line}`).join("\n")}`;
+  return `${name} ${what} (exit code ${code}, signal ${signal}).${said}\n`;
+}
+
+/**
+ * Starts sonvira-web with its test hooks; resolves to { url, origin, token, child, stop }. The shell is
+ * registered until it ends; an end that the journey did not ask for, or a stop that did not end it
+ * cleanly, is written to stderr with its exit code, signal and last stderr lines.
+ */
 export function startWebShell(dataHome) {
   return new Promise((resolve, reject) => {
     const child = spawn(path.join(buildDir, "sonvira-web"), ["--test-hooks"], {
       env: { ...process.env, XDG_DATA_HOME: dataHome },
-      stdio: ["pipe", "pipe", "inherit"],
+      stdio: ["pipe", "pipe", "pipe"],
     });
-    child.once("error", reject);
-    child.once("exit", (code) => reject(new Error(`sonvira-web exited with ${code} before printing its URL`)));
+    const name = `sonvira-web (pid ${child.pid})`;
+    const lastLines = keepLastLines(child.stderr);
+    let started = false;
+    let stopping = false;
+    let forced = false;
+    const ended = new Promise((done) => child.once("close", (code, signal) => done({ code, signal })));
+    const shell = {
+      name,
+      child,
+      stop: async () => {
+        if (child.exitCode === null && child.signalCode === null && !stopping) {
+          stopping = true;
+          // A shell that has not stopped within 3 s of the signal is killed, so a test run never hangs here.
+          const force = setTimeout(() => {
+            forced = true;
+            child.kill("SIGKILL");
+          }, 3000);
+          child.kill("SIGTERM");
+          await ended;
+          clearTimeout(force);
+        }
+        await ended;
+      },
+    };
+    liveShells.add(shell);
+    child.once("error", (error) => {
+      liveShells.delete(shell);
+      reject(error);
+    });
+    ended.then(({ code, signal }) => {
+      liveShells.delete(shell);
+      if (!started) {
+        reject(new Error(endReport(name, "ended before printing its URL", code, signal, lastLines()).trimEnd()));
+      } else if (!stopping) {
+        // A shell that ends before the journey stops it says how (on purpose in a journey that closes it), so
+        // failures that follow an unplanned end have a cause in the log.
+        process.stderr.write(endReport(name, "ended before the journey stopped it", code, signal, lastLines()));
+      } else if (forced || code !== 0) {
+        process.stderr.write(endReport(name, forced ? "did not end within 3 s of SIGTERM and was killed" : "ended badly when stopped", code, signal, lastLines()));
+      }
+    });
     const lines = createInterface({ input: child.stdout });
     lines.once("line", (line) => {
       const url = new URL(line.trim());
-      child.removeAllListeners("exit");
-      // A shell that ends before the journey stops it says how (on purpose in a journey that closes it), so
-      // failures that follow an unplanned end have a cause in the log.
-      child.once("exit", (code, signal) => {
-        process.stderr.write(`sonvira-web ended before the journey stopped it (exit code ${code}, signal ${signal})\n`);
-      });
-      resolve({
-        url: url.toString(),
-        origin: url.origin,
-        token: url.searchParams.get("token"),
-        child,
-        stop: () =>
-          new Promise((done) => {
-            if (child.exitCode !== null) return done();
-            child.removeAllListeners("exit");
-            // A shell that has not stopped within 3 s of the signal is killed, so a test run never hangs here.
-            const force = setTimeout(() => child.kill("SIGKILL"), 3000);
-            child.once("exit", () => {
-              clearTimeout(force);
-              done();
-            });
-            child.kill("SIGTERM");
-          }),
-      });
+      started = true;
+      // Once it serves, the shell holds the process no longer: a journey file whose shells were left
+      // running still ends, and the end of its standard input stops them.
+      child.unref();
+      for (const stream of [child.stdin, child.stdout, child.stderr]) stream.unref?.();
+      resolve({ ...shell, url: url.toString(), origin: url.origin, token: url.searchParams.get("token") });
     });
   });
 }

@@ -7,7 +7,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
 import { shaped, sine, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, skipWelcome } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, skipWelcome, stopWebShells } from "./support.mjs";
 
 const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 
@@ -68,7 +68,11 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
   });
 
   after(async () => {
-    await context?.close();
+    try {
+      await context?.close();
+    } finally {
+      await stopWebShells();
+    }
     await shell?.stop();
     profile?.remove();
     data?.remove();

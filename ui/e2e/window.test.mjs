@@ -11,7 +11,7 @@ import { existsSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, buildDir, freePort, startWebShell, tempDir } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, buildDir, freePort, startWebShell, tempDir, stopWebShells } from "./support.mjs";
 
 // The frame's main boxes, compared between the window and Chromium.
 const FRAME_BOXES = [".app-shell", ".sidebar", ".workspace-header", ".workspace-body"];
@@ -85,6 +85,7 @@ describe("desktop window", () => {
   });
 
   after(async () => {
+    await stopWebShells();
     if (session) await wd("DELETE", s("")).catch(() => undefined);
     driver?.kill("SIGTERM");
     data?.remove();
