@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, pageInvoke, startWebShell, tempDir } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, pageInvoke, startWebShell, stopWebShells, tempDir } from "./support.mjs";
 
 // What the other page runs, with the shell's origin as its argument; it reports how each attempt ended.
 async function attack(shellOrigin) {
@@ -109,8 +109,11 @@ describe("a page of another origin against the web shell", () => {
   });
 
   after(async () => {
-    await context?.close();
-    await shell?.stop();
+    try {
+      await context?.close();
+    } finally {
+      await stopWebShells();
+    }
     await new Promise((resolve) => (otherServer ? otherServer.close(resolve) : resolve()));
     profile?.remove();
     data?.remove();
