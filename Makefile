@@ -10,6 +10,10 @@ CMAKE_FLAGS ?=
 FUZZ_TEST_SECONDS ?= 20
 FUZZ_SECONDS ?= 1800
 WERROR := $(if $(CI),ON,OFF)
+# The compiler cache keys sources by their paths below the checkout, so a fresh clone in another folder (as CI
+# makes) reuses what an earlier build compiled.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
 
 FORMAT_FILES = $(shell git ls-files -co --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' \
                  'bench/*.cpp' 'bench/*.h' 'tools/*.cpp' 'fuzz/*.cpp' 'fuzz/*.h' | while read -r f; do [[ -f "$$f" ]] && echo "$$f"; done)
