@@ -6,6 +6,8 @@ import react from "@vitejs/plugin-react";
 export default defineConfig({
   plugins: [react()],
   base: "./",
+  // The project PDF's worker is a module of the page's own origin that loads the PDF code as its own chunk.
+  worker: { format: "es" },
   build: {
     outDir: "dist",
     emptyOutDir: true,

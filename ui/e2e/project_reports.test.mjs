@@ -27,6 +27,22 @@ const russianNotes = (version) =>
     "Путь к сессии: /home/producer/Музыка/Проекты/Новый-сингл/сессии/очень-длинное-имя-папки-без-пробелов/микс-финальный.wav",
   ].join("\n");
 
+/** A text of `length` characters from the words of a mixing note, starting at word `seed`. */
+function filler(length, seed) {
+  const words = "поправил баланс вокала и бочки, проверил моно-совместимость; limiter eased sidechain «compression» vocal ride automation office flow ёлка №2 — 12:30".split(" ");
+  let text = "";
+  for (let index = seed; text.length < length; index += 7) text += `${text ? " " : ""}${words[index % words.length]}`;
+  return text.slice(0, length).trimEnd().padEnd(length, "x");
+}
+
+/** The largest project the store takes: 100 versions, every text at its limit. */
+const LARGEST = {
+  name: `Largest ${filler(72, 1)}`,
+  label: (n) => `Version ${String(n).padStart(3, "0")} ${filler(88, n)}`,
+  notes: (n) => `Notes ${n}: ${filler(1990 - String(n).length, n + 3)}`,
+  fileName: (n) => `${filler(247, n + 5)}-${String(n).padStart(3, "0")}.wav`,
+};
+
 describe("project reports through the web shell", { timeout: 600_000 }, () => {
   let data;
   let profile;
@@ -140,7 +156,7 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
 
     // The hostile name's reference is a real file, so the Versions tab's path check finds it.
     writeFileSync(file(`${ATTACK}.wav`), "");
-    const names = { ru: "Новый сингл «Ёлка»", en: "Debut Single", hostile: `Mix ${ATTACK}` };
+    const names = { ru: "Новый сингл «Ёлка»", en: "Debut Single", hostile: `Mix ${ATTACK}`, largest: LARGEST.name };
     const created = await runInvoke(Object.values(names).map((name) => ({ cmd: "create_track_project", args: { name } })), data.dir);
     assert.deepEqual(created.filter((reply) => "err" in reply), []);
     for (const [key, name] of Object.entries(names)) projectIds[key] = created.at(-1).ok.find((project) => project.name === name).id;
@@ -160,6 +176,22 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
       data.dir,
     );
     assert.deepEqual(added.filter((reply) => "err" in reply), []);
+
+    // The largest project, its first version added first (stored last); its reference a long real path.
+    const fixtures = ["quiet", "clipping", "clean"];
+    const longFolder = path.join(files.dir, ...Array.from({ length: 6 }, (_, n) => filler(120, n)));
+    mkdirSync(longFolder, { recursive: true });
+    writeFileSync(path.join(longFolder, "reference.wav"), "");
+    const largest = await runInvoke(
+      [
+        ...Array.from({ length: 100 }, (_, index) =>
+          add("largest", LARGEST.label(index + 1), LARGEST.notes(index + 1), entry(fixtures[index % 3], LARGEST.fileName(index + 1))),
+        ),
+        { cmd: "set_track_project_reference", args: { projectId: projectIds.largest, referencePath: path.join(longFolder, "reference.wav") } },
+      ],
+      data.dir,
+    );
+    assert.deepEqual(largest.filter((reply) => "err" in reply), []);
 
     // The welcome was seen: a late welcome on a busy machine would cover the screens.
     const [settings] = await runInvoke([{ cmd: "load_settings", args: {} }], data.dir);
@@ -298,6 +330,54 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
       assert.ok(text.includes(expected), `the PDF text holds ${expected}`);
     }
     assert.ok(inkInBand(target, 1, 62, 95, "en") > 500);
+    assert.deepEqual(problems, []);
+  });
+
+  it("the largest project's PDF builds while another section answers at once, and names every version", async (t) => {
+    await setLanguage("en");
+    await openVersions("en", LARGEST.name);
+    // Long tasks of the page's main thread during the export.
+    await page.evaluate(() => {
+      window.__longTasks = [];
+      new PerformanceObserver((list) => window.__longTasks.push(...list.getEntries().map((entry) => entry.duration))).observe({ type: "longtask" });
+    });
+    const target = file("out/largest");
+    const pdfPath = `${target}.pdf`;
+    await queueSave(target);
+    const fontFetched = page.waitForResponse((response) => response.url().endsWith(".ttf") && response.request().resourceType() === "fetch");
+    const started = Date.now();
+    await page.getByRole("button", { name: "PDF Report" }).click();
+    await fontFetched;
+    await page.waitForTimeout(150);
+
+    // Another section while the PDF is built: it shows at once, and the PDF is not written yet.
+    const switched = Date.now();
+    await page.locator(".section-button[data-section='home']").click();
+    await page.locator(".workspace-body[data-section='home']").waitFor();
+    const answered = Date.now() - switched;
+    assert.throws(() => statSync(pdfPath), "the PDF was still being built when the section was switched");
+    assert.ok(answered <= 300, `the section showed ${answered} ms after the click`);
+
+    // The Projects screen is gone, so no message tells of the save: the written file does (written whole, by rename).
+    for (const waitUntil = Date.now() + 120_000; ; await page.waitForTimeout(100)) {
+      try {
+        statSync(pdfPath);
+        break;
+      } catch (error) {
+        if (Date.now() > waitUntil) throw error;
+      }
+    }
+    const exported = Date.now() - started;
+    const longTasks = await page.evaluate(() => window.__longTasks);
+    t.diagnostic(`section shown in ${answered} ms; export took ${exported} ms; longest main-thread task ${Math.max(0, ...longTasks).toFixed(0)} ms`);
+
+    assert.equal(readFileSync(pdfPath).subarray(0, 5).toString("latin1"), "%PDF-");
+    const text = poppler("pdftotext", ["-layout", pdfPath, "-"]);
+    for (let n = 1; n <= 100; n += 1) assert.ok(text.includes(`Version ${String(n).padStart(3, "0")}`), `the PDF names version ${n}`);
+    assert.ok(text.includes("Largest"), "the PDF names the project");
+    const pages = Number(/Page 1 \/ (\d+)/.exec(text)?.[1]);
+    assert.ok(pages > 50, `the PDF has ${pages} pages`);
+    assert.ok(text.includes(`Page ${pages} / ${pages}`));
     assert.deepEqual(problems, []);
   });
 
