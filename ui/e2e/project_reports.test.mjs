@@ -348,28 +348,37 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
     const started = Date.now();
     await page.getByRole("button", { name: "PDF Report" }).click();
     await fontFetched;
-    await page.waitForTimeout(150);
 
-    // Another section while the PDF is built: it shows at once, and the PDF is not written yet.
-    const switched = Date.now();
-    await page.locator(".section-button[data-section='home']").click();
-    await page.locator(".workspace-body[data-section='home']").waitFor();
-    const answered = Date.now() - switched;
-    assert.throws(() => statSync(pdfPath), "the PDF was still being built when the section was switched");
-    assert.ok(answered <= 300, `the section showed ${answered} ms after the click`);
-
-    // The Projects screen is gone, so no message tells of the save: the written file does (written whole, by rename).
-    for (const waitUntil = Date.now() + 120_000; ; await page.waitForTimeout(100)) {
-      try {
-        statSync(pdfPath);
-        break;
-      } catch (error) {
-        if (Date.now() > waitUntil) throw error;
-      }
+    // Section after section while the PDF is built and saved: each shows at once. The clicks go straight to the
+    // window at the buttons' places, as a user's would, without waiting for the page to answer first. The
+    // Projects screen is gone, so no message tells of the save: the written file does (written whole, by rename).
+    const places = {};
+    for (const id of ["training", "home"]) {
+      const box = await page.locator(`.section-button[data-section='${id}']`).boundingBox();
+      places[id] = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
     }
+    const answers = [];
+    const written = () => {
+      try {
+        return statSync(pdfPath).size > 0;
+      } catch {
+        return false;
+      }
+    };
+    for (const waitUntil = Date.now() + 120_000; !written(); ) {
+      assert.ok(Date.now() < waitUntil, "the PDF was written");
+      const section = answers.length % 2 === 0 ? "training" : "home";
+      const clicked = Date.now();
+      await page.mouse.click(places[section].x, places[section].y);
+      await page.locator(`.workspace-body[data-section='${section}']`).waitFor();
+      answers.push(Date.now() - clicked);
+      await page.waitForTimeout(100);
+    }
+    assert.ok(answers.length >= 3, `${answers.length} sections were opened while the PDF was built`);
+    assert.ok(Math.max(...answers) <= 300, `sections showed ${answers.join(", ")} ms after their clicks`);
     const exported = Date.now() - started;
     const longTasks = await page.evaluate(() => window.__longTasks);
-    t.diagnostic(`section shown in ${answered} ms; export took ${exported} ms; longest main-thread task ${Math.max(0, ...longTasks).toFixed(0)} ms`);
+    t.diagnostic(`sections shown in ${answers.join(", ")} ms; export took ${exported} ms; longest main-thread task ${Math.max(0, ...longTasks).toFixed(0)} ms`);
 
     assert.equal(readFileSync(pdfPath).subarray(0, 5).toString("latin1"), "%PDF-");
     const text = poppler("pdftotext", ["-layout", pdfPath, "-"]);
