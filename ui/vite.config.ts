@@ -8,6 +8,8 @@ import { licence_notice_plugins } from "./notices/interfaceNotice.ts";
 export default defineConfig({
   plugins: [react(), licence_notice_plugins({ backendNotice: path.resolve(import.meta.dirname, "../licenses/backend-notices.txt") })],
   base: "./",
+  // The project PDF's worker is a module of the page's own origin that loads the PDF code as its own chunk.
+  worker: { format: "es" },
   build: {
     outDir: "dist",
     emptyOutDir: true,

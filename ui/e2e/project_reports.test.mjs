@@ -29,6 +29,22 @@ const russianNotes = (version) =>
     "Путь к сессии: /home/producer/Музыка/Проекты/Новый-сингл/сессии/очень-длинное-имя-папки-без-пробелов/микс-финальный.wav",
   ].join("\n");
 
+/** A text of `length` characters from the words of a mixing note, starting at word `seed`. */
+function filler(length, seed) {
+  const words = "поправил баланс вокала и бочки, проверил моно-совместимость; limiter eased sidechain «compression» vocal ride automation office flow ёлка №2 — 12:30".split(" ");
+  let text = "";
+  for (let index = seed; text.length < length; index += 7) text += `${text ? " " : ""}${words[index % words.length]}`;
+  return text.slice(0, length).trimEnd().padEnd(length, "x");
+}
+
+/** The largest project the store takes: 100 versions, every text at its limit. */
+const LARGEST = {
+  name: `Largest ${filler(72, 1)}`,
+  label: (n) => `Version ${String(n).padStart(3, "0")} ${filler(88, n)}`,
+  notes: (n) => `Notes ${n}: ${filler(1990 - String(n).length, n + 3)}`,
+  fileName: (n) => `${filler(247, n + 5)}-${String(n).padStart(3, "0")}.wav`,
+};
+
 describe("project reports through the web shell", { timeout: 600_000 }, () => {
   let data;
   let profile;
@@ -142,7 +158,7 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
 
     // The hostile name's reference is a real file, so the Versions tab's path check finds it.
     writeFileSync(file(`${ATTACK}.wav`), "");
-    const names = { ru: "Новый сингл «Ёлка»", en: "Debut Single", hostile: `Mix ${ATTACK}` };
+    const names = { ru: "Новый сингл «Ёлка»", en: "Debut Single", hostile: `Mix ${ATTACK}`, largest: LARGEST.name };
     const created = await runInvoke(Object.values(names).map((name) => ({ cmd: "create_track_project", args: { name } })), data.dir);
     assert.deepEqual(created.filter((reply) => "err" in reply), []);
     for (const [key, name] of Object.entries(names)) projectIds[key] = created.at(-1).ok.find((project) => project.name === name).id;
@@ -162,6 +178,22 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
       data.dir,
     );
     assert.deepEqual(added.filter((reply) => "err" in reply), []);
+
+    // The largest project, its first version added first (stored last); its reference a long real path.
+    const fixtures = ["quiet", "clipping", "clean"];
+    const longFolder = path.join(files.dir, ...Array.from({ length: 6 }, (_, n) => filler(120, n)));
+    mkdirSync(longFolder, { recursive: true });
+    writeFileSync(path.join(longFolder, "reference.wav"), "");
+    const largest = await runInvoke(
+      [
+        ...Array.from({ length: 100 }, (_, index) =>
+          add("largest", LARGEST.label(index + 1), LARGEST.notes(index + 1), entry(fixtures[index % 3], LARGEST.fileName(index + 1))),
+        ),
+        { cmd: "set_track_project_reference", args: { projectId: projectIds.largest, referencePath: path.join(longFolder, "reference.wav") } },
+      ],
+      data.dir,
+    );
+    assert.deepEqual(largest.filter((reply) => "err" in reply), []);
 
     // The welcome was seen: a late welcome on a busy machine would cover the screens.
     const [settings] = await runInvoke([{ cmd: "load_settings", args: {} }], data.dir);
@@ -304,6 +336,63 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
       assert.ok(text.includes(expected), `the PDF text holds ${expected}`);
     }
     assert.ok(inkInBand(target, 1, 62, 95, "en") > 500);
+    assert.deepEqual(problems, []);
+  });
+
+  it("the largest project's PDF builds while another section answers at once, and names every version", async (t) => {
+    await setLanguage("en");
+    await openVersions("en", LARGEST.name);
+    // Long tasks of the page's main thread during the export.
+    await page.evaluate(() => {
+      window.__longTasks = [];
+      new PerformanceObserver((list) => window.__longTasks.push(...list.getEntries().map((entry) => entry.duration))).observe({ type: "longtask" });
+    });
+    const target = file("out/largest");
+    const pdfPath = `${target}.pdf`;
+    await queueSave(target);
+    const fontFetched = page.waitForResponse((response) => response.url().endsWith(".ttf") && response.request().resourceType() === "fetch");
+    const started = Date.now();
+    await page.getByRole("button", { name: "PDF Report" }).click();
+    await fontFetched;
+
+    // Section after section while the PDF is built and saved: each shows at once. The clicks go straight to the
+    // window at the buttons' places, as a user's would, without waiting for the page to answer first. The
+    // Projects screen is gone, so no message tells of the save: the written file does (written whole, by rename).
+    const places = {};
+    for (const id of ["training", "home"]) {
+      const box = await page.locator(`.section-button[data-section='${id}']`).boundingBox();
+      places[id] = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    }
+    const answers = [];
+    const written = () => {
+      try {
+        return statSync(pdfPath).size > 0;
+      } catch {
+        return false;
+      }
+    };
+    for (const waitUntil = Date.now() + 120_000; !written(); ) {
+      assert.ok(Date.now() < waitUntil, "the PDF was written");
+      const section = answers.length % 2 === 0 ? "training" : "home";
+      const clicked = Date.now();
+      await page.mouse.click(places[section].x, places[section].y);
+      await page.locator(`.workspace-body[data-section='${section}']`).waitFor();
+      answers.push(Date.now() - clicked);
+      await page.waitForTimeout(100);
+    }
+    assert.ok(answers.length >= 3, `${answers.length} sections were opened while the PDF was built`);
+    assert.ok(Math.max(...answers) <= 300, `sections showed ${answers.join(", ")} ms after their clicks`);
+    const exported = Date.now() - started;
+    const longTasks = await page.evaluate(() => window.__longTasks);
+    t.diagnostic(`sections shown in ${answers.join(", ")} ms; export took ${exported} ms; longest main-thread task ${Math.max(0, ...longTasks).toFixed(0)} ms`);
+
+    assert.equal(readFileSync(pdfPath).subarray(0, 5).toString("latin1"), "%PDF-");
+    const text = poppler("pdftotext", ["-layout", pdfPath, "-"]);
+    for (let n = 1; n <= 100; n += 1) assert.ok(text.includes(`Version ${String(n).padStart(3, "0")}`), `the PDF names version ${n}`);
+    assert.ok(text.includes("Largest"), "the PDF names the project");
+    const pages = Number(/Page 1 \/ (\d+)/.exec(text)?.[1]);
+    assert.ok(pages > 50, `the PDF has ${pages} pages`);
+    assert.ok(text.includes(`Page ${pages} / ${pages}`));
     assert.deepEqual(problems, []);
   });
 

@@ -2,7 +2,7 @@
 // `encodeStream()`, which fontkit 2 replaced with `encode()`; the adapter gives each subset that call back:
 // a stream that emits the encoded bytes once, then ends (or reports the failure).
 
-import { create } from "fontkit";
+import { create, type FontkitFont } from "fontkit";
 import type { PDFDocument } from "pdf-lib";
 
 type PdfFontkit = Parameters<PDFDocument["registerFontkit"]>[0];
@@ -36,18 +36,26 @@ export function encoded_stream(encode: () => Uint8Array): EncodedStream {
   return stream;
 }
 
-/** fontkit 2 as pdf-lib expects a font engine: fonts whose subsets stream their encoded file. */
-export const subsetFontkit: PdfFontkit = {
-  create(buffer: Uint8Array, postscriptName?: string) {
-    const font = create(buffer, postscriptName);
-    const createSubset = font.createSubset.bind(font);
-    font.createSubset = () => {
-      const subset = createSubset();
-      return Object.assign(subset, { encodeStream: () => encoded_stream(() => subset.encode()) });
-    };
-    return font as unknown as ReturnType<PdfFontkit["create"]>;
-  },
-};
+/**
+ * fontkit 2 as pdf-lib expects a font engine: fonts whose subsets stream their encoded file. `opened` sees
+ * each font the engine opens, so that text can be measured with the very font pdf-lib embeds.
+ */
+export function subset_fontkit(opened?: (font: FontkitFont) => void): PdfFontkit {
+  return {
+    create(buffer: Uint8Array, postscriptName?: string) {
+      const font = create(buffer, postscriptName);
+      opened?.(font);
+      const createSubset = font.createSubset.bind(font);
+      font.createSubset = () => {
+        const subset = createSubset();
+        return Object.assign(subset, { encodeStream: () => encoded_stream(() => subset.encode()) });
+      };
+      return font as unknown as ReturnType<PdfFontkit["create"]>;
+    },
+  };
+}
+
+export const subsetFontkit: PdfFontkit = subset_fontkit();
 
 /**
  * The name of an embedded subset: six capital letters, "+" and the font's name, so that readers know the

@@ -2,11 +2,13 @@
 // code. Noto Sans is embedded as a subset of the characters drawn; without its bytes the standard
 // Helvetica font is used and what it cannot draw prints as "?".
 
+import type { FontkitFont } from "fontkit";
 import { PDFDocument, StandardFonts } from "pdf-lib";
 import { translate } from "../i18n/translate";
 import type { AppLanguage, TrackProject } from "../types/records";
-import { subset_font_name, subsetFontkit } from "./fontkitSubset";
+import { subset_font_name, subset_fontkit } from "./fontkitSubset";
 import { draw_pdf_project } from "./projectPdfLayout";
+import { POSITIONING_FEATURES_OFF, remember_text_widths, ShapedTextWidths } from "./projectPdfText";
 import { ProjectPdfWriter } from "./projectPdfWriter";
 
 /** The bytes of the PDF report of `project` in `language`. */
@@ -18,9 +20,15 @@ export async function buildProjectPdf(
   const document = await PDFDocument.create();
   let writer: ProjectPdfWriter;
   if (fontBytes) {
-    document.registerFontkit(subsetFontkit);
-    const font = await document.embedFont(fontBytes, { subset: true, customName: subset_font_name("NotoSans-Regular") });
-    writer = new ProjectPdfWriter(document, font, true, language);
+    let opened: FontkitFont | null = null;
+    document.registerFontkit(subset_fontkit((font) => (opened = font)));
+    const font = await document.embedFont(fontBytes, {
+      subset: true,
+      customName: subset_font_name("NotoSans-Regular"),
+      features: POSITIONING_FEATURES_OFF,
+    });
+    const widths = opened ? new ShapedTextWidths(opened, POSITIONING_FEATURES_OFF) : font;
+    writer = new ProjectPdfWriter(document, remember_text_widths(font), true, language, widths);
   } else {
     writer = new ProjectPdfWriter(document, await document.embedFont(StandardFonts.Helvetica), false, language);
   }

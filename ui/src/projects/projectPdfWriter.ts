@@ -35,6 +35,11 @@ export interface ParagraphOptions {
 /** What wrapping needs of a font: the width of a text at a size. */
 export interface MeasuringFont {
   widthOfTextAtSize(text: string, size: number): number;
+  /**
+   * The width of `words` joined by single spaces, the same as the width of that text; a font that knows the
+   * widths of its words already gives it without measuring the joined text again.
+   */
+  widthOfWordsAtSize?(words: readonly string[], size: number): number;
 }
 
 /**
@@ -44,6 +49,8 @@ export interface MeasuringFont {
  */
 export function wrap_pdf_text(text: string, font: MeasuringFont, size: number, width: number): string[] {
   const fits = (candidate: string) => font.widthOfTextAtSize(candidate, size) <= width;
+  const widthOfWords = font.widthOfWordsAtSize?.bind(font) ?? ((words: readonly string[], at: number) => font.widthOfTextAtSize(words.join(" "), at));
+  const wordsFit = (words: readonly string[]) => widthOfWords(words, size) <= width;
   const lines: string[] = [];
   for (const source of text.split(/\r\n|\n|\r/)) {
     const words = source.trim().split(/\s+/).filter((word) => word !== "");
@@ -51,21 +58,19 @@ export function wrap_pdf_text(text: string, font: MeasuringFont, size: number, w
       lines.push("");
       continue;
     }
-    let line = "";
+    // The line's words: a candidate line is measured as its words, never as a text built again.
+    let line: string[] = [];
     for (const word of words) {
-      const candidate = line === "" ? word : `${line} ${word}`;
-      if (fits(candidate)) {
-        line = candidate;
-        continue;
+      line.push(word);
+      if (wordsFit(line)) continue;
+      line.pop();
+      if (line.length > 0) {
+        lines.push(line.join(" "));
+        line = [];
       }
-      if (line !== "") {
-        lines.push(line);
-        line = "";
-      }
-      if (fits(word)) {
-        line = word;
-        continue;
-      }
+      line.push(word);
+      if (wordsFit(line)) continue;
+      line = [];
       let piece = "";
       for (const character of Array.from(word)) {
         if (piece !== "" && !fits(piece + character)) {
@@ -75,9 +80,9 @@ export function wrap_pdf_text(text: string, font: MeasuringFont, size: number, w
           piece += character;
         }
       }
-      line = piece;
+      line = [piece];
     }
-    if (line !== "") lines.push(line);
+    if (line.length > 0) lines.push(line.join(" "));
   }
   return lines;
 }
@@ -95,13 +100,22 @@ export class ProjectPdfWriter {
   y = FIRST_BASELINE;
   readonly supportedCodePoints: ReadonlySet<number>;
   readonly fallbackCharacter = "?";
+  /** What paragraphs are wrapped with: the font itself, or a measure that gives the same widths sooner. */
+  readonly widths: MeasuringFont;
 
-  constructor(document: PDFDocument, font: PDFFont, supportsUnicode: boolean, language: AppLanguage | string) {
+  constructor(
+    document: PDFDocument,
+    font: PDFFont,
+    supportsUnicode: boolean,
+    language: AppLanguage | string,
+    widths: MeasuringFont = font,
+  ) {
     this.document = document;
     this.font = font;
     this.supportsUnicode = supportsUnicode;
     this.language = language;
     this.supportedCodePoints = new Set(font.getCharacterSet());
+    this.widths = widths;
   }
 
   /** A new A4 page with the running header; the baseline goes back to the top of the content. */
@@ -141,7 +155,7 @@ export class ProjectPdfWriter {
   /** The text wrapped to the width, one line per baseline; a line that no longer fits starts a page. */
   drawParagraph(text: string, options: ParagraphOptions): void {
     const width = options.width ?? CONTENT_WIDTH;
-    for (const line of wrap_pdf_text(this.normalize(text), this.font, options.size, width)) {
+    for (const line of wrap_pdf_text(this.normalize(text), this.widths, options.size, width)) {
       this.ensureSpace(options.lineHeight);
       this.currentPage().drawText(line === "" ? " " : line, {
         x: MARGIN,

@@ -1,12 +1,15 @@
 // Saving a project's progress report as an HTML page or a PDF through the native save dialog. A cancelled
 // dialog answers null and neither fetches nor writes anything. The PDF code is loaded on the first PDF
-// export; the font it embeds is the very file the style sheet's @font-face loads.
+// export, into a worker of the page's own origin where the page can run one (drawing a large project takes
+// a while, and the window must keep answering meanwhile); the font it embeds is the very file the style
+// sheet's @font-face loads, fetched by the page.
 
 import fontUrl from "@expo-google-fonts/noto-sans/400Regular/NotoSans_400Regular.ttf?url";
 import fontLicenceUrl from "@expo-google-fonts/noto-sans/LICENSE_FONT?url";
 import { is_desktop_shell, save_file_dialog, with_extension } from "../api/host";
 import { save_analysis_report, save_pdf_report } from "../api/reports";
 import type { AppLanguage, TrackProject } from "../types/records";
+import type { PdfBuildAnswer, PdfBuildRequest } from "./projectPdfWorker";
 import { build_project_html_report } from "./projectReportHtml";
 import { project_report_file_name } from "./projectReportModel";
 
@@ -52,6 +55,56 @@ function load_pdf_chunk(): Promise<typeof import("./projectPdfReport")> {
   return pdfChunk;
 }
 
+interface PdfWorker {
+  worker: Worker;
+  waiting: Map<number, { resolve: (bytes: Uint8Array) => void; reject: (error: Error) => void }>;
+}
+
+let pdfWorker: PdfWorker | null = null;
+let pdfRequests = 0;
+
+/** The worker that builds PDFs, started on the first export and kept; one that failed is started again next time. */
+function pdf_worker(): PdfWorker {
+  if (pdfWorker) return pdfWorker;
+  const worker = new Worker(new URL("./projectPdfWorker.ts", import.meta.url), { type: "module", name: "projectPdfReport" });
+  const started: PdfWorker = { worker, waiting: new Map() };
+  const fail = (message: string) => {
+    if (pdfWorker === started) pdfWorker = null;
+    worker.terminate();
+    for (const { reject } of started.waiting.values()) reject(new Error(message));
+    started.waiting.clear();
+  };
+  worker.onmessage = ({ data }: MessageEvent<PdfBuildAnswer>) => {
+    const waiting = started.waiting.get(data.id);
+    if (!waiting) return;
+    started.waiting.delete(data.id);
+    if ("bytes" in data) waiting.resolve(data.bytes);
+    else waiting.reject(new Error(data.error));
+  };
+  worker.onerror = (event) => {
+    event.preventDefault();
+    fail(event.message || "The PDF worker could not start.");
+  };
+  worker.onmessageerror = () => fail("The PDF worker sent an unreadable answer.");
+  pdfWorker = started;
+  return started;
+}
+
+/** The PDF's bytes, built in the worker, or in the page where it cannot run workers. */
+async function build_project_pdf(project: TrackProject, language: AppLanguage | string, fontBytes: Uint8Array): Promise<Uint8Array> {
+  if (typeof Worker === "undefined") {
+    const { buildProjectPdf } = await load_pdf_chunk();
+    return buildProjectPdf(project, language, fontBytes);
+  }
+  const { worker, waiting } = pdf_worker();
+  pdfRequests += 1;
+  const request: PdfBuildRequest = { id: pdfRequests, project, language, fontBytes };
+  return new Promise<Uint8Array>((resolve, reject) => {
+    waiting.set(request.id, { resolve, reject });
+    worker.postMessage(request, [fontBytes.buffer]);
+  });
+}
+
 /** Saves the PDF report of `project`: the saved path, or null when the dialog was cancelled. */
 export async function export_project_pdf_report(project: TrackProject, language: AppLanguage | string): Promise<string | null> {
   if (!is_desktop_shell()) throw new Error("Project PDF export requires the desktop application.");
@@ -63,6 +116,5 @@ export async function export_project_pdf_report(project: TrackProject, language:
   if (!chosen) return null;
   const fontBytes = await load_pdf_font_assets();
   const path = with_extension(chosen, "pdf");
-  const { buildProjectPdf } = await load_pdf_chunk();
-  return save_pdf_report(path, await buildProjectPdf(project, language, fontBytes));
+  return save_pdf_report(path, await build_project_pdf(project, language, fontBytes));
 }
