@@ -7,13 +7,15 @@
 // Screenshots (Russian and English) are kept in the build folder.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { existsSync, writeFileSync } from "node:fs";
+import { existsSync, readdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
 import { CHROMIUM, CHROMIUM_FLAGS, buildDir, freePort, startWebShell, tempDir, stopWebShells } from "./support.mjs";
 
 // The frame's main boxes, compared between the window and Chromium.
+const here = path.dirname(fileURLToPath(import.meta.url));
 const FRAME_BOXES = [".app-shell", ".sidebar", ".workspace-header", ".workspace-body"];
 function frameBoxes(selectors) {
   return selectors.map((selector) => {
@@ -240,6 +242,35 @@ describe("desktop window", () => {
     assert.equal(fetched.types[1], "text/plain; charset=utf-8");
     assert.ok(fetched.fontBytes > 100_000, `the font holds ${fetched.fontBytes} bytes`);
     assert.match(fetched.licenceText, /SIL Open Font License/i);
+  });
+
+  it("builds a project PDF in a worker of the window's own origin", async () => {
+    // The worker file as the build emitted it; the page starts the same file when a project is exported.
+    const workerName = readdirSync(path.resolve(here, "../dist/assets")).find((name) => /^projectPdfWorker-[\w-]+\.js$/.test(name));
+    assert.ok(workerName, "the build emits the PDF worker");
+    const built = await runAsync(
+      `
+      const done = arguments[arguments.length - 1];
+      (async () => {
+        const sheet = document.styleSheets[0].href;
+        const fontName = (await (await fetch(sheet)).text()).match(/NotoSans-Regular-[\\w-]+\\.ttf/)[0];
+        const fontBytes = new Uint8Array(await (await fetch(new URL(fontName, sheet))).arrayBuffer());
+        const created = await window.__SONVIRA_HOST__.invoke("create_track_project", { name: "Window Single" });
+        const project = created.ok.find((each) => each.name === "Window Single");
+        const worker = new Worker(new URL("/assets/" + arguments[0], location.href), { type: "module" });
+        const answer = await new Promise((resolve) => {
+          worker.onmessage = (event) => resolve(event.data);
+          worker.onerror = (event) => resolve({ error: "worker error: " + (event.message || "no message") });
+          worker.postMessage({ id: 1, project, language: "en", fontBytes }, [fontBytes.buffer]);
+        });
+        worker.terminate();
+        done(answer.bytes ? { head: String.fromCharCode(...answer.bytes.slice(0, 5)), size: answer.bytes.length } : answer);
+      })().catch((error) => done({ error: String(error) }));`,
+      [workerName],
+    );
+    assert.equal(built.error, undefined, String(built.error));
+    assert.equal(built.head, "%PDF-");
+    assert.ok(built.size > 2_000, `the PDF holds ${built.size} bytes`);
   });
 
   it("serves both licence notices under /licenses/ as plain text", async () => {
