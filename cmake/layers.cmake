@@ -95,6 +95,7 @@ function(sonvira_benches)
     get_filename_component(name ${src} NAME_WE)
     add_executable(bench_${name} ${src})
     target_link_libraries(bench_${name} PRIVATE sonvira_lib sonvira_headers benchmark::benchmark_main)
-    target_compile_definitions(bench_${name} PRIVATE SONVIRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    target_compile_definitions(bench_${name} PRIVATE SONVIRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                                     SONVIRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
   endforeach()
 endfunction()

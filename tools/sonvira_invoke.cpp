@@ -6,8 +6,9 @@
 // ends. The program exits when the input has ended and every call has been answered. The application-data
 // folder is $XDG_DATA_HOME/com.sonvira.desktop, as for the window.
 
+#include <unistd.h>
+
 #include <cstdio>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "commands/app_context.h"
 #include "commands/dispatch.h"
 #include "lib/task_loop.h"
+#include "platform/line_reader.h"
 
 namespace {
 
@@ -137,10 +139,11 @@ int main() {
     });
   };
 
+  // Standard input is read with read(2), not through stdio: a PDF's line is tens of megabytes.
   std::thread reader([&] {
-    std::string line;
-    while (std::getline(std::cin, line)) {
-      loop.post([&handle_line, line = std::move(line)] { handle_line(line); });
+    platform::LineReader lines(STDIN_FILENO);
+    while (std::optional<std::string> line = lines.next()) {
+      loop.post([&handle_line, line = std::move(*line)] { handle_line(line); });
     }
     loop.post([&] {
       input_ended = true;

@@ -3,6 +3,7 @@
 #include "audio/audio_file.h"
 #include "audio/flac/analysis.h"
 #include "audio/mp3/analysis.h"
+#include "audio/progress_thinner.h"
 
 namespace sonvira::audio {
 
@@ -20,24 +21,28 @@ AnalysisOutcome run_audio_analysis(std::string_view path_text, const CancelFlag&
   const std::uint64_t file_length = located->length;
   const AudioFormat* format = &located->format;
 
-  emit_analysis_progress(progress, 0.0);
+  // Every reader's values go through one thinner, with the driver's own 0 and 1: the page gets about a
+  // thousand events for any file, and none after a cancel or a failure.
+  ProgressThinner thinner([&progress](double value) { emit_analysis_progress(progress, value); }, cancel);
+  const ProgressTarget thinned = thinner.target(progress.job_id);
+  thinner.emit(0.0);
   AnalysisOutcome outcome;
   switch (*format) {
     case AudioFormat::Wav:
-      outcome = analyze_wav_stream(*path, file_length, cancel, progress, worker_threads);
+      outcome = analyze_wav_stream(*path, file_length, cancel, thinned, worker_threads);
       break;
     case AudioFormat::Aiff:
-      outcome = analyze_aiff_stream(*path, file_length, cancel, progress, worker_threads);
+      outcome = analyze_aiff_stream(*path, file_length, cancel, thinned, worker_threads);
       break;
     case AudioFormat::Flac:
-      outcome = analyze_flac_stream(*path, cancel, progress, worker_threads);
+      outcome = analyze_flac_stream(*path, cancel, thinned, worker_threads);
       break;
     case AudioFormat::Mp3:
-      outcome = analyze_mp3_stream(*path, cancel, progress, worker_threads);
+      outcome = analyze_mp3_stream(*path, cancel, thinned, worker_threads);
       break;
   }
   if (!outcome) return outcome;
-  emit_analysis_progress(progress, 1.0);
+  thinner.finish();
   return outcome;
 }
 

@@ -19,7 +19,9 @@ std::expected<std::string, AnalysisError> check_analysis_path(std::string_view p
 
 // Path check, format by extension, metadata (Missing, Io, NotAFile), progress 0, the reader, progress 1. Path
 // and file failures emit nothing; a reader failure or a cancel ends the job without further progress. The
-// reader measures with `worker_threads` stage threads beside it; every count gives the same result.
+// reader's values reach `progress` through a ProgressThinner with the 0 and the 1: an event only when the
+// value has grown by at least 0.001, so about a thousand at most for any file. The reader measures with
+// `worker_threads` stage threads beside it; every count gives the same result.
 AnalysisOutcome run_audio_analysis(std::string_view path, const CancelFlag& cancel,
                                    const ProgressTarget& progress,
                                    unsigned worker_threads = analysis_worker_threads());

@@ -2,7 +2,8 @@
 
 // The streaming analysis readers: each reads one file block by block and feeds every frame to a
 // MetricsAccumulator, checking the job's cancel flag and emitting "analysis-progress" as it goes. The decoded
-// signal is never held whole.
+// signal is never held whole. A reader reports at the pace of its blocks; the analysis driver thins what
+// reaches the page (audio/progress_thinner.h).
 
 #include <cstdint>
 #include <expected>

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "audio/audio_files.h"
+#include "audio/flac_encode.h"
+#include "audio/progress_thinner.h"
 
 namespace sonvira::audio {
 namespace {
@@ -71,15 +75,16 @@ TEST(AnalysisDriver, ProgressRunsFromZeroToOneWithoutGoingBack) {
   ASSERT_GE(recorder.events.size(), 3u);
   EXPECT_EQ(recorder.events.front().progress, 0.0);
   EXPECT_EQ(recorder.events.back().progress, 1.0);
-  // 0, then every 4096th frame of each data chunk (8 per chunk), then 1.
-  EXPECT_EQ(recorder.events.size(), 2u + 2 * 8);
+  // 0, then every 4096th frame of each data chunk (8 per chunk) but the file's first frame, which is not a
+  // thousandth past 0, then 1.
+  EXPECT_EQ(recorder.events.size(), 2u + 2 * 8 - 1);
   for (std::size_t i = 1; i < recorder.events.size(); ++i) {
-    EXPECT_GE(recorder.events[i].progress, recorder.events[i - 1].progress);
+    EXPECT_GT(recorder.events[i].progress, recorder.events[i - 1].progress);
     EXPECT_LE(recorder.events[i].progress, 1.0);
     EXPECT_EQ(recorder.events[i].jobId, "analysis-7");
   }
   // Halfway through the bytes of both chunks when the second chunk starts.
-  EXPECT_NEAR(recorder.events[9].progress, 0.5, 0.001);
+  EXPECT_NEAR(recorder.events[8].progress, 0.5, 0.001);
 
   const std::string aiff_path = folder.write(
       "take.aif",
@@ -89,7 +94,68 @@ TEST(AnalysisDriver, ProgressRunsFromZeroToOneWithoutGoingBack) {
   ASSERT_TRUE(run_audio_analysis(aiff_path, nullptr, aiff.target("a")).has_value());
   std::vector<double> values;
   for (const auto& e : aiff.events) values.push_back(e.progress);
-  EXPECT_EQ(values, (std::vector<double>{0.0, 0.0, 4096.0 / 9000, 8192.0 / 9000, 1.0}));
+  // The reader's own 0 repeats the driver's and is not sent.
+  EXPECT_EQ(values, (std::vector<double>{0.0, 4096.0 / 9000, 8192.0 / 9000, 1.0}));
+}
+
+// The committed stereo MP3 (about 0.37 s) played `times` times over: MP3 frames simply follow one another.
+std::string repeated_mp3(const TempFolder& folder, const std::string& name, int times) {
+  std::ifstream in(std::string(SONVIRA_SOURCE_DIR) + "/tests/audio/data/cbr_stereo_44k.mp3",
+                   std::ios::binary);
+  const std::string once{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  for (int i = 0; i < times; ++i) bytes += once;
+  return folder.write(name, bytes);
+}
+
+std::string silent_flac(const TempFolder& folder, const std::string& name, std::size_t frames) {
+  const std::string path = (folder.path() / name).string();
+  EXPECT_TRUE(encode_silent_flac(path, frames, 2, 44100));
+  return path;
+}
+
+// Long files whose reader reports over a thousand times (every 4096 frames, every 16384 FLAC samples, every
+// MP3 decoder call), and 10-second files, through every reader and both ways of decoding FLAC and MP3: 0,
+// then values a thousandth apart at least, then 1; never more than about a thousand events, and still a
+// smooth bar for a short file.
+TEST(AnalysisDriver, EveryReaderSendsAtMostAboutAThousandEvents) {
+  TempFolder folder;
+  constexpr std::uint32_t kRate = 44100;
+  struct Case {
+    const char* name;
+    std::string path;
+    unsigned workers;
+    std::size_t at_least;
+  };
+  const std::string long_flac = silent_flac(folder, "long.flac", 200 * kRate);
+  const std::string long_mp3 = repeated_mp3(folder, "long.mp3", 1000);
+  const Case cases[] = {
+      {"WAV, 100 s", sparse_silent_wav(folder, "long.wav", 100 * kRate, 2, kRate), 0, 500},
+      {"WAV, 10 s", sparse_silent_wav(folder, "short.wav", 10 * kRate, 2, kRate), 0, 20},
+      {"AIFF, 100 s", sparse_silent_aiff(folder, "long.aiff", 100 * kRate, 2, kRate), 0, 500},
+      {"AIFF, 10 s", sparse_silent_aiff(folder, "short.aiff", 10 * kRate, 2, kRate), 0, 20},
+      {"FLAC, 200 s, one decoder", long_flac, 0, 500},
+      {"FLAC, 200 s, decoded ahead", long_flac, 7, 500},
+      {"FLAC, 10 s", silent_flac(folder, "short.flac", 10 * kRate), 0, 20},
+      {"MP3, 6 min, one decoder", long_mp3, 0, 500},
+      {"MP3, 6 min, decoded ahead", long_mp3, 7, 500},
+      {"MP3, 10 s", repeated_mp3(folder, "short.mp3", 27), 0, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder recorder;
+    const auto outcome = run_audio_analysis(c.path, nullptr, recorder.target("job"), c.workers);
+    ASSERT_TRUE(outcome.has_value()) << outcome.error().message();
+    const auto& events = recorder.events;
+    ASSERT_GE(events.size(), c.at_least);
+    EXPECT_LE(events.size(), 1002u);
+    EXPECT_EQ(events.front().progress, 0.0);
+    EXPECT_EQ(events.back().progress, 1.0);
+    for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+      ASSERT_GE(events[i].progress, events[i - 1].progress + ProgressThinner::kStep) << "event " << i;
+    }
+    EXPECT_GT(events.back().progress, events[events.size() - 2].progress);
+  }
 }
 
 TEST(AnalysisDriver, ReaderFailureEndsWithoutFurtherProgress) {

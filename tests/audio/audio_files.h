@@ -114,4 +114,34 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// Silence whose samples are never written: the header, then the file extended to its full length, which the
+// system reads back as zeros. A file of hours takes a few bytes of disk and no time to make.
+inline std::string sparse_file(const TempFolder& folder, const std::string& name, const std::string& header,
+                               std::uint64_t data_bytes) {
+  const std::string path = folder.write(name, header);
+  std::filesystem::resize_file(path, header.size() + data_bytes);
+  return path;
+}
+
+// 16-bit WAV silence of `frames` frames.
+inline std::string sparse_silent_wav(const TempFolder& folder, const std::string& name, std::uint64_t frames,
+                                     std::uint16_t channels, std::uint32_t rate) {
+  const auto data = static_cast<std::uint32_t>(frames * channels * 2);
+  const std::string format = fmt_chunk(1, channels, rate, 16);
+  const std::string header = "RIFF" + le32(static_cast<std::uint32_t>(4 + format.size() + 8 + data)) +
+                             "WAVE" + format + "data" + le32(data);
+  return sparse_file(folder, name, header, data);
+}
+
+// 16-bit AIFF silence of `frames` frames.
+inline std::string sparse_silent_aiff(const TempFolder& folder, const std::string& name, std::uint64_t frames,
+                                      std::uint16_t channels, std::uint32_t rate) {
+  const auto data = static_cast<std::uint32_t>(frames * channels * 2);
+  const std::string comm =
+      chunk_be("COMM", comm_body(channels, static_cast<std::uint32_t>(frames), 16, rate));
+  const std::string header = "FORM" + be32(static_cast<std::uint32_t>(4 + comm.size() + 16 + data)) + "AIFF" +
+                             comm + "SSND" + be32(8 + data) + be32(0) + be32(0);
+  return sparse_file(folder, name, header, data);
+}
+
 }  // namespace sonvira::audio::testing

@@ -4,6 +4,7 @@
 
 #include <FLAC/stream_encoder.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -51,6 +52,29 @@ inline bool encode_flac(const std::string& path, const std::vector<std::int32_t>
   ok = FLAC__stream_encoder_finish(encoder) && ok;
   FLAC__stream_encoder_delete(encoder);
   if (out != nullptr) std::fclose(out);
+  return ok;
+}
+
+// 16-bit FLAC silence of `frames` frames that states its length, encoded a piece at a time so that a long
+// file needs no buffer of its samples.
+inline bool encode_silent_flac(const std::string& path, std::size_t frames, unsigned channels,
+                               unsigned rate) {
+  FLAC__StreamEncoder* encoder = FLAC__stream_encoder_new();
+  if (encoder == nullptr) return false;
+  FLAC__stream_encoder_set_channels(encoder, channels);
+  FLAC__stream_encoder_set_bits_per_sample(encoder, 16);
+  FLAC__stream_encoder_set_sample_rate(encoder, rate);
+  FLAC__stream_encoder_set_total_samples_estimate(encoder, frames);
+  bool ok = FLAC__stream_encoder_init_file(encoder, path.c_str(), nullptr, nullptr) ==
+            FLAC__STREAM_ENCODER_INIT_STATUS_OK;
+  constexpr std::size_t kPiece = 4096;
+  const std::vector<std::int32_t> zeros(kPiece * channels, 0);
+  for (std::size_t done = 0; ok && done < frames; done += kPiece) {
+    const auto count = static_cast<unsigned>(std::min(kPiece, frames - done));
+    ok = FLAC__stream_encoder_process_interleaved(encoder, zeros.data(), count);
+  }
+  ok = FLAC__stream_encoder_finish(encoder) && ok;
+  FLAC__stream_encoder_delete(encoder);
   return ok;
 }
 

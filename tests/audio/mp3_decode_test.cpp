@@ -371,25 +371,5 @@ TEST(Mp3Analysis, FeedsTheDecodedSamplesInBlocksOf4096FramesAndStopsBeforeTheNex
   }
 }
 
-TEST(ProgressThinner, SendsAtMostOneValuePerIntervalAndNeverDecreases) {
-  std::vector<double> sent;
-  auto now = std::chrono::steady_clock::time_point{};
-  ProgressThinner thinner(
-      {[&](std::string_view, const JobProgressPayload& p) { sent.push_back(p.progress); }, "job"},
-      [&] { return now; });
-  // 1000 values over one simulated second: about 30 get through.
-  for (int i = 0; i < 1000; ++i) {
-    thinner.emit(i * 0.00075);
-    now += std::chrono::milliseconds(1);
-  }
-  thinner.emit(0.5);  // lower than what was sent: dropped
-  thinner.emit(1.0);  // the end always goes out
-  EXPECT_EQ(sent.front(), 0.0);
-  EXPECT_EQ(sent.back(), 1.0);
-  EXPECT_LE(sent.size(), 33u);
-  EXPECT_GE(sent.size(), 25u);
-  EXPECT_TRUE(std::is_sorted(sent.begin(), sent.end()));
-}
-
 }  // namespace
 }  // namespace sonvira::audio

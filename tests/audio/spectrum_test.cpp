@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -316,6 +317,35 @@ TEST(SpectrumComparisonRun, AJobReportsSpectrumProgressEventsAndStopsOnItsFlag) 
   EXPECT_TRUE(run_spectrum_comparison(failing, "a.wav", "b.wav", std::make_shared<std::atomic<bool>>(false),
                                       serve(audio, audio))
                   .has_value());
+}
+
+// The job's events pass through the progress thinner: the values that the comparison reports twice in a row
+// (each file's base) go out once, and the 1 only once the comparison has its result.
+TEST(SpectrumComparisonRun, AJobSendsEachValueOnceAndTheEndLast) {
+  std::vector<double> seen;
+  const ProgressTarget target{
+      [&](std::string_view, const JobProgressPayload& payload) { seen.push_back(payload.progress); }, "job"};
+  const DecodedAudio stereo = tone(48000, 2, 48000, 440.0, 0.5);  // 22 windows per channel: N = 44
+  const auto result = run_spectrum_comparison(
+      target, "a.wav", "b.wav", std::make_shared<std::atomic<bool>>(false), serve(stereo, stereo));
+  ASSERT_TRUE(result.has_value()) << result.error();
+  std::vector<double> expected = {0.0, 0.05};
+  for (int j : {8, 16, 24, 32, 40, 44}) expected.push_back(0.05 + 0.4 * j / 44.0);
+  expected.insert(expected.end(), {0.5, 0.55});
+  for (int j : {8, 16, 24, 32, 40, 44}) expected.push_back(0.55 + 0.4 * j / 44.0);
+  expected.push_back(1.0);
+  ASSERT_EQ(seen.size(), expected.size());
+  for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], expected[i], 1e-12) << "event " << i;
+
+  // A comparison that fails on B sends no 1.
+  seen.clear();
+  DecodedAudio silent = stereo;
+  std::fill(silent.samples.begin(), silent.samples.end(), 0.0f);
+  EXPECT_FALSE(run_spectrum_comparison(target, "a.wav", "b.wav", std::make_shared<std::atomic<bool>>(false),
+                                       serve(stereo, silent))
+                   .has_value());
+  ASSERT_FALSE(seen.empty());
+  EXPECT_NEAR(seen.back(), 0.95, 1e-12);
 }
 
 TEST(SpectrumComparisonRun, DecodeAndSpectrumErrorsAreTheCommandsText) {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <new>
 
+#include "audio/progress_thinner.h"
+
 namespace sonvira::audio {
 namespace {
 
@@ -286,9 +288,12 @@ std::expected<SpectrumComparison, std::string> run_spectrum_comparison(const Pro
   // A job always has a flag; without one nothing can cancel the work.
   static const std::atomic<bool> kNeverCancelled{false};
   const std::atomic<bool>& cancelled = cancel_flag ? *cancel_flag : kNeverCancelled;
-  return run_spectrum_comparison(
-      a_path, b_path, cancelled, [&target](double progress) { emit_spectrum_progress(target, progress); },
-      decode);
+  ProgressThinner thinner([&target](double progress) { emit_spectrum_progress(target, progress); },
+                          cancel_flag);
+  auto comparison = run_spectrum_comparison(
+      a_path, b_path, cancelled, [&thinner](double progress) { thinner.emit(progress); }, decode);
+  if (comparison) thinner.finish();
+  return comparison;
 }
 
 }  // namespace sonvira::audio

@@ -142,8 +142,9 @@ std::expected<SpectrumComparison, std::string> run_spectrum_comparison(const std
                                                                        const SpectrumProgressFn& progress,
                                                                        const SpectrumDecodeFn& decode);
 
-// The same for a registered job: progress goes out as "spectrum-progress" events of the target's job, and the
-// job's cancel flag stops the work. This is what `compare_audio_spectrum` runs on its worker.
+// The same for a registered job: progress goes out as "spectrum-progress" events of the target's job, through
+// a ProgressThinner (an 8-channel pair reports about 1,400 values, a repeated value none), and the job's
+// cancel flag stops the work. This is what `compare_audio_spectrum` runs on its worker.
 std::expected<SpectrumComparison, std::string> run_spectrum_comparison(
     const ProgressTarget& target, const std::string& a_path, const std::string& b_path,
     const CancelFlag& cancel_flag, const SpectrumDecodeFn& decode = decode_audio_file);

@@ -12,25 +12,6 @@ constexpr std::size_t kBlockFrames = 4096;
 
 }  // namespace
 
-ProgressThinner::ProgressThinner(ProgressTarget target, Clock clock)
-    : inner_(std::move(target)), clock_(std::move(clock)) {}
-
-void ProgressThinner::emit(double progress) {
-  const auto now = clock_();
-  if (last_value_) {
-    if (progress <= *last_value_) return;
-    if (progress < 1.0 && now - last_time_ < kInterval) return;
-  }
-  last_value_ = progress;
-  last_time_ = now;
-  emit_analysis_progress(inner_, progress);
-}
-
-ProgressTarget ProgressThinner::target() {
-  return {[this](std::string_view, const JobProgressPayload& payload) { emit(payload.progress); },
-          inner_.job_id};
-}
-
 AnalysisError analysis_error_from(const Mp3DecodeError& error) {
   switch (error.kind) {
     case Mp3DecodeErrorKind::Cancelled:
@@ -88,11 +69,9 @@ std::expected<void, AnalysisError> stream_mp3_frames(const std::string& path, co
 
 AnalysisOutcome analyze_mp3_stream(const std::string& path, const CancelFlag& cancel,
                                    const ProgressTarget& progress, unsigned worker_threads) {
-  ProgressThinner thinner(progress);
-  const ProgressTarget thinned = thinner.target();
   return analyze_streamed_frames(
       [&](AnalysisFrameConsumer& consumer) {
-        return stream_mp3_frames(path, cancel, thinned, consumer,
+        return stream_mp3_frames(path, cancel, progress, consumer,
                                  {.decoder_threads = mp3_decoder_threads_for(worker_threads)});
       },
       worker_threads);
