@@ -131,7 +131,7 @@ describe("AnalyzerWorkspace", { timeout: 15_000 }, () => {
     expect(screen.getByText("1 checks")).toBeTruthy();
   });
 
-  it("thousands of progress events move the bar alone: the rest of the screen is not rendered again", async () => {
+  it("a check leaves the history list alone until the history changes; thousands of progress events move the bar alone", async () => {
     let finish: (value: unknown) => void = () => undefined;
     host.handlers.set("load_analysis_history", () => []);
     host.handlers.set("analyze_audio_file", () => new Promise((resolve) => (finish = resolve)));
@@ -140,8 +140,10 @@ describe("AnalyzerWorkspace", { timeout: 15_000 }, () => {
     ]);
     render(<Shell initial={track} />);
     await settle();
+    const mounted = renders.historyPanel;
     fireEvent.click(screen.getByRole("button", { name: "Check Track" }));
     await settle();
+    expect(renders.historyPanel - mounted).toBe(0);
     const jobId = host.calls.find((call) => call.name === "analyze_audio_file")!.args.jobId as string;
     const bar = () => screen.getByRole("progressbar").getAttribute("aria-valuenow");
     const before = renders.historyPanel;
@@ -158,6 +160,9 @@ describe("AnalyzerWorkspace", { timeout: 15_000 }, () => {
     await settle();
     expect(document.querySelector(".analysis-results")).not.toBeNull();
     expect(screen.queryByRole("progressbar")).toBeNull();
+    // The saved entry is a new history: the list shows it.
+    expect(renders.historyPanel - before).toBeGreaterThan(0);
+    expect(screen.getByText("1 checks")).toBeTruthy();
   });
 
   it("a failed save keeps the result on screen and says so in the history panel", async () => {

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { analyze_audio_file, cancel_audio_analysis } from "../api/audio";
 import {
   add_analysis_history_entry,
@@ -9,7 +9,7 @@ import {
 } from "../api/history";
 import { is_cancellation_error, is_desktop_shell, listen_analysis_progress, map_error_message } from "../api/host";
 import { inspect_audio_file } from "../api/session";
-import { AnalysisHistoryPanel } from "../history/AnalysisHistoryPanel";
+import { AnalysisHistoryPanel, type AnalysisHistoryPanelProps } from "../history/AnalysisHistoryPanel";
 import { BatchAnalysisPanel } from "../history/BatchAnalysisPanel";
 import { export_html_report, export_json_report, open_json_report, report_import_failure_message } from "../history/reportFiles";
 import { imported_report_entry, validate_imported_report } from "../history/reportValidation";
@@ -40,6 +40,16 @@ const CANCEL_ATTEMPTS = 50;
 import { RecentTracks } from "./RecentTracks";
 
 const DEFAULT_TARGET = "streaming";
+
+// The history list (up to the store's 100 entries, each with its dates and scores, and the comparison's two
+// lists of them) is the largest part of the screen: it renders again only when what it shows changes, not
+// with every change of the check beside it.
+const HistoryPanel = memo(AnalysisHistoryPanel);
+
+type HistoryActions = Pick<
+  AnalysisHistoryPanelProps,
+  "onImportJson" | "onExportHtml" | "onExportJson" | "onClear" | "onOpen" | "onRepeat" | "onDelete"
+>;
 
 /** The Track Check screen: choose a file and a target, run the check, read and keep the result. */
 export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
@@ -346,6 +356,31 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
     }
   };
 
+  // The panel's handlers stay the same functions and call the latest render's actions.
+  const latestHistoryActions = useRef<HistoryActions | null>(null);
+  latestHistoryActions.current = {
+    onImportJson: () => void importReport(),
+    onExportHtml: exportHtml,
+    onExportJson: exportJson,
+    onClear: () => void changeHistory("analyzer.historyClearConfirm", "analyzer.historyCleared", clear_analysis_history),
+    onOpen: openEntry,
+    onRepeat: (entry) => void repeatEntry(entry),
+    onDelete: (entry) =>
+      void changeHistory("analyzer.historyDeleteConfirm", "analyzer.historyDeleted", () => delete_analysis_history_entry(entry.id)),
+  };
+  const historyActions = useMemo<HistoryActions>(() => {
+    const current = () => latestHistoryActions.current as HistoryActions;
+    return {
+      onImportJson: () => current().onImportJson(),
+      onExportHtml: (entry, previous, includeLocalPath) => current().onExportHtml(entry, previous, includeLocalPath),
+      onExportJson: (entry, includeLocalPath) => current().onExportJson(entry, includeLocalPath),
+      onClear: () => current().onClear(),
+      onOpen: (entry) => current().onOpen(entry),
+      onRepeat: (entry) => current().onRepeat(entry),
+      onDelete: (entry) => current().onDelete(entry),
+    };
+  }, []);
+
   const stage = analyzer_stage({ isAnalyzing, hasResult: result !== null, hasFile: audioInfo !== null });
   const isBusy = isAnalyzing || isBatchRunning;
   const previousEntry = currentHistoryEntry ? find_previous_entry(history, currentHistoryEntry) : null;
@@ -432,21 +467,13 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
           onHistoryChange={setHistory}
           onStatusChange={props.onStatusChange}
         />
-        <AnalysisHistoryPanel
+        <HistoryPanel
           history={history}
           language={language}
           message={historyMessage}
           exportingEntryId={exportingEntryId}
           isImportingReport={isImportingReport}
-          onImportJson={() => void importReport()}
-          onExportHtml={exportHtml}
-          onExportJson={exportJson}
-          onClear={() => void changeHistory("analyzer.historyClearConfirm", "analyzer.historyCleared", clear_analysis_history)}
-          onOpen={openEntry}
-          onRepeat={(entry) => void repeatEntry(entry)}
-          onDelete={(entry) =>
-            void changeHistory("analyzer.historyDeleteConfirm", "analyzer.historyDeleted", () => delete_analysis_history_entry(entry.id))
-          }
+          {...historyActions}
         />
       </section>
     </div>
