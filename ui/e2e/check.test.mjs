@@ -2,7 +2,7 @@
 // the check with its progress, cancel and repeat, the saved history with its comparison, and Batch Check
 // over generated folders. Dialogs, drops and events come through the shell's test hooks.
 import assert from "node:assert/strict";
-import { closeSync, copyFileSync, linkSync, mkdirSync, openSync, rmSync, writeFileSync, writeSync } from "node:fs";
+import { closeSync, copyFileSync, ftruncateSync, linkSync, mkdirSync, openSync, rmSync, statSync, writeFileSync, writeSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -28,6 +28,23 @@ function writeLongWav(filePath, seconds = 7200) {
   try {
     writeSync(fd, header);
     for (let i = 0; i < seconds; i += 1) writeSync(fd, block);
+  } finally {
+    closeSync(fd);
+  }
+  return filePath;
+}
+
+// Hours of 16-bit silence as a sparse file: the header, then the data chunk's length made by truncation, so
+// the file takes a few kilobytes on disk however long it plays.
+function writeSilentWav(filePath, { hours, sampleRate = 48000, channels = 2 }) {
+  const dataBytes = hours * 3600 * sampleRate * channels * 2;
+  const header = Buffer.from(encodeWav({ sampleRate, channels: Array.from({ length: channels }, () => new Float32Array(0)) }).subarray(0, 44));
+  header.writeUInt32LE(36 + dataBytes, 4);
+  header.writeUInt32LE(dataBytes, 40);
+  const fd = openSync(filePath, "w");
+  try {
+    writeSync(fd, header);
+    ftruncateSync(fd, 44 + dataBytes);
   } finally {
     closeSync(fd);
   }
@@ -523,5 +540,67 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
       }
     }
     assert.deepEqual(problems, []);
+  });
+
+  it("a 3-hour check with a full history: the result within 1 s of the analysis reply, no main-thread task over 200 ms", async (t) => {
+    const page = await openCheck("en");
+    // The history at the store's limit of 100 entries: the page renders it beside the running check.
+    await chooseFile(page, writeShortWav(file("history seed.wav"), { seconds: 3 }));
+    await runCheckToResult(page);
+    await (await openHistory(page)).locator(".tool-message", { hasText: "Result saved to local history" }).waitFor();
+    await page.evaluate(async () => {
+      const host = window.__SONVIRA_HOST__;
+      const [{ id, createdAtMs, ...entry }] = (await host.invoke("load_analysis_history", {})).ok;
+      for (let i = 0; i < 100; i += 1) await host.invoke("add_analysis_history_entry", { entry });
+    });
+    // Long tasks are watched from the page's first script on.
+    await page.addInitScript(() => {
+      window.__longTasks = [];
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.__longTasks.push({ start: entry.startTime, duration: entry.duration });
+      }).observe({ type: "longtask", buffered: true });
+    });
+    await page.reload();
+    await page.waitForSelector(".app-shell");
+    await page.locator(".section-button[data-section='analyzer']").click();
+    await page.getByText("100 checks").waitFor();
+
+    const wav = writeSilentWav(file("three hour set.wav"), { hours: 3 });
+    await chooseFile(page, wav);
+    const startedAt = await page.evaluate(() => {
+      window.__resultShownAt = null;
+      const observer = new MutationObserver(() => {
+        if (document.querySelector(".analysis-results")) {
+          window.__resultShownAt = performance.now();
+          observer.disconnect();
+        }
+      });
+      observer.observe(document.body, { subtree: true, childList: true });
+      return performance.now();
+    });
+    await page.locator(".analyze-button").click();
+    await page.locator(".analysis-results").waitFor({ timeout: 300_000 });
+    const timing = await page.evaluate((since) => {
+      const reply = performance.getEntriesByType("resource").find((entry) => entry.name.includes("/invoke/analyze_audio_file"));
+      const tasks = window.__longTasks.filter((task) => task.start + task.duration >= since);
+      return {
+        repliedAt: reply?.responseEnd ?? null,
+        shownAt: window.__resultShownAt,
+        longest: Math.max(0, ...tasks.map((task) => task.duration)),
+        total: tasks.reduce((sum, task) => sum + task.duration, 0),
+        count: tasks.length,
+      };
+    }, startedAt);
+    t.diagnostic(
+      `analysis reply ${((timing.repliedAt - startedAt) / 1000).toFixed(1)} s after the click, result ${(timing.shownAt - timing.repliedAt).toFixed(0)} ms ` +
+        `after it; ${timing.count} long tasks, ${timing.total.toFixed(0)} ms in all, the longest ${timing.longest.toFixed(0)} ms`,
+    );
+    assert.ok(timing.repliedAt !== null && timing.shownAt !== null, JSON.stringify(timing));
+    assert.ok(timing.shownAt - timing.repliedAt < 1000, `the result showed ${(timing.shownAt - timing.repliedAt).toFixed(0)} ms after the reply`);
+    assert.ok(timing.longest <= 200, `a main-thread task took ${timing.longest.toFixed(0)} ms during the check`);
+    assert.match(await page.locator(".analysis-results").textContent(), /Duration10800\.00 s/);
+    await clearHistoryQuietly(page);
+    await page.close();
+    rmSync(wav);
   });
 });

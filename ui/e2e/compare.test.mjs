@@ -187,6 +187,83 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
     await page.close();
   });
 
+  it("volume keys: ten quick ArrowLeft presses on each slider reach 0.90 in the engine and the settings, also on a slowed CPU", async () => {
+    const page = await openCompare("en");
+    await loadPair(page, audio.track, audio.reference);
+    await page.locator(".compare-technical-details > summary").click();
+    // Every report remounts the toast, so each toast that enters the page is one report.
+    await page.evaluate(() => {
+      window.__volumeToasts = [];
+      new MutationObserver((records) => {
+        for (const record of records) {
+          for (const node of record.addedNodes) {
+            if (!(node instanceof Element)) continue;
+            const message = node.matches(".ui-toast__message") ? node : node.querySelector(".ui-toast__message");
+            if (message?.textContent?.includes("volume updated")) window.__volumeToasts.push(message.textContent);
+          }
+        }
+      }).observe(document.body, { subtree: true, childList: true });
+    });
+    const toastsSoFar = () => page.evaluate(() => window.__volumeToasts.splice(0));
+    // The engine keeps a volume in single precision: 0.9 reads back as 0.8999999761581421.
+    const rounded = (value) => (typeof value === "number" ? Math.round(value * 1000) / 1000 : value);
+    // The engine's and the stored volumes once both read `expected` (the settings save after a short pause).
+    async function volumesReach(slot, expected) {
+      const key = slot === "a" ? "trackAVolume" : "referenceBVolume";
+      const end = Date.now() + 10_000;
+      for (;;) {
+        const [engine, stored] = await page.evaluate(async () => {
+          const host = window.__SONVIRA_HOST__;
+          return [(await host.invoke("get_playback_state", {})).ok, (await host.invoke("load_settings", {})).ok];
+        });
+        const seen = { engine: rounded(engine.slots[slot].volume), stored: rounded(stored.referencePlayer[key]) };
+        if ((seen.engine === expected && seen.stored === expected) || Date.now() > end) return seen;
+        await page.waitForTimeout(100);
+      }
+    }
+    const sliders = [
+      ["a", "Your Track Volume", "Your Track volume updated"],
+      ["b", "Reference Volume", "Reference volume updated"],
+    ];
+    async function pressTen(name, key) {
+      const slider = page.getByRole("slider", { name });
+      await slider.scrollIntoViewIfNeeded();
+      await slider.focus();
+      for (let press = 0; press < 10; press += 1) await page.keyboard.press(key);
+      return slider;
+    }
+
+    for (const [slot, name, report] of sliders) {
+      const slider = await pressTen(name, "ArrowLeft");
+      assert.deepEqual(await volumesReach(slot, 0.9), { engine: 0.9, stored: 0.9 }, `${name} at full speed`);
+      assert.equal(await slider.inputValue(), "0.9");
+      await page.locator(`.compare-volume-control[data-slot='${slot}'] .compare-volume-value`, { hasText: "90%" }).waitFor();
+      await page.waitForTimeout(300);
+      assert.deepEqual(await toastsSoFar(), Array(10).fill(report), `${name}: one report per key release`);
+      // Back to 100 % for the slowed run.
+      await pressTen(name, "ArrowRight");
+      assert.deepEqual(await volumesReach(slot, 1), { engine: 1, stored: 1 }, `${name} back up`);
+      await page.waitForTimeout(300);
+      await toastsSoFar();
+    }
+
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+    try {
+      for (const [slot, name, report] of sliders) {
+        const slider = await pressTen(name, "ArrowLeft");
+        assert.deepEqual(await volumesReach(slot, 0.9), { engine: 0.9, stored: 0.9 }, `${name} on a slowed CPU`);
+        assert.equal(await slider.inputValue(), "0.9");
+        await page.waitForTimeout(600);
+        assert.deepEqual(await toastsSoFar(), Array(10).fill(report), `${name} on a slowed CPU: one report per key release`);
+      }
+    } finally {
+      await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+      await cdp.detach();
+    }
+    await page.close();
+  });
+
   it("spectrum: run, chart and bands; a change of B during a run drops its late answer", async () => {
     const page = await openCompare("ru");
     await loadPair(page, audio.track, audio.reference, "Выбрать свой трек", "Выбрать референс");

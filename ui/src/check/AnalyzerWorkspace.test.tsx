@@ -30,6 +30,20 @@ vi.mock("../api/host", async (importOriginal) => {
   };
 });
 
+// The history panel is the real one, counted: it is the largest part of the screen to render again.
+const renders = vi.hoisted(() => ({ historyPanel: 0 }));
+vi.mock("../history/AnalysisHistoryPanel", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("../history/AnalysisHistoryPanel")>();
+  const { createElement } = await import("react");
+  return {
+    ...actual,
+    AnalysisHistoryPanel: (props: Parameters<typeof actual.AnalysisHistoryPanel>[0]) => {
+      renders.historyPanel += 1;
+      return createElement(actual.AnalysisHistoryPanel, props);
+    },
+  };
+});
+
 const { AnalyzerWorkspace } = await import("./AnalyzerWorkspace");
 
 const track = fileInfo({ path: "/music/track.wav", fileName: "track.wav" });
@@ -114,6 +128,40 @@ describe("AnalyzerWorkspace", { timeout: 15_000 }, () => {
     expect(saved).toMatchObject({ path: "/music/track.wav", targetId: "streaming", scoringVersion: "technical-score-1" });
     expect(saved).not.toHaveProperty("id");
     expect(screen.getByText("Result saved to local history")).toBeTruthy();
+    expect(screen.getByText("1 checks")).toBeTruthy();
+  });
+
+  it("a check leaves the history list alone until the history changes; thousands of progress events move the bar alone", async () => {
+    let finish: (value: unknown) => void = () => undefined;
+    host.handlers.set("load_analysis_history", () => []);
+    host.handlers.set("analyze_audio_file", () => new Promise((resolve) => (finish = resolve)));
+    host.handlers.set("add_analysis_history_entry", (args) => [
+      { ...(args.entry as object), id: "saved-1", createdAtMs: 1_700_000_000_000 } as AnalysisHistoryEntry,
+    ]);
+    render(<Shell initial={track} />);
+    await settle();
+    const mounted = renders.historyPanel;
+    fireEvent.click(screen.getByRole("button", { name: "Check Track" }));
+    await settle();
+    expect(renders.historyPanel - mounted).toBe(0);
+    const jobId = host.calls.find((call) => call.name === "analyze_audio_file")!.args.jobId as string;
+    const bar = () => screen.getByRole("progressbar").getAttribute("aria-valuenow");
+    const before = renders.historyPanel;
+    // Twenty deliveries of 500 events each, as a flood of events reaches the page in chunks.
+    const events = 10_000;
+    for (let chunk = 0; chunk < 20; chunk += 1) {
+      act(() => {
+        for (let i = chunk * 500 + 1; i <= (chunk + 1) * 500; i += 1) host.progress!({ jobId, progress: i / events });
+      });
+      expect(bar()).toBe(String(Math.round(((chunk + 1) * 500 * 100) / events)));
+    }
+    expect(renders.historyPanel - before).toBe(0);
+    finish(analysis());
+    await settle();
+    expect(document.querySelector(".analysis-results")).not.toBeNull();
+    expect(screen.queryByRole("progressbar")).toBeNull();
+    // The saved entry is a new history: the list shows it.
+    expect(renders.historyPanel - before).toBeGreaterThan(0);
     expect(screen.getByText("1 checks")).toBeTruthy();
   });
 

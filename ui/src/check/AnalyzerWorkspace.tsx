@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { analyze_audio_file, cancel_audio_analysis } from "../api/audio";
 import {
   add_analysis_history_entry,
@@ -9,16 +9,15 @@ import {
 } from "../api/history";
 import { is_cancellation_error, is_desktop_shell, listen_analysis_progress, map_error_message } from "../api/host";
 import { inspect_audio_file } from "../api/session";
-import { AnalysisHistoryPanel } from "../history/AnalysisHistoryPanel";
+import { AnalysisHistoryPanel, type AnalysisHistoryPanelProps } from "../history/AnalysisHistoryPanel";
 import { BatchAnalysisPanel } from "../history/BatchAnalysisPanel";
 import { export_html_report, export_json_report, open_json_report, report_import_failure_message } from "../history/reportFiles";
 import { imported_report_entry, validate_imported_report } from "../history/reportValidation";
-import { percent_value } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
 import type { UiTone } from "../shell/kit";
 import type { AnalyzerWorkspaceProps } from "../shell/screenProps";
 import type { AnalysisHistoryEntry, AudioAnalysisResult, AudioFileInfo } from "../types/records";
-import { AnalysisProgress } from "./AnalysisProgress";
+import { FollowedAnalysisProgress } from "./AnalysisProgress";
 import { AnalysisResults } from "./AnalysisResults";
 import {
   analysis_job_id,
@@ -33,6 +32,7 @@ import { AudioIntake } from "./AudioIntake";
 import { CheckIntro } from "./CheckIntro";
 import { CheckNextActions } from "./CheckNextActions";
 import { CheckSetup } from "./CheckSetup";
+import { create_progress_feed } from "./progressFeed";
 
 // A cancel that finds no running job is asked again for a while, until the check has started or ended.
 const CANCEL_RETRY_MS = 100;
@@ -40,6 +40,16 @@ const CANCEL_ATTEMPTS = 50;
 import { RecentTracks } from "./RecentTracks";
 
 const DEFAULT_TARGET = "streaming";
+
+// The history list (up to the store's 100 entries, each with its dates and scores, and the comparison's two
+// lists of them) is the largest part of the screen: it renders again only when what it shows changes, not
+// with every change of the check beside it.
+const HistoryPanel = memo(AnalysisHistoryPanel);
+
+type HistoryActions = Pick<
+  AnalysisHistoryPanelProps,
+  "onImportJson" | "onExportHtml" | "onExportJson" | "onClear" | "onOpen" | "onRepeat" | "onDelete"
+>;
 
 /** The Track Check screen: choose a file and a target, run the check, read and keep the result. */
 export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
@@ -49,7 +59,8 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
   const [audioInfo, setAudioInfo] = useState<AudioFileInfo | null>(selectedAudioInfo);
   const [result, setResult] = useState<AudioAnalysisResult | null>(initial?.result ?? null);
   const [targetId, setTargetId] = useState(initial?.targetId ?? DEFAULT_TARGET);
-  const [progress, setProgress] = useState(initial ? 1 : 0);
+  // The bar's progress lives in a feed that renders the bar alone (./progressFeed).
+  const [progress] = useState(() => create_progress_feed(initial ? 1 : 0));
   const [isAnalyzing, setIsAnalyzing] = useState(false);
   const [isBatchRunning, setIsBatchRunning] = useState(false);
   const [showResults, setShowResults] = useState(initial !== null);
@@ -61,7 +72,6 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
   const [isImportingReport, setIsImportingReport] = useState(false);
 
   const currentJob = useRef<string | null>(null);
-  const shownProgress = useRef(0);
   const pendingAction = useRef<PendingHistoryAction | null>(null);
   const batchRunning = useRef(false);
   // The props of the latest render: a check that ends after the user left still reaches the shell.
@@ -85,10 +95,9 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
       }
       const jobId = analysis_job_id(Date.now());
       currentJob.current = jobId;
-      shownProgress.current = 0;
       latest.current.onSessionSnapshotChange(null);
       setResult(null);
-      setProgress(0);
+      progress.set(0);
       setIsAnalyzing(true);
       setShowResults(true);
       setStatusMessage(text("analyzer.started"));
@@ -96,7 +105,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
       try {
         const analysis = await analyze_audio_file<AudioAnalysisResult>(jobId, file.path);
         setResult(analysis);
-        setProgress(1);
+        progress.set(1);
         setStatusMessage(text("analyzer.complete"));
         report(text("analyzer.complete"), "success");
         const assessment = assess_analysis({ analysis, audioInfo: file, targetId: target });
@@ -126,7 +135,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
         setIsAnalyzing(false);
       }
     },
-    [report, text],
+    [report, text, progress],
   );
 
   // The selected file, the kept snapshot and a pending history action decide what is shown.
@@ -137,7 +146,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
       case "open":
         pendingAction.current = null;
         setTargetId(outcome.targetId);
-        setProgress(1);
+        progress.set(1);
         setResult(outcome.result);
         setShowResults(true);
         setCurrentHistoryEntry(outcome.entry);
@@ -147,27 +156,27 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
       case "repeat":
         pendingAction.current = null;
         setTargetId(outcome.targetId);
-        setProgress(0);
+        progress.set(0);
         void runCheck(selectedAudioInfo, outcome.targetId);
         break;
       case "snapshot":
         setResult(outcome.snapshot.result);
         setTargetId(outcome.snapshot.targetId);
         setCurrentHistoryEntry(outcome.snapshot.historyEntry);
-        setProgress(1);
+        progress.set(1);
         setShowResults(true);
         setStatusMessage(text("analyzer.complete"));
         break;
       case "none":
         setResult(null);
-        setProgress(0);
+        progress.set(0);
         setShowResults(false);
         setCurrentHistoryEntry(null);
         latest.current.onSessionSnapshotChange(null);
         setStatusMessage(text(outcome.hasFile ? "analyzer.readySelected" : "analyzer.ready"));
         break;
     }
-  }, [selectedAudioInfo, sessionSnapshot, language, runCheck, text]);
+  }, [selectedAudioInfo, sessionSnapshot, language, runCheck, text, progress]);
 
   // Progress of this screen's own job only.
   useEffect(() => {
@@ -175,14 +184,9 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
     let unlisten: (() => void) | null = null;
     let released = false;
     listen_analysis_progress((payload) => {
-      // Kept in whole percent, as the bar shows it: a long file sends thousands of events, and only a
-      // changed percent reaches React.
+      // A long file sends thousands of events: the feed keeps whole percent and wakes only the bar.
       if (currentJob.current === null || payload.jobId !== currentJob.current) return;
-      const shown = percent_value(payload.progress) / 100;
-      if (shown !== shownProgress.current) {
-        shownProgress.current = shown;
-        setProgress(shown);
-      }
+      progress.set(payload.progress);
     }).then(
       (stop) => {
         if (released) stop();
@@ -198,7 +202,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
       released = true;
       unlisten?.();
     };
-  }, [language, report]);
+  }, [language, report, progress]);
 
   useEffect(() => {
     if (!is_desktop_shell()) return undefined;
@@ -221,7 +225,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
     latest.current.onAudioInfoChange(info);
     latest.current.onSessionSnapshotChange(null);
     setResult(null);
-    setProgress(0);
+    progress.set(0);
     setShowResults(false);
     setStatusMessage(text("analyzer.readyAnalyze"));
   };
@@ -231,7 +235,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
     setResult(null);
     setCurrentHistoryEntry(null);
     latest.current.onSessionSnapshotChange(null);
-    setProgress(0);
+    progress.set(0);
     setShowResults(false);
     setStatusMessage(text("analyzer.readyAnalyze"));
   };
@@ -352,6 +356,31 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
     }
   };
 
+  // The panel's handlers stay the same functions and call the latest render's actions.
+  const latestHistoryActions = useRef<HistoryActions | null>(null);
+  latestHistoryActions.current = {
+    onImportJson: () => void importReport(),
+    onExportHtml: exportHtml,
+    onExportJson: exportJson,
+    onClear: () => void changeHistory("analyzer.historyClearConfirm", "analyzer.historyCleared", clear_analysis_history),
+    onOpen: openEntry,
+    onRepeat: (entry) => void repeatEntry(entry),
+    onDelete: (entry) =>
+      void changeHistory("analyzer.historyDeleteConfirm", "analyzer.historyDeleted", () => delete_analysis_history_entry(entry.id)),
+  };
+  const historyActions = useMemo<HistoryActions>(() => {
+    const current = () => latestHistoryActions.current as HistoryActions;
+    return {
+      onImportJson: () => current().onImportJson(),
+      onExportHtml: (entry, previous, includeLocalPath) => current().onExportHtml(entry, previous, includeLocalPath),
+      onExportJson: (entry, includeLocalPath) => current().onExportJson(entry, includeLocalPath),
+      onClear: () => current().onClear(),
+      onOpen: (entry) => current().onOpen(entry),
+      onRepeat: (entry) => current().onRepeat(entry),
+      onDelete: (entry) => current().onDelete(entry),
+    };
+  }, []);
+
   const stage = analyzer_stage({ isAnalyzing, hasResult: result !== null, hasFile: audioInfo !== null });
   const isBusy = isAnalyzing || isBatchRunning;
   const previousEntry = currentHistoryEntry ? find_previous_entry(history, currentHistoryEntry) : null;
@@ -390,7 +419,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
       ) : null}
       {showResults ? (
         <section className="analysis-panel check-results-panel" aria-label={translate(language, "analyzer.title")}>
-          {isAnalyzing ? <AnalysisProgress language={language} progress={progress} /> : null}
+          {isAnalyzing ? <FollowedAnalysisProgress language={language} feed={progress} /> : null}
           {result ? (
             <AnalysisResults
               result={result}
@@ -438,21 +467,13 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
           onHistoryChange={setHistory}
           onStatusChange={props.onStatusChange}
         />
-        <AnalysisHistoryPanel
+        <HistoryPanel
           history={history}
           language={language}
           message={historyMessage}
           exportingEntryId={exportingEntryId}
           isImportingReport={isImportingReport}
-          onImportJson={() => void importReport()}
-          onExportHtml={exportHtml}
-          onExportJson={exportJson}
-          onClear={() => void changeHistory("analyzer.historyClearConfirm", "analyzer.historyCleared", clear_analysis_history)}
-          onOpen={openEntry}
-          onRepeat={(entry) => void repeatEntry(entry)}
-          onDelete={(entry) =>
-            void changeHistory("analyzer.historyDeleteConfirm", "analyzer.historyDeleted", () => delete_analysis_history_entry(entry.id))
-          }
+          {...historyActions}
         />
       </section>
     </div>

@@ -1,7 +1,7 @@
 // The slot-level controls of the Compare screen: the setup pickers, the pair header, the slot cards, the
 // loudness-match switch and the slot volumes.
 
-import { useRef, useState, type Ref } from "react";
+import type { Ref } from "react";
 import { FolderOpen, Volume2 } from "lucide-react";
 import { MetricTile } from "../check/MetricTile";
 import { path_basename } from "../check/paths";
@@ -202,28 +202,20 @@ export function LoudnessMatchToggle({ state, language, busy, onToggle }: Loudnes
 
 export interface SlotVolumeControlProps {
   slot: PlaybackSlotId;
+  /** The value to show: the user's latest choice until the engine has answered it, else the engine's. */
   volume: number;
   label: string;
   active: boolean;
   language: AppLanguage;
-  /** Every change while dragging; the screen coalesces what it sends. */
+  /** Every change, dragged or stepped by a key; the screen coalesces what it sends. */
   onChange: (slot: PlaybackSlotId, volume: number) => void;
-  /** The released value: saved at once and reported. */
-  onRelease: (slot: PlaybackSlotId, volume: number) => void;
+  /** Pointer up, key up or focus lost; the screen commits and reports the changes since the last release. */
+  onRelease: (slot: PlaybackSlotId) => void;
 }
 
-/** A slot's volume slider; it shows the dragged value until release and is never disabled by its own sends. */
+/** A slot's volume slider; it is never disabled by its own sends. */
 export function SlotVolumeControl({ slot, volume, label, active, language, onChange, onRelease }: SlotVolumeControlProps) {
-  const [dragged, setDragged] = useState<number | null>(null);
-  const draggedRef = useRef<number | null>(null);
-  const shown = dragged ?? volume;
-  const release = () => {
-    const value = draggedRef.current;
-    if (value === null) return;
-    draggedRef.current = null;
-    setDragged(null);
-    onRelease(slot, value);
-  };
+  const release = () => onRelease(slot);
   const volumeText = translate(language, "reference.volume");
   return (
     <label className="compare-volume-control" data-slot={slot} data-active={active}>
@@ -236,20 +228,15 @@ export function SlotVolumeControl({ slot, volume, label, active, language, onCha
         min={0}
         max={1.5}
         step={0.01}
-        value={shown}
+        value={volume}
         aria-label={`${label} ${volumeText}`}
-        onChange={(event) => {
-          const value = Number(event.currentTarget.value);
-          draggedRef.current = value;
-          setDragged(value);
-          onChange(slot, value);
-        }}
+        onChange={(event) => onChange(slot, Number(event.currentTarget.value))}
         onPointerUp={release}
         onPointerCancel={release}
         onKeyUp={release}
         onBlur={release}
       />
-      <span className="compare-volume-value">{Math.round(shown * 100)}%</span>
+      <span className="compare-volume-value">{Math.round(volume * 100)}%</span>
     </label>
   );
 }

@@ -170,4 +170,33 @@ describe("slot volumes", () => {
     expect(p.onStatusChange).toHaveBeenCalledWith("Your Track volume updated", "info");
     expect(p.onReferencePlayerSettingsChange).toHaveBeenLastCalledWith({ trackAVolume: 0.6, referenceBVolume: 1, loudnessMatchEnabled: false });
   });
+
+  it("step from the shown value while the engine's answers lag: ten key presses reach 0.90 everywhere", async () => {
+    const p = props();
+    render(<ReferencePlayer {...p} />);
+    await settle();
+    await releaseHeld();
+    host.calls = [];
+    const slider = screen.getByRole("slider", { name: "Reference Volume" }) as HTMLInputElement;
+    // What the browser does for ArrowLeft on a range: one step down from its value, then the key comes up.
+    for (let press = 0; press < 10; press += 1) {
+      fireEvent.change(slider, { target: { value: (Math.round(Number(slider.value) * 100 - 1) / 100).toString() } });
+      fireEvent.keyUp(slider, { key: "ArrowLeft" });
+      await settle();
+    }
+    expect(slider.value).toBe("0.9");
+    expect(screen.getByText("90%")).toBeTruthy();
+    const commits = vi.mocked(p.onReferencePlayerSettingsCommit).mock.calls.map(([patch]) => patch.referenceBVolume);
+    expect(commits).toEqual([0.99, 0.98, 0.97, 0.96, 0.95, 0.94, 0.93, 0.92, 0.91, 0.9]);
+    expect(vi.mocked(p.onStatusChange).mock.calls.filter(([text]) => text === "Reference volume updated")).toHaveLength(10);
+    await releaseHeld();
+    const sent = host.calls.filter((c) => c.name === "set_playback_slot_volume").map((c) => [c.args.slot, c.args.volume]);
+    expect(sent).toEqual([
+      ["b", 0.99],
+      ["b", 0.9],
+    ]);
+    expect(engine.slots.b.volume).toBe(0.9);
+    expect(slider.value).toBe("0.9");
+    expect(p.onReferencePlayerSettingsChange).toHaveBeenLastCalledWith({ trackAVolume: 1, referenceBVolume: 0.9, loudnessMatchEnabled: false });
+  });
 });

@@ -59,12 +59,20 @@ import {
 } from "./playerModel";
 import { ReferenceLibrary } from "./ReferenceLibrary";
 import { SpectrumComparisonView } from "./SpectrumComparisonView";
+import {
+  idle_volume_slider,
+  shown_volume,
+  volume_answered,
+  volume_changed,
+  volume_released,
+  type VolumeSliderState,
+} from "./volumeSlider";
 
 const SLOTS: readonly PlaybackSlotId[] = ["a", "b"];
 const POLL_MS = 250;
 
 type SlotFacts = Record<PlaybackSlotId, AudioFileInfo | null>;
-type VolumeFlight = Record<PlaybackSlotId, { inFlight: boolean; pending: number | null }>;
+type VolumeSliders = Record<PlaybackSlotId, VolumeSliderState>;
 
 export function ReferencePlayer({
   selectedAudioInfo,
@@ -91,6 +99,8 @@ export function ReferencePlayer({
   const [editingFiles, setEditingFiles] = useState(false);
   const [masterTargetId, setMasterTargetId] = useState("streaming");
   const [inspected, setInspected] = useState<SlotFacts>({ a: null, b: null });
+  // The sliders' sends and unanswered values; the ref is read by the sends, the state by rendering.
+  const [volumeSliderStates, setVolumeSliderStates] = useState<VolumeSliders>({ a: idle_volume_slider, b: idle_volume_slider });
 
   const alive = useRef(true);
   const busyRef = useRef(false);
@@ -100,7 +110,7 @@ export function ReferencePlayer({
   const scale = useRef(1);
   const cards = useRef<Record<PlaybackSlotId, HTMLElement | null>>({ a: null, b: null });
   const inspecting = useRef(new Set<string>());
-  const volumeFlight = useRef<VolumeFlight>({ a: { inFlight: false, pending: null }, b: { inFlight: false, pending: null } });
+  const volumeSliders = useRef<VolumeSliders>({ a: idle_volume_slider, b: idle_volume_slider });
   const settingsRef = useRef(referencePlayerSettings);
   settingsRef.current = referencePlayerSettings;
 
@@ -380,14 +390,14 @@ export function ReferencePlayer({
       mirror,
     );
 
-  // Volumes bypass the busy flag: while one is on its way, later values wait and only the latest is sent.
+  // Volumes bypass the busy flag: one send per slot is on its way, later values wait and only the latest is
+  // sent; the slider shows the user's value until the engine has answered it (./volumeSlider).
+  const setVolumeSlider = (slot: PlaybackSlotId, next: VolumeSliderState) => {
+    const sliders = { ...volumeSliders.current, [slot]: next };
+    volumeSliders.current = sliders;
+    if (alive.current) setVolumeSliderStates(sliders);
+  };
   const sendVolume = (slot: PlaybackSlotId, volume: number) => {
-    const flight = volumeFlight.current[slot];
-    if (flight.inFlight) {
-      flight.pending = volume;
-      return;
-    }
-    flight.inFlight = true;
     set_playback_slot_volume(slot, volume)
       .then(
         (state) => {
@@ -398,13 +408,22 @@ export function ReferencePlayer({
         (error) => reportFailure(error, translate(language, "reference.volumeFailed")),
       )
       .finally(() => {
-        flight.inFlight = false;
-        const next = flight.pending;
-        flight.pending = null;
-        if (next !== null && alive.current) sendVolume(slot, next);
+        if (!alive.current) return;
+        const answer = volume_answered(volumeSliders.current[slot]);
+        setVolumeSlider(slot, answer.state);
+        if (answer.send !== null) sendVolume(slot, answer.send);
       });
   };
-  const releaseVolume = (slot: PlaybackSlotId, volume: number) => {
+  const changeVolume = (slot: PlaybackSlotId, volume: number) => {
+    const step = volume_changed(volumeSliders.current[slot], volume);
+    setVolumeSlider(slot, step.state);
+    if (step.send !== null) sendVolume(slot, step.send);
+  };
+  const releaseVolume = (slot: PlaybackSlotId) => {
+    const released = volume_released(volumeSliders.current[slot]);
+    if (released.commit === null) return;
+    setVolumeSlider(slot, released.state);
+    const volume = released.commit;
     const patch: Partial<ReferencePlayerSettings> = slot === "a" ? { trackAVolume: volume } : { referenceBVolume: volume };
     lastSignature.current = settings_signature({ ...settingsRef.current, ...patch });
     onReferencePlayerSettingsCommit(patch);
@@ -593,11 +612,11 @@ export function ReferencePlayer({
                           <SlotVolumeControl
                             key={slot}
                             slot={slot}
-                            volume={playback.slots[slot].volume}
+                            volume={shown_volume(volumeSliderStates[slot], playback.slots[slot].volume)}
                             label={labels[slot]}
                             active={playback.activeSlot === slot}
                             language={language}
-                            onChange={sendVolume}
+                            onChange={changeVolume}
                             onRelease={releaseVolume}
                           />
                         ))}
