@@ -293,6 +293,8 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
     for (const language of ["en", "ru"]) {
       const t = texts[language];
       await setLanguage(language);
+      // Another tool first, so the checker opens afresh whatever an earlier check left in it.
+      await openTool("bpm");
       await openTool("stems");
       assert.equal(await line.textContent(), t.idle);
       assert.deepEqual(await statusLook(line), { tone: "info", look: "info" }, `${language}: the idle line`);
