@@ -171,6 +171,47 @@ describe("check results view in Chromium", { timeout: 240_000 }, () => {
     assert.deepEqual(problems, []);
   });
 
+  it("keeps the score ring's label inside the ring's inner circle with clearance at every width and density", async () => {
+    const page = await newPage({ width: 1120, height: 720 });
+    for (const language of ["ru", "en"]) {
+      for (const density of ["comfortable", "compact"]) {
+        for (const width of [1180, 1120, 981, 980, 900, 761, 760, 700, 600, 481, 480, 360]) {
+          await page.setViewportSize({ width, height: 900 });
+          await show(page, `case=clipping&lang=${language}&density=${density}`);
+          const fit = await page.evaluate(() => {
+            const svg = document.querySelector(".assessment-score svg");
+            const circle = svg.querySelector(".assessment-score-track");
+            const label = document.querySelector(".assessment-score-copy small");
+            const ring = svg.getBoundingClientRect();
+            const scale = ring.width / svg.viewBox.baseVal.width;
+            const stroke = Number.parseFloat(getComputedStyle(circle).strokeWidth) * scale;
+            const inner = circle.r.baseVal.value * scale - stroke / 2;
+            const cx = ring.left + circle.cx.baseVal.value * scale;
+            const cy = ring.top + circle.cy.baseVal.value * scale;
+            const box = label.getBoundingClientRect();
+            const far = Math.max(
+              ...[box.left, box.right].flatMap((x) => [box.top, box.bottom].map((y) => Math.hypot(x - cx, y - cy))),
+            );
+            return { shown: box.width > 0, text: label.textContent, ring: ring.width, inner, far, clearance: inner - far };
+          });
+          const where = `${language} ${density} ${width}px: "${fit.text}" in a ${fit.ring}px ring`;
+          if (width <= 480) {
+            // the smallest ring shows the score alone
+            assert.equal(fit.shown, false, where);
+            continue;
+          }
+          assert.ok(fit.shown, where);
+          assert.ok(fit.clearance >= 2, `${where}: the label's farthest corner is ${fit.far.toFixed(1)}px from the centre, the stroke begins at ${fit.inner.toFixed(1)}px`);
+        }
+      }
+      await page.setViewportSize({ width: 760, height: 900 });
+      await show(page, `case=clipping&lang=${language}`);
+      await page.locator(".assessment-overview").screenshot({ path: path.join(screenshotDir, `check-results-ring-${language}-760.png`) });
+    }
+    await page.close();
+    assert.deepEqual(problems, []);
+  });
+
   for (const language of ["en", "ru"]) {
     it(`fits every width in ${language === "ru" ? "Russian" : "English"} and is screenshotted`, async () => {
       const sizes = [

@@ -9,7 +9,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
 import { mix, pulse, seededNoise, sine, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, waitForLaunch, stopWebShells } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, statusLook, tempDir, waitForLaunch, stopWebShells } from "./support.mjs";
 
 const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 
@@ -443,6 +443,43 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
     assert.ok(state.ok.slots.a.positionSeconds > 0.5, JSON.stringify(state.ok.slots.a.positionSeconds));
     await page.getByRole("button", { name: "Pause", exact: true }).click();
     await page.close();
+  });
+
+  it("library status line: a reference added reads as success, a file that cannot be read as danger, in both languages", async () => {
+    const texts = {
+      en: { add: "Add reference", save: "Analyze and save", added: "Reference added" },
+      ru: { add: "Добавить референс", save: "Проанализировать и сохранить", added: "Референс добавлен" },
+    };
+    for (const language of ["en", "ru"]) {
+      const t = texts[language];
+      const page = await openCompare(language);
+      await page.locator(".reference-library > summary").click();
+      const line = page.locator(".reference-library-content > .tool-message");
+      await queueOpen(audio.reference);
+      await page.getByRole("button", { name: t.add }).click();
+      await page.locator(".reference-library-form").getByRole("button", { name: t.save }).click();
+      await line.filter({ hasText: t.added }).waitFor({ timeout: 60_000 });
+      assert.deepEqual(await statusLook(line), { tone: "success", look: "success" }, `${language}: ${t.added}`);
+      for (const [name, viewport] of [
+        ["1120x720", { width: 1120, height: 720 }],
+        ["760", { width: 760, height: 1000 }],
+        ["900x600", { width: 900, height: 600 }],
+      ]) {
+        await page.setViewportSize(viewport);
+        await line.scrollIntoViewIfNeeded();
+        await page.waitForTimeout(150);
+        assert.ok(await noSidewaysScroll(page), `library line ${language} ${name} scrolls sideways`);
+        await page.screenshot({ path: path.join(screenshotDir, `compare-library-added-${language}-${name}.png`) });
+      }
+      await page.setViewportSize({ width: 1120, height: 720 });
+      // A file that is not there cannot be added: the line says why, as a failure.
+      await queueOpen(path.join(files.dir, "not there.wav"));
+      await page.getByRole("button", { name: t.add }).click();
+      await page.locator('.reference-library-content > .tool-message[data-tone="danger"]').waitFor();
+      assert.equal((await statusLook(line)).look, "danger");
+      await page.close();
+    }
+    assert.deepEqual(problems, []);
   });
 
   it("screenshots of setup, listen, spectrum and library in both languages at 1120x720, 760 wide and 900x600", async () => {

@@ -9,7 +9,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, startWebShell, tempDir, skipWelcome, pageInvoke, buildAssessmentModule, openPage, waitForLaunch, stopWebShells } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, startWebShell, statusLook, tempDir, skipWelcome, pageInvoke, buildAssessmentModule, openPage, waitForLaunch, stopWebShells } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
@@ -339,6 +339,73 @@ describe("production plan through the web shell", { timeout: 900_000 }, () => {
       const states = await open(selector);
       assert.ok(states.length > 0 && states.every((state) => state === true), `${selector} open for a professional`);
     }
+  });
+
+  it("Start → plan → handoff: every question reads as its step's title at every width, the stem check opens idle as information, both languages", async () => {
+    for (const language of ["en", "ru"]) {
+      await setLanguage(language);
+      await nav(language === "en" ? "Start" : "Начать");
+      await page.locator('.start-action[data-action="production"]').click();
+      await page.locator(".start-production-view").waitFor();
+      await page.locator(".production-intro-action").click();
+      const titles = [];
+      for (let step = 0; step < 8; step += 1) {
+        if (await page.locator(".production-plan").count()) break;
+        const title = page.locator(".production-step-title");
+        await title.waitFor();
+        titles.push(await title.textContent());
+        for (const width of [1180, 1120, 980, 900, 760, 700, 480, 360]) {
+          await page.setViewportSize({ width, height: 720 });
+          const sizes = await page.evaluate(() => {
+            const size = (selector) => Number.parseFloat(getComputedStyle(document.querySelector(selector)).fontSize);
+            return { title: size(".production-step-title"), body: size(".production-step-body") };
+          });
+          assert.ok(sizes.title > sizes.body, `${language} "${titles.at(-1)}" at ${width}: title ${sizes.title}px, body ${sizes.body}px`);
+          assert.equal(sizes.title, 18, `${language} "${titles.at(-1)}" at ${width}: the title size`);
+        }
+        await page.setViewportSize({ width: 1120, height: 720 });
+        if (titles.at(-1) === (language === "en" ? "Which DAW do you use?" : "В какой DAW вы работаете?")) {
+          for (const viewport of [{ width: 1120, height: 720 }, { width: 760, height: 900 }, { width: 900, height: 600 }]) {
+            await page.setViewportSize(viewport);
+            await shot(`wizard-daw-title-${language}-${viewport.width}x${viewport.height}`);
+          }
+          await page.setViewportSize({ width: 1120, height: 720 });
+        }
+        await page.evaluate(() => {
+          const groups = new Map();
+          for (const radio of document.querySelectorAll(".production-profile input[type=radio]")) {
+            groups.set(radio.name, [...(groups.get(radio.name) ?? []), radio]);
+          }
+          for (const radios of groups.values()) if (!radios.some((radio) => radio.checked)) radios[0].click();
+        });
+        await page.locator(".production-profile-footer .ui-button--primary").click();
+      }
+      assert.deepEqual(
+        titles,
+        language === "en"
+          ? ["What are you making?", "Where are you right now?", "Which DAW do you use?", "How should the plan be shown?"]
+          : ["Что вы создаёте?", titles[1], "В какой DAW вы работаете?", titles[3]],
+      );
+
+      await page.locator(".production-plan").waitFor();
+      const disclosure = page.locator(".production-plan-handoff-disclosure");
+      if (!(await disclosure.evaluate((details) => details.open))) await disclosure.locator("summary").click();
+      await page.getByRole("button", { name: language === "en" ? "Check the stems folder" : "Проверить папку стемов", exact: true }).click();
+      const line = page.locator(".production-handoff-stem-check .stem-actions .tool-message");
+      await line.waitFor();
+      assert.equal(await line.textContent(), language === "en" ? "Stem set check ready" : "Проверка набора stems готова");
+      assert.deepEqual(await statusLook(line), { tone: "info", look: "info" });
+      for (const viewport of [{ width: 1120, height: 720 }, { width: 760, height: 900 }, { width: 900, height: 600 }]) {
+        await page.setViewportSize(viewport);
+        await noSidewaysScroll(`handoff stem check ${language} ${viewport.width}x${viewport.height}`);
+        await line.scrollIntoViewIfNeeded();
+        await page.waitForTimeout(250);
+        await page.screenshot({ path: path.join(screenshotDir, `production-handoff-stem-idle-${language}-${viewport.width}x${viewport.height}.png`) });
+      }
+      await page.setViewportSize({ width: 1120, height: 720 });
+    }
+    await setLanguage("en");
+    assert.deepEqual(problems, []);
   });
 
   it("Russian screenshots of every view, without English words outside names", async () => {

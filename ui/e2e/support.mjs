@@ -253,3 +253,25 @@ export async function buildAssessmentModule(dir) {
   });
   return import(pathToFileURL(path.join(dir, "assessment.js")).href);
 }
+
+/**
+ * How a status line looks: its `data-tone` and the kit tone whose text colour, border colour and
+ * background it is drawn in (null when it matches none), read from the page's own tokens.
+ */
+export function statusLook(locator) {
+  return locator.evaluate((element) => {
+    const probe = document.createElement("span");
+    element.parentElement.append(probe);
+    const look = (style) => [style.color, style.borderTopColor, style.backgroundColor].join(" / ");
+    const tones = {};
+    for (const tone of ["info", "success", "warning", "danger"]) {
+      probe.style.color = `var(--color-${tone})`;
+      probe.style.borderTopColor = `var(--color-${tone}-border)`;
+      probe.style.backgroundColor = `var(--color-${tone}-soft)`;
+      tones[tone] = look(getComputedStyle(probe));
+    }
+    probe.remove();
+    const own = look(getComputedStyle(element));
+    return { tone: element.getAttribute("data-tone"), look: Object.keys(tones).find((tone) => tones[tone] === own) ?? null };
+  });
+}

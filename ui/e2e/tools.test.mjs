@@ -7,7 +7,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
 import { shaped, sine, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, skipWelcome, stopWebShells } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, statusLook, tempDir, skipWelcome, stopWebShells } from "./support.mjs";
 
 const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 
@@ -283,6 +283,47 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
     assert.deepEqual(statuses.slice(firstCancelled), statuses.slice(firstCancelled).map(() => "cancelled"));
     assert.deepEqual(statuses.slice(0, firstCancelled), statuses.slice(0, firstCancelled).map(() => "success"));
     assert.equal(await summary.locator("strong").textContent(), "Check is incomplete");
+  });
+
+  it("stem set status line: idle reads as information, a read folder as success, a failed read as danger, in both languages", async () => {
+    const folder = path.join(files.dir, "tones");
+    for (const name of ["kick.wav", "snare.wav"]) {
+      writeWav(path.join(folder, name), { sampleRate: 48000, seconds: 0.5, channels: 1, generator: tone(0.5) });
+    }
+    const line = page.locator(".stem-actions .tool-message");
+    const texts = {
+      en: { idle: "Stem set check ready", ready: "Ready to check 2 files", choose: "Choose Stem Folder", change: "Change Folder" },
+      ru: { idle: "Проверка набора stems готова", ready: "К проверке готово файлов: 2", choose: "Выбрать папку со stems", change: "Сменить папку" },
+    };
+    for (const language of ["en", "ru"]) {
+      const t = texts[language];
+      await setLanguage(language);
+      // Another tool first, so the checker opens afresh whatever an earlier check left in it.
+      await openTool("bpm");
+      await openTool("stems");
+      assert.equal(await line.textContent(), t.idle);
+      assert.deepEqual(await statusLook(line), { tone: "info", look: "info" }, `${language}: the idle line`);
+      for (const viewport of [
+        { width: 1120, height: 720 },
+        { width: 760, height: 900 },
+        { width: 900, height: 600 },
+      ]) {
+        await page.setViewportSize(viewport);
+        await line.scrollIntoViewIfNeeded();
+        await page.waitForTimeout(200);
+        await page.screenshot({ path: path.join(screenshotDir, `tools-stems-idle-${language}-${viewport.width}x${viewport.height}.png`) });
+      }
+      await page.setViewportSize({ width: 1120, height: 720 });
+      await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: folder });
+      await page.getByRole("button", { name: t.choose }).click();
+      await line.filter({ hasText: t.ready }).waitFor();
+      assert.deepEqual(await statusLook(line), { tone: "success", look: "success" }, `${language}: a folder read`);
+      await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: path.join(files.dir, "no such folder") });
+      await page.getByRole("button", { name: t.change }).click();
+      await page.locator('.stem-actions .tool-message[data-tone="danger"]').waitFor();
+      assert.equal((await statusLook(line)).look, "danger", `${language}: a folder that cannot be read`);
+    }
+    await setLanguage("en");
   });
 
   it("shows every tab cleanly in both languages at 1120x720, 760 wide and 900x600", async () => {

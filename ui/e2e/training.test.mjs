@@ -187,6 +187,53 @@ describe("Ear Lab through the web shell", { timeout: 300_000 }, () => {
     });
   }
 
+  for (const language of ["en", "ru"]) {
+    it(`Enter (${language}): checks after a click on an answer and after Play plus a number; a focused button keeps Enter without a choice`, async () => {
+      const page = await openTraining({ language });
+      const t = language === "ru"
+        ? { start: "Начать сессию", cont: "Перейти к сессии", next: "Следующий раунд" }
+        : { start: "Start session", cont: "Continue to session", next: "Next round" };
+      await page.getByRole("button", { name: t.start }).click();
+      await page.getByRole("checkbox").check();
+      await page.getByRole("button", { name: t.cont }).click();
+      await page.locator('.ear-round-shell[data-round*="-1-"]').waitFor();
+      const focused = () => page.evaluate(() => document.activeElement?.className ?? "");
+
+      // A mouse click on an answer leaves the focus on it; Enter checks instead of clicking it again.
+      await page.locator(".ear-answer-option").nth(1).click();
+      assert.match(await focused(), /ear-answer-option/);
+      await page.keyboard.press("Enter");
+      await page.locator(".ear-feedback").waitFor();
+      assert.equal(await page.locator(".ear-answer-option").nth(1).getAttribute("data-selected"), "true");
+      await shoot(page, "enter-after-click", language);
+      await page.getByRole("button", { name: t.next }).click();
+      await page.locator('.ear-round-shell[data-round*="-2-"]').waitFor();
+
+      // Play A then B by mouse, 1 on the keyboard, Enter: checked, and the pair goes on playing.
+      const pair = page.locator('.ear-transport-button[data-target="pair"]');
+      await pair.click();
+      assert.equal(await pair.getAttribute("aria-pressed"), "true");
+      assert.match(await focused(), /ear-transport-button/);
+      await page.keyboard.press("1");
+      await page.keyboard.press("Enter");
+      await page.locator(".ear-feedback").waitFor();
+      assert.equal(await pair.getAttribute("aria-pressed"), "true", "checking does not stop the sound");
+      assert.equal(await page.locator(".ear-answer-option").first().getAttribute("data-selected"), "true");
+      await shoot(page, "enter-after-play", language);
+      await page.getByRole("button", { name: t.next }).click();
+      await page.locator('.ear-round-shell[data-round*="-3-"]').waitFor();
+
+      // Without a choice Enter on a focused button is the button's own: it stops the pair it plays.
+      await pair.click();
+      assert.equal(await pair.getAttribute("aria-pressed"), "true");
+      await page.keyboard.press("Enter");
+      assert.equal(await pair.getAttribute("aria-pressed"), "false");
+      assert.equal(await page.locator(".ear-feedback").count(), 0);
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  }
+
   it("again and clear: a repeated session and a changed difficulty give new plans; the history clears in two steps", async () => {
     const page = await openTraining({ language: "en" });
     await page.getByRole("button", { name: "Start session" }).click();

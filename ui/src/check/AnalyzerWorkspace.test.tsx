@@ -219,6 +219,8 @@ describe("AnalyzerWorkspace", { timeout: 15_000 }, () => {
     answerCancel(true);
     await settle();
     expect(document.querySelector(".check-results-panel .tool-message")?.textContent).toBe("Audio analysis was cancelled.");
+    // A cancellation the user asked for is news, not a fault.
+    expect(document.querySelector(".check-results-panel .tool-message")?.getAttribute("data-tone")).toBe("info");
     expect(reports.at(-1)).toBe("Track check cancelled");
     expect(document.querySelector(".analyzer-panel")?.getAttribute("data-stage")).toBe("ready");
     expect(screen.getByRole("button", { name: "Check Track" })).toBeTruthy();

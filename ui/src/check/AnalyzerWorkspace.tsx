@@ -15,6 +15,8 @@ import { export_html_report, export_json_report, open_json_report, report_import
 import { imported_report_entry, validate_imported_report } from "../history/reportValidation";
 import { translate, type TextKey } from "../i18n/translate";
 import type { UiTone } from "../shell/kit";
+import { ToolMessage } from "../shell/ToolMessage";
+import { EMPTY_STATUS_LINE, rejection_kind, status_line, type StatusLine } from "../shell/statusLine";
 import type { AnalyzerWorkspaceProps } from "../shell/screenProps";
 import type { AnalysisHistoryEntry, AudioAnalysisResult, AudioFileInfo } from "../types/records";
 import { FollowedAnalysisProgress } from "./AnalysisProgress";
@@ -64,10 +66,10 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
   const [isAnalyzing, setIsAnalyzing] = useState(false);
   const [isBatchRunning, setIsBatchRunning] = useState(false);
   const [showResults, setShowResults] = useState(initial !== null);
-  const [statusMessage, setStatusMessage] = useState(() => translate(language, "analyzer.ready"));
+  const [statusMessage, setStatusMessage] = useState(() => status_line("idle", translate(language, "analyzer.ready")));
   const [history, setHistory] = useState<AnalysisHistoryEntry[]>([]);
   const [currentHistoryEntry, setCurrentHistoryEntry] = useState<AnalysisHistoryEntry | null>(initial?.historyEntry ?? null);
-  const [historyMessage, setHistoryMessage] = useState("");
+  const [historyMessage, setHistoryMessage] = useState<StatusLine>(EMPTY_STATUS_LINE);
   const [exportingEntryId, setExportingEntryId] = useState<string | null>(null);
   const [isImportingReport, setIsImportingReport] = useState(false);
 
@@ -84,12 +86,12 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
   const runCheck = useCallback(
     async (file: AudioFileInfo | null, target: string) => {
       if (batchRunning.current) {
-        setStatusMessage(text("batch.analysisBusy"));
+        setStatusMessage(status_line("refusal", text("batch.analysisBusy")));
         report(text("batch.analysisBusy"), "warning");
         return;
       }
       if (!file) {
-        setStatusMessage(text("app.selectAudioFirst"));
+        setStatusMessage(status_line("refusal", text("app.selectAudioFirst")));
         report(text("app.selectAudioFirst"), "warning");
         return;
       }
@@ -100,13 +102,13 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
       progress.set(0);
       setIsAnalyzing(true);
       setShowResults(true);
-      setStatusMessage(text("analyzer.started"));
+      setStatusMessage(status_line("progress", text("analyzer.started")));
       report(text("analyzer.started"), "info");
       try {
         const analysis = await analyze_audio_file<AudioAnalysisResult>(jobId, file.path);
         setResult(analysis);
         progress.set(1);
-        setStatusMessage(text("analyzer.complete"));
+        setStatusMessage(status_line("done", text("analyzer.complete")));
         report(text("analyzer.complete"), "success");
         const assessment = assess_analysis({ analysis, audioInfo: file, targetId: target });
         const entry = build_history_entry(file, analysis, assessment);
@@ -121,13 +123,13 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
             setHistory(saved);
             setCurrentHistoryEntry(stored);
             latest.current.onSessionSnapshotChange({ path: file.path, targetId: target, result: analysis, historyEntry: stored });
-            setHistoryMessage(text("analyzer.historySaved"));
+            setHistoryMessage(status_line("done", text("analyzer.historySaved")));
           } catch {
-            setHistoryMessage(text("analyzer.historySaveFailed"));
+            setHistoryMessage(status_line("failure", text("analyzer.historySaveFailed")));
           }
         }
       } catch (failure) {
-        setStatusMessage(map_error_message(latest.current.language, failure));
+        setStatusMessage(status_line(rejection_kind(failure), map_error_message(latest.current.language, failure)));
         if (is_cancellation_error(failure)) report(text("analyzer.cancelled"), "info");
         else report(text("analyzer.failed"), "danger");
       } finally {
@@ -150,7 +152,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
         setResult(outcome.result);
         setShowResults(true);
         setCurrentHistoryEntry(outcome.entry);
-        setStatusMessage(text("analyzer.historyOpened"));
+        setStatusMessage(status_line("done", text("analyzer.historyOpened")));
         latest.current.onSessionSnapshotChange(outcome.snapshot);
         break;
       case "repeat":
@@ -165,7 +167,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
         setCurrentHistoryEntry(outcome.snapshot.historyEntry);
         progress.set(1);
         setShowResults(true);
-        setStatusMessage(text("analyzer.complete"));
+        setStatusMessage(status_line("done", text("analyzer.complete")));
         break;
       case "none":
         setResult(null);
@@ -173,7 +175,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
         setShowResults(false);
         setCurrentHistoryEntry(null);
         latest.current.onSessionSnapshotChange(null);
-        setStatusMessage(text(outcome.hasFile ? "analyzer.readySelected" : "analyzer.ready"));
+        setStatusMessage(status_line("idle", text(outcome.hasFile ? "analyzer.readySelected" : "analyzer.ready")));
         break;
     }
   }, [selectedAudioInfo, sessionSnapshot, language, runCheck, text, progress]);
@@ -194,7 +196,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
       },
       (failure: unknown) => {
         if (released) return;
-        setStatusMessage(map_error_message(language, failure));
+        setStatusMessage(status_line("refusal", map_error_message(language, failure)));
         report(translate(language, "analyzer.progressUnavailable"), "warning");
       },
     );
@@ -212,7 +214,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
         if (current) setHistory(list);
       },
       () => {
-        if (current) setHistoryMessage(translate(language, "analyzer.historyFailed"));
+        if (current) setHistoryMessage(status_line("failure", translate(language, "analyzer.historyFailed")));
       },
     );
     return () => {
@@ -227,7 +229,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
     setResult(null);
     progress.set(0);
     setShowResults(false);
-    setStatusMessage(text("analyzer.readyAnalyze"));
+    setStatusMessage(status_line("idle", text("analyzer.readyAnalyze")));
   };
 
   const changeTarget = (id: string) => {
@@ -237,7 +239,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
     latest.current.onSessionSnapshotChange(null);
     progress.set(0);
     setShowResults(false);
-    setStatusMessage(text("analyzer.readyAnalyze"));
+    setStatusMessage(status_line("idle", text("analyzer.readyAnalyze")));
   };
 
   const cancelCheck = async () => {
@@ -253,7 +255,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
       // The analysis may have ended (cancelled) before this answer came: its outcome stays on screen.
       if (currentJob.current !== jobId) return;
       if (attempt === 0) {
-        setStatusMessage(text("analyzer.cancelling"));
+        setStatusMessage(status_line("progress", text("analyzer.cancelling")));
         report(text("analyzer.cancelling"), "info");
       }
       if (found) return;
@@ -275,7 +277,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
 
   const repeatEntry = async (entry: AnalysisHistoryEntry) => {
     if (batchRunning.current) {
-      setHistoryMessage(text("batch.analysisBusy"));
+      setHistoryMessage(status_line("refusal", text("batch.analysisBusy")));
       report(text("batch.analysisBusy"), "warning");
       return;
     }
@@ -284,7 +286,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
       pendingAction.current = { entry, mode: "repeat" };
       latest.current.onAudioInfoChange(info);
     } catch (failure) {
-      setHistoryMessage(map_error_message(language, failure));
+      setHistoryMessage(status_line("failure", map_error_message(language, failure)));
       report(text("analyzer.historyRepeatFailed"), "danger");
     }
   };
@@ -293,10 +295,10 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
     if (!window.confirm(text(confirmKey))) return;
     try {
       setHistory(await command());
-      setHistoryMessage(text(doneKey));
+      setHistoryMessage(status_line("done", text(doneKey)));
       report(text(doneKey), "success");
     } catch (failure) {
-      setHistoryMessage(map_error_message(language, failure));
+      setHistoryMessage(status_line("failure", map_error_message(language, failure)));
       report(text("analyzer.historyFailed"), "danger");
     }
   };
@@ -311,14 +313,14 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
     try {
       const path = await save();
       if (path === null) {
-        setHistoryMessage(text("analyzer.reportCancelled"));
+        setHistoryMessage(status_line("idle", text("analyzer.reportCancelled")));
       } else {
         const saved = translate(language, "analyzer.reportSaved", { path });
-        setHistoryMessage(saved);
+        setHistoryMessage(status_line("done", saved));
         report(saved, "success");
       }
     } catch (failure) {
-      setHistoryMessage(map_error_message(language, failure));
+      setHistoryMessage(status_line("failure", map_error_message(language, failure)));
       report(text("analyzer.reportFailed"), "danger");
     } finally {
       reportBusy.current = false;
@@ -339,16 +341,16 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
     try {
       const chosen = await open_json_report(language);
       if (chosen === null) {
-        setHistoryMessage(text("report.importCancelled"));
+        setHistoryMessage(status_line("idle", text("report.importCancelled")));
         return;
       }
       const entry = imported_report_entry(validate_imported_report(chosen.content));
       setHistory(await import_analysis_history_entry(entry));
-      setHistoryMessage(text("report.imported"));
+      setHistoryMessage(status_line("done", text("report.imported")));
       report(text("report.imported"), "success");
     } catch (failure) {
       const message = report_import_failure_message(language, failure);
-      setHistoryMessage(message);
+      setHistoryMessage(status_line("failure", message));
       report(message, "danger");
     } finally {
       reportBusy.current = false;
@@ -449,9 +451,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
               }
             />
           ) : (
-            <p className="tool-message" role="status">
-              {statusMessage}
-            </p>
+            <ToolMessage line={statusMessage} />
           )}
         </section>
       ) : null}

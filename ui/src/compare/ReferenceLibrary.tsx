@@ -16,6 +16,8 @@ import {
 import { inspect_audio_file } from "../api/session";
 import { translate } from "../i18n/translate";
 import { UiButton, UiName } from "../shell/kit";
+import { ToolMessage } from "../shell/ToolMessage";
+import { EMPTY_STATUS_LINE, rejection_kind, status_line, type StatusLine, type StatusLineKind } from "../shell/statusLine";
 import type { AppLanguage, AudioAnalysisResult, AudioFileInfo, ReferenceEntry } from "../types/records";
 import { filter_references, parse_reference_tags, reference_job_id, strip_extension } from "./referenceLibraryModel";
 import { isolate_text } from "../i18n/isolate";
@@ -72,21 +74,21 @@ export function ReferenceLibrary({ language, disabled, onLoadReference, onStatus
   const [pending, setPending] = useState<AudioFileInfo | null>(null);
   const [form, setForm] = useState<Draft>(EMPTY_DRAFT);
   const [busy, setBusy] = useState(false);
-  const [message, setMessage] = useState("");
+  const [message, setMessage] = useState<StatusLine>(EMPTY_STATUS_LINE);
   const desktop = is_desktop_shell();
 
-  const report = (text: string) => {
-    setMessage(text);
+  const report = (kind: StatusLineKind, text: string) => {
+    setMessage(status_line(kind, text));
     onStatusChange(text);
   };
-  const fail = (error: unknown) => report(map_error_message(language, error));
+  const fail = (error: unknown) => report(rejection_kind(error), map_error_message(language, error));
 
   useEffect(() => {
     if (!desktop) return;
     let alive = true;
     load_references().then(
       (answer) => alive && setLibrary(answer),
-      (error) => alive && setMessage(map_error_message(language, error)),
+      (error) => alive && setMessage(status_line("failure", map_error_message(language, error))),
     );
     return () => {
       alive = false;
@@ -101,7 +103,7 @@ export function ReferenceLibrary({ language, disabled, onLoadReference, onStatus
     let alive = true;
     check_reference_paths(library.map((entry) => entry.path)).then(
       (answers) => alive && setAvailability(new Map(answers.map((answer) => [answer.path, answer.available]))),
-      (error) => alive && setMessage(map_error_message(language, error)),
+      (error) => alive && setMessage(status_line("failure", map_error_message(language, error))),
     );
     return () => {
       alive = false;
@@ -132,7 +134,7 @@ export function ReferenceLibrary({ language, disabled, onLoadReference, onStatus
     if (!pending || form.title.trim() === "") return;
     setBusy(true);
     try {
-      report(translate(language, "references.analyzing"));
+      report("progress", translate(language, "references.analyzing"));
       const analysis = await analyse(pending.path);
       const answer = await add_reference_entry({
         path: pending.path,
@@ -146,7 +148,7 @@ export function ReferenceLibrary({ language, disabled, onLoadReference, onStatus
       });
       setLibrary(answer);
       setPending(null);
-      report(translate(language, "references.added"));
+      report("done", translate(language, "references.added"));
     } catch (error) {
       fail(error);
     } finally {
@@ -160,10 +162,10 @@ export function ReferenceLibrary({ language, disabled, onLoadReference, onStatus
       const path = await pick_audio_file();
       if (path === null) return;
       const info = await inspect_audio_file(path);
-      report(translate(language, "references.analyzing"));
+      report("progress", translate(language, "references.analyzing"));
       const analysis = await analyse(info.path);
       setLibrary(await relink_reference_entry(entry.id, info, analysis));
-      report(translate(language, "references.relinked"));
+      report("done", translate(language, "references.relinked"));
     } catch (error) {
       fail(error);
     } finally {
@@ -176,7 +178,7 @@ export function ReferenceLibrary({ language, disabled, onLoadReference, onStatus
     setBusy(true);
     try {
       setLibrary(await delete_reference_entry(entry.id));
-      report(translate(language, "references.deleted"));
+      report("done", translate(language, "references.deleted"));
     } catch (error) {
       fail(error);
     } finally {
@@ -250,11 +252,7 @@ export function ReferenceLibrary({ language, disabled, onLoadReference, onStatus
             {translate(language, library.length > 0 ? "references.noSearchResults" : "references.empty")}
           </p>
         )}
-        {message !== "" ? (
-          <p className="tool-message" role="status">
-            {message}
-          </p>
-        ) : null}
+        {message.text !== "" ? <ToolMessage line={message} /> : null}
       </div>
     </details>
   );
@@ -270,7 +268,7 @@ export interface ReferenceLibraryEntryProps {
   onRelink: () => void;
   onDelete: () => void;
   onSaved: (library: ReferenceEntry[]) => void;
-  onMessage: (message: string) => void;
+  onMessage: (kind: StatusLineKind, text: string) => void;
 }
 
 function draft_of(entry: ReferenceEntry): Draft {
@@ -300,9 +298,9 @@ export function ReferenceLibraryEntry({
     setSaving(true);
     try {
       onSaved(await update_reference_entry(reference.id, draft.title, draft.artist, parse_reference_tags(draft.tags), draft.comment));
-      onMessage(translate(language, "references.updated"));
+      onMessage("done", translate(language, "references.updated"));
     } catch (error) {
-      onMessage(map_error_message(language, error));
+      onMessage(rejection_kind(error), map_error_message(language, error));
     } finally {
       setSaving(false);
     }

@@ -8,6 +8,8 @@ import { is_cancellation_error, is_desktop_shell, listen_spectrum_progress, map_
 import { fixed_decimal, format_frequency_tick, format_level_correction, format_localized_number } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
 import { UiButton, UiProgressRow, useCssVariable } from "../shell/kit";
+import { ToolMessage } from "../shell/ToolMessage";
+import { rejection_kind, status_line, type StatusLineKind } from "../shell/statusLine";
 import type { AppLanguage, SpectrumBandDifference, SpectrumComparison } from "../types/records";
 import {
   FREQUENCY_TICKS,
@@ -34,7 +36,7 @@ export function SpectrumComparisonView({ aPath, bPath, aLabel, bLabel, language,
   const [result, setResult] = useState<SpectrumComparison | null>(null);
   const [progress, setProgress] = useState(0);
   const [running, setRunning] = useState(false);
-  const [message, setMessage] = useState(() => translate(language, "spectrum.ready"));
+  const [message, setMessage] = useState(() => status_line("idle", translate(language, "spectrum.ready")));
   const jobId = useRef<string | null>(null);
   const runCounter = useRef(0);
   const desktop = is_desktop_shell();
@@ -51,7 +53,7 @@ export function SpectrumComparisonView({ aPath, bPath, aLabel, bLabel, language,
         else stop();
       },
       () => {
-        if (alive) setMessage(translate(language, "spectrum.progressUnavailable"));
+        if (alive) setMessage(status_line("refusal", translate(language, "spectrum.progressUnavailable")));
       },
     );
     return () => {
@@ -65,7 +67,7 @@ export function SpectrumComparisonView({ aPath, bPath, aLabel, bLabel, language,
     runCounter.current += 1;
     setResult(null);
     setProgress(0);
-    setMessage(translate(language, "spectrum.ready"));
+    setMessage(status_line("idle", translate(language, "spectrum.ready")));
     if (jobId.current !== null) {
       void cancel_audio_analysis(jobId.current).catch(() => undefined);
       jobId.current = null;
@@ -80,8 +82,8 @@ export function SpectrumComparisonView({ aPath, bPath, aLabel, bLabel, language,
     [],
   );
 
-  const report = (text: string) => {
-    setMessage(text);
+  const report = (kind: StatusLineKind, text: string) => {
+    setMessage(status_line(kind, text));
     onStatusChange(text);
   };
 
@@ -94,16 +96,16 @@ export function SpectrumComparisonView({ aPath, bPath, aLabel, bLabel, language,
     setResult(null);
     setProgress(0);
     setRunning(true);
-    report(translate(language, "spectrum.started"));
+    report("progress", translate(language, "spectrum.started"));
     try {
       const answer = await compare_audio_spectrum(id, aPath, bPath);
       if (runCounter.current !== thisRun) return;
       setResult(answer);
       setProgress(1);
-      report(translate(language, "spectrum.complete"));
+      report("done", translate(language, "spectrum.complete"));
     } catch (error) {
       if (runCounter.current !== thisRun) return;
-      setMessage(map_error_message(language, error));
+      setMessage(status_line(rejection_kind(error), map_error_message(language, error)));
       onStatusChange(translate(language, is_cancellation_error(error) ? "spectrum.cancelled" : "spectrum.failed"));
     } finally {
       if (runCounter.current === thisRun) {
@@ -117,7 +119,7 @@ export function SpectrumComparisonView({ aPath, bPath, aLabel, bLabel, language,
     const id = jobId.current;
     if (id === null) return;
     await cancel_audio_analysis(id).catch(() => undefined);
-    report(translate(language, "spectrum.cancelling"));
+    report("progress", translate(language, "spectrum.cancelling"));
   };
 
   const missing = !aPath || !bPath;
@@ -150,9 +152,7 @@ export function SpectrumComparisonView({ aPath, bPath, aLabel, bLabel, language,
         <UiProgressRow className="progress-row spectrum-progress" label={translate(language, "spectrum.progressAria")} value={progress} />
       ) : null}
       {result ? <SpectrumChart result={result} aLabel={aLabel} bLabel={bLabel} language={language} /> : null}
-      <p className="tool-message spectrum-message" role="status">
-        {message}
-      </p>
+      <ToolMessage className="spectrum-message" line={message} />
     </section>
   );
 }

@@ -21,6 +21,7 @@ vi.mock("../api/host", async (importOriginal) => {
 });
 
 const { AnalysisHistoryPanel } = await import("./AnalysisHistoryPanel");
+const { EMPTY_STATUS_LINE } = await import("../shell/statusLine");
 
 const entry = (id: string, path: string): AnalysisHistoryEntry =>
   ({
@@ -51,7 +52,7 @@ function panel(history: AnalysisHistoryEntry[]) {
     <AnalysisHistoryPanel
       history={history}
       language="en"
-      message=""
+      message={EMPTY_STATUS_LINE}
       onClear={() => undefined}
       onOpen={() => undefined}
       onRepeat={() => undefined}

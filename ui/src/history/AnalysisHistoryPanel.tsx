@@ -4,6 +4,8 @@ import { is_desktop_shell } from "../api/host";
 import { MetricTile, assessment_text, find_previous_entry, get_delivery_target, path_basename } from "../check";
 import { fixed_decimal, format_date_time, format_measurement } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
+import { ToolMessage } from "../shell/ToolMessage";
+import type { StatusLine } from "../shell/statusLine";
 import type { AnalysisHistoryEntry, AppLanguage } from "../types/records";
 import { HistoryComparison } from "./HistoryComparison";
 import { HistoryExportMenu } from "./HistoryExportMenu";
@@ -13,8 +15,8 @@ import { UiName } from "../shell/kit";
 export interface AnalysisHistoryPanelProps {
   history: readonly AnalysisHistoryEntry[];
   language: AppLanguage;
-  /** Shown under the list; empty for none. */
-  message: string;
+  /** Shown under the list; a line without text shows nothing. */
+  message: StatusLine;
   /** Id of the entry whose report is being written, or null. */
   exportingEntryId: string | null;
   isImportingReport: boolean;
@@ -167,11 +169,7 @@ export function AnalysisHistoryPanel({
           );
         })}
       </div>
-      {message ? (
-        <p className="tool-message" role="status">
-          {message}
-        </p>
-      ) : null}
+      {message.text !== "" ? <ToolMessage line={message} /> : null}
     </details>
   );
 }

@@ -6,7 +6,9 @@ import { inspect_audio_file } from "../api/session";
 import { TargetOptions, assess_analysis, build_history_entry } from "../check";
 import { percent_value } from "../i18n/format";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
-import { UiName, UiProgressRow, type UiTone } from "../shell/kit";
+import { UiName, UiProgressRow } from "../shell/kit";
+import { ToolMessage } from "../shell/ToolMessage";
+import { status_line, status_tone, type StatusLineKind } from "../shell/statusLine";
 import type { StatusReporter } from "../shell/screenProps";
 import type { AnalysisHistoryEntry, AppLanguage, AudioAnalysisResult, FolderScanResult, ScannedAudioFile } from "../types/records";
 import { BatchFileRowView } from "./BatchFileRow";
@@ -32,7 +34,7 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
   const [targetId, setTargetId] = useState("streaming");
   const [reading, setReading] = useState(false);
   const [running, setRunning] = useState(false);
-  const [message, setMessage] = useState(() => translate(language, "batch.ready"));
+  const [message, setMessage] = useState(() => status_line("idle", translate(language, "batch.ready")));
   const [summary, setSummary] = useState<BatchRunSummary | null>(null);
   const queue = useRef<BatchQueue | null>(null);
   const currentJob = useRef<{ jobId: string; path: string; shownPercent: number } | null>(null);
@@ -43,9 +45,9 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
   latest.current = { language, disabled, onRunningChange, onHistoryChange, onStatusChange };
   const text = useCallback((key: TextKey, values?: TextValues) => translate(latest.current.language, key, values), []);
   const say = useCallback(
-    (key: TextKey, tone: UiTone, values?: TextValues) => {
-      setMessage(text(key, values));
-      latest.current.onStatusChange(text(key, values), tone);
+    (key: TextKey, kind: StatusLineKind, values?: TextValues) => {
+      setMessage(status_line(kind, text(key, values)));
+      latest.current.onStatusChange(text(key, values), status_tone(kind));
     },
     [text],
   );
@@ -75,7 +77,7 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
         else unlisten = stop;
       },
       () => {
-        if (!released) setMessage(translate(language, "batch.progressUnavailable"));
+        if (!released) setMessage(status_line("refusal", translate(language, "batch.progressUnavailable")));
       },
     );
     return () => {
@@ -93,25 +95,25 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
     try {
       path = await pick_folder();
     } catch (failure) {
-      setMessage(map_error_message(language, failure));
+      setMessage(status_line("failure", map_error_message(language, failure)));
       onStatusChange(text("batch.folderFailed"), "danger");
       return;
     }
     if (path === null) {
-      setMessage(text("batch.selectionCancelled"));
+      setMessage(status_line("idle", text("batch.selectionCancelled")));
       return;
     }
     setReading(true);
     setSummary(null);
-    setMessage(text("batch.readingFolder"));
+    setMessage(status_line("progress", text("batch.readingFolder")));
     try {
       const found = await scan_audio_folder(path);
       setScan(found);
       setRows(rows_from_scan(found.files));
-      if (found.files.length === 0) say("batch.noSupportedFiles", "info");
-      else say("batch.folderReady", "success", { count: found.files.length });
+      if (found.files.length === 0) say("batch.noSupportedFiles", "idle");
+      else say("batch.folderReady", "done", { count: found.files.length });
     } catch (failure) {
-      setMessage(map_error_message(language, failure));
+      setMessage(status_line("failure", map_error_message(language, failure)));
       onStatusChange(text("batch.folderFailed"), "danger");
     } finally {
       setReading(false);
@@ -120,12 +122,12 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
 
   const start = async () => {
     if (latest.current.disabled || queue.current !== null) {
-      say("batch.analysisBusy", "warning");
+      say("batch.analysisBusy", "refusal");
       return;
     }
     const work: ScannedAudioFile[] = rows.filter((row) => row.included).map((row) => row.file);
     if (work.length === 0) {
-      say(scan ? "batch.selectAtLeastOne" : "batch.selectFolderFirst", "warning");
+      say(scan ? "batch.selectAtLeastOne" : "batch.selectFolderFirst", "refusal");
       return;
     }
     const run = new BatchQueue();
@@ -137,7 +139,7 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
     setRows((list) => list.map((row) => (row.included ? { ...row, status: "pending", progress: 0, error: "" } : row)));
     setRunning(true);
     latest.current.onRunningChange(true);
-    say("batch.started", "info");
+    say("batch.started", "progress");
     try {
       const results = await run.run(
         work,
@@ -171,10 +173,10 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
       );
       const counts = summarize_batch(results);
       setSummary(counts);
-      if (counts.cancelled > 0) say("batch.cancelled", "info");
-      else say("batch.complete", "success");
+      if (counts.cancelled > 0) say("batch.cancelled", "idle");
+      else say("batch.complete", "done");
     } catch (failure) {
-      setMessage(map_error_message(latest.current.language, failure));
+      setMessage(status_line("failure", map_error_message(latest.current.language, failure)));
       latest.current.onStatusChange(text("batch.failed"), "danger");
     } finally {
       currentJob.current = null;
@@ -186,7 +188,7 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
 
   const cancel = () => {
     cancelRun();
-    say("batch.cancelling", "info");
+    say("batch.cancelling", "progress");
   };
 
   const includedCount = rows.filter((row) => row.included).length;
@@ -270,9 +272,7 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
         </div>
       ) : null}
       <div className="batch-actions">
-        <p className="tool-message" role="status">
-          {message}
-        </p>
+        <ToolMessage line={message} />
         {running ? (
           <button type="button" className="secondary-button" onClick={cancel}>
             {text("batch.cancel")}

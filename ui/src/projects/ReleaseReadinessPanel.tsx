@@ -9,6 +9,7 @@ import {
 } from "../api/projects";
 import { map_error_message } from "../api/host";
 import { useCssVariable } from "../shell/kit";
+import { rejection_kind, status_line, type StatusLine } from "../shell/statusLine";
 import { text_of } from "../check/text";
 import { fixed_decimal } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
@@ -29,7 +30,7 @@ export interface ReleaseReadinessPanelProps {
   finalFileAvailability: boolean | null;
   disabled: boolean;
   onProjectsChange: (projects: TrackProject[]) => void;
-  onMessage: (message: string) => void;
+  onMessage: (line: StatusLine) => void;
 }
 
 /** The release checklist of one project: automatic checks, release tasks and the user's own tasks. */
@@ -54,10 +55,10 @@ export function ReleaseReadinessPanel({
     setOwnBusy(true);
     try {
       onProjectsChange(await command());
-      onMessage(t(success));
+      onMessage(status_line("done", t(success)));
       return true;
     } catch (error) {
-      onMessage(map_error_message(language, error));
+      onMessage(status_line(rejection_kind(error), map_error_message(language, error)));
       return false;
     } finally {
       setOwnBusy(false);

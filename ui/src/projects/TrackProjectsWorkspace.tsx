@@ -29,6 +29,8 @@ import { translate, type TextKey, type TextValues } from "../i18n/translate";
 import { notesAutosave } from "../shell/notesAutosave";
 import type { TrackProjectsWorkspaceProps } from "../shell/screenProps";
 import { UiIconButton, UiName, UiTabs, type UiTabItem, type UiTone } from "../shell/kit";
+import { ToolMessage } from "../shell/ToolMessage";
+import { EMPTY_STATUS_LINE, rejection_kind, status_line, type StatusLine } from "../shell/statusLine";
 import { TRACK_PROJECT_STATUSES, type ReferenceEntry, type TrackProject, type TrackProjectStatus } from "../types/records";
 import { MAX_PROJECT_NAME, ProjectOverviewTab } from "./ProjectOverviewTab";
 import { ProjectFilesTab } from "./ProjectFilesTab";
@@ -85,7 +87,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   const [notesDraft, setNotesDraft] = useState("");
   const [notesSaving, setNotesSaving] = useState(false);
   const [busy, setBusy] = useState(false);
-  const [message, setMessage] = useState("");
+  const [message, setMessage] = useState<StatusLine>(EMPTY_STATUS_LINE);
   const [availability, setAvailability] = useState<AvailabilityMap>(() => new Map());
   const [compared, setCompared] = useState<ComparedVersions>({ fromId: "", toId: "" });
   const [versionForm, setVersionForm] = useState<VersionForm>({ label: "", notes: "" });
@@ -99,7 +101,8 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
 
   const project = selected_project(projects, selectedId);
   const t = useCallback((key: TextKey, values?: TextValues) => translate(language, key, values), [language]);
-  const fail = useCallback((error: unknown) => setMessage(map_error_message(language, error)), [language]);
+  const fail = useCallback((error: unknown) => setMessage(status_line(rejection_kind(error), map_error_message(language, error))), [language]);
+  const showFailure = useCallback((text: string) => setMessage(status_line("failure", text)), []);
   const notify = useCallback((key: TextKey, tone: UiTone, values?: TextValues) => onStatusChange(t(key, values), tone), [onStatusChange, t]);
 
   const select = useCallback((id: string) => {
@@ -223,7 +226,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
       if (!project) return;
       try {
         take(await send(project.id), project.id);
-        setMessage(t(success));
+        setMessage(status_line("done", t(success)));
         if (tone) notify(success, tone);
       } catch (error) {
         fail(error);
@@ -238,7 +241,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
 
   const create = () => {
     if (newName.trim() === "") {
-      setMessage(t("projects.nameRequired"));
+      setMessage(status_line("refusal", t("projects.nameRequired")));
       return;
     }
     void run(async () => {
@@ -248,7 +251,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
         setNewName("");
         setCreating(false);
         setActiveTab("overview");
-        setMessage(t("projects.created"));
+        setMessage(status_line("done", t("projects.created")));
         notify("projects.created", "success");
       } catch (error) {
         fail(error);
@@ -259,7 +262,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
 
   const rename = () => {
     if (!project || nameDraft.trim() === "") {
-      setMessage(t("projects.nameRequired"));
+      setMessage(status_line("refusal", t("projects.nameRequired")));
       return;
     }
     void command((id) => rename_track_project(id, nameDraft), "projects.renamed");
@@ -293,7 +296,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
       try {
         take(await delete_track_project(projectId), null);
         unsavedNotes.current.delete(projectId);
-        setMessage(t("projects.deleted"));
+        setMessage(status_line("done", t("projects.deleted")));
       } catch (error) {
         fail(error);
       }
@@ -314,7 +317,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
         if (!path) return;
         const info = await inspect_audio_file(path);
         take(await send(projectId, path, info.fileName, info.format), projectId);
-        setMessage(t(success));
+        setMessage(status_line("done", t(success)));
         notify(success, "success");
       } catch (error) {
         fail(error);
@@ -330,7 +333,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
         const path = await pick_any_file();
         if (!path) return;
         take(await add_project_linked_file(projectId, path_last_component(path), path), projectId);
-        setMessage(t("projects.linkedFileAdded"));
+        setMessage(status_line("done", t("projects.linkedFileAdded")));
       } catch (error) {
         fail(error);
       }
@@ -339,7 +342,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   const addVersion = () => {
     if (!project || !currentEntry) return;
     if (versionForm.label.trim() === "") {
-      setMessage(t("projects.versionLabelRequired"));
+      setMessage(status_line("refusal", t("projects.versionLabelRequired")));
       return;
     }
     void command(
@@ -358,7 +361,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
       const path = await (kind === "pdf" ? export_project_pdf_report : export_project_html_report)(project, language);
       if (!alive.current || path === null) return;
       const saved: TextKey = kind === "pdf" ? "projects.pdfSaved" : "projects.reportSaved";
-      setMessage(t(saved, { path }));
+      setMessage(status_line("done", t(saved, { path })));
       notify(saved, "success", { path });
     } catch (error) {
       if (!alive.current) return;
@@ -623,24 +626,20 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
                 projects={projects}
                 shownProjectId={activeTab === "direction" ? project.id : null}
                 onProjectsChange={(answer) => take(answer, project.id)}
-                onError={setMessage}
+                onError={showFailure}
               />
               <ProjectProductionPanes
                 language={language}
                 projects={projects}
                 shownProjectId={activeTab === "production" ? project.id : null}
                 onProjectsChange={(answer) => take(answer, project.id)}
-                onError={setMessage}
+                onError={showFailure}
                 onStatusChange={onStatusChange}
               />
             </div>
           </>
         ) : null}
-        {message ? (
-          <p className="tool-message" role="status">
-            {message}
-          </p>
-        ) : null}
+        {message.text !== "" ? <ToolMessage line={message} /> : null}
       </div>
     </section>
   );

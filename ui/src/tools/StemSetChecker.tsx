@@ -5,7 +5,9 @@ import { inspect_audio_file } from "../api/session";
 import { BatchQueue } from "../history/batchQueue";
 import { format_localized_number } from "../i18n/format";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
-import { UiName, UiProgressRow, type UiTone } from "../shell/kit";
+import { UiName, UiProgressRow } from "../shell/kit";
+import { ToolMessage } from "../shell/ToolMessage";
+import { status_line, status_tone, type StatusLineKind } from "../shell/statusLine";
 import type { StatusReporter } from "../shell/screenProps";
 import type { AppLanguage, AudioAnalysisResult, AudioFileInfo, FolderScanResult, ScannedAudioFile } from "../types/records";
 import { StemTableRow } from "./StemTableRow";
@@ -72,7 +74,7 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
   const [running, setRunning] = useState(false);
   const [complete, setComplete] = useState(false);
   const [progress, setProgress] = useState(0);
-  const [message, setMessage] = useState(() => translate(language, "stem.ready"));
+  const [message, setMessage] = useState(() => status_line("idle", translate(language, "stem.ready")));
   const queue = useRef<BatchQueue | null>(null);
   const cancelRequested = useRef(false);
   const currentJob = useRef<CurrentJob | null>(null);
@@ -83,10 +85,10 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
   latest.current = { language, disabled, onStatusChange, baselinePath };
   const text = useCallback((key: TextKey, values?: TextValues) => translate(latest.current.language, key, values), []);
   const say = useCallback(
-    (key: TextKey, tone: UiTone, values?: TextValues) => {
+    (key: TextKey, kind: StatusLineKind, values?: TextValues) => {
       const value = text(key, values);
-      setMessage(value);
-      latest.current.onStatusChange(value, tone);
+      setMessage(status_line(kind, value));
+      latest.current.onStatusChange(value, status_tone(kind));
     },
     [text],
   );
@@ -114,7 +116,7 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
         else unlisten = stop;
       },
       () => {
-        if (!released) setMessage(translate(latest.current.language, "stem.progressUnavailable"));
+        if (!released) setMessage(status_line("refusal", translate(latest.current.language, "stem.progressUnavailable")));
       },
     );
     return () => {
@@ -137,18 +139,18 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
     try {
       path = await pick_folder();
     } catch (failure) {
-      setMessage(map_error_message(language, failure));
+      setMessage(status_line("failure", map_error_message(language, failure)));
       onStatusChange(text("stem.folderFailed"), "danger");
       return;
     }
     if (path === null) {
-      setMessage(text("stem.selectionCancelled"));
+      setMessage(status_line("idle", text("stem.selectionCancelled")));
       return;
     }
     setReading(true);
     setComplete(false);
     setProgress(0);
-    setMessage(text("stem.readingFolder"));
+    setMessage(status_line("progress", text("stem.readingFolder")));
     try {
       const found = await scan_audio_folder(path);
       const files = found.files.slice(0, STEM_FILE_LIMIT);
@@ -156,10 +158,10 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
       setSelected(files);
       setRecords(files.map((file) => pending_stem_record(file.path, file.fileName)));
       setBaselinePath(files[0]?.path ?? "");
-      if (files.length === 0) say("stem.noFiles", "info");
-      else say("stem.folderReady", "success", { count: files.length });
+      if (files.length === 0) say("stem.noFiles", "idle");
+      else say("stem.folderReady", "done", { count: files.length });
     } catch (failure) {
-      setMessage(map_error_message(language, failure));
+      setMessage(status_line("failure", map_error_message(language, failure)));
       onStatusChange(text("stem.folderFailed"), "danger");
     } finally {
       setReading(false);
@@ -168,11 +170,11 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
 
   const start = async () => {
     if (latest.current.disabled || queue.current) {
-      say("stem.analysisBusy", "warning");
+      say("stem.analysisBusy", "refusal");
       return;
     }
     if (selected.length < 2) {
-      say(scan ? "stem.atLeastTwo" : "stem.chooseFolderFirst", "warning");
+      say(scan ? "stem.atLeastTwo" : "stem.chooseFolderFirst", "refusal");
       return;
     }
     const runKey = `${Date.now()}-${runCounter.current}`;
@@ -185,7 +187,7 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
     setComplete(false);
     setRunning(true);
     setProgress(0);
-    say("stem.started", "info");
+    say("stem.started", "progress");
     try {
       let settled = 0;
       const inspected = await inspection.run(files, (file) => inspect_audio_file(file.path), {
@@ -219,18 +221,18 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
       setRecords(working);
       if (cancelRequested.current) {
         setComplete(true);
-        say("stem.cancelled", "info");
+        say("stem.cancelled", "idle");
         return;
       }
       const plan = plan_stem_analysis(working, latest.current.baselinePath);
       if (plan.kind === "notEnoughReadable") {
         setComplete(true);
-        say("stem.notEnoughReadable", "warning");
+        say("stem.notEnoughReadable", "refusal");
         return;
       }
       if (plan.kind === "durationLimit") {
         setComplete(true);
-        say("stem.durationLimit", "warning", {
+        say("stem.durationLimit", "refusal", {
           hours: format_localized_number(STEM_TOTAL_DURATION_LIMIT_SECONDS / 3600, latest.current.language, 1),
         });
         return;
@@ -283,10 +285,10 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
       const done = results.filter((result) => result.status !== "cancelled").length;
       setProgress(stem_analysis_progress(done, readable.length));
       setComplete(true);
-      if (cancelRequested.current) say("stem.cancelled", "info");
-      else say("stem.complete", "success");
+      if (cancelRequested.current) say("stem.cancelled", "idle");
+      else say("stem.complete", "done");
     } catch (failure) {
-      setMessage(map_error_message(latest.current.language, failure));
+      setMessage(status_line("failure", map_error_message(latest.current.language, failure)));
       latest.current.onStatusChange(text("stem.failed"), "danger");
     } finally {
       currentJob.current = null;
@@ -297,7 +299,7 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
 
   const cancel = () => {
     cancelRun();
-    say("stem.cancelling", "info");
+    say("stem.cancelling", "progress");
   };
 
   const baseline = records.find((record) => record.path === baselinePath) ?? null;
@@ -404,9 +406,7 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
         </>
       ) : null}
       <div className="stem-actions">
-        <p className="tool-message" role="status">
-          {message}
-        </p>
+        <ToolMessage line={message} />
         {running ? (
           <button type="button" className="secondary-button" onClick={cancel}>
             {text("stem.cancel")}

@@ -270,6 +270,40 @@ describe("StemSetChecker", () => {
     expect(statuses.slice(-2)).toEqual(["Cancelling stem set check", "Stem set check cancelled"]);
   });
 
+  it("draws its status line in the tone of what it says, the toast in the same tone", async () => {
+    host.folderAnswers.push("/stems", "/gone");
+    let scans = 0;
+    host.handlers.set("scan_audio_folder", () => {
+      scans += 1;
+      if (scans === 2) throw "Could not read folder: No such file or directory (os error 2)";
+      return folder(2);
+    });
+    host.handlers.set("inspect_audio_file", (args) => info(String(args.path)));
+    host.handlers.set("analyze_audio_file", () => ({ issueMarkers: [] }));
+    const toasts: [string, string | undefined][] = [];
+    const { container } = render(<StemSetChecker language="en" onStatusChange={(text, tone) => toasts.push([text, tone])} />);
+    const line = () => container.querySelector(".stem-actions .tool-message")!;
+    const shown = () => [line().textContent, line().getAttribute("data-tone")];
+    expect(shown()).toEqual(["Stem set check ready", "info"]);
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Choose Stem Folder" }));
+    });
+    expect(shown()).toEqual(["Ready to check 2 files", "success"]);
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Check Stem Set" }));
+    });
+    expect(shown()).toEqual(["Stem set check complete", "success"]);
+    expect(toasts.slice(-2)).toEqual([
+      ["Stem set check started", "info"],
+      ["Stem set check complete", "success"],
+    ]);
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Change Folder" }));
+    });
+    expect(line().getAttribute("data-tone")).toBe("danger");
+    expect(toasts.at(-1)?.[1]).toBe("danger");
+  });
+
   it("cancels the running job when the panel closes", async () => {
     host.folderAnswers.push("/stems");
     host.handlers.set("scan_audio_folder", () => folder(2));

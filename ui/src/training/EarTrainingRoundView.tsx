@@ -7,6 +7,7 @@ import type { EarTrainingAnswerId, EarTrainingRound } from "./exercises";
 import { EAR_SKILL_ICONS } from "./icons";
 import type { EarTrainingTarget } from "./playback";
 import type { EarTrainingAnswerResult } from "./progress";
+import { round_key_decision, type RoundKeyTarget } from "./roundKeys";
 import { ear_answer_label, ear_lab_text, ear_round_explanation, ear_round_prompt, ear_skill_label } from "./texts";
 import type { EarTrainingPlayer } from "./useEarTrainingPlayer";
 
@@ -29,8 +30,10 @@ export interface EarTrainingRoundViewProps {
   onBack?: () => void;
 }
 
-function typing_target(target: EventTarget | null): boolean {
-  return target instanceof HTMLElement && ["INPUT", "TEXTAREA", "SELECT"].includes(target.tagName);
+function key_target(target: EventTarget | null): RoundKeyTarget {
+  if (!(target instanceof HTMLElement)) return "other";
+  if (["INPUT", "TEXTAREA", "SELECT"].includes(target.tagName)) return "typing";
+  return target instanceof HTMLButtonElement ? "button" : "other";
 }
 
 function ProgressBar({ current, total, label }: { current: number; total: number; label: string }) {
@@ -70,26 +73,21 @@ export function EarTrainingRoundView(props: EarTrainingRoundViewProps) {
   useEffect(() => {
     if (!isKeyboardEnabled) return;
     const onKey = (event: KeyboardEvent) => {
-      if (event.defaultPrevented || event.ctrlKey || event.metaKey || event.altKey || typing_target(event.target)) return;
+      if (event.defaultPrevented) return;
       const now = latest.current;
-      const play = (target: EarTrainingTarget) => now.player.play(now.round, target, now.outputLevel);
-      if (event.key === " ") {
-        event.preventDefault();
-        play("pair");
-      } else if (event.key === "a" || event.key === "A") {
-        play("a");
-      } else if (event.key === "b" || event.key === "B") {
-        play("b");
-      } else if (/^[1-9]$/.test(event.key)) {
-        const option = now.round.answerOptions[Number(event.key) - 1];
-        if (option !== undefined && now.result === null) now.onSelect(option);
-      } else if (event.key === "Enter") {
-        // A focused button answers Enter itself.
-        if (event.target instanceof HTMLButtonElement) return;
-        event.preventDefault();
-        if (now.result !== null) now.onNext();
-        else if (now.selected !== null) now.onCheck();
-      }
+      const decision = round_key_decision(event.key, {
+        modified: event.ctrlKey || event.metaKey || event.altKey,
+        target: key_target(event.target),
+        checked: now.result !== null,
+        hasSelection: now.selected !== null,
+        optionCount: now.round.answerOptions.length,
+      });
+      if (decision.preventDefault) event.preventDefault();
+      const { action } = decision;
+      if (action.kind === "play") now.player.play(now.round, action.target, now.outputLevel);
+      else if (action.kind === "select") now.onSelect(now.round.answerOptions[action.index]);
+      else if (action.kind === "check") now.onCheck();
+      else if (action.kind === "next") now.onNext();
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
