@@ -363,6 +363,24 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
       const box = await page.locator(`.section-button[data-section='${id}']`).boundingBox();
       places[id] = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
     }
+    // Each switch is timed in the page, from the moment the pointer went down (the input's own time stamp, taken
+    // before the page's main thread gets to it) to the first frame that shows the section: a main thread busy
+    // with the build delays both the handling and that frame. The time from the test's side, which adds the
+    // driver's own round trips, is kept for the log.
+    await page.evaluate(() => {
+      window.__switches = [];
+      let pending = null;
+      addEventListener("pointerdown", (event) => {
+        const section = event.target.closest?.(".section-button")?.dataset.section;
+        if (section) pending = { at: event.timeStamp, section };
+      }, true);
+      new MutationObserver(() => {
+        const waiting = pending;
+        if (!waiting || !document.querySelector(`.workspace-body[data-section='${waiting.section}']`)) return;
+        pending = null;
+        requestAnimationFrame(() => window.__switches.push(performance.now() - waiting.at));
+      }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ["data-section"] });
+    });
     const answers = [];
     const written = () => {
       try {
@@ -380,11 +398,14 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
       answers.push(Date.now() - clicked);
       await page.waitForTimeout(100);
     }
-    assert.ok(answers.length >= 3, `${answers.length} sections were opened while the PDF was built`);
-    assert.ok(Math.max(...answers) <= 300, `sections showed ${answers.join(", ")} ms after their clicks`);
     const exported = Date.now() - started;
+    const shown = (await page.evaluate(() => window.__switches)).map((ms) => Math.round(ms));
     const longTasks = await page.evaluate(() => window.__longTasks);
-    t.diagnostic(`sections shown in ${answers.join(", ")} ms; export took ${exported} ms; longest main-thread task ${Math.max(0, ...longTasks).toFixed(0)} ms`);
+    t.diagnostic(
+      `sections shown in ${shown.join(", ")} ms in the page (${answers.join(", ")} ms from the test's side); export took ${exported} ms; longest main-thread task ${Math.max(0, ...longTasks).toFixed(0)} ms`,
+    );
+    assert.ok(shown.length >= 3 && shown.length === answers.length, `${shown.length} of ${answers.length} sections were timed while the PDF was built`);
+    assert.ok(Math.max(...shown) <= 300, `sections showed ${shown.join(", ")} ms after their clicks`);
 
     assert.equal(readFileSync(pdfPath).subarray(0, 5).toString("latin1"), "%PDF-");
     const text = poppler("pdftotext", ["-layout", pdfPath, "-"]);
