@@ -250,6 +250,17 @@ TEST_F(WebShellTest, StartedAndStoppedRepeatedlyTheStopAlwaysEnds) {
   }
 }
 
+// Whether `fd` is a socket listening on the loopback `port`.
+bool listens_on(int fd, int port) {
+  sockaddr_in address{};
+  socklen_t size = sizeof address;
+  int listening = 0;
+  socklen_t flag_size = sizeof listening;
+  return ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
+         address.sin_family == AF_INET && ntohs(address.sin_port) == port &&
+         ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flag_size) == 0 && listening == 1;
+}
+
 // The program itself: a stop signal ends it with code 0, whether it comes at once or while a page holds
 // its event stream open; so does the end of its standard input.
 TEST(WebShellProgram, EndsOnAStopSignalAndOnTheEndOfItsInput) {
@@ -308,13 +319,7 @@ TEST(WebShellProgram, ALostListenerIsReportedAndEndsTheProgramWithAnError) {
       const int target = std::atoi(entry.path().filename().c_str());
       const int fd = static_cast<int>(::syscall(SYS_pidfd_getfd, pidfd, target, 0));
       if (fd < 0) continue;
-      sockaddr_in address{};
-      socklen_t size = sizeof address;
-      int listening = 0;
-      socklen_t flag_size = sizeof listening;
-      if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
-          address.sin_family == AF_INET && ntohs(address.sin_port) == port &&
-          ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flag_size) == 0 && listening == 1) {
+      if (listens_on(fd, port)) {
         copy = fd;
         break;
       }
@@ -569,15 +574,7 @@ TEST_F(WebShellTest, SixtyFourOpenEventStreamsLeaveCommandsAnswering) {
 int listening_socket(int port) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
     const int fd = std::atoi(entry.path().filename().c_str());
-    sockaddr_in address{};
-    socklen_t size = sizeof address;
-    int listening = 0;
-    socklen_t flag_size = sizeof listening;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
-        address.sin_family == AF_INET && ntohs(address.sin_port) == port &&
-        ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flag_size) == 0 && listening == 1) {
-      return fd;
-    }
+    if (listens_on(fd, port)) return fd;
   }
   return -1;
 }
