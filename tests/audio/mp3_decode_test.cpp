@@ -5,8 +5,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,6 +17,7 @@
 #include "audio/meter/metrics.h"
 #include "audio/mp3/analysis.h"
 #include "audio/mp3/decode.h"
+#include "support/child_process.h"
 
 namespace sonvira::audio {
 namespace {
@@ -34,15 +35,13 @@ std::string file_bytes(const std::string& path) {
 
 // The samples the command-line decoder gives with the same settings: 32-bit float, no gapless trimming.
 std::vector<float> reference_decode(const std::string& path) {
-  const std::string command = "mpg123 --no-gapless -q -e f32 -s '" + path + "' 2>/dev/null";
-  std::vector<float> samples;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return samples;
-  float buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, sizeof(float), 4096, pipe)) > 0)
-    samples.insert(samples.end(), buffer, buffer + got);
-  ::pclose(pipe);
+  test_support::ChildOptions options;
+  options.args = {"--no-gapless", "-q", "-e", "f32", "-s", path};
+  options.input = test_support::Stream::inherit;
+  options.errors = test_support::Stream::null;
+  const std::string bytes = test_support::run_program("mpg123", options).output;
+  std::vector<float> samples(bytes.size() / sizeof(float));
+  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
   for (float& s : samples) s = std::clamp(s, -1.0f, 1.0f);
   return samples;
 }

@@ -10,9 +10,12 @@
 #include <numbers>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "audio/playback/engine.h"
 #include "playback_test_support.h"
+#include "support/child_process.h"
 
 namespace sonvira::audio {
 namespace {
@@ -150,6 +153,15 @@ TEST(PlaybackOutputDevice, ABusyLockSilencesTheDeviceWithoutBlockingIt) {
   EXPECT_GT(moving.slots.a.positionSeconds, before + 0.3);  // and it plays on once the lock is free
 }
 
+// The sound server's command-line tool; answers its exit code.
+int pactl(std::vector<std::string> args, test_support::Stream output) {
+  test_support::ChildOptions options;
+  options.args = std::move(args);
+  options.input = test_support::Stream::inherit;
+  options.output = output;
+  return test_support::run_program("pactl", options).end.exit_code();
+}
+
 TEST(PlaybackOutputDevice, LosingTheDevicePausesAndTheNextPlayUsesTheNewDefault) {
   REQUIRE_AUDIO_SINK();
   PlaybackEngine engine;
@@ -157,10 +169,10 @@ TEST(PlaybackOutputDevice, LosingTheDevicePausesAndTheNextPlayUsesTheNewDefault)
   ASSERT_TRUE(engine.play().has_value());
   wait_for(engine, [](const PlaybackState& s) { return s.slots.a.positionSeconds > 0.2; });
 
-  ASSERT_EQ(std::system("pactl unload-module module-null-sink"), 0);
+  ASSERT_EQ(pactl({"unload-module", "module-null-sink"}, test_support::Stream::inherit), 0);
   const PlaybackState lost =
       wait_for(engine, [](const PlaybackState& s) { return s.status == PlaybackStatus::Paused; });
-  ASSERT_EQ(std::system("pactl load-module module-null-sink >/dev/null"), 0);
+  ASSERT_EQ(pactl({"load-module", "module-null-sink"}, test_support::Stream::null), 0);
   EXPECT_EQ(lost.status, PlaybackStatus::Paused);
   ASSERT_TRUE(lost.lastError.has_value());
   EXPECT_EQ(lost.lastError->rfind("Output stream error: ", 0), 0u) << *lost.lastError;

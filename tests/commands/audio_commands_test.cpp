@@ -4,142 +4,44 @@
 #include "commands/audio/audio_commands.h"
 #include "commands/file_inspection.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "audio/audio_files.h"
 #include "codec/json_reader.h"
 #include "platform/temp_folder.h"
+#include "support/invoke_driver.h"
 
 namespace sonvira::commands {
 namespace {
 
 using platform::testing::TempFolder;
 using platform::testing::write_bytes;
+using test_support::InvokeSession;
 
 // A 16-bit PCM WAV of a sine (with a little of a second tone so the spectrum is not a single line).
 std::string sine_wav(double seconds, std::uint16_t channels, double hz, double gain) {
   const std::uint32_t rate = 44100;
   const auto frames = static_cast<std::uint32_t>(seconds * rate);
-  std::string data;
-  data.reserve(static_cast<std::size_t>(frames) * channels * 2);
+  std::vector<std::int16_t> samples;
+  samples.reserve(static_cast<std::size_t>(frames) * channels);
   for (std::uint32_t i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / rate;
     const double v = gain * (0.8 * std::sin(2 * M_PI * hz * t) + 0.2 * std::sin(2 * M_PI * hz * 7.3 * t));
-    const auto s = static_cast<std::int16_t>(std::lround(v * 32767.0));
-    for (std::uint16_t c = 0; c < channels; ++c) {
-      data += static_cast<char>(s & 0xFF);
-      data += static_cast<char>((s >> 8) & 0xFF);
-    }
+    samples.insert(samples.end(), channels, static_cast<std::int16_t>(std::lround(v * 32767.0)));
   }
-  auto u32 = [](std::uint32_t v) {
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-  };
-  auto u16 = [](std::uint16_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
-  return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) +
-         u16(channels) + u32(rate) + u32(rate * channels * 2) +
-         u16(static_cast<std::uint16_t>(channels * 2)) + u16(16) + "data" +
-         u32(static_cast<std::uint32_t>(data.size())) + data;
+  using namespace audio::testing;
+  return riff(fmt_chunk(1, channels, rate, 16) + chunk_le("data", pcm16_le(samples)));
 }
 
-// sonvira-invoke as a child process with a pipe each way.
-class InvokeProcess {
- public:
-  explicit InvokeProcess(const std::string& data_home) {
-    int to_child[2];
-    int from_child[2];
-    EXPECT_EQ(::pipe2(to_child, O_CLOEXEC), 0);
-    EXPECT_EQ(::pipe2(from_child, O_CLOEXEC), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(to_child[0], 0);
-      ::dup2(from_child[1], 1);
-      ::setenv("XDG_DATA_HOME", data_home.c_str(), 1);
-      const char* tool = SONVIRA_BINARY_DIR "/sonvira-invoke";
-      ::execl(tool, tool, static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(to_child[0]);
-    ::close(from_child[1]);
-    input_ = to_child[1];
-    output_ = from_child[0];
-  }
-  ~InvokeProcess() {
-    close_input();
-    if (pid_ > 0) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &status, 0);
-      }
-    }
-    ::close(output_);
-  }
-
-  void send(const std::string& line) {
-    const std::string text = line + "\n";
-    ASSERT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
-  void close_input() {
-    if (input_ >= 0) ::close(input_);
-    input_ = -1;
-  }
-
-  // The next output line, or none after the time limit or at the end of the output.
-  std::optional<std::string> next_line(std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      if (auto end = buffer_.find('\n'); end != std::string::npos) {
-        std::string line = buffer_.substr(0, end);
-        buffer_.erase(0, end + 1);
-        return line;
-      }
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return std::nullopt;
-      pollfd fd{output_, POLLIN, 0};
-      if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
-      char chunk[65536];
-      const ssize_t n = ::read(output_, chunk, sizeof chunk);
-      if (n <= 0) return std::nullopt;
-      buffer_.append(chunk, static_cast<std::size_t>(n));
-    }
-  }
-
-  // Reads lines until one satisfies `wanted`; every line read is kept in `seen`.
-  std::optional<std::string> until(const std::function<bool(const std::string&)>& wanted) {
-    while (auto line = next_line()) {
-      seen.push_back(*line);
-      if (wanted(*line)) return line;
-    }
-    return std::nullopt;
-  }
-
-  std::vector<std::string> seen;
-
- private:
-  pid_t pid_ = -1;
-  int input_ = -1;
-  int output_ = -1;
-  std::string buffer_;
-};
-
 bool is_reply(const std::string& line) {
-  return line.starts_with("{\"ok\":") || line.starts_with("{\"err\":");
+  return test_support::is_reply_line(line);
 }
 bool is_event(const std::string& line, std::string_view name) {
   return line.starts_with("{\"event\":\"" + std::string(name) + "\"");
@@ -179,7 +81,7 @@ class AudioCommands : public ::testing::Test {
 TEST_F(AudioCommands, AnalysisSendsProgressFromZeroToOneAndAnswersTheResult) {
   const std::string wav = folder / "mix.wav";
   write_bytes(wav, sine_wav(2.0, 2, 220.0, 0.5));
-  InvokeProcess tool(data_home);
+  InvokeSession tool(data_home);
   tool.send(analyze("analysis-1", "  " + wav + " "));
   auto reply = tool.until(is_reply);
   ASSERT_TRUE(reply);
@@ -204,7 +106,7 @@ TEST_F(AudioCommands, OneJobAtATimeAndCancellation) {
   // machine gives the analysis thread the most of its time.
   const std::string wav = folder / "long.wav";
   write_bytes(wav, sine_wav(900.0, 1, 110.0, 0.3));
-  InvokeProcess tool(data_home);
+  InvokeSession tool(data_home);
   tool.send(analyze("analysis-1", wav));
   ASSERT_TRUE(tool.until([](const std::string& line) { return is_event(line, "analysis-progress"); }));
 
@@ -238,7 +140,7 @@ TEST_F(AudioCommands, OneJobAtATimeAndCancellation) {
 TEST_F(AudioCommands, PathsThatNameNoRegularFile) {
   const std::string fifo = folder / "a.wav";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  InvokeProcess tool(data_home);
+  InvokeSession tool(data_home);
   tool.send(analyze("analysis-1", fifo));
   EXPECT_EQ(tool.until(is_reply), R"({"err":"Path is not a file: )" + fifo + "\"}");
   tool.send(analyze("analysis-2", folder.path() + "/x.flac.txt"));
@@ -259,7 +161,7 @@ TEST_F(AudioCommands, SpectrumComparisonOfTwoFiles) {
   const std::string b = folder / "b.wav";
   write_bytes(a, sine_wav(3.0, 2, 100.0, 0.5));
   write_bytes(b, sine_wav(3.0, 2, 3000.0, 0.25));
-  InvokeProcess tool(data_home);
+  InvokeSession tool(data_home);
   tool.send(compare("spectrum-1", a, b));
   auto reply = tool.until(is_reply);
   ASSERT_TRUE(reply);
@@ -289,7 +191,7 @@ TEST_F(AudioCommands, PlaybackLoadsRecordTheOutcomeInTheSlot) {
   write_bytes(wav, sine_wav(1.0, 2, 440.0, 0.5));
   const std::string fifo = folder / "p.wav";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  InvokeProcess tool(data_home);
+  InvokeSession tool(data_home);
   tool.send(R"({"cmd":"load_playback_slot","args":{"slot":"b","path":")" + wav + R"("}})");
   auto loaded = tool.until(is_reply);
   ASSERT_TRUE(loaded);
@@ -373,7 +275,7 @@ TEST(AudioCommandBodies, AFailingWorkerGivesTheTaskFailureText) {
 TEST_F(AudioCommands, FileCommandsThroughTheTool) {
   const std::string wav = folder / "x.wav";
   write_bytes(wav, "RIFF audio");
-  InvokeProcess tool(data_home);
+  InvokeSession tool(data_home);
   // "\u0000" arrives as a NUL byte inside the path text; it must not name x.wav.
   tool.send(R"({"cmd":"save_pdf_report","args":{"path":")" + wav +
             R"(\u0000.pdf","bytes":[37,80,68,70,45,49,46,55]}})");

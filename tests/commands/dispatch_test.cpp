@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,6 +24,7 @@
 #include "commands/events.h"
 #include "commands/reports.h"
 #include "platform/temp_folder.h"
+#include "support/child_process.h"
 
 namespace sonvira::commands {
 namespace {
@@ -472,20 +472,13 @@ TEST(Dispatch, ACommandWhoseInputCannotBeHeldAnswersAnErrorAndTheProcessLives) {
   }
 
   platform::testing::TempFolder folder;
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::setenv("SONVIRA_LOW_MEMORY_FOLDER", folder.path().c_str(), 1);
-    ::execl("/proc/self/exe", "/proc/self/exe",
-            "--gtest_filter=Dispatch.ACommandWhoseInputCannotBeHeldAnswersAnErrorAndTheProcessLives",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal "
-                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  test_support::ChildOptions options;
+  options.args = {"--gtest_filter=Dispatch.ACommandWhoseInputCannotBeHeldAnswersAnErrorAndTheProcessLives"};
+  options.set_env = {{"SONVIRA_LOW_MEMORY_FOLDER", folder.path()}};
+  options.input = options.output = test_support::Stream::inherit;
+  const test_support::ChildEnd end = test_support::run_program("/proc/self/exe", options).end;
+  ASSERT_TRUE(end.exited()) << "the child ended by signal " << end.signal();
+  EXPECT_EQ(end.exit_code(), 0);
   EXPECT_FALSE(std::filesystem::exists(folder / "r.pdf"));
   EXPECT_FALSE(std::filesystem::exists(folder / "r.html"));
 #endif

@@ -1,44 +1,20 @@
 // tools/sonvira-invoke end to end: JSON lines in, one reply line per call out, with the real dispatcher.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "platform/temp_folder.h"
+#include "support/invoke_driver.h"
 
 namespace {
 
 std::vector<std::string> run_tool(const std::string& input) {
-  // One folder per test and process: ctest runs the tests of this file in parallel.
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  auto dir = std::filesystem::temp_directory_path() /
-             (std::string("sonvira-invoke-") + test->name() + "-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  auto input_path = dir / "input.jsonl";
-  std::ofstream(input_path) << input;
-  std::string command = "XDG_DATA_HOME='" + dir.string() + "' '" SONVIRA_BINARY_DIR "/sonvira-invoke' < '" +
-                        input_path.string() + "'";
-  std::vector<std::string> lines;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::string current;
-  std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-    current += buffer.data();
-    if (!current.empty() && current.back() == '\n') {
-      current.pop_back();
-      lines.push_back(current);
-      current.clear();
-    }
-  }
-  EXPECT_EQ(pclose(pipe), 0);
-  std::filesystem::remove_all(dir);
-  return lines;
+  const sonvira::platform::testing::TempFolder data_home;
+  auto run = sonvira::test_support::run_invoke(data_home.path(), input);
+  EXPECT_EQ(run.end.exit_code(), 0);
+  return run.lines;
 }
 
 TEST(InvokeTool, AnswersOneLinePerCallInOrder) {

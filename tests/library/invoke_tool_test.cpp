@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "codec/records/record_codecs.h"
 #include "history_fixtures.h"
 #include "platform/temp_folder.h"
+#include "support/invoke_driver.h"
 
 namespace sonvira::library {
 namespace {
@@ -39,15 +38,11 @@ class InvokeTool {
   std::vector<std::string> run(const std::vector<std::string>& requests) {
     std::string input;
     for (const auto& request : requests) input += request + "\n";
-    write_bytes(home_ / "in.jsonl", input);
-    const std::string tool = std::string(SONVIRA_BINARY_DIR) + "/sonvira-invoke";
+    const std::string tool = test_support::built_program("sonvira-invoke");
     EXPECT_TRUE(std::filesystem::exists(tool)) << tool << " is built with the tests";
-    const std::string command = "XDG_DATA_HOME='" + data_home() + "' '" + tool + "' < '" +
-                                (home_ / "in.jsonl") + "' > '" + (home_ / "out.jsonl") + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    std::vector<std::string> lines;
-    std::istringstream out(read_bytes(home_ / "out.jsonl"));
-    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    auto run = test_support::run_invoke(data_home(), input);
+    EXPECT_EQ(run.end.status, 0);
+    std::vector<std::string> lines = std::move(run.lines);
     EXPECT_EQ(lines.size(), requests.size());
     return lines;
   }

@@ -2,32 +2,38 @@
 // the command line says, and nothing else happens first (no store file, no folder).
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "support/child_process.h"
 
 namespace {
+
+using sonvira::test_support::ChildOptions;
+using sonvira::test_support::Stream;
 
 struct Outcome {
   int exit_code = -1;
   std::string err;
 };
 
+// `args` is split at spaces, as the shell splits a plain command line.
 Outcome run_without_display(const std::string& args, const std::filesystem::path& data_home) {
-  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='" + data_home.string() + "' '" +
-                        SONVIRA_BINARY_DIR "/sonvira' " + args + " 2>&1 >/dev/null";
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return outcome;
-  std::array<char, 512> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) outcome.err += buffer.data();
-  int status = pclose(pipe);
-  if (WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
-  return outcome;
+  ChildOptions options;
+  std::istringstream words(args);
+  for (std::string word; words >> word;) options.args.push_back(word);
+  options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+  options.set_env = {{"XDG_DATA_HOME", data_home.string()}};
+  options.input = Stream::inherit;
+  options.output = Stream::null;
+  options.errors = Stream::pipe;
+  auto run = sonvira::test_support::run_program(sonvira::test_support::built_program("sonvira"), options);
+  return {run.end.exit_code(), run.errors};
 }
 
 TEST(Startup, WithoutADisplayTheProgramExits101AndSaysWhy) {

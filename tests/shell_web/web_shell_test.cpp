@@ -5,7 +5,6 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <sys/syscall.h>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "lib/app_config.h"
+#include "support/child_process.h"
 
 namespace sonvira::shell::web {
 namespace {
@@ -250,31 +250,26 @@ TEST_F(WebShellTest, StartedAndStoppedRepeatedlyTheStopAlwaysEnds) {
   }
 }
 
+// Whether `fd` is a socket listening on the loopback `port`.
+bool listens_on(int fd, int port) {
+  sockaddr_in address{};
+  socklen_t size = sizeof address;
+  int listening = 0;
+  socklen_t flag_size = sizeof listening;
+  return ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
+         address.sin_family == AF_INET && ntohs(address.sin_port) == port &&
+         ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flag_size) == 0 && listening == 1;
+}
+
 // The program itself: a stop signal ends it with code 0, whether it comes at once or while a page holds
 // its event stream open; so does the end of its standard input.
 TEST(WebShellProgram, EndsOnAStopSignalAndOnTheEndOfItsInput) {
   for (int round = 0; round < 4; ++round) {
-    int out[2];
-    int in[2];
-    ASSERT_EQ(::pipe(out), 0);
-    ASSERT_EQ(::pipe(in), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::dup2(out[1], 1);
-      ::dup2(in[0], 0);
-      ::close(out[0]);
-      ::close(in[1]);
-      const std::string program = std::string(SONVIRA_BINARY_DIR) + "/sonvira-web";
-      ::execl(program.c_str(), program.c_str(), "--test-hooks", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(in[0]);
-    std::string line;
-    char c = 0;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    ::close(out[0]);
+    test_support::ChildOptions options;
+    options.args = {"--test-hooks"};
+    test_support::ChildProcess program(test_support::built_program("sonvira-web"), options);
+    const std::string line = program.next_line().value_or("");
+    program.close_output();
     ASSERT_TRUE(line.starts_with("http://127.0.0.1:")) << line;
     const int port = std::stoi(line.substr(17));
     const std::string token = line.substr(line.find("token=") + 6);
@@ -294,57 +289,29 @@ TEST(WebShellProgram, EndsOnAStopSignalAndOnTheEndOfItsInput) {
       }
     }
     if (round < 2) {
-      ::kill(child, SIGTERM);
+      program.signal(SIGTERM);
     }
-    ::close(in[1]);  // rounds 2 and 3 end by their input alone
-    int status = 0;
-    pid_t ended = 0;
-    for (int i = 0; i < 2000 && ended == 0; ++i) {
-      ended = ::waitpid(child, &status, WNOHANG);
-      if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (ended == 0) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-    }
+    program.close_input();  // rounds 2 and 3 end by their input alone
+    const auto end = program.wait_for(std::chrono::seconds(20));
+    if (!end) program.kill();
     if (reader.joinable()) reader.join();
-    ASSERT_EQ(ended, child) << "round " << round << ": still running 20 s after the stop";
-    ASSERT_TRUE(WIFEXITED(status)) << "round " << round;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "round " << round;
+    ASSERT_TRUE(end) << "round " << round << ": still running 20 s after the stop";
+    ASSERT_TRUE(end->exited()) << "round " << round;
+    EXPECT_EQ(end->exit_code(), 0) << "round " << round;
   }
 }
 
 // The program whose listener ends while it runs (its listening socket is shut down from outside, through a
 // copy taken with pidfd_getfd) says so on standard error and exits with 1, instead of living on unreachable.
 TEST(WebShellProgram, ALostListenerIsReportedAndEndsTheProgramWithAnError) {
-  int out[2];
-  int err[2];
-  int in[2];
-  ASSERT_EQ(::pipe(out), 0);
-  ASSERT_EQ(::pipe(err), 0);
-  ASSERT_EQ(::pipe(in), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    ::dup2(in[0], 0);
-    ::close(out[0]);
-    ::close(err[0]);
-    ::close(in[1]);
-    const std::string program = std::string(SONVIRA_BINARY_DIR) + "/sonvira-web";
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  ::close(err[1]);
-  ::close(in[0]);
-  std::string line;
-  char c = 0;
-  while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+  test_support::ChildOptions options;
+  options.errors = test_support::Stream::pipe;
+  test_support::ChildProcess program(test_support::built_program("sonvira-web"), options);
+  const std::string line = program.next_line().value_or("");
   ASSERT_TRUE(line.starts_with("http://127.0.0.1:")) << line;
   const int port = std::stoi(line.substr(17));
 
+  const pid_t child = program.pid();
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
   int copy = -1;
   if (pidfd >= 0) {
@@ -352,13 +319,7 @@ TEST(WebShellProgram, ALostListenerIsReportedAndEndsTheProgramWithAnError) {
       const int target = std::atoi(entry.path().filename().c_str());
       const int fd = static_cast<int>(::syscall(SYS_pidfd_getfd, pidfd, target, 0));
       if (fd < 0) continue;
-      sockaddr_in address{};
-      socklen_t size = sizeof address;
-      int listening = 0;
-      socklen_t flag_size = sizeof listening;
-      if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
-          address.sin_family == AF_INET && ntohs(address.sin_port) == port &&
-          ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flag_size) == 0 && listening == 1) {
+      if (listens_on(fd, port)) {
         copy = fd;
         break;
       }
@@ -366,8 +327,7 @@ TEST(WebShellProgram, ALostListenerIsReportedAndEndsTheProgramWithAnError) {
     }
   }
   if (copy < 0) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    program.kill();
     GTEST_SKIP() << "cannot take the program's listening socket here (pidfd_getfd: " << std::strerror(errno)
                  << ")";
   }
@@ -375,26 +335,12 @@ TEST(WebShellProgram, ALostListenerIsReportedAndEndsTheProgramWithAnError) {
   ::close(copy);
   ::close(pidfd);
 
-  int status = 0;
-  pid_t ended = 0;
-  for (int i = 0; i < 2000 && ended == 0; ++i) {
-    ended = ::waitpid(child, &status, WNOHANG);
-    if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (ended == 0) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-  }
-  ::close(in[1]);
-  std::string errors;
-  char buffer[512];
-  for (ssize_t n = 0; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
-    errors.append(buffer, static_cast<std::size_t>(n));
-  ::close(err[0]);
-  ::close(out[0]);
-  ASSERT_EQ(ended, child) << "still running 20 s after its listener ended";
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const auto end = program.wait_for(std::chrono::seconds(20));
+  if (!end) program.kill();
+  const std::string errors = program.communicate().errors;
+  ASSERT_TRUE(end) << "still running 20 s after its listener ended";
+  ASSERT_TRUE(end->exited());
+  EXPECT_EQ(end->exit_code(), 1);
   EXPECT_NE(errors.find("stopped listening"), std::string::npos) << errors;
 }
 
@@ -628,15 +574,7 @@ TEST_F(WebShellTest, SixtyFourOpenEventStreamsLeaveCommandsAnswering) {
 int listening_socket(int port) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
     const int fd = std::atoi(entry.path().filename().c_str());
-    sockaddr_in address{};
-    socklen_t size = sizeof address;
-    int listening = 0;
-    socklen_t flag_size = sizeof listening;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
-        address.sin_family == AF_INET && ntohs(address.sin_port) == port &&
-        ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flag_size) == 0 && listening == 1) {
-      return fd;
-    }
+    if (listens_on(fd, port)) return fd;
   }
   return -1;
 }
