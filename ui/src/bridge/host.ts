@@ -51,17 +51,19 @@ export function unwrap_envelope(envelope: unknown): Promise<unknown> {
   return Promise.reject("The desktop host gave a malformed answer.");
 }
 
-/** Calls a backend command; rejects with the backend's message text. */
-export async function host_invoke(command: string, args: unknown): Promise<unknown> {
+export type CommandArgs = Readonly<Record<string, unknown>>;
+
+/** Calls a backend command by its snake_case name; resolves to its JSON result, rejects with its message. */
+export async function invoke_command<T = unknown>(name: string, args: CommandArgs = {}): Promise<T> {
   const host = current_host();
   if (host === null) throw NO_DESKTOP_SHELL;
   let envelope: HostEnvelope;
   try {
-    envelope = await host.invoke(command, args);
+    envelope = await host.invoke(name, args);
   } catch (error) {
     throw error instanceof Error ? error.message : String(error);
   }
-  return unwrap_envelope(envelope);
+  return unwrap_envelope(envelope) as Promise<T>;
 }
 
 /** Calls one of the shell's own operations ("dialog:open", "window:destroy", ...). */
