@@ -9,7 +9,7 @@ import {
 } from "../api/projects";
 import { map_error_message } from "../api/host";
 import { useCssVariable } from "../shell/kit";
-import { text_of } from "../check/text";
+import { text_of } from "../check";
 import { fixed_decimal } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
 import type { AppLanguage, ReleaseCustomItem, TrackProject } from "../types/records";
