@@ -1,4 +1,3 @@
-import { pick_any_file as bridge_pick_any_file } from "../bridge/dialogs";
 import type { AnalysisHistoryEntry, PathAvailability, TrackProject, TrackProjectStatus } from "../types/records";
 import { invoke_command } from "./host";
 
@@ -130,9 +129,7 @@ export async function check_project_paths(paths: readonly string[]): Promise<Pat
 }
 
 /** The native dialog for one file of any kind: its path, or null. */
-export function pick_any_file(title?: string): Promise<string | null> {
-  return bridge_pick_any_file(title);
-}
+export { pick_any_file } from "./host";
 
 /** Stores a project's creative brief, or clears it with null (the backend then drops the project's plan). */
 export function set_project_creative_brief(projectId: string, creativeBrief: unknown): Promise<TrackProject[]> {

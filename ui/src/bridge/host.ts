@@ -51,30 +51,29 @@ export function unwrap_envelope(envelope: unknown): Promise<unknown> {
   return Promise.reject("The desktop host gave a malformed answer.");
 }
 
-/** Calls a backend command; rejects with the backend's message text. */
-export async function host_invoke(command: string, args: unknown): Promise<unknown> {
+export type CommandArgs = Readonly<Record<string, unknown>>;
+
+/** One call to the host: rejects outside the desktop shell, and with the host's message as plain text. */
+async function call_host(call: (host: SonviraHost) => Promise<HostEnvelope>): Promise<unknown> {
   const host = current_host();
   if (host === null) throw NO_DESKTOP_SHELL;
   let envelope: HostEnvelope;
   try {
-    envelope = await host.invoke(command, args);
+    envelope = await call(host);
   } catch (error) {
     throw error instanceof Error ? error.message : String(error);
   }
   return unwrap_envelope(envelope);
 }
 
+/** Calls a backend command by its snake_case name; resolves to its JSON result, rejects with its message. */
+export async function invoke_command<T = unknown>(name: string, args: CommandArgs = {}): Promise<T> {
+  return (await call_host((host) => host.invoke(name, args))) as T;
+}
+
 /** Calls one of the shell's own operations ("dialog:open", "window:destroy", ...). */
-export async function host_shell(operation: string, options: unknown = null): Promise<unknown> {
-  const host = current_host();
-  if (host === null) throw NO_DESKTOP_SHELL;
-  let envelope: HostEnvelope;
-  try {
-    envelope = await host.shell(operation, options);
-  } catch (error) {
-    throw error instanceof Error ? error.message : String(error);
-  }
-  return unwrap_envelope(envelope);
+export function host_shell(operation: string, options: unknown = null): Promise<unknown> {
+  return call_host((host) => host.shell(operation, options));
 }
 
 export interface HostEvent<T = unknown> {

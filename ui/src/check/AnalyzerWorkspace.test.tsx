@@ -32,8 +32,8 @@ vi.mock("../api/host", async (importOriginal) => {
 
 // The history panel is the real one, counted: it is the largest part of the screen to render again.
 const renders = vi.hoisted(() => ({ historyPanel: 0 }));
-vi.mock("../history/AnalysisHistoryPanel", async (importOriginal) => {
-  const actual = await importOriginal<typeof import("../history/AnalysisHistoryPanel")>();
+vi.mock("./history/AnalysisHistoryPanel", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("./history/AnalysisHistoryPanel")>();
   const { createElement } = await import("react");
   return {
     ...actual,

@@ -9,10 +9,10 @@ import {
 } from "../api/history";
 import { is_cancellation_error, is_desktop_shell, listen_analysis_progress, map_error_message } from "../api/host";
 import { inspect_audio_file } from "../api/session";
-import { AnalysisHistoryPanel, type AnalysisHistoryPanelProps } from "../history/AnalysisHistoryPanel";
-import { BatchAnalysisPanel } from "../history/BatchAnalysisPanel";
-import { export_html_report, export_json_report, open_json_report, report_import_failure_message } from "../history/reportFiles";
-import { imported_report_entry, validate_imported_report } from "../history/reportValidation";
+import { AnalysisHistoryPanel, type AnalysisHistoryPanelProps } from "./history/AnalysisHistoryPanel";
+import { BatchAnalysisPanel } from "./history/BatchAnalysisPanel";
+import { export_html_report, export_json_report, open_json_report, report_import_failure_message } from "./history/reportFiles";
+import { imported_report_entry, validate_imported_report } from "./history/reportValidation";
 import { translate, type TextKey } from "../i18n/translate";
 import type { UiTone } from "../shell/kit";
 import { ToolMessage } from "../shell/ToolMessage";

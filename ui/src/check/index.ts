@@ -1,8 +1,9 @@
-// The public surface of the check workspace: the results view and its parts, the assessment and
-// the export check, which Track Check, Batch Check, Compare, history, projects and reports use.
+// The public surface of the check workspace: its screen, the results view and its parts, the assessment,
+// the export check and the report pieces, which the shell, Compare, projects, tools and reports use.
 export { AnalysisResults, shown_assessment } from "./AnalysisResults";
 export type { AnalysisResultsProps } from "./AnalysisResults";
 export { AnalysisComparison } from "./AnalysisComparison";
+export { AnalyzerWorkspace } from "./AnalyzerWorkspace";
 export { AssessmentPanel, CheckMetricMap, Recommendation, ScoreExplanation, score_ring_dash } from "./AssessmentPanel";
 export { ExportCheckerCard } from "./ExportCheckerCard";
 export { MetricTile } from "./MetricTile";
@@ -20,3 +21,6 @@ export type { ExportCheckResult, ExportFinding } from "./exportCheck";
 export * from "./musical";
 export * from "./problemMap";
 export { path_basename } from "./paths";
+export { text_of } from "./text";
+export { BatchQueue } from "./history/batchQueue";
+export { COMPARISON_LABELS, REPORT_BASE_STYLE, escape_html, name_html, report_document } from "./history/reportHtml";

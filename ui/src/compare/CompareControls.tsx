@@ -3,8 +3,7 @@
 
 import type { Ref } from "react";
 import { FolderOpen, Volume2 } from "lucide-react";
-import { MetricTile } from "../check/MetricTile";
-import { path_basename } from "../check/paths";
+import { MetricTile, path_basename } from "../check";
 import { format_match_gain, format_player_clock, fixed_decimal } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
 import { UiButton, UiName } from "../shell/kit";

@@ -24,8 +24,7 @@ import {
   stop_playback,
 } from "../api/playback";
 import { inspect_audio_file } from "../api/session";
-import { MetricTile } from "../check/MetricTile";
-import { path_basename } from "../check/paths";
+import { MetricTile, path_basename } from "../check";
 import { format_localized_number } from "../i18n/format";
 import { slot_label, translate, type TextKey } from "../i18n/translate";
 import { UiButton, UiSegmentedControl, UiTabs } from "../shell/kit";

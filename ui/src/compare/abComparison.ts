@@ -1,7 +1,7 @@
 // The measured side of A/B: each slot's values side by side, placed on fixed rails, and four measured
 // conclusions. Nothing here says which file sounds better.
 
-import { get_delivery_target, type DeliveryPolicy, type DeliveryTargetProfile } from "../check/deliveryTargets";
+import { get_delivery_target, type DeliveryPolicy, type DeliveryTargetProfile } from "../check";
 import { fixed_decimal } from "../i18n/format";
 import type { AudioFileInfo, PlaybackSlotState } from "../types/records";
 

@@ -6,12 +6,8 @@ import type { CreativeBriefResult } from "./briefGenerator";
 import { focus_label, pick_localized, platform_label, role_label, translate_creative, type CreativeRole } from "./creativeText";
 import { find_creative_direction } from "./directionCatalog";
 import { GenreArtwork } from "./GenreArtwork";
-import {
-  CREATIVE_REFERENCE_PLATFORMS,
-  default_reference_platform,
-  open_creative_reference_search,
-  type CreativeReferencePlatform,
-} from "./referenceSearch";
+import { open_creative_reference_search } from "../api/outside";
+import { CREATIVE_REFERENCE_PLATFORMS, default_reference_platform, type CreativeReferencePlatform } from "./referenceSearch";
 
 const ROLES: readonly CreativeRole[] = ["foundation", "influence", "experiment"];
 

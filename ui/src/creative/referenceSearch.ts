@@ -1,4 +1,3 @@
-import { invoke_command } from "../bridge/commands";
 import type { CreativeReferencePlatform } from "../catalog/outsideHosts";
 import type { AppLanguage } from "../types/records";
 
@@ -15,9 +14,4 @@ export const CREATIVE_REFERENCE_PLATFORMS: readonly CreativeReferencePlatform[] 
 /** The service a reference panel starts on. */
 export function default_reference_platform(language: AppLanguage | string): CreativeReferencePlatform {
   return language === "ru" ? "yandex-music" : "spotify";
-}
-
-/** Asks the backend to open the service's search page for the text in the user's browser. */
-export function open_creative_reference_search(platform: CreativeReferencePlatform, searchQuery: string): Promise<void> {
-  return invoke_command<unknown>("open_creative_reference_search", { platform, searchQuery }).then(() => undefined);
 }

@@ -1,9 +1,8 @@
 import { AudioWaveform } from "lucide-react";
 import { pick_localized } from "../i18n/feature";
-import type { MusicalInsightContext } from "../projects/projectModel";
 import type { AppLanguage, MusicalInsightSelection } from "../types/records";
 import { production_plan_text, type ProductionPlanTextKey } from "./productionPlanText";
-import { derive_musical_style_cue } from "./styleCues";
+import { derive_musical_style_cue, type MusicalInsightContext } from "./styleCues";
 
 export interface MusicalInsightPickerProps {
   language: AppLanguage;

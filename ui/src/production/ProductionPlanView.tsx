@@ -2,7 +2,7 @@ import { ArrowLeft, ChevronDown, FileAudio, ListTree, Route, Save } from "lucide
 import { useMemo } from "react";
 import { UiButton, UiInlineStatus } from "../shell/kit";
 import type { StatusReporter } from "../shell/screenProps";
-import type { MusicalInsightContext } from "../projects/projectModel";
+import type { MusicalInsightContext } from "./styleCues";
 import { PRODUCTION_STAGES, type AppLanguage, type MusicalInsightSelection, type ProductionPlanSnapshot } from "../types/records";
 import { creative_anchor_summary } from "./creativeContext";
 import { MusicalInsightPicker } from "./MusicalInsightPicker";

@@ -1,7 +1,7 @@
 // The production workspace: intro, wizard, result and plan. In a project it saves the profile, then builds
 // and saves the plan; on the start screen it builds the plan at once and hands both to its host.
 import { useRef, useState } from "react";
-import type { MusicalInsightContext } from "../projects/projectModel";
+import type { MusicalInsightContext } from "./styleCues";
 import type { StatusReporter } from "../shell/screenProps";
 import type {
   AppLanguage,

@@ -1,7 +1,14 @@
 // Style cues: arrangement and drum hints chosen from the measured energy and transient profiles.
 import { pick_localized, type LocalizedText } from "../i18n/feature";
 import { format_british_number } from "../i18n/format";
-import { STYLE_CUE_IDS, type AppLanguage, type StyleCueId } from "../types/records";
+import { STYLE_CUE_IDS, type AppLanguage, type MusicalAnalysisResult, type StyleCueId } from "../types/records";
+
+/** The checked version a plan's musical insight is taken from, as the project hands it to the plan. */
+export interface MusicalInsightContext {
+  sourceHistoryEntryId: string;
+  sourceFileName: string;
+  musicalAnalysis: MusicalAnalysisResult;
+}
 
 export interface StyleCue {
   id: StyleCueId;

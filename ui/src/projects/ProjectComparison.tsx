@@ -1,7 +1,4 @@
-import { history_entry_deltas, score_trend } from "../check/assessment";
-import { assessment_text } from "../check/assessmentTexts";
-import { get_delivery_target } from "../check/deliveryTargets";
-import { text_of } from "../check/text";
+import { assessment_text, get_delivery_target, history_entry_deltas, score_trend, text_of } from "../check";
 import { fixed_decimal, format_signed_delta } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import type { AppLanguage, TrackProject, TrackProjectVersion } from "../types/records";

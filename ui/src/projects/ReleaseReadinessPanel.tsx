@@ -10,7 +10,7 @@ import {
 import { map_error_message } from "../api/host";
 import { useCssVariable } from "../shell/kit";
 import { rejection_kind, status_line, type StatusLine } from "../shell/statusLine";
-import { text_of } from "../check/text";
+import { text_of } from "../check";
 import { fixed_decimal } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
 import type { AppLanguage, ReleaseCustomItem, TrackProject } from "../types/records";

@@ -1,5 +1,5 @@
 import { Ellipsis, Files, Compass, FolderKanban, GitCompareArrows, LayoutDashboard, ListChecks, Plus, Route, X } from "lucide-react";
-import { ProjectDirectionPanes } from "../creative/ProjectDirectionPanes";
+import { ProjectDirectionPanes } from "./ProjectDirectionPanes";
 import { translate_creative } from "../creative/creativeText";
 import { production_wizard_text } from "../production/productionWizardText";
 import { ProjectProductionPanes } from "./ProjectProductionPanes";

@@ -1,7 +1,8 @@
 // The project screen's rules that need no React: taking command answers, the selected project,
 // the compared versions, the paths to check and the default version label.
 
-import type { AnalysisHistoryEntry, MusicalAnalysisResult, PathAvailability, TrackProject, TrackProjectVersion } from "../types/records";
+import type { MusicalInsightContext } from "../production/styleCues";
+import type { AnalysisHistoryEntry, PathAvailability, TrackProject, TrackProjectVersion } from "../types/records";
 
 export type ProjectTab = "overview" | "direction" | "production" | "versions" | "readiness" | "files";
 
@@ -99,11 +100,7 @@ export function holds_history_entry(project: Pick<TrackProject, "versions">, ent
   return project.versions.some((version) => version.historyEntry.id === entry.id);
 }
 
-export interface MusicalInsightContext {
-  sourceHistoryEntryId: string;
-  sourceFileName: string;
-  musicalAnalysis: MusicalAnalysisResult;
-}
+export type { MusicalInsightContext };
 
 /** The final version's musical analysis for the production plan, when there is one. */
 export function musical_insight_context(project: TrackProject | null): MusicalInsightContext | null {

@@ -1,9 +1,7 @@
 // What the project PDF shows, block by block, drawn through the writer: the title block, one block per
 // version, the first version against the latest and the closing note.
 
-import { assessment_text } from "../check/assessmentTexts";
-import { get_delivery_target } from "../check/deliveryTargets";
-import { COMPARISON_LABELS } from "../history/reportHtml";
+import { COMPARISON_LABELS, assessment_text, get_delivery_target } from "../check";
 import { format_report_date_time, format_score_out_of_ten, MISSING_VALUE } from "../i18n/format";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
 import type { AppLanguage, TrackProject, TrackProjectVersion } from "../types/records";

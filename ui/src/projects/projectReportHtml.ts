@@ -4,9 +4,15 @@
 // go in unescaped. The project's own texts (its name, the reference path, version names, notes and file
 // names) enter isolated, so that a bidirectional control character in one cannot reorder the page's text.
 
-import { assessment_text } from "../check/assessmentTexts";
-import { get_delivery_target } from "../check/deliveryTargets";
-import { COMPARISON_LABELS, REPORT_BASE_STYLE, escape_html, name_html, report_document } from "../history/reportHtml";
+import {
+  COMPARISON_LABELS,
+  REPORT_BASE_STYLE,
+  assessment_text,
+  escape_html,
+  get_delivery_target,
+  name_html,
+  report_document,
+} from "../check";
 import { isolate_text } from "../i18n/isolate";
 import { format_report_date_time, format_score_out_of_ten, MISSING_VALUE } from "../i18n/format";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";

@@ -1,7 +1,7 @@
 // What both project reports share: the default file name, the versions compared, the comparison rows and
 // how a version's values are printed. No PDF or page code lives here, so the main script can carry it.
 
-import { history_entry_deltas, type HistoryMetricDelta } from "../check/assessment";
+import { history_entry_deltas, type HistoryMetricDelta } from "../check";
 import { fixed_decimal, is_present, MISSING_VALUE } from "../i18n/format";
 import type { TrackProject, TrackProjectVersion } from "../types/records";
 

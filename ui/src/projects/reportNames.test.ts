@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { build_html_report } from "../history/reportHtml";
-import { savedEntry } from "../history/reportFixture";
+import { build_html_report } from "../check/history/reportHtml";
+import { savedEntry } from "../check/history/reportFixture";
 import type { AnalysisHistoryEntry } from "../types/records";
 import { build_project_html_report } from "./projectReportHtml";
 import { historyEntry, project, version } from "./testProjects";

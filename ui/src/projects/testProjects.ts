@@ -1,4 +1,4 @@
-import { analysis, fileInfo } from "../check/testResults";
+import { analysis, fileInfo } from "../check/fixtures";
 import { RELEASE_MANUAL_ITEMS } from "./releaseReadiness";
 import type { AnalysisHistoryEntry, TrackProject, TrackProjectVersion } from "../types/records";
 

@@ -2,8 +2,7 @@ import { ArrowLeft, Sparkles, X } from "lucide-react";
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { section_title, translate } from "../i18n/translate";
 import type { AppLanguage } from "../types/records";
-import { UiButton, UiIconButton } from "./kit";
-import { useCssVariable } from "./kit/helpers";
+import { UiButton, UiIconButton, useCssVariable } from "./kit";
 import { trap_tab } from "./focus";
 import {
   coachmark_position,

@@ -1,5 +1,5 @@
 import { lazy, type ReactNode } from "react";
-import { AnalyzerWorkspace } from "../check/AnalyzerWorkspace";
+import { AnalyzerWorkspace } from "../check";
 import { ReferencePlayer } from "../compare/ReferencePlayer";
 import { StartWorkspace } from "../start/StartWorkspace";
 import { TrackProjectsWorkspace } from "../projects/TrackProjectsWorkspace";

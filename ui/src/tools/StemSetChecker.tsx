@@ -2,7 +2,7 @@ import { useCallback, useEffect, useId, useRef, useState } from "react";
 import { analyze_audio_file, cancel_audio_analysis, scan_audio_folder } from "../api/audio";
 import { is_desktop_shell, listen_analysis_progress, map_error_message, pick_folder } from "../api/host";
 import { inspect_audio_file } from "../api/session";
-import { BatchQueue } from "../history/batchQueue";
+import { BatchQueue } from "../check";
 import { format_localized_number } from "../i18n/format";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
 import { UiName, UiProgressRow } from "../shell/kit";

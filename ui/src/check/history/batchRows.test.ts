@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { format_batch_file_size } from "../i18n/format";
-import type { ScannedAudioFile } from "../types/records";
+import { format_batch_file_size } from "../../i18n/format";
+import type { ScannedAudioFile } from "../../types/records";
 import {
   batch_job_id,
   overall_progress,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { AnalysisHistoryEntry } from "../types/records";
+import type { AnalysisHistoryEntry } from "../../types/records";
 import { reconcile_comparison } from "./historySelection";
 
 const list = (...ids: string[]) => ids.map((id) => ({ id }) as AnalysisHistoryEntry);

@@ -1,10 +1,10 @@
 // Saving the two report forms of a saved check and reading a JSON backup back, through the native
 // dialogs of the desktop shell. A cancelled dialog answers null and writes nothing.
 
-import { read_analysis_json_report, save_analysis_json_report, save_analysis_report } from "../api/reports";
-import { error_text, is_desktop_shell, map_error_message, open_file_dialog, save_file_dialog, with_extension } from "../api/host";
-import { translate } from "../i18n/translate";
-import type { AnalysisHistoryEntry, AppLanguage } from "../types/records";
+import { read_analysis_json_report, save_analysis_json_report, save_analysis_report } from "../../api/reports";
+import { error_text, is_desktop_shell, map_error_message, open_file_dialog, save_file_dialog, with_extension } from "../../api/host";
+import { translate } from "../../i18n/translate";
+import type { AnalysisHistoryEntry, AppLanguage } from "../../types/records";
 import { build_html_report } from "./reportHtml";
 import { serialize_json_report, type ReportOptions } from "./reportJson";
 import { AnalysisJsonReportValidationError } from "./reportValidation";

@@ -1,9 +1,10 @@
 import { useId } from "react";
-import { history_entry_deltas, path_basename, score_trend } from "../check";
-import { fixed_decimal, format_date_time, format_signed } from "../i18n/format";
-import { translate, type TextKey } from "../i18n/translate";
-import type { AnalysisHistoryEntry, AppLanguage } from "../types/records";
-import { isolate_text } from "../i18n/isolate";
+import { history_entry_deltas, score_trend } from "../assessment";
+import { path_basename } from "../paths";
+import { fixed_decimal, format_date_time, format_signed } from "../../i18n/format";
+import { translate, type TextKey } from "../../i18n/translate";
+import type { AnalysisHistoryEntry, AppLanguage } from "../../types/records";
+import { isolate_text } from "../../i18n/isolate";
 
 export interface HistoryComparisonProps {
   history: readonly AnalysisHistoryEntry[];

@@ -1,6 +1,6 @@
 // Which two saved checks the history comparison shows.
 
-import type { AnalysisHistoryEntry } from "../types/records";
+import type { AnalysisHistoryEntry } from "../../types/records";
 
 export interface ComparisonSelection {
   leftId: string;

@@ -1,8 +1,8 @@
 import { useRef } from "react";
-import { percent_value, format_batch_file_size } from "../i18n/format";
-import { translate } from "../i18n/translate";
-import { UiName, useCssVariable } from "../shell/kit";
-import type { AppLanguage } from "../types/records";
+import { percent_value, format_batch_file_size } from "../../i18n/format";
+import { translate } from "../../i18n/translate";
+import { UiName, useCssVariable } from "../../shell/kit";
+import type { AppLanguage } from "../../types/records";
 import { row_display_status, type BatchFileRow } from "./batchRows";
 
 export interface BatchFileRowViewProps {

@@ -1,7 +1,7 @@
 // The JSON backup of one saved check: the entry as stored, in a small envelope with its kind, schema
 // version, export time and whether the local path went with it.
 
-import type { AnalysisHistoryEntry, HistoryAudioFileInfo } from "../types/records";
+import type { AnalysisHistoryEntry, HistoryAudioFileInfo } from "../../types/records";
 
 export const ANALYSIS_REPORT_TYPE = "sonvira.analysis-report";
 /** The kind written by earlier releases; read as the current one. */

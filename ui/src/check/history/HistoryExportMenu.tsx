@@ -1,6 +1,6 @@
 import { useState, type MouseEvent } from "react";
-import { translate, type TextKey } from "../i18n/translate";
-import type { AnalysisHistoryEntry, AppLanguage } from "../types/records";
+import { translate, type TextKey } from "../../i18n/translate";
+import type { AnalysisHistoryEntry, AppLanguage } from "../../types/records";
 
 export interface HistoryExportMenuProps {
   entry: AnalysisHistoryEntry;

@@ -3,7 +3,7 @@ import { build_html_report, escape_html } from "./reportHtml";
 import { serialize_json_report } from "./reportJson";
 import { cleanEntry, savedEntry } from "./reportFixture";
 import { imported_report_entry, validate_imported_report } from "./reportValidation";
-import type { AnalysisHistoryEntry } from "../types/records";
+import type { AnalysisHistoryEntry } from "../../types/records";
 
 const parse = (html: string) => new DOMParser().parseFromString(html, "text/html");
 const headings = (doc: Document) => Array.from(doc.querySelectorAll("main > section > h2, main > section > .section-heading > h2")).map((h) => h.textContent);

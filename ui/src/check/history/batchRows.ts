@@ -1,7 +1,7 @@
 // The rows of Batch Check: one per scanned file, identified by its path.
 
-import { percent_value } from "../i18n/format";
-import type { ScannedAudioFile } from "../types/records";
+import { percent_value } from "../../i18n/format";
+import type { ScannedAudioFile } from "../../types/records";
 
 export type BatchRowStatus = "pending" | "running" | "success" | "error" | "cancelled";
 

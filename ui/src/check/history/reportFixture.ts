@@ -1,6 +1,6 @@
-import { assess_analysis, build_history_entry } from "../check/assessment";
-import { clippingCheck, cleanCheck } from "../check/fixtures";
-import type { AnalysisHistoryEntry } from "../types/records";
+import { assess_analysis, build_history_entry } from "../assessment";
+import { clippingCheck, cleanCheck } from "../fixtures";
+import type { AnalysisHistoryEntry } from "../../types/records";
 
 // Saved checks built by the real assessment from results recorded from the backend.
 

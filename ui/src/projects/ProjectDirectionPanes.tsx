@@ -4,11 +4,11 @@ import { lazy, Suspense } from "react";
 import { set_project_creative_brief } from "../api/projects";
 import { UiInlineStatus } from "../shell/kit";
 import type { AppLanguage, CreativeBriefDraft, TrackProject } from "../types/records";
-import { useProjectPanes } from "../projects/useProjectPanes";
-import { translate_creative } from "./creativeText";
+import { translate_creative } from "../creative/creativeText";
+import { useProjectPanes } from "./useProjectPanes";
 
 const CreativeDirectionWorkspace = lazy(() =>
-  import("./CreativeDirectionWorkspace").then((module) => ({ default: module.CreativeDirectionWorkspace })),
+  import("../creative/CreativeDirectionWorkspace").then((module) => ({ default: module.CreativeDirectionWorkspace })),
 );
 
 export interface ProjectDirectionPanesProps {

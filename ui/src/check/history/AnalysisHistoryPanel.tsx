@@ -1,16 +1,20 @@
 import { useEffect, useMemo, useState } from "react";
-import { check_analysis_history_paths } from "../api/history";
-import { is_desktop_shell } from "../api/host";
-import { MetricTile, assessment_text, find_previous_entry, get_delivery_target, path_basename } from "../check";
-import { fixed_decimal, format_date_time, format_measurement } from "../i18n/format";
-import { translate, type TextKey } from "../i18n/translate";
-import { ToolMessage } from "../shell/ToolMessage";
-import type { StatusLine } from "../shell/statusLine";
-import type { AnalysisHistoryEntry, AppLanguage } from "../types/records";
+import { check_analysis_history_paths } from "../../api/history";
+import { is_desktop_shell } from "../../api/host";
+import { find_previous_entry } from "../assessment";
+import { assessment_text } from "../assessmentTexts";
+import { get_delivery_target } from "../deliveryTargets";
+import { MetricTile } from "../MetricTile";
+import { path_basename } from "../paths";
+import { fixed_decimal, format_date_time, format_measurement } from "../../i18n/format";
+import { translate, type TextKey } from "../../i18n/translate";
+import { ToolMessage } from "../../shell/ToolMessage";
+import type { StatusLine } from "../../shell/statusLine";
+import type { AnalysisHistoryEntry, AppLanguage } from "../../types/records";
 import { HistoryComparison } from "./HistoryComparison";
 import { HistoryExportMenu } from "./HistoryExportMenu";
 import { reconcile_comparison, type ComparisonSelection } from "./historySelection";
-import { UiName } from "../shell/kit";
+import { UiName } from "../../shell/kit";
 
 export interface AnalysisHistoryPanelProps {
   history: readonly AnalysisHistoryEntry[];

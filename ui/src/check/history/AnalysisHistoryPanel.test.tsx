@@ -1,15 +1,15 @@
 import { act, render, screen } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { analysis } from "../check/testResults";
-import type { AnalysisHistoryEntry, PathAvailability } from "../types/records";
+import { analysis } from "../testResults";
+import type { AnalysisHistoryEntry, PathAvailability } from "../../types/records";
 
 // The command channel is faked at the host module; answers of the path check are released by hand.
 const host = vi.hoisted(() => ({
   checks: [] as { paths: string[]; answer: (value: PathAvailability[]) => void }[],
 }));
 
-vi.mock("../api/host", async (importOriginal) => {
-  const actual = await importOriginal<typeof import("../api/host")>();
+vi.mock("../../api/host", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("../../api/host")>();
   return {
     ...actual,
     is_desktop_shell: () => true,
@@ -21,7 +21,7 @@ vi.mock("../api/host", async (importOriginal) => {
 });
 
 const { AnalysisHistoryPanel } = await import("./AnalysisHistoryPanel");
-const { EMPTY_STATUS_LINE } = await import("../shell/statusLine");
+const { EMPTY_STATUS_LINE } = await import("../../shell/statusLine");
 
 const entry = (id: string, path: string): AnalysisHistoryEntry =>
   ({

@@ -4,14 +4,14 @@
 // name, path, versions, file facts and finding values, which an imported report may hold in any form)
 // enters isolated, so that a bidirectional control character in it cannot reorder the page's own text.
 
-import { assess_analysis, history_entry_deltas, history_entry_file_info, improvement_guidance, restore_stored_assessment, score_trend, target_metric_rows, LEGACY_SCORING_VERSION } from "../check/assessment";
-import { assessment_action_key, assessment_text } from "../check/assessmentTexts";
-import { get_delivery_target } from "../check/deliveryTargets";
-import { text_of } from "../check/text";
-import { fixed_decimal, format_localized_number, format_measurement, format_report_date_time, format_report_file_size, is_present } from "../i18n/format";
-import { isolate_text } from "../i18n/isolate";
-import { translate, type TextKey, type TextValues } from "../i18n/translate";
-import type { AnalysisHistoryEntry, AppLanguage } from "../types/records";
+import { assess_analysis, history_entry_deltas, history_entry_file_info, improvement_guidance, restore_stored_assessment, score_trend, target_metric_rows, LEGACY_SCORING_VERSION } from "../assessment";
+import { assessment_action_key, assessment_text } from "../assessmentTexts";
+import { get_delivery_target } from "../deliveryTargets";
+import { text_of } from "../text";
+import { fixed_decimal, format_localized_number, format_measurement, format_report_date_time, format_report_file_size, is_present } from "../../i18n/format";
+import { isolate_text } from "../../i18n/isolate";
+import { translate, type TextKey, type TextValues } from "../../i18n/translate";
+import type { AnalysisHistoryEntry, AppLanguage } from "../../types/records";
 import type { ReportOptions } from "./reportJson";
 
 /** `&`, `<`, `>`, `"` and `'` as entities, `&` first so that no entity is escaped twice. */

@@ -1,10 +1,10 @@
 // The deep check of an imported JSON backup, done in the interface before anything reaches the backend.
 // Checks run in a fixed order and the first failure ends the import with its message.
 
-import { has_assessment_text } from "../check/assessmentTexts";
-import { is_delivery_target_id } from "../check/deliveryTargets";
-import { has_text_key } from "../i18n/translate";
-import type { AnalysisHistoryEntry } from "../types/records";
+import { has_assessment_text } from "../assessmentTexts";
+import { is_delivery_target_id } from "../deliveryTargets";
+import { has_text_key } from "../../i18n/translate";
+import type { AnalysisHistoryEntry } from "../../types/records";
 import {
   ANALYSIS_REPORT_SCHEMA_VERSION,
   ANALYSIS_REPORT_TYPE,
