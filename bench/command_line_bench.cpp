@@ -235,7 +235,7 @@ std::string post(int port, const std::string& token, const std::string& target, 
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
     const std::string head =
         "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-        "\r\nX-Sonvira-Token: " + token +
+        "\r\nOrigin: http://127.0.0.1:" + std::to_string(port) + "\r\nX-Sonvira-Token: " + token +
         "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
         "\r\nConnection: close\r\n\r\n";
     if (write_all(fd, head) && write_all(fd, body)) answer = read_all(fd);
