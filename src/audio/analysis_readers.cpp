@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "audio/audio_file.h"
 #include "audio/pcm/aiff.h"
 #include "audio/pcm/samples.h"
 #include "audio/pcm/wav.h"
@@ -51,15 +52,7 @@ std::expected<void, AnalysisError> feed_block(pcm::FileReader& file, std::size_t
 }  // namespace
 
 AnalysisError analysis_error_from(const pcm::PcmError& error) {
-  switch (error.kind) {
-    case pcm::PcmErrorKind::Corrupted:
-      return AnalysisError::corrupted(error.message);
-    case pcm::PcmErrorKind::UnsupportedData:
-      return AnalysisError::unsupported_data(error.message);
-    case pcm::PcmErrorKind::Io:
-      return AnalysisError::io(error.message);
-  }
-  return AnalysisError::io(error.message);
+  return file_error_from<AudioFileRoad::analysis>(error);
 }
 
 AnalysisOutcome analyze_wav_stream(const std::string& path, std::uint64_t file_length,

@@ -11,6 +11,7 @@
 
 #include "audio/audio_file_error.h"
 #include "audio/audio_format.h"
+#include "audio/pcm/file_reader.h"
 
 namespace sonvira::audio {
 
@@ -26,6 +27,21 @@ struct LocatedAudioFile {
 // something other than a regular file.
 template <AudioFileRoad Road>
 std::expected<LocatedAudioFile, AudioFileErrorOn<Road>> locate_audio_file(std::string_view path_text);
+
+// A PCM reader's failure as the road reports it: corrupted, unsupported data, or the system's text.
+template <AudioFileRoad Road>
+AudioFileErrorOn<Road> file_error_from(const pcm::PcmError& error) {
+  using Error = AudioFileErrorOn<Road>;
+  switch (error.kind) {
+    case pcm::PcmErrorKind::Corrupted:
+      return Error::corrupted(error.message);
+    case pcm::PcmErrorKind::UnsupportedData:
+      return Error::unsupported_data(error.message);
+    case pcm::PcmErrorKind::Io:
+      return Error::io(error.message);
+  }
+  return Error::io(error.message);
+}
 
 extern template std::expected<LocatedAudioFile, AnalysisError> locate_audio_file<AudioFileRoad::analysis>(
     std::string_view);

@@ -31,15 +31,7 @@ constexpr std::size_t kBlockBytes = 1 << 20;
 using DecodeOutcome = std::expected<DecodedAudio, AudioDecodeError>;
 
 AudioDecodeError decode_error_from(const pcm::PcmError& error) {
-  switch (error.kind) {
-    case pcm::PcmErrorKind::Corrupted:
-      return AudioDecodeError::corrupted(error.message);
-    case pcm::PcmErrorKind::UnsupportedData:
-      return AudioDecodeError::unsupported_data(error.message);
-    case pcm::PcmErrorKind::Io:
-      return AudioDecodeError::io(error.message);
-  }
-  return AudioDecodeError::io(error.message);
+  return file_error_from<AudioFileRoad::decode>(error);
 }
 
 std::expected<pcm::FileReader, AudioDecodeError> open_file(const std::string& path) {
