@@ -179,6 +179,16 @@ describe("desktop window", () => {
     await waitFor(async () => (await run("return !!document.querySelector('.production-profile-intro')")) === true, "the production planner");
     await settled();
     writeFileSync(path.join(buildDir, "window-start-production.png"), Buffer.from(await wd("GET", s("/screenshot")), "base64"));
+    // The wizard's first question reads as its step's title in the window's engine too: larger than the line
+    // under it.
+    await run("document.querySelector('.production-profile-intro button').click(); return null");
+    await waitFor(async () => (await run("return !!document.querySelector('.production-step-title')")) === true, "the wizard's first step");
+    await settled();
+    const sizes = await run(`
+      const size = (selector) => parseFloat(getComputedStyle(document.querySelector(selector)).fontSize);
+      return { title: size(".production-step-title"), body: size(".production-step-body") };`);
+    assert.ok(sizes.title > sizes.body, `the question is ${sizes.title} px over a ${sizes.body} px body`);
+    writeFileSync(path.join(buildDir, "window-wizard-step.png"), Buffer.from(await wd("GET", s("/screenshot")), "base64"));
     await run("document.querySelector(\".section-button[data-section='home']\").click(); return null");
   });
 
