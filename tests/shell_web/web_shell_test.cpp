@@ -125,6 +125,30 @@ TEST_F(WebShellTest, CommandsAnswerWithTheSameDispatcher) {
   EXPECT_EQ(async->body, R"({"err":"The selected path is not an available folder."})");
 }
 
+// The largest PDF the save command takes, each byte written as the page writes it: a number of up to three
+// digits and a comma. Bytes of 255 make the longest body such a PDF can take.
+TEST_F(WebShellTest, TheLargestPdfInItsLongestFormReachesTheCommand) {
+  start(false);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("sonvira-web-pdf-" + shell_->token());
+  std::filesystem::create_directories(folder);
+  const std::string target = (folder / "largest.pdf").string();
+  std::string body = R"({"path":")" + target + R"(","bytes":[37,80,68,70,45)";
+  constexpr std::size_t kLargestPdf = 16u * 1024u * 1024u;
+  body.reserve(body.size() + 4 * kLargestPdf);
+  for (std::size_t i = 5; i < kLargestPdf; ++i) body += ",255";
+  body += "]}";
+  ASSERT_GT(body.size(), 64u * 1024u * 1024u);
+  client_->set_read_timeout(120);
+  client_->set_write_timeout(120);
+  auto saved = post("/__sonvira/invoke/save_pdf_report", body);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->status, 200);
+  EXPECT_EQ(saved->body, "{\"ok\":" + std::string("\"") + target + "\"}");
+  EXPECT_EQ(std::filesystem::file_size(target), kLargestPdf);
+  std::filesystem::remove_all(folder);
+}
+
 TEST_F(WebShellTest, ShellOperationsFollowThePermissionSet) {
   start(false);
   EXPECT_EQ(post("/__sonvira/shell/window%3Ascale_factor", "null")->body, R"({"ok":1.0})");

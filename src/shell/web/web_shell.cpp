@@ -29,9 +29,10 @@ namespace {
 constexpr const char* kCookieName = "sonvira_token";
 constexpr const char* kTokenHeader = "X-Sonvira-Token";
 
-// The largest request body. A 16 MiB PDF, sent as the page sends it (a JSON array of numbers, on average
-// about 3.6 characters per byte of compressed data), takes some 57 MiB.
-constexpr std::size_t kMaxBodyBytes = 64u * 1024u * 1024u;
+// The largest request body: room for the largest PDF the save command takes (16 MiB), sent as the page sends
+// it, a JSON array of numbers of at most four characters a byte ("255,"), with its path and key around it. On
+// average compressed data takes about 3.6 characters a byte, some 57 MiB.
+constexpr std::size_t kMaxBodyBytes = 4u * 16u * 1024u * 1024u + 64u * 1024u;
 // Event streams open at once (one per page; a reload may hold the old one for a second or two). More are
 // refused, so the streams can never take the threads that commands need.
 constexpr std::size_t kMaxEventStreams = 64;
