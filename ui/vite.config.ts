@@ -37,7 +37,7 @@ export default defineConfig({
   },
   test: {
     environment: "jsdom",
-    include: ["src/**/*.test.{ts,tsx}", "notices/**/*.test.ts"],
+    include: ["src/**/*.test.{ts,tsx}", "notices/**/*.test.ts", "scripts/**/*.test.mjs"],
     passWithNoTests: true,
     setupFiles: ["src/test/setup.ts"],
     // A guard against a hang, not a speed target: component tests render the real screens, which takes

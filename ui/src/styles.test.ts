@@ -1,10 +1,19 @@
 import { readdirSync, readFileSync, statSync } from "node:fs";
-import { join } from "node:path";
+import { dirname, join, relative } from "node:path";
 import { describe, expect, it } from "vitest";
+
+const IMPORT = /@import\s+"([^"]+)"\s*;/g;
+
+/** The text of a sheet with its @import lines replaced by the sheets they name, as the build inlines them. */
+function inlined(path: string, seen: string[] = []): string {
+  if (seen.includes(path)) throw new Error(`${path} imports itself`);
+  const text = readFileSync(path, "utf8").replace(/\/\*[\s\S]*?\*\//g, "");
+  return text.replace(IMPORT, (_, name: string) => inlined(join(dirname(path), name), [...seen, path]));
+}
 
 // Reads the one style sheet as text: these are facts of the sheet that no component test sees
 // (an animation naming keyframes that do not exist simply does nothing in the browser).
-const sheet = readFileSync(join(__dirname, "styles.css"), "utf8").replace(/\/\*[\s\S]*?\*\//g, "");
+const sheet = inlined(join(__dirname, "styles.css"));
 
 const KEYFRAMES = [
   "sonvira-mark-arrival",
@@ -114,6 +123,21 @@ describe("style sheet", () => {
       expect(body).not.toMatch(/animation-delay/);
     }
     expect(sheet).toMatch(/@media \(prefers-reduced-motion: reduce\)\s*\{\s*\.app-shell \*,/);
+  });
+});
+
+describe("style sheets", () => {
+  // A sheet in the folder that styles.css does not import never reaches the page, and one imported
+  // twice repeats its rules after the sheets between, which changes the cascade.
+  it("imports every sheet of the styles folder from styles.css once, and nothing else", () => {
+    const imported = [...readFileSync(join(__dirname, "styles.css"), "utf8").matchAll(IMPORT)].map((match) => match[1]);
+    const folder = join(__dirname, "styles");
+    const present = readdirSync(folder)
+      .filter((name) => name.endsWith(".css"))
+      .map((name) => `./${relative(__dirname, join(folder, name))}`);
+    expect([...imported].sort()).toEqual([...present].sort());
+    expect(new Set(imported).size).toBe(imported.length);
+    for (const name of present) expect(readFileSync(join(__dirname, name), "utf8")).not.toMatch(IMPORT);
   });
 });
 
