@@ -18,20 +18,31 @@ export const DEFAULT_VIEWPORT = { width: 1120, height: 720 };
 const SETTINGS = /^(Settings|Настройки)$/;
 const LANGUAGE_BUTTONS = { en: /^English$/, ru: /^(Русский|Russian)$/ };
 
+// The longest entrance the screens play, with its delays, is well under this; an animation still running
+// after it (one the browser does not advance) does not hold a journey up.
+const SETTLE_LIMIT_MS = 3000;
+
 /**
  * Waits until the page has come to rest: the fonts loaded, every running animation and transition that
- * ends has ended (an endless one, a spinner, is left alone), and a frame has been drawn since. What a
- * screenshot after a resize or a screen change needs before it is taken.
+ * ends and is shown has ended (an endless one, a spinner, is left alone, and so is one inside a closed
+ * disclosure, which the browser does not play), and a frame has been drawn since. What a screenshot after
+ * a resize or a screen change needs before it is taken.
  */
 export async function settled(page) {
-  await page.evaluate(async () => {
+  await page.evaluate(async (limit) => {
     await document.fonts.ready;
-    const ending = document
-      .getAnimations()
-      .filter((animation) => animation.playState === "running" && Number.isFinite(animation.effect?.getComputedTiming().endTime));
-    await Promise.all(ending.map((animation) => animation.finished.catch(() => undefined)));
+    const ending = document.getAnimations().filter((animation) => {
+      const target = animation.effect?.target;
+      return (
+        animation.playState === "running" &&
+        Number.isFinite(animation.effect?.getComputedTiming().endTime) &&
+        (!target?.checkVisibility || target.checkVisibility())
+      );
+    });
+    const ended = Promise.all(ending.map((animation) => animation.finished.catch(() => undefined)));
+    await Promise.race([ended, new Promise((done) => setTimeout(done, limit))]);
     await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
-  });
+  }, SETTLE_LIMIT_MS);
 }
 
 /**
@@ -64,6 +75,17 @@ function commandsInFlight(context) {
   });
   for (const end of ["requestfinished", "requestfailed"]) context.on(end, (request) => open.delete(request));
   return (page) => [...open].filter((request) => request.frame().page() === page);
+}
+
+/**
+ * Stores `patch` over the page's settings (a language, the welcome already seen, reduced motion) and
+ * loads the page again, so it starts as a page of a data folder holding those settings would.
+ */
+export async function seedSettings(page, patch) {
+  const settings = await pageInvoke(page, "load_settings");
+  await pageInvoke(page, "save_settings", { settings: { ...settings, ...patch } });
+  await page.reload();
+  await page.waitForSelector(".app-shell");
 }
 
 /** How far the page, and the workspace inside it, scroll sideways (0 when they do not). */
@@ -131,11 +153,24 @@ export function journeySession({
     },
 
     /**
-     * A new page on `shell` (the session's by default) at `viewport`; unless `welcome` is "keep" the
-     * welcome is closed, and unless `language` is null the interface is switched to it.
+     * A new page on `shell` (the session's by default) at `viewport`. With `settings` those are stored and
+     * the page loaded again (see `seedSettings`); otherwise, unless `welcome` is "keep", the welcome is
+     * closed, and unless `language` is null the interface is switched to it.
      */
-    async openPage({ shell = session.shell, viewport: size = viewport, language: wanted = language, welcome: onWelcome = welcome, onRequest: watch } = {}) {
-      const page = await openPage(session.context, shell.url, { viewport: size, problems: session.problems, onRequest: watch });
+    async openPage({
+      shell = session.shell,
+      viewport: size = viewport,
+      language: wanted = language,
+      welcome: onWelcome = welcome,
+      settings,
+      initScript,
+      onRequest: watch,
+    } = {}) {
+      const page = await openPage(session.context, shell.url, { viewport: size, problems: session.problems, onRequest: watch, initScript });
+      if (settings) {
+        await seedSettings(page, settings);
+        return page;
+      }
       if (onWelcome === "skip") await skipWelcome(page);
       if (wanted) await setLanguage(page, wanted);
       return page;
