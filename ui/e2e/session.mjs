@@ -144,10 +144,14 @@ export function journeySession({
     /** A path in the journey's files folder. */
     file: (fileName) => path.join(session.files, fileName),
 
-    /** A new web shell on a new data folder of its own; answers { shell, data }. */
-    async startShell() {
+    /**
+     * A new web shell on a new data folder of its own, which `prepare` (given the folder) fills before the
+     * shell starts; answers { shell, data }.
+     */
+    async startShell({ prepare } = {}) {
       const data = tempDir(`sonvira-e2e-${name}-data-`);
       folders.push(data);
+      if (prepare) await prepare(data.dir);
       const shell = await startWebShell(data.dir);
       return { shell, data: data.dir };
     },
