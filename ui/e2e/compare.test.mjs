@@ -3,34 +3,26 @@
 // keys, loudness matching, a volume drag, the spectrum comparison, the reference library, masters mode and a
 // return while playing, and drops on the slot cards. Screenshots of every stage are kept.
 import assert from "node:assert/strict";
-import { mkdirSync, renameSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { renameSync } from "node:fs";
 import path from "node:path";
-import { after, before, describe, it } from "node:test";
-import { chromium } from "playwright-core";
+import { before, describe, it } from "node:test";
 import { mix, pulse, seededNoise, sine, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, statusLook, tempDir, waitForLaunch, stopWebShells } from "./support.mjs";
-
-const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
+import { journeySession, screenshotDir, waitUntil } from "./session.mjs";
+import { hook, statusLook, waitForLaunch } from "./support.mjs";
 
 // Two signals of one shape 5 dB apart, so the player's loudness match gives A -5.0 dB and B 0.0 dB.
 const LOUD_AMPLITUDE = 0.5;
 const QUIET_AMPLITUDE = LOUD_AMPLITUDE / 10 ** (5 / 20);
 
 describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
-  let data;
-  let files;
-  let profile;
-  let context;
+  // Every step starts a shell of its own on a fresh data folder.
+  const session = journeySession({ name: "compare", shell: false, files: true });
+  const { problems, file: music } = session;
   let shell;
-  const problems = [];
   let current;
   const audio = {};
 
-  before(async () => {
-    mkdirSync(screenshotDir, { recursive: true });
-    files = tempDir("sonvira-compare-files-");
-    const music = (name) => path.join(files.dir, name);
+  before(() => {
     const noise = seededNoise(11);
     const tone = (amplitude) => mix(sine({ frequency: 1000, amplitude }), (t) => 0.02 * amplitude * noise());
     audio.track = writeWav(music("my track.wav"), { seconds: 20, generator: tone(LOUD_AMPLITUDE) });
@@ -39,45 +31,15 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
     audio.other = writeWav(music("other master.wav"), { sampleRate: 44100, seconds: 12, generator: pulse({ bpm: 96, gain: 0.3 }) });
     audio.long = writeWav(music("long reference.wav"), { seconds: 180, generator: tone(0.3) });
     audio.moved = writeWav(music("soon moved.wav"), { seconds: 6, generator: tone(0.2) });
-    profile = tempDir("sonvira-compare-chromium-");
-    context = await chromium.launchPersistentContext(profile.dir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
-  });
-
-  after(async () => {
-    try {
-      await context?.close();
-    } finally {
-      await stopWebShells();
-    }
-    await shell?.stop();
-    profile?.remove();
-    data?.remove();
-    files?.remove();
   });
 
   async function openCompare(language, viewport = { width: 1120, height: 720 }) {
     // A page left open by a failed step would go on calling its stopped shell and report those failures here.
     if (current && !current.isClosed()) await current.close();
     if (shell) await shell.stop();
-    data?.remove();
-    data = tempDir("sonvira-compare-data-");
-    shell = await startWebShell(data.dir);
-    const page = await context.newPage();
+    ({ shell } = await session.startShell());
+    const page = await session.openPage({ shell, viewport, settings: { language, onboardingVersion: 5 } });
     current = page;
-    await page.setViewportSize(viewport);
-    page.on("console", (message) => {
-      if (message.type() === "error") problems.push(message.text());
-    });
-    page.on("pageerror", (error) => problems.push(String(error)));
-    await page.goto(shell.url);
-    await page.waitForSelector(".app-shell");
-    await page.evaluate(async (lang) => {
-      const host = window.__SONVIRA_HOST__;
-      const settings = await host.invoke("load_settings", {});
-      await host.invoke("save_settings", { settings: { ...settings.ok, language: lang, onboardingVersion: 5 } });
-    }, language);
-    await page.reload();
-    await page.waitForSelector(".app-shell");
     await gotoCompare(page);
     return page;
   }
@@ -130,13 +92,14 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
     await page.getByRole("button", { name: "Pause", exact: true }).waitFor();
     await page.getByRole("button", { name: "Pause", exact: true }).focus();
     await page.keyboard.press("Space");
-    await page.waitForTimeout(400);
+    await session.idle(page);
     // The focused button's own activation toggles it once at most; the player's shortcut ignored it.
     const afterSpace = await page.locator(".metadata-grid").textContent();
     assert.match(afterSpace, /playing|paused/);
 
     // Keys away from the controls: B switches the slot, a held key acts once.
     await page.locator(".compare-measurement-overview h3").click();
+    // The key is held a while before it is let go, as a held key is: what the test is about.
     await page.keyboard.down("b");
     await page.waitForTimeout(300);
     await page.keyboard.up("b");
@@ -180,7 +143,9 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
     assert.equal(toasts.filter((t) => t.includes("volume updated")).length, 0);
     await page.mouse.up();
     await page.locator(".compare-volume-control[data-slot='a'] .compare-volume-value", { hasText: "150%" }).waitFor();
-    await page.waitForTimeout(500);
+    // The release's report is given once its volume is stored (the settings save after a short pause).
+    await waitUntil(async () => (await session.invoke("load_settings", {}, page)).referencePlayer.trackAVolume === 1.5, { what: "the stored volume" });
+    await session.idle(page);
     assert.deepEqual(toasts.filter((t) => t.includes("volume updated")), ["Your Track volume updated"]);
     const stored = await page.evaluate(() => window.__SONVIRA_HOST__.invoke("load_settings", {}));
     assert.equal(stored.ok.referencePlayer.trackAVolume, 1.5);
@@ -218,6 +183,7 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
         });
         const seen = { engine: rounded(engine.slots[slot].volume), stored: rounded(stored.referencePlayer[key]) };
         if ((seen.engine === expected && seen.stored === expected) || Date.now() > end) return seen;
+        // Only the pace of the asking.
         await page.waitForTimeout(100);
       }
     }
@@ -238,12 +204,12 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
       assert.deepEqual(await volumesReach(slot, 0.9), { engine: 0.9, stored: 0.9 }, `${name} at full speed`);
       assert.equal(await slider.inputValue(), "0.9");
       await page.locator(`.compare-volume-control[data-slot='${slot}'] .compare-volume-value`, { hasText: "90%" }).waitFor();
-      await page.waitForTimeout(300);
+      await session.idle(page);
       assert.deepEqual(await toastsSoFar(), Array(10).fill(report), `${name}: one report per key release`);
       // Back to 100 % for the slowed run.
       await pressTen(name, "ArrowRight");
       assert.deepEqual(await volumesReach(slot, 1), { engine: 1, stored: 1 }, `${name} back up`);
-      await page.waitForTimeout(300);
+      await session.idle(page);
       await toastsSoFar();
     }
 
@@ -254,7 +220,7 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
         const slider = await pressTen(name, "ArrowLeft");
         assert.deepEqual(await volumesReach(slot, 0.9), { engine: 0.9, stored: 0.9 }, `${name} on a slowed CPU`);
         assert.equal(await slider.inputValue(), "0.9");
-        await page.waitForTimeout(600);
+        await session.idle(page);
         assert.deepEqual(await toastsSoFar(), Array(10).fill(report), `${name} on a slowed CPU: one report per key release`);
       }
     } finally {
@@ -285,6 +251,7 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
     await page.getByRole("button", { name: "Заменить" }).nth(1).click();
     await page.locator(".compare-pair-header", { hasText: "long reference.wav" }).waitFor();
     await page.getByRole("tab", { name: "Спектр" }).click();
+    const droppedRun = page.waitForResponse((response) => response.url().includes("/__sonvira/invoke/compare_audio_spectrum"), { timeout: 60_000 });
     await page.getByRole("button", { name: "Сравнить спектр" }).click();
     await page.locator(".spectrum-progress").waitFor();
     await page.getByRole("button", { name: "Сменить файлы" }).click();
@@ -293,7 +260,9 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
     await page.locator(".compare-pair-header", { hasText: "reference.wav" }).waitFor();
     await page.getByRole("tab", { name: "Спектр" }).click();
     await page.getByText("Сравнение спектра готово к запуску").waitFor();
-    await page.waitForTimeout(3000);
+    // The dropped run's answer has come back and the page has had its frames to show it.
+    await droppedRun;
+    await session.idle(page);
     assert.equal(await page.locator(".spectrum-result").count(), 0, "the late answer of the dropped run changed nothing");
     await page.close();
   });
@@ -369,9 +338,10 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
     await page.locator(".reference-library > summary").click();
     const target = page.locator(".reference-library-entry", { hasText: "soon moved" });
     await target.locator("summary").click();
-    page.once("dialog", (dialog) => dialog.dismiss());
+    const dismissed = new Promise((done) => page.once("dialog", (dialog) => dialog.dismiss().then(done)));
     await target.getByRole("button", { name: "Remove" }).click();
-    await page.waitForTimeout(300);
+    await dismissed;
+    await session.idle(page);
     await page.getByText("2 saved").waitFor();
     page.once("dialog", (dialog) => dialog.accept());
     await target.getByRole("button", { name: "Remove" }).click();
@@ -433,10 +403,13 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
 
     // Leave while playing and come back: still playing, and the handled request does not clear B again.
     await page.locator(".sidebar [data-section='home']").first().click();
-    await page.waitForTimeout(800);
+    await page.locator(".start-action-grid").waitFor();
+    // Away long enough for the playing track to have gone on.
+    await waitUntil(async () => (await session.invoke("get_playback_state", {}, page)).slots.a.positionSeconds > 0.8, { what: "playback going on while away" });
     await gotoCompare(page);
     await page.getByRole("button", { name: "Pause", exact: true }).waitFor();
-    await page.waitForTimeout(800);
+    // Back on the screen with its requests answered: a request handled again would have cleared B by now.
+    await session.idle(page);
     assert.match(await page.locator(".compare-pair-header").textContent(), /my track\.wav.*reference\.wav/);
     const state = await page.evaluate(() => window.__SONVIRA_HOST__.invoke("get_playback_state", {}));
     assert.equal(state.ok.status, "playing");
@@ -467,13 +440,13 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
       ]) {
         await page.setViewportSize(viewport);
         await line.scrollIntoViewIfNeeded();
-        await page.waitForTimeout(150);
+        await session.settled(page);
         assert.ok(await noSidewaysScroll(page), `library line ${language} ${name} scrolls sideways`);
         await page.screenshot({ path: path.join(screenshotDir, `compare-library-added-${language}-${name}.png`) });
       }
       await page.setViewportSize({ width: 1120, height: 720 });
       // A file that is not there cannot be added: the line says why, as a failure.
-      await queueOpen(path.join(files.dir, "not there.wav"));
+      await queueOpen(music("not there.wav"));
       await page.getByRole("button", { name: t.add }).click();
       await page.locator('.reference-library-content > .tool-message[data-tone="danger"]').waitFor();
       assert.equal((await statusLook(line)).look, "danger");
@@ -493,7 +466,7 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
       const all = async (stage) => {
         for (const [name, viewport] of sizes) {
           await page.setViewportSize(viewport);
-          await page.waitForTimeout(150);
+          await session.settled(page);
           assert.ok(await noSidewaysScroll(page), `${stage} ${language} ${name} scrolls sideways`);
           await shot(page, `${stage}-${language}-${name}`);
         }
@@ -513,7 +486,7 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
       await page.getByRole("tab", { name: language === "en" ? "Spectrum" : "Спектр" }).click();
       await page.getByRole("button", { name: language === "en" ? "Compare Spectrum" : "Сравнить спектр" }).click();
       await page.locator(".spectrum-result").waitFor({ timeout: 60_000 });
-      await page.waitForTimeout(900);
+      await session.settled(page);
       await page.locator(".spectrum-bands").scrollIntoViewIfNeeded();
       await all("spectrum");
       await page.close();

@@ -3,28 +3,21 @@
 // profile, editing and starting again, reference searches through the recording launcher, and screenshots
 // of every view in both languages at three window sizes.
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
-import { tmpdir } from "node:os";
 import path from "node:path";
-import { after, before, describe, it } from "node:test";
-import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, skipWelcome, pageInvoke, openPage, stopWebShells } from "./support.mjs";
+import { before, describe, it } from "node:test";
+import { journeySession, screenshotDir, waitUntil } from "./session.mjs";
+import { hook } from "./support.mjs";
 
-const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 const HOSTS = { "yandex-music": "music.yandex.ru", spotify: "open.spotify.com", "apple-music": "music.apple.com", "youtube-music": "music.youtube.com" };
 
 describe("creative direction through the web shell", { timeout: 900_000 }, () => {
-  let data;
-  let profile;
-  let context;
+  const requested = [];
+  const session = journeySession({ name: "creative", onRequest: (request) => requested.push(request.url()) });
+  const { problems, invoke, nav, setLanguage, noSidewaysScroll } = session;
   let shell;
   let page;
   let projectId;
-  const problems = [];
-  const requested = [];
 
-  const invoke = (name, args = {}) => pageInvoke(page, name, args);
-  const nav = (name) => page.locator(".sidebar").getByRole("button", { name, exact: true }).click();
   const button = (name) => page.getByRole("button", { name, exact: true });
   const storedBrief = async () => (await invoke("load_track_projects")).find((p) => p.id === projectId)?.creativeBrief ?? null;
 
@@ -34,18 +27,10 @@ describe("creative direction through the web shell", { timeout: 900_000 }, () =>
     await page.getByRole("tab", { name: "Direction" }).click();
   }
 
-  async function noSidewaysScroll(label) {
-    const overflow = await page.evaluate(() => {
-      const body = document.querySelector(".workspace-body");
-      return Math.max(document.documentElement.scrollWidth - document.documentElement.clientWidth, body ? body.scrollWidth - body.clientWidth : 0);
-    });
-    assert.equal(overflow, 0, `no sideways scrolling: ${label}`);
-  }
-
   async function shots(name) {
     for (const viewport of [{ width: 1120, height: 720 }, { width: 760, height: 900 }, { width: 900, height: 600 }]) {
       await page.setViewportSize(viewport);
-      await page.waitForTimeout(250);
+      await session.settled();
       await noSidewaysScroll(`${name} ${viewport.width}`);
       await page.screenshot({ path: path.join(screenshotDir, `creative-${name}-${viewport.width}x${viewport.height}.png`), fullPage: true });
     }
@@ -62,34 +47,10 @@ describe("creative direction through the web shell", { timeout: 900_000 }, () =>
     await page.locator(".creative-results").waitFor();
   }
 
-  async function setLanguage(language) {
-    await page.locator(".sidebar").getByRole("button", { name: /^(Settings|Настройки)$/ }).click();
-    await page.getByRole("button", { name: language === "en" ? /^English$/ : /^(Русский|Russian)$/ }).click();
-    await page.waitForTimeout(300);
-  }
-
   before(async () => {
-    data = tempDir("sonvira-e2e-creative-data-");
-    profile = tempDir("sonvira-e2e-creative-profile-");
-    mkdirSync(screenshotDir, { recursive: true });
-    shell = await startWebShell(data.dir);
-    context = await chromium.launchPersistentContext(profile.dir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
-    page = await openPage(context, shell.url, { problems, onRequest: (request) => requested.push(request.url()) });
-    await skipWelcome(page);
-    await setLanguage("en");
+    ({ shell, page } = session);
     const list = await invoke("create_track_project", { name: "Night drive" });
     projectId = list[0].id;
-  });
-
-  after(async () => {
-    try {
-      await context?.close();
-    } finally {
-      await stopWebShells();
-    }
-    await shell?.stop();
-    profile?.remove();
-    data?.remove();
   });
 
   it("guided: seven steps, a suggestion, a rhythm preview, results kept across screens", async () => {
@@ -158,7 +119,8 @@ describe("creative direction through the web shell", { timeout: 900_000 }, () =>
       const before = (await storedBrief()).choices[0].directionId;
       await button("Another idea").click();
       await page.waitForFunction(async () => true);
-      await page.waitForTimeout(900);
+      // The new idea is in the store once the stored brief leads with another direction.
+      await waitUntil(async () => (await storedBrief()).choices[0].directionId !== before, { what: "another stored idea" });
       await page.getByText("Saved in this project").waitFor({ timeout: 15_000 });
       const after = await storedBrief();
       assert.ok(!after.choices.some((choice) => choice.directionId === before), `${before} did not come back`);
@@ -195,7 +157,7 @@ describe("creative direction through the web shell", { timeout: 900_000 }, () =>
     await answerAll();
     await button("Start again").click();
     await page.locator(".creative-intro").waitFor();
-    await page.waitForTimeout(500);
+    await waitUntil(async () => (await storedBrief()) === null, { what: "the cleared brief" });
     assert.equal(await storedBrief(), null);
   });
 

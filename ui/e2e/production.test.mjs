@@ -3,42 +3,35 @@
 // recorded analysis, outside pages through the recording launcher, the detail levels, and screenshots of
 // every view in both languages at three widths.
 import assert from "node:assert/strict";
-import { mkdirSync, readFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, startWebShell, statusLook, tempDir, skipWelcome, pageInvoke, buildAssessmentModule, openPage, waitForLaunch, stopWebShells } from "./support.mjs";
+import { journeySession, screenshotDir } from "./session.mjs";
+import { RUSSIAN_VIEW_LATIN, hook, statusLook, tempDir, buildAssessmentModule, waitForLaunch } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
-const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 
 describe("production plan through the web shell", { timeout: 900_000 }, () => {
-  let data;
-  let profile;
+  const requested = [];
+  // The page's calendar stands on a day inside the guides' review window, so the journeys do not depend on
+  // the day they run; timers keep running.
+  const session = journeySession({
+    name: "production",
+    clock: new Date("2026-09-01T10:00:00Z"),
+    onRequest: (request) => requested.push(request.url()),
+  });
+  const { problems, invoke, nav, setLanguage, noSidewaysScroll } = session;
   let bundle;
-  let context;
   let shell;
   let page;
   let assessment;
-  const problems = [];
-  const requested = [];
 
-  const invoke = (name, args = {}) => pageInvoke(page, name, args);
-
-  const nav = (name) => page.locator(".sidebar").getByRole("button", { name, exact: true }).click();
   const button = (name) => page.getByRole("button", { name, exact: typeof name === "string" });
   const radio = (name) => page.getByRole("radio", { name });
   const workspace = () => page.locator('.production-project-pane:not([hidden])');
   const storedProject = async (name) => (await invoke("load_track_projects")).find((project) => project.name === name);
-
-  async function setLanguage(language) {
-    await page.locator(".sidebar").getByRole("button", { name: /^(Settings|Настройки)$/ }).click();
-    await page.getByRole("button", { name: language === "en" ? /^English$/ : /^(Русский|Russian)$/ }).click();
-    await page.waitForTimeout(300);
-  }
 
   /** Opens the project's Production tab from another screen, so the projects are loaded again. */
   async function openProduction(name, language = "en") {
@@ -50,21 +43,7 @@ describe("production plan through the web shell", { timeout: 900_000 }, () => {
     await workspace().locator(".production-profile").waitFor({ timeout: 20_000 });
   }
 
-  async function noSidewaysScroll(label) {
-    const overflow = await page.evaluate(() => {
-      const body = document.querySelector(".workspace-body");
-      return Math.max(
-        document.documentElement.scrollWidth - document.documentElement.clientWidth,
-        body ? body.scrollWidth - body.clientWidth : 0,
-      );
-    });
-    assert.equal(overflow, 0, `no sideways scrolling: ${label}`);
-  }
-
-  async function shot(name) {
-    await page.waitForTimeout(250);
-    await page.screenshot({ path: path.join(screenshotDir, `production-${name}.png`), fullPage: true });
-  }
+  const shot = (name) => session.shot(`production-${name}`);
 
   /** A screenshot at 1120x720, 760 and 1180 px wide, and the 900x600 minimum checked for sideways scrolling. */
   async function shots(name) {
@@ -117,32 +96,12 @@ describe("production plan through the web shell", { timeout: 900_000 }, () => {
   }
 
   before(async () => {
-    data = tempDir("sonvira-e2e-production-data-");
-    profile = tempDir("sonvira-e2e-production-profile-");
+    ({ shell, page } = session);
     bundle = tempDir("sonvira-e2e-production-assessment-");
-    mkdirSync(screenshotDir, { recursive: true });
     assessment = await buildAssessmentModule(bundle.dir);
-    shell = await startWebShell(data.dir);
-    context = await chromium.launchPersistentContext(profile.dir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
-    // The page's calendar stands on a day inside the guides' review window, so the journeys do not depend on
-    // the day they run; timers keep running.
-    await context.clock.setFixedTime(new Date("2026-09-01T10:00:00Z"));
-    page = await openPage(context, shell.url, { problems, onRequest: (request) => requested.push(request.url()) });
-    await skipWelcome(page);
-    await setLanguage("en");
   });
 
-  after(async () => {
-    try {
-      await context?.close();
-    } finally {
-      await stopWebShells();
-    }
-    await shell?.stop();
-    profile?.remove();
-    data?.remove();
-    bundle?.remove();
-  });
+  after(() => bundle?.remove());
 
   it("plan a project: intro, one-DAW wizard, result, save, build, save; reopened as saved; a changed profile clears the plan", async () => {
     await createProject("Night drive");
@@ -399,7 +358,7 @@ describe("production plan through the web shell", { timeout: 900_000 }, () => {
         await page.setViewportSize(viewport);
         await noSidewaysScroll(`handoff stem check ${language} ${viewport.width}x${viewport.height}`);
         await line.scrollIntoViewIfNeeded();
-        await page.waitForTimeout(250);
+        await session.settled();
         await page.screenshot({ path: path.join(screenshotDir, `production-handoff-stem-idle-${language}-${viewport.width}x${viewport.height}.png`) });
       }
       await page.setViewportSize({ width: 1120, height: 720 });

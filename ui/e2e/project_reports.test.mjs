@@ -6,17 +6,15 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { chromium } from "playwright-core";
 import { failingFolders } from "./failing_folders.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, runInvoke, startWebShell, tempDir, buildAssessmentModule, openPage, stopWebShells } from "./support.mjs";
+import { journeySession, screenshotDir } from "./session.mjs";
+import { RUSSIAN_VIEW_LATIN, hook, runInvoke, tempDir, buildAssessmentModule } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
-const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 
 const ATTACK = "<img src=x onerror=alert(1)>";
 
@@ -46,28 +44,20 @@ const LARGEST = {
 };
 
 describe("project reports through the web shell", { timeout: 600_000 }, () => {
+  // The shell starts on a data folder the journey fills first.
+  const session = journeySession({ name: "project-reports", shell: false, files: true });
+  const { problems, file, nav, setLanguage } = session;
   let data;
-  let profile;
-  let files;
   let bundle;
   let context;
   let shell;
   let page;
-  const problems = [];
   const requests = [];
   const projectIds = {};
 
-  const file = (name) => path.join(files.dir, name);
-  const nav = (name) => page.locator(".sidebar").getByRole("button", { name, exact: true }).click();
   const message = () => page.locator(".track-projects .tool-message");
   const dialogRequests = () => hook(shell, "GET", "/__test/dialog-requests");
   const queueSave = (answer) => hook(shell, "POST", "/__test/dialog", { kind: "save", answer });
-
-  async function setLanguage(language) {
-    await page.locator(".sidebar").getByRole("button", { name: /^(Settings|Настройки)$/ }).click();
-    await page.getByRole("button", { name: language === "en" ? /^English$/ : /^(Русский|Russian)$/ }).click();
-    await page.locator(".section-button[data-section='home']", { hasText: language === "en" ? "Start" : "Начать" }).waitFor();
-  }
 
   /** The Versions tab of the named project. */
   async function openVersions(language, projectName) {
@@ -96,10 +86,7 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
     assert.deepEqual(overflow, [0, 0], `no sideways scrolling: ${label}`);
   }
 
-  async function shot(name) {
-    await page.waitForTimeout(200);
-    await page.screenshot({ path: path.join(screenshotDir, `project-reports-${name}.png`), fullPage: true });
-  }
+  const shot = (name) => session.shot(`project-reports-${name}`);
 
   /** The report buttons fully inside the window and not covering each other. */
   async function buttonsInView(label) {
@@ -137,12 +124,10 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
     return ink;
   }
 
-  before(async () => {
-    data = tempDir("sonvira-e2e-project-reports-data-");
-    profile = tempDir("sonvira-e2e-project-reports-profile-");
-    files = tempDir("sonvira-e2e-project-reports-files-");
+  /** Fills the data folder through the backend before the shell starts on it. */
+  async function fillData(dataDir) {
+    data = { dir: dataDir };
     bundle = tempDir("sonvira-e2e-project-reports-bundle-");
-    mkdirSync(screenshotDir, { recursive: true });
     mkdirSync(file("out"));
 
     // History entries built by the interface's own assessment from recorded backend results.
@@ -181,7 +166,7 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
 
     // The largest project, its first version added first (stored last); its reference a long real path.
     const fixtures = ["quiet", "clipping", "clean"];
-    const longFolder = path.join(files.dir, ...Array.from({ length: 6 }, (_, n) => filler(120, n)));
+    const longFolder = path.join(session.files, ...Array.from({ length: 6 }, (_, n) => filler(120, n)));
     mkdirSync(longFolder, { recursive: true });
     writeFileSync(path.join(longFolder, "reference.wav"), "");
     const largest = await runInvoke(
@@ -199,21 +184,20 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
     const [settings] = await runInvoke([{ cmd: "load_settings", args: {} }], data.dir);
     const seen = await runInvoke([{ cmd: "save_settings", args: { settings: { ...settings.ok, onboardingVersion: 5 } } }], data.dir);
     assert.deepEqual(seen.filter((reply) => "err" in reply), []);
+  }
 
-    shell = await startWebShell(data.dir);
-    context = await chromium.launchPersistentContext(profile.dir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
-    page = await openPage(context, shell.url, { problems, onRequest: (request) => requests.push({ url: request.url(), type: request.resourceType() }) });
+  before(async () => {
+    ({ context } = session);
+    ({ shell } = await session.startShell({ prepare: fillData }));
+    session.page = page = await session.openPage({
+      shell,
+      language: null,
+      welcome: "keep",
+      onRequest: (request) => requests.push({ url: request.url(), type: request.resourceType() }),
+    });
   });
 
-  after(async () => {
-    try {
-      await context?.close();
-    } finally {
-      await stopWebShells();
-    }
-    await shell?.stop();
-    for (const dir of [profile, data, files, bundle]) dir?.remove();
-  });
+  after(() => bundle?.remove());
 
   it("the Versions tab with both buttons in both languages and three window sizes; a cancelled PDF dialog shows and fetches nothing", async () => {
     for (const language of ["en", "ru"]) {
@@ -243,7 +227,7 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
       kind: "save",
       options: { title: "Сохранить PDF-отчёт проекта", defaultPath: "Новый-сингл-Ёлка-sonvira-project.pdf", filters: [{ name: "PDF", extensions: ["pdf"] }] },
     });
-    await page.waitForTimeout(300);
+    await session.idle();
     assert.equal(await message().count(), 0, "a cancelled dialog leaves no message");
     assert.deepEqual(assetRequests(since), [], "a cancelled dialog fetches nothing");
     assert.deepEqual(pdfChunkRequests(), [], "no PDF code is loaded before the first PDF export");
@@ -396,6 +380,7 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
       await page.mouse.click(places[section].x, places[section].y);
       await page.locator(`.workspace-body[data-section='${section}']`).waitFor();
       answers.push(Date.now() - clicked);
+      // The pace of the switching while the PDF is written: a user moving between sections, not a flood.
       await page.waitForTimeout(100);
     }
     const exported = Date.now() - started;
@@ -534,7 +519,7 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
         const latin = new Set(
           view.text
             .replaceAll(ATTACK, "")
-            .replaceAll(files.dir, "")
+            .replaceAll(session.files, "")
             .match(/[A-Za-z]+/g)
             .map((word) => word.toLowerCase())
             .filter((word) => !RUSSIAN_VIEW_LATIN.has(word)),

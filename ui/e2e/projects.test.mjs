@@ -2,32 +2,25 @@
 // pinned reference, linked files, versions from Track Check with their comparison, release readiness, and
 // screenshots of the empty state and the four tabs in both languages and three window sizes.
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, renameSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { after, before, describe, it } from "node:test";
-import { chromium } from "playwright-core";
+import { before, describe, it } from "node:test";
 import { mix, pulse, sine, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, skipWelcome as skipShownWelcome, pageInvoke, openPage, waitForLaunch, stopWebShells } from "./support.mjs";
-
-const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
+import { journeySession, waitUntil } from "./session.mjs";
+import { hook, waitForLaunch } from "./support.mjs";
 
 describe("projects screen through the web shell", { timeout: 600_000 }, () => {
-  let data;
-  let profile;
-  let files;
-  let context;
+  // The first page stays in the stored language: the journeys choose theirs.
+  const session = journeySession({ name: "projects", language: null, files: true });
+  const { problems, invoke, nav, setLanguage } = session;
   let shell;
   let page;
-  const problems = [];
   const audio = {};
 
-  const invoke = (name, args = {}) => pageInvoke(page, name, args);
 
   const queueOpen = (answer) => hook(shell, "POST", "/__test/dialog", { kind: "open", answer });
   const message = () => page.locator(".track-projects .tool-message");
   const expectMessage = (text) => message().filter({ hasText: text }).waitFor({ timeout: 15_000 });
-  const nav = (name) => page.locator(".sidebar").getByRole("button", { name, exact: true }).click();
   const tab = (name) => page.getByRole("tab", { name }).click();
 
   /** Leaves the screen and comes back, so that it loads and checks its paths again. */
@@ -35,17 +28,9 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
     await nav("Start");
     await nav("Projects");
     await page.locator(".track-projects").waitFor();
-    await page.waitForTimeout(300);
+    // The screen loads the projects and then asks which of their paths still exist.
+    await session.idle();
   }
-
-  async function setLanguage(language) {
-    const settings = page.locator(".sidebar").getByRole("button", { name: /^(Settings|Настройки)$/ });
-    await settings.click();
-    await page.getByRole("button", { name: language === "en" ? /^English$/ : /^(Русский|Russian)$/ }).click();
-    await page.waitForTimeout(300);
-  }
-
-  const skipWelcome = () => skipShownWelcome(page);
 
   async function noSidewaysScroll(label) {
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
@@ -57,10 +42,7 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
     assert.equal(inner, 0, `the workspace does not scroll sideways: ${label}`);
   }
 
-  async function shot(name) {
-    await page.waitForTimeout(250);
-    await page.screenshot({ path: path.join(screenshotDir, `projects-${name}.png`), fullPage: true });
-  }
+  const shot = (name) => session.shot(`projects-${name}`);
 
   /** A check made on Track Check and handed to Projects with "Add to Project". */
   async function checkAndAdd(file, targetLabel) {
@@ -103,33 +85,14 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
   }
 
   before(async () => {
-    data = tempDir("sonvira-e2e-projects-data-");
-    profile = tempDir("sonvira-e2e-projects-profile-");
-    files = tempDir("sonvira-e2e-projects-files-");
-    mkdirSync(screenshotDir, { recursive: true });
+    ({ shell, page } = session);
     const tone = (frequency) => mix(sine({ frequency, amplitude: 0.3 }), pulse({ bpm: 120, gain: 0.25 }));
     for (const [name, frequency] of [["mix-1", 220], ["mix-2", 330], ["ref-a", 440], ["ref-b", 550], ["ref-c", 660]]) {
-      audio[name] = path.join(files.dir, `${name}.wav`);
+      audio[name] = path.join(session.files, `${name}.wav`);
       writeWav(audio[name], { sampleRate: 44100, seconds: 3, channels: 2, bitDepth: 16, generator: tone(frequency) });
     }
-    audio.cover = path.join(files.dir, "cover.png");
+    audio.cover = path.join(session.files, "cover.png");
     writeFileSync(audio.cover, "not really a picture");
-    shell = await startWebShell(data.dir);
-    context = await chromium.launchPersistentContext(profile.dir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
-    page = await openPage(context, shell.url, { problems });
-    await skipWelcome();
-  });
-
-  after(async () => {
-    try {
-      await context?.close();
-    } finally {
-      await stopWebShells();
-    }
-    await shell?.stop();
-    profile?.remove();
-    data?.remove();
-    files?.remove();
   });
 
   it("empty state in both languages and three sizes", async () => {
@@ -174,7 +137,8 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
     await page.getByPlaceholder("Session decisions, changes and items to check").fill("Vocal a bit louder");
     await page.getByLabel("Active project").selectOption({ label: "Debut single" });
     await page.locator(".project-active-header h3").filter({ hasText: "Debut single" }).waitFor();
-    await page.waitForTimeout(900);
+    // The typed notes are saved a moment after the typing stops.
+    await waitUntil(async () => (await invoke("load_track_projects")).find((p) => p.name === "B-side").notes !== "", { what: "the saved notes" });
     const stored = await invoke("load_track_projects");
     assert.equal(stored.find((p) => p.name === "B-side").notes, "Vocal a bit louder");
     assert.equal(stored.find((p) => p.name === "Debut single").notes, "");
@@ -256,8 +220,8 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
     await expectMessage("Project reference saved");
     await page.locator(".project-reference-file strong").filter({ hasText: "ref-a.wav" }).waitFor();
     await page.getByRole("button", { name: "Show in Folder" }).click();
-    const launches = await waitForLaunch(shell, files.dir);
-    assert.ok(launches.includes(files.dir), `Show in Folder reached the launcher: ${launches}`);
+    const launches = await waitForLaunch(shell, session.files);
+    assert.ok(launches.includes(session.files), `Show in Folder reached the launcher: ${launches}`);
 
     const info = await invoke("inspect_audio_file", { path: audio["ref-b"] });
     await invoke("add_reference_entry", {
@@ -295,7 +259,8 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
       await queueOpen(audio.cover);
       await page.getByRole("button", { name: "Add File" }).click();
       await expectMessage("Linked file added");
-      await page.waitForTimeout(200);
+      // The second round's message is the first one's: the list is read once the add has been answered.
+      await session.idle();
       assert.equal(await page.locator(".project-linked-file-list li").count(), 1);
     }
     await page.locator(".project-linked-file-list li strong").filter({ hasText: "cover.png" }).waitFor();
@@ -347,20 +312,20 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
     await expectMessage("Version updated");
     await page.locator(".project-version-entry").first().locator("strong").first().filter({ hasText: "Club master" }).waitFor();
 
-    renameSync(audio["mix-1"], path.join(files.dir, "mix-1-moved.wav"));
+    renameSync(audio["mix-1"], path.join(session.files, "mix-1-moved.wav"));
     await reopenProjects();
     await tab("Versions");
     const moved = page.locator(".project-version-entry").nth(1);
     await moved.locator("summary").click();
     await moved.getByText("The source audio file was not found. Measurements and notes are still saved.").waitFor();
     assert.equal(await moved.getByRole("button", { name: "Open in Compare" }).isDisabled(), true);
-    await queueOpen(path.join(files.dir, "mix-1-moved.wav"));
+    await queueOpen(path.join(session.files, "mix-1-moved.wav"));
     await moved.getByRole("button", { name: "Locate File" }).click();
     await expectMessage("Version file relinked. Measurements and notes were preserved.");
     await moved.getByText("mix-1-moved.wav", { exact: false }).first().waitFor();
 
     // A third version to delete: the same second check again is refused as a duplicate, so add the first one anew.
-    await checkAndAdd(path.join(files.dir, "mix-1-moved.wav"));
+    await checkAndAdd(path.join(session.files, "mix-1-moved.wav"));
     await page.getByLabel("Active project").selectOption({ label: "Debut single" });
     await tab("Versions");
     assert.equal(await page.locator(".project-version-form").getByLabel("Version name").inputValue(), "Version 3");
@@ -403,16 +368,17 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
     assert.equal(await first.getAttribute("data-completed"), "false");
     assert.ok((await first.innerText()).includes("Needs attention"));
 
-    page.once("dialog", (dialog) => dialog.dismiss());
+    const dismissed = new Promise((done) => page.once("dialog", (dialog) => dialog.dismiss().then(done)));
     await page.getByRole("button", { name: "Reset marks" }).click();
-    await page.waitForTimeout(300);
+    await dismissed;
+    await session.idle();
     assert.equal(await page.getByRole("checkbox", { name: "Cover artwork is ready" }).isChecked(), true);
     page.once("dialog", (dialog) => dialog.accept());
     await page.getByRole("button", { name: "Reset marks" }).click();
     await expectMessage("Checklist marks reset");
     assert.equal(await page.getByRole("checkbox", { name: "Cover artwork is ready" }).isChecked(), false);
     assert.notEqual(await page.getByLabel("Final checked version").inputValue(), "");
-    assert.ok(existsSync(files.dir));
+    assert.ok(existsSync(session.files));
   });
 
   it("the four tabs in both languages at 1120x720, 760 wide and the 900x600 minimum", async () => {

@@ -5,61 +5,28 @@
 // requests read back.
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { after, before, describe, it } from "node:test";
-import { chromium } from "playwright-core";
+import { before, describe, it } from "node:test";
 import { pulse, writeWav } from "./audio_fixtures.mjs";
 import { failingFolders } from "./failing_folders.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, openPage, skipWelcome, startWebShell, tempDir, stopWebShells } from "./support.mjs";
-
-const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
+import { journeySession, screenshotDir } from "./session.mjs";
+import { hook } from "./support.mjs";
 
 describe("analysis reports through the web shell", { timeout: 600_000 }, () => {
-  let data;
-  let profile;
-  let files;
+  // Each step opens pages of its own on the one shell.
+  const session = journeySession({ name: "reports", page: false, files: true });
+  const { problems, file } = session;
   let context;
   let shell;
-  const problems = [];
 
-  before(async () => {
-    data = tempDir("sonvira-e2e-reports-data-");
-    profile = tempDir("sonvira-e2e-reports-profile-");
-    files = tempDir("sonvira-e2e-reports-files-");
-    mkdirSync(screenshotDir, { recursive: true });
-    context = await chromium.launchPersistentContext(profile.dir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
-    shell = await startWebShell(data.dir);
+  before(() => {
+    ({ context, shell } = session);
   });
 
-  after(async () => {
-    try {
-      await context?.close();
-    } finally {
-      await stopWebShells();
-    }
-    await shell?.stop();
-    profile?.remove();
-    data?.remove();
-    files?.remove();
-  });
-
-  const file = (name) => path.join(files.dir, name);
-  const texts = {
-    en: { settings: "Settings", language: "English", home: "Start" },
-    ru: { settings: "Настройки", language: "Russian", home: "Начать" },
-  };
-
+  /** A page in the given language on Track Check. */
   async function openCheck(language = "en", viewport = { width: 1120, height: 720 }) {
-    const page = await openPage(context, shell.url, { viewport, problems });
-    await skipWelcome(page);
-    const shown = (await page.locator(".section-button[data-section='home']").textContent()).includes("Start") ? "en" : "ru";
-    if (shown !== language) {
-      await page.getByRole("button", { name: texts[shown].settings }).click();
-      await page.getByRole("button", { name: texts[language].language, exact: true }).click();
-      await page.locator(".section-button[data-section='home']", { hasText: texts[language].home }).waitFor();
-    }
+    const page = await session.openPage({ viewport, language });
     await page.locator(".section-button[data-section='analyzer']").click();
     await page.locator(".analyzer-panel").waitFor();
     return page;
@@ -275,7 +242,8 @@ describe("analysis reports through the web shell", { timeout: 600_000 }, () => {
       const entry = await openEntry(history);
       assert.match(await entry.locator(":scope > summary").textContent(), /backup take\.wav/);
       if (includePath) {
-        await page.waitForTimeout(300);
+        // The entry's path check has answered.
+        await session.idle(page);
         assert.equal(await entry.locator(".history-file-missing").count(), 0);
         assert.equal(await entry.getByRole("button", { name: "Run Again" }).isDisabled(), false);
       } else {

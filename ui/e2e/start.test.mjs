@@ -2,30 +2,24 @@
 // continue card for a check and for a project, a direction and a plan saved into projects, the shell's
 // requests, and screenshots of every view in both languages.
 import assert from "node:assert/strict";
-import { mkdirSync, readFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
 import { pulse, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, skipWelcome, startWebShell, tempDir, pageInvoke, buildAssessmentModule, openPage, stopWebShells } from "./support.mjs";
+import { journeySession, screenshotDir } from "./session.mjs";
+import { RUSSIAN_VIEW_LATIN, tempDir, buildAssessmentModule } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
-const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 
 describe("Start screen through the web shell", { timeout: 900_000 }, () => {
-  let data;
-  let profile;
+  const session = journeySession({ name: "start" });
+  const { problems, invoke, setLanguage, noSidewaysScroll } = session;
   let bundle;
   let assessment;
-  let context;
-  let shell;
   let page;
-  const problems = [];
 
-  const invoke = (name, args = {}) => pageInvoke(page, name, args);
   const sidebar = (name) => page.locator(".sidebar").getByRole("button", { name, exact: true });
   const button = (name) => page.getByRole("button", { name, exact: true });
   const card = (id) => page.locator(`.start-action[data-action="${id}"]`);
@@ -46,12 +40,6 @@ describe("Start screen through the web shell", { timeout: 900_000 }, () => {
     await page.waitForFunction(() => document.activeElement?.classList.contains("command-search"), null, { timeout: 10_000 });
     await page.getByRole("option", { name: new RegExp(`^${name}`) }).click();
     await page.locator(".command-palette").waitFor({ state: "detached" });
-  }
-
-  async function setLanguage(language) {
-    await page.locator(".sidebar").getByRole("button", { name: /^(Settings|Настройки)$/ }).click();
-    await page.getByRole("button", { name: language === "en" ? /^English$/ : /^(Русский|Russian)$/ }).click();
-    await page.waitForTimeout(300);
   }
 
   /** Answers the direction questionnaire with the first option of every step and waits for the results. */
@@ -83,18 +71,10 @@ describe("Start screen through the web shell", { timeout: 900_000 }, () => {
     await page.locator(".production-plan").waitFor();
   }
 
-  async function noSidewaysScroll(label) {
-    const overflow = await page.evaluate(() => {
-      const body = document.querySelector(".workspace-body");
-      return Math.max(document.documentElement.scrollWidth - document.documentElement.clientWidth, body ? body.scrollWidth - body.clientWidth : 0);
-    });
-    assert.equal(overflow, 0, `no sideways scrolling: ${label}`);
-  }
-
   async function shots(name) {
     for (const viewport of [{ width: 1120, height: 720 }, { width: 760, height: 900 }, { width: 900, height: 600 }]) {
       await page.setViewportSize(viewport);
-      await page.waitForTimeout(450);
+      await session.settled();
       // An open save panel is what the picture is about.
       await page.evaluate(() => document.querySelector(".start-save-panel")?.scrollIntoView({ block: "center" }));
       await noSidewaysScroll(`${name} ${viewport.width}`);
@@ -119,29 +99,12 @@ describe("Start screen through the web shell", { timeout: 900_000 }, () => {
   }
 
   before(async () => {
-    data = tempDir("sonvira-e2e-start-data-");
-    profile = tempDir("sonvira-e2e-start-profile-");
+    ({ page } = session);
     bundle = tempDir("sonvira-e2e-start-assessment-");
-    mkdirSync(screenshotDir, { recursive: true });
     assessment = await buildAssessmentModule(bundle.dir);
-    shell = await startWebShell(data.dir);
-    context = await chromium.launchPersistentContext(profile.dir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
-    page = await openPage(context, shell.url, { problems });
-    await skipWelcome(page);
-    await setLanguage("en");
   });
 
-  after(async () => {
-    try {
-      await context?.close();
-    } finally {
-      await stopWebShells();
-    }
-    await shell?.stop();
-    profile?.remove();
-    data?.remove();
-    bundle?.remove();
-  });
+  after(() => bundle?.remove());
 
   it("first start: no continue card and no warning; a direction can only go into a new project", async () => {
     await openStart();
@@ -184,7 +147,7 @@ describe("Start screen through the web shell", { timeout: 900_000 }, () => {
   });
 
   it("continue: a newer check reopens in Track Check; after a project change the project is offered", async () => {
-    const wavPath = writeWav(path.join(data.dir, "audio", "late-night-mix.wav"), { seconds: 4, generator: pulse({ bpm: 120 }) });
+    const wavPath = writeWav(path.join(session.data, "audio", "late-night-mix.wav"), { seconds: 4, generator: pulse({ bpm: 120 }) });
     const fileInfo = await invoke("inspect_audio_file", { path: wavPath });
     const { analysis } = JSON.parse(readFileSync(path.join(uiDir, "src/check/fixtures/clean.json"), "utf8"));
     const fresh = assessment.assess_analysis({ analysis, audioInfo: fileInfo, targetId: "streaming" });
@@ -278,7 +241,10 @@ describe("Start screen through the web shell", { timeout: 900_000 }, () => {
     await page.locator(".track-projects").waitFor();
     await sidebar("Start").click();
     await page.locator(".start-action-grid").waitFor();
-    await page.waitForTimeout(200);
+    // Once the screen has loaded the latest work and come to rest, a request it should have dropped would
+    // have opened the flow.
+    await page.getByText("Looking for your latest work").waitFor({ state: "detached" });
+    await session.settled();
     assert.equal(await page.locator(".start-direction-view").count(), 0);
   });
 

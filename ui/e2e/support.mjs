@@ -192,12 +192,13 @@ export function runInvoke(lines, dataHome) {
 
 /**
  * A new page of `context` at `url` with the given viewport, collecting console errors and page errors
- * into `problems` and passing every request, from the first, to `onRequest`; resolves once the
- * application frame is there.
+ * into `problems`, passing every request, from the first, to `onRequest` and running `initScript` before
+ * the page's own scripts; resolves once the application frame is there.
  */
-export async function openPage(context, url, { viewport = { width: 1120, height: 720 }, problems = [], onRequest } = {}) {
+export async function openPage(context, url, { viewport = { width: 1120, height: 720 }, problems = [], onRequest, initScript } = {}) {
   const page = await context.newPage();
   await page.setViewportSize(viewport);
+  if (initScript) await page.addInitScript(initScript);
   page.on("console", (message) => {
     if (message.type() === "error") problems.push(message.text());
   });

@@ -1,47 +1,21 @@
 // The Tools screen in Chromium through the web shell against the real backend: tap tempo from the
 // keyboard, copied delay and note values, the export-name rename on disk, and a stem set check.
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { after, before, describe, it } from "node:test";
-import { chromium } from "playwright-core";
+import { before, describe, it } from "node:test";
 import { shaped, sine, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, statusLook, tempDir, skipWelcome, stopWebShells } from "./support.mjs";
-
-const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
+import { journeySession, screenshotDir } from "./session.mjs";
+import { hook, statusLook } from "./support.mjs";
 
 describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
-  let data;
-  let profile;
-  let files;
-  let context;
+  const session = journeySession({ name: "tools", files: true, permissions: ["clipboard-read", "clipboard-write"] });
+  const { problems, setLanguage } = session;
   let shell;
   let page;
-  const problems = [];
 
   /** A quiet-ending sine: it starts at zero phase and fades out, so neither end counts as a click. */
   const tone = (seconds) => shaped(sine({ frequency: 220, amplitude: 0.4 }), (t) => Math.min(1, Math.max(0, (seconds - t) / 0.05)));
-
-  async function openPage(viewport) {
-    page = await context.newPage();
-    await page.setViewportSize(viewport);
-    page.on("console", (message) => {
-      if (message.type() === "error") problems.push(message.text());
-    });
-    page.on("pageerror", (error) => problems.push(String(error)));
-    await page.goto(shell.url);
-    await skipWelcome(page);
-  }
-
-  async function setLanguage(language) {
-    const label = page.locator('.section-button[data-section="settings"] .section-button-label');
-    const wanted = language === "en" ? "Settings" : "Настройки";
-    if ((await label.textContent()) === wanted) return;
-    await page.locator('.section-button[data-section="settings"]').click();
-    await page.getByRole("button", { name: language === "en" ? "English" : /^(Russian|Русский)$/ }).click();
-    await label.filter({ hasText: wanted }).waitFor();
-  }
 
   async function openTool(id) {
     await page.locator('.section-button[data-section="bpm"]').click();
@@ -51,32 +25,8 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
 
   const cell = (label) => page.locator(".bpm-stats > div", { hasText: label }).locator("dd");
 
-  before(async () => {
-    data = tempDir("sonvira-e2e-tools-data-");
-    profile = tempDir("sonvira-e2e-tools-profile-");
-    files = tempDir("sonvira-e2e-tools-files-");
-    mkdirSync(screenshotDir, { recursive: true });
-    shell = await startWebShell(data.dir);
-    context = await chromium.launchPersistentContext(profile.dir, {
-      executablePath: CHROMIUM,
-      headless: true,
-      args: CHROMIUM_FLAGS,
-    });
-    await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: shell.origin });
-    await openPage({ width: 1120, height: 720 });
-    await setLanguage("en");
-  });
-
-  after(async () => {
-    try {
-      await context?.close();
-    } finally {
-      await stopWebShells();
-    }
-    await shell?.stop();
-    profile?.remove();
-    data?.remove();
-    files?.remove();
+  before(() => {
+    ({ shell, page } = session);
   });
 
   it("tap: keyboard taps, the double-tap status, Escape resets", async () => {
@@ -87,6 +37,8 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
     await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
     await page.keyboard.press("Space");
     assert.equal(await status.textContent(), "Waiting for second tap");
+    // The pauses between the taps are what the tap tempo measures: taps 400 ms apart, well beyond the
+    // 180 ms under which a second tap counts as a double tap.
     await page.waitForTimeout(400);
     await page.keyboard.press("Enter");
     await page.waitForTimeout(400);
@@ -96,6 +48,7 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
     assert.match(await status.textContent(), /^\d+\.\d BPM$/);
     assert.match(await page.locator(".bpm-value").textContent(), /^\d+\.\d$/);
     // Two key presses within one task are far closer than 180 ms: the first counts, the second does not.
+    // The pause before them keeps the first of the two a full tap after the last one.
     await page.waitForTimeout(400);
     await page.evaluate(() => {
       for (let i = 0; i < 2; i += 1) window.dispatchEvent(new KeyboardEvent("keydown", { key: " ", code: "Space", bubbles: true }));
@@ -148,7 +101,7 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
   });
 
   it("rename: conflict, same name, a refused confirmation, then a rename on disk", async () => {
-    const folder = path.join(files.dir, "rename");
+    const folder = path.join(session.files, "rename");
     const source = writeWav(path.join(folder, "demo.wav"), { sampleRate: 44100, seconds: 0.2, channels: 1, generator: tone(0.2) });
     writeFileSync(path.join(folder, "demo - Master.wav"), "taken");
     await openTool("export-name");
@@ -210,7 +163,7 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
   });
 
   it("stem set: table, summary and baseline switch, then cancel in the analysis phase", async () => {
-    const folder = path.join(files.dir, "stems");
+    const folder = path.join(session.files, "stems");
     const clean = { sampleRate: 48000, channels: 2, bitDepth: 24 };
     writeWav(path.join(folder, "1 drums.wav"), { ...clean, seconds: 1, generator: tone(1) });
     writeWav(path.join(folder, "2 bass.wav"), { ...clean, seconds: 1 + 72 / 48000, generator: tone(1 + 72 / 48000) });
@@ -251,7 +204,7 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
     assert.match(await page.locator("tr", { hasText: "2 bass.wav" }).locator(".stem-file-cell").textContent(), /Baseline$/);
 
     // Long stems behind a short one: the check is cancelled while a long one is analysed.
-    const long = path.join(files.dir, "long");
+    const long = path.join(session.files, "long");
     writeWav(path.join(long, "a short.wav"), { sampleRate: 48000, seconds: 0.5, channels: 1, generator: tone(0.5) });
     for (const name of ["b long.wav", "c long.wav", "d long.wav"]) {
       writeWav(path.join(long, name), { sampleRate: 48000, seconds: 300, channels: 1, generator: tone(300) });
@@ -286,7 +239,7 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
   });
 
   it("stem set status line: idle reads as information, a read folder as success, a failed read as danger, in both languages", async () => {
-    const folder = path.join(files.dir, "tones");
+    const folder = path.join(session.files, "tones");
     for (const name of ["kick.wav", "snare.wav"]) {
       writeWav(path.join(folder, name), { sampleRate: 48000, seconds: 0.5, channels: 1, generator: tone(0.5) });
     }
@@ -310,7 +263,7 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
       ]) {
         await page.setViewportSize(viewport);
         await line.scrollIntoViewIfNeeded();
-        await page.waitForTimeout(200);
+        await session.settled();
         await page.screenshot({ path: path.join(screenshotDir, `tools-stems-idle-${language}-${viewport.width}x${viewport.height}.png`) });
       }
       await page.setViewportSize({ width: 1120, height: 720 });
@@ -318,7 +271,7 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
       await page.getByRole("button", { name: t.choose }).click();
       await line.filter({ hasText: t.ready }).waitFor();
       assert.deepEqual(await statusLook(line), { tone: "success", look: "success" }, `${language}: a folder read`);
-      await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: path.join(files.dir, "no such folder") });
+      await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: path.join(session.files, "no such folder") });
       await page.getByRole("button", { name: t.change }).click();
       await page.locator('.stem-actions .tool-message[data-tone="danger"]').waitFor();
       assert.equal((await statusLook(line)).look, "danger", `${language}: a folder that cannot be read`);
@@ -327,7 +280,7 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
   });
 
   it("shows every tab cleanly in both languages at 1120x720, 760 wide and 900x600", async () => {
-    const stems = path.join(files.dir, "stems");
+    const stems = path.join(session.files, "stems");
     for (const language of ["en", "ru"]) {
       await setLanguage(language);
       for (const viewport of [
@@ -349,7 +302,7 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
             });
           }
           if (id === "note") await page.locator(".note-advanced summary").click();
-          await page.waitForTimeout(300);
+          await session.settled();
           await page.screenshot({ path: path.join(screenshotDir, `tools-${id}-${language}-${size}.png`), fullPage: true });
           const overflow = await page.evaluate(() =>
             [document.documentElement, ...document.querySelectorAll(".workspace-body, .tools-panel")].map(
