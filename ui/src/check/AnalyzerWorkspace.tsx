@@ -17,6 +17,7 @@ import { percent_value } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
 import type { UiTone } from "../shell/kit";
 import type { AnalyzerWorkspaceProps } from "../shell/screenProps";
+import { useHostEvent } from "../shell/useHostEvent";
 import type { AnalysisHistoryEntry, AudioAnalysisResult, AudioFileInfo } from "../types/records";
 import { AnalysisProgress } from "./AnalysisProgress";
 import { AnalysisResults } from "./AnalysisResults";
@@ -170,11 +171,9 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
   }, [selectedAudioInfo, sessionSnapshot, language, runCheck, text]);
 
   // Progress of this screen's own job only.
-  useEffect(() => {
-    if (!is_desktop_shell()) return undefined;
-    let unlisten: (() => void) | null = null;
-    let released = false;
-    listen_analysis_progress((payload) => {
+  useHostEvent(
+    listen_analysis_progress,
+    (payload) => {
       // Kept in whole percent, as the bar shows it: a long file sends thousands of events, and only a
       // changed percent reaches React.
       if (currentJob.current === null || payload.jobId !== currentJob.current) return;
@@ -183,22 +182,15 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
         shownProgress.current = shown;
         setProgress(shown);
       }
-    }).then(
-      (stop) => {
-        if (released) stop();
-        else unlisten = stop;
-      },
-      (failure: unknown) => {
-        if (released) return;
+    },
+    {
+      enabled: is_desktop_shell(),
+      onUnavailable: (failure) => {
         setStatusMessage(map_error_message(language, failure));
         report(translate(language, "analyzer.progressUnavailable"), "warning");
       },
-    );
-    return () => {
-      released = true;
-      unlisten?.();
-    };
-  }, [language, report]);
+    },
+  );
 
   useEffect(() => {
     if (!is_desktop_shell()) return undefined;

@@ -10,6 +10,7 @@ import { inspect_audio_file } from "../api/session";
 import { translate, type TextKey } from "../i18n/translate";
 import type { StatusReporter } from "../shell/screenProps";
 import { UiDisclosure, UiInlineStatus, UiName } from "../shell/kit";
+import { useHostEvent } from "../shell/useHostEvent";
 import type { AppLanguage, AudioFileInfo } from "../types/records";
 import { MetadataPanel } from "./MetadataPanel";
 
@@ -117,11 +118,9 @@ export function AudioIntake({
     }
   }, [dialogRequest, pick]);
 
-  useEffect(() => {
-    if (!is_desktop_shell()) return undefined;
-    let unlisten: (() => void) | null = null;
-    let released = false;
-    listen_drag_drop((payload) => {
+  useHostEvent(
+    listen_drag_drop,
+    (payload) => {
       if (payload.type === "enter" || payload.type === "over") {
         setDragActive(true);
       } else if (payload.type === "leave") {
@@ -131,24 +130,17 @@ export function AudioIntake({
         const first = payload.paths[0];
         if (first !== undefined) void inspectPath(first);
       }
-    }).then(
-      (stop) => {
-        if (released) stop();
-        else unlisten = stop;
-      },
-      (failure: unknown) => {
-        if (released) return;
+    },
+    {
+      enabled: is_desktop_shell(),
+      onUnavailable: (failure) => {
         const { language: lang, onStatusChange: report } = latest.current;
         setError(map_error_message(lang, failure));
         setStatusKey("audioIntake.dragUnavailable");
         report(translate(lang, "audioIntake.dragUnavailable"), "danger");
       },
-    );
-    return () => {
-      released = true;
-      unlisten?.();
-    };
-  }, [inspectPath]);
+    },
+  );
 
   useEffect(() => {
     if (selectedAudioInfo === undefined) return;

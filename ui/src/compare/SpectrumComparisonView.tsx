@@ -8,6 +8,7 @@ import { is_cancellation_error, is_desktop_shell, listen_spectrum_progress, map_
 import { fixed_decimal, format_frequency_tick, format_level_correction, format_localized_number } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
 import { UiButton, UiProgressRow, useCssVariable } from "../shell/kit";
+import { useHostEvent } from "../shell/useHostEvent";
 import type { AppLanguage, SpectrumBandDifference, SpectrumComparison } from "../types/records";
 import {
   FREQUENCY_TICKS,
@@ -39,26 +40,13 @@ export function SpectrumComparisonView({ aPath, bPath, aLabel, bLabel, language,
   const runCounter = useRef(0);
   const desktop = is_desktop_shell();
 
-  useEffect(() => {
-    if (!desktop) return;
-    let alive = true;
-    let unlisten: (() => void) | null = null;
-    listen_spectrum_progress((payload) => {
-      if (alive && payload.jobId === jobId.current) setProgress(payload.progress);
-    }).then(
-      (stop) => {
-        if (alive) unlisten = stop;
-        else stop();
-      },
-      () => {
-        if (alive) setMessage(translate(language, "spectrum.progressUnavailable"));
-      },
-    );
-    return () => {
-      alive = false;
-      unlisten?.();
-    };
-  }, [desktop, language]);
+  useHostEvent(
+    listen_spectrum_progress,
+    (payload) => {
+      if (payload.jobId === jobId.current) setProgress(payload.progress);
+    },
+    { enabled: desktop, onUnavailable: () => setMessage(translate(language, "spectrum.progressUnavailable")) },
+  );
 
   // A change of either file or of the language discards the chart and stops a running job.
   useEffect(() => {

@@ -8,6 +8,7 @@ import { percent_value } from "../i18n/format";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
 import { UiName, UiProgressRow, type UiTone } from "../shell/kit";
 import type { StatusReporter } from "../shell/screenProps";
+import { useHostEvent } from "../shell/useHostEvent";
 import type { AnalysisHistoryEntry, AppLanguage, AudioAnalysisResult, FolderScanResult, ScannedAudioFile } from "../types/records";
 import { BatchFileRowView } from "./BatchFileRow";
 import { BatchQueue, summarize_batch, type BatchRunSummary } from "./batchQueue";
@@ -57,11 +58,9 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
   }, []);
 
   // Progress rows follow only the running job, while the panel is open.
-  useEffect(() => {
-    if (!open || !is_desktop_shell()) return undefined;
-    let unlisten: (() => void) | null = null;
-    let released = false;
-    listen_analysis_progress((payload) => {
+  useHostEvent(
+    listen_analysis_progress,
+    (payload) => {
       const job = currentJob.current;
       if (!job || payload.jobId !== job.jobId) return;
       // Only a changed percent reaches React: a long file sends thousands of events.
@@ -69,20 +68,12 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
       if (shown === job.shownPercent) return;
       job.shownPercent = shown;
       setRows((list) => with_row_progress(list, job.path, payload.progress));
-    }).then(
-      (stop) => {
-        if (released) stop();
-        else unlisten = stop;
-      },
-      () => {
-        if (!released) setMessage(translate(language, "batch.progressUnavailable"));
-      },
-    );
-    return () => {
-      released = true;
-      unlisten?.();
-    };
-  }, [open, language]);
+    },
+    {
+      enabled: open && is_desktop_shell(),
+      onUnavailable: () => setMessage(translate(language, "batch.progressUnavailable")),
+    },
+  );
 
   // Leaving the screen stops a running batch.
   useEffect(() => () => cancelRun(), [cancelRun]);

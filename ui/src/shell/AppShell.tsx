@@ -30,6 +30,7 @@ import { SCREENS } from "./screens";
 import { header_section_id, NAV_SECTIONS, normalize_section_id, section_icon } from "./sections";
 import { SettingsPanel } from "./SettingsPanel";
 import { SettingsSaveScheduler } from "./settingsSaveScheduler";
+import { useHostEvent } from "./useHostEvent";
 
 interface ToastState {
   id: number;
@@ -204,36 +205,20 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
   }, [settingsLoaded, showToast]);
 
   // Close: hold the window until pending settings and notes are saved, then destroy it.
-  useEffect(() => {
-    if (!is_desktop_shell()) {
-      return;
-    }
-    let closing = false;
-    let unlisten: (() => void) | null = null;
-    let gone = false;
-    listen_close_requested(async (event) => {
-      if (closing) {
+  const closing = useRef(false);
+  useHostEvent(
+    listen_close_requested,
+    async (event) => {
+      if (closing.current) {
         return;
       }
       event.preventDefault();
       await Promise.allSettled([scheduler.flush(), notesAutosave.flush()]);
-      closing = true;
+      closing.current = true;
       await destroy_window();
-    }).then(
-      (stop) => {
-        if (gone) {
-          stop();
-        } else {
-          unlisten = stop;
-        }
-      },
-      ignore,
-    );
-    return () => {
-      gone = true;
-      unlisten?.();
-    };
-  }, [scheduler, notesAutosave]);
+    },
+    { enabled: is_desktop_shell() },
+  );
 
   // Onboarding.
   const finishOnboarding = useCallback(() => {

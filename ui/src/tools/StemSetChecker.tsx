@@ -7,6 +7,7 @@ import { format_localized_number } from "../i18n/format";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
 import { UiName, UiProgressRow, type UiTone } from "../shell/kit";
 import type { StatusReporter } from "../shell/screenProps";
+import { useHostEvent } from "../shell/useHostEvent";
 import type { AppLanguage, AudioAnalysisResult, AudioFileInfo, FolderScanResult, ScannedAudioFile } from "../types/records";
 import { StemTableRow } from "./StemTableRow";
 import {
@@ -99,29 +100,19 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
   }, []);
 
   // Progress of the running analysis job only.
-  useEffect(() => {
-    if (!is_desktop_shell()) return undefined;
-    let unlisten: (() => void) | null = null;
-    let released = false;
-    listen_analysis_progress((payload) => {
+  useHostEvent(
+    listen_analysis_progress,
+    (payload) => {
       const job = currentJob.current;
       if (!job || payload.jobId !== job.jobId) return;
       setRecords((list) => update_stem_record(list, job.path, { progress: payload.progress }));
       setProgress(Math.min(1, 0.2 + ((job.index + payload.progress) / job.total) * 0.8));
-    }).then(
-      (stop) => {
-        if (released) stop();
-        else unlisten = stop;
-      },
-      () => {
-        if (!released) setMessage(translate(latest.current.language, "stem.progressUnavailable"));
-      },
-    );
-    return () => {
-      released = true;
-      unlisten?.();
-    };
-  }, []);
+    },
+    {
+      enabled: is_desktop_shell(),
+      onUnavailable: () => setMessage(translate(latest.current.language, "stem.progressUnavailable")),
+    },
+  );
 
   // Closing the panel stops a running check, quietly.
   useEffect(
