@@ -5,6 +5,7 @@ export type { AnalysisResultsProps } from "./AnalysisResults";
 export { AnalysisComparison } from "./AnalysisComparison";
 export { AssessmentPanel, CheckMetricMap, Recommendation, ScoreExplanation, score_ring_dash } from "./AssessmentPanel";
 export { ExportCheckerCard } from "./ExportCheckerCard";
+export { MetricDeltaGrid } from "./MetricDeltaGrid";
 export { MetricTile } from "./MetricTile";
 export type { MetricTileProps } from "./MetricTile";
 export { MusicalInspectorView, MusicalConfidence, MusicalLoopResult, MusicalMotionProfile, MusicalUnavailable } from "./MusicalInspectorView";

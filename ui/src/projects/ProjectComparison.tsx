@@ -1,8 +1,8 @@
-import { history_entry_deltas, score_trend } from "../check/assessment";
+import { score_trend } from "../check/assessment";
 import { assessment_text } from "../check/assessmentTexts";
 import { get_delivery_target } from "../check/deliveryTargets";
+import { MetricDeltaGrid } from "../check/MetricDeltaGrid";
 import { text_of } from "../check/text";
-import { fixed_decimal, format_signed_delta } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import type { AppLanguage, TrackProject, TrackProjectVersion } from "../types/records";
 import { isolate_text } from "../i18n/isolate";
@@ -97,21 +97,7 @@ export function ProjectComparison({
       {same ? (
         <p className="project-inline-note">{translate(language, "projects.sameVersion")}</p>
       ) : (
-        <div className="project-comparison-grid">
-          {history_entry_deltas(current, previous).map((row) => (
-            <div key={row.id} className="project-comparison-row" data-metric={row.id}>
-              <span>{text_of(language, `analyzer.comparisonMetric.${row.id}`)}</span>
-              <strong>
-                {fixed_decimal(row.previous, row.decimals)} → {fixed_decimal(row.current, row.decimals)}
-                {row.suffix}
-              </strong>
-              <em>
-                {format_signed_delta(row.delta, row.decimals)}
-                {row.suffix}
-              </em>
-            </div>
-          ))}
-        </div>
+        <MetricDeltaGrid current={current} previous={previous} language={language} variant="project" />
       )}
       {previous.targetId !== current.targetId ? (
         <p className="project-warning" role="alert">
