@@ -29,15 +29,12 @@ import {
   type PendingHistoryAction,
 } from "./analyzerSession";
 import { assess_analysis, build_history_entry, find_previous_entry, history_entry_file_info } from "./assessment";
+import { cancel_until_stopped } from "./cancelCheck";
 import { get_delivery_target } from "./deliveryTargets";
 import { AudioIntake } from "./AudioIntake";
 import { CheckIntro } from "./CheckIntro";
 import { CheckNextActions } from "./CheckNextActions";
 import { CheckSetup } from "./CheckSetup";
-
-// A cancel that finds no running job is asked again for a while, until the check has started or ended.
-const CANCEL_RETRY_MS = 100;
-const CANCEL_ATTEMPTS = 50;
 import { RecentTracks } from "./RecentTracks";
 
 const DEFAULT_TARGET = "streaming";
@@ -231,24 +228,15 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
   const cancelCheck = async () => {
     const jobId = currentJob.current;
     if (jobId === null) return;
-    for (let attempt = 0; attempt < CANCEL_ATTEMPTS; attempt += 1) {
-      let found: boolean;
-      try {
-        found = await cancel_audio_analysis(jobId);
-      } catch {
-        return;
-      }
-      // The analysis may have ended (cancelled) before this answer came: its outcome stays on screen.
-      if (currentJob.current !== jobId) return;
-      if (attempt === 0) {
+    await cancel_until_stopped({
+      cancel: () => cancel_audio_analysis(jobId),
+      isCurrent: () => currentJob.current === jobId,
+      onCancelling: () => {
         setStatusMessage(text("analyzer.cancelling"));
         report(text("analyzer.cancelling"), "info");
-      }
-      if (found) return;
-      // Not running yet: a Cancel pressed right after Check can reach the backend before the check does.
-      await new Promise((resolve) => window.setTimeout(resolve, CANCEL_RETRY_MS));
-      if (currentJob.current !== jobId) return;
-    }
+      },
+      wait: (ms) => new Promise((resolve) => window.setTimeout(resolve, ms)),
+    });
   };
 
   const batchRunningChange = (running: boolean) => {
