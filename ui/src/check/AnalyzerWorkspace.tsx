@@ -16,6 +16,7 @@ import { imported_report_entry, validate_imported_report } from "../history/repo
 import { percent_value } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
 import type { UiTone } from "../shell/kit";
+import { OneAtATime } from "../shell/oneAtATime";
 import type { AnalyzerWorkspaceProps } from "../shell/screenProps";
 import { useHostEvent } from "../shell/useHostEvent";
 import type { AnalysisHistoryEntry, AudioAnalysisResult, AudioFileInfo } from "../types/records";
@@ -38,6 +39,9 @@ import { CheckSetup } from "./CheckSetup";
 import { RecentTracks } from "./RecentTracks";
 
 const DEFAULT_TARGET = "streaming";
+
+/** The report task that runs: a saved check's export, or the import of a backup. */
+type ReportTask = { kind: "export"; entryId: string } | { kind: "import" };
 
 /** The Track Check screen: choose a file and a target, run the check, read and keep the result. */
 export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
@@ -277,30 +281,31 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
     }
   };
 
-  // One report at a time: the menus and Import are disabled meanwhile, and this guard covers a double click.
-  const reportBusy = useRef(false);
+  // One report at a time: the menus and Import are disabled meanwhile, and the guard covers a double click.
+  const [reportGuard] = useState(
+    () =>
+      new OneAtATime<ReportTask>((task) => {
+        setExportingEntryId(task?.kind === "export" ? task.entryId : null);
+        setIsImportingReport(task?.kind === "import");
+      }),
+  );
 
-  const exportReport = async (entry: AnalysisHistoryEntry, save: () => Promise<string | null>) => {
-    if (reportBusy.current) return;
-    reportBusy.current = true;
-    setExportingEntryId(entry.id);
-    try {
-      const path = await save();
-      if (path === null) {
-        setHistoryMessage(text("analyzer.reportCancelled"));
-      } else {
-        const saved = translate(language, "analyzer.reportSaved", { path });
-        setHistoryMessage(saved);
-        report(saved, "success");
+  const exportReport = (entry: AnalysisHistoryEntry, save: () => Promise<string | null>) =>
+    reportGuard.run({ kind: "export", entryId: entry.id }, async () => {
+      try {
+        const path = await save();
+        if (path === null) {
+          setHistoryMessage(text("analyzer.reportCancelled"));
+        } else {
+          const saved = translate(language, "analyzer.reportSaved", { path });
+          setHistoryMessage(saved);
+          report(saved, "success");
+        }
+      } catch (failure) {
+        setHistoryMessage(map_error_message(language, failure));
+        report(text("analyzer.reportFailed"), "danger");
       }
-    } catch (failure) {
-      setHistoryMessage(map_error_message(language, failure));
-      report(text("analyzer.reportFailed"), "danger");
-    } finally {
-      reportBusy.current = false;
-      setExportingEntryId(null);
-    }
-  };
+    });
 
   const exportHtml = (entry: AnalysisHistoryEntry, previous: AnalysisHistoryEntry | null, includeLocalPath = false) =>
     void exportReport(entry, () => export_html_report(entry, language, previous, { includeLocalPath }));
@@ -308,29 +313,24 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
   const exportJson = (entry: AnalysisHistoryEntry, includeLocalPath = false) =>
     void exportReport(entry, () => export_json_report(entry, language, { includeLocalPath }));
 
-  const importReport = async () => {
-    if (reportBusy.current) return;
-    reportBusy.current = true;
-    setIsImportingReport(true);
-    try {
-      const chosen = await open_json_report(language);
-      if (chosen === null) {
-        setHistoryMessage(text("report.importCancelled"));
-        return;
+  const importReport = () =>
+    reportGuard.run({ kind: "import" }, async () => {
+      try {
+        const chosen = await open_json_report(language);
+        if (chosen === null) {
+          setHistoryMessage(text("report.importCancelled"));
+          return;
+        }
+        const entry = imported_report_entry(validate_imported_report(chosen.content));
+        setHistory(await import_analysis_history_entry(entry));
+        setHistoryMessage(text("report.imported"));
+        report(text("report.imported"), "success");
+      } catch (failure) {
+        const message = report_import_failure_message(language, failure);
+        setHistoryMessage(message);
+        report(message, "danger");
       }
-      const entry = imported_report_entry(validate_imported_report(chosen.content));
-      setHistory(await import_analysis_history_entry(entry));
-      setHistoryMessage(text("report.imported"));
-      report(text("report.imported"), "success");
-    } catch (failure) {
-      const message = report_import_failure_message(language, failure);
-      setHistoryMessage(message);
-      report(message, "danger");
-    } finally {
-      reportBusy.current = false;
-      setIsImportingReport(false);
-    }
-  };
+    });
 
   const stage = analyzer_stage({ isAnalyzing, hasResult: result !== null, hasFile: audioInfo !== null });
   const isBusy = isAnalyzing || isBatchRunning;

@@ -27,6 +27,7 @@ import { load_references } from "../api/references";
 import { inspect_audio_file } from "../api/session";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
 import { notesAutosave } from "../shell/notesAutosave";
+import { OneAtATime } from "../shell/oneAtATime";
 import type { TrackProjectsWorkspaceProps } from "../shell/screenProps";
 import { UiIconButton, UiName, UiTabs, type UiTabItem, type UiTone } from "../shell/kit";
 import { TRACK_PROJECT_STATUSES, type ReferenceEntry, type TrackProject, type TrackProjectStatus } from "../types/records";
@@ -92,6 +93,13 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   const [exporting, setExporting] = useState<ProjectReportKind | null>(null);
 
   const alive = useRef(true);
+  // One export at a time; the buttons show which one runs.
+  const [exportGuard] = useState(
+    () =>
+      new OneAtATime<ProjectReportKind>((kind) => {
+        if (alive.current) setExporting(kind);
+      }),
+  );
   const selectedRef = useRef(selectedId);
   // Notes typed but not yet stored, per project: a stored answer never overwrites them in the editor.
   const unsavedNotes = useRef(new Map<string, string>());
@@ -352,21 +360,20 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
 
   /** Saves a report of the selected project; a cancelled dialog shows nothing. Exports leave the screen usable. */
   const exportReport = async (kind: ProjectReportKind) => {
-    if (!project || exporting !== null) return;
-    setExporting(kind);
-    try {
-      const path = await (kind === "pdf" ? export_project_pdf_report : export_project_html_report)(project, language);
-      if (!alive.current || path === null) return;
-      const saved: TextKey = kind === "pdf" ? "projects.pdfSaved" : "projects.reportSaved";
-      setMessage(t(saved, { path }));
-      notify(saved, "success", { path });
-    } catch (error) {
-      if (!alive.current) return;
-      fail(error);
-      notify(kind === "pdf" ? "projects.pdfFailed" : "projects.reportFailed", "danger");
-    } finally {
-      if (alive.current) setExporting(null);
-    }
+    if (!project) return;
+    await exportGuard.run(kind, async () => {
+      try {
+        const path = await (kind === "pdf" ? export_project_pdf_report : export_project_html_report)(project, language);
+        if (!alive.current || path === null) return;
+        const saved: TextKey = kind === "pdf" ? "projects.pdfSaved" : "projects.reportSaved";
+        setMessage(t(saved, { path }));
+        notify(saved, "success", { path });
+      } catch (error) {
+        if (!alive.current) return;
+        fail(error);
+        notify(kind === "pdf" ? "projects.pdfFailed" : "projects.reportFailed", "danger");
+      }
+    });
   };
 
   const finalFileAvailability = useMemo(() => {
