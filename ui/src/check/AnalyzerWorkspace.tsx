@@ -16,6 +16,7 @@ import { imported_report_entry, validate_imported_report } from "../history/repo
 import { percent_value } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
 import type { UiTone } from "../shell/kit";
+import { answer_scope } from "../shell/lateAnswers";
 import { OneAtATime } from "../shell/oneAtATime";
 import type { AnalyzerWorkspaceProps } from "../shell/screenProps";
 import { useHostEvent } from "../shell/useHostEvent";
@@ -195,18 +196,9 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
 
   useEffect(() => {
     if (!is_desktop_shell()) return undefined;
-    let current = true;
-    load_analysis_history().then(
-      (list) => {
-        if (current) setHistory(list);
-      },
-      () => {
-        if (current) setHistoryMessage(translate(language, "analyzer.historyFailed"));
-      },
-    );
-    return () => {
-      current = false;
-    };
+    const answers = answer_scope();
+    answers.follow(load_analysis_history(), setHistory, () => setHistoryMessage(translate(language, "analyzer.historyFailed")));
+    return answers.drop;
   }, [language]);
 
   const chooseFile = (info: AudioFileInfo) => {

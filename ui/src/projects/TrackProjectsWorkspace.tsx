@@ -26,6 +26,7 @@ import {
 import { load_references } from "../api/references";
 import { inspect_audio_file } from "../api/session";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
+import { answer_scope } from "../shell/lateAnswers";
 import { notesAutosave } from "../shell/notesAutosave";
 import { OneAtATime } from "../shell/oneAtATime";
 import type { TrackProjectsWorkspaceProps } from "../shell/screenProps";
@@ -137,26 +138,10 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   // Loading at mount and on a language change; answers that come after the screen was left are dropped.
   useEffect(() => {
     if (!is_desktop_shell()) return;
-    let current = true;
-    load_track_projects().then(
-      (answer) => {
-        if (current) take(answer);
-      },
-      (error) => {
-        if (current) fail(error);
-      },
-    );
-    load_references().then(
-      (answer) => {
-        if (current) setReferences(answer);
-      },
-      (error) => {
-        if (current) fail(error);
-      },
-    );
-    return () => {
-      current = false;
-    };
+    const answers = answer_scope();
+    answers.follow(load_track_projects(), (answer) => take(answer), fail);
+    answers.follow(load_references(), setReferences, fail);
+    return answers.drop;
   }, [language, take, fail]);
 
   // Which stored paths still exist; a later check replaces an earlier one that answers late.
@@ -167,18 +152,9 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
       setAvailability(new Map());
       return;
     }
-    let current = true;
-    check_project_paths(paths).then(
-      (answers) => {
-        if (current) setAvailability(availability_map(answers));
-      },
-      (error) => {
-        if (current) fail(error);
-      },
-    );
-    return () => {
-      current = false;
-    };
+    const answers = answer_scope();
+    answers.follow(check_project_paths(paths), (found) => setAvailability(availability_map(found)), fail);
+    return answers.drop;
   }, [projects, language, fail]);
 
   useEffect(() => {
