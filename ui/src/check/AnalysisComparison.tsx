@@ -1,7 +1,7 @@
-import { fixed_decimal, format_signed } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import type { AnalysisHistoryEntry, AppLanguage } from "../types/records";
-import { history_entry_deltas, score_trend } from "./assessment";
+import { score_trend } from "./assessment";
+import { MetricDeltaGrid } from "./MetricDeltaGrid";
 import { text_of } from "./text";
 
 export interface AnalysisComparisonProps {
@@ -20,21 +20,7 @@ export function AnalysisComparison({ currentEntry, previousEntry, language }: An
         <p>{translate(language, "analyzer.comparisonHint")}</p>
         <strong>{text_of(language, `analyzer.comparison.${trend}`)}</strong>
       </div>
-      <div className="analysis-comparison-grid">
-        {history_entry_deltas(currentEntry, previousEntry).map((row) => (
-          <div key={row.id}>
-            <span>{text_of(language, `analyzer.comparisonMetric.${row.id}`)}</span>
-            <strong>
-              {fixed_decimal(row.previous, row.decimals)} → {fixed_decimal(row.current, row.decimals)}
-              {row.suffix}
-            </strong>
-            <em>
-              {format_signed(row.delta, row.decimals)}
-              {row.suffix}
-            </em>
-          </div>
-        ))}
-      </div>
+      <MetricDeltaGrid current={currentEntry} previous={previousEntry} language={language} />
     </section>
   );
 }

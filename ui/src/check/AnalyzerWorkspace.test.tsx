@@ -53,7 +53,7 @@ function Shell({ initial, onReport = () => undefined }: { initial: AudioFileInfo
   const [snapshot, setSnapshot] = useState<AnalyzerSessionSnapshot | null>(null);
   return (
     <AnalyzerWorkspace
-      dialogRequest={0}
+      dialogRequest={null}
       selectedAudioInfo={selected}
       language="en"
       showTechnicalDetailsByDefault={false}

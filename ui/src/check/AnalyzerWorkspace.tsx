@@ -17,7 +17,10 @@ import { translate, type TextKey } from "../i18n/translate";
 import type { UiTone } from "../shell/kit";
 import { ToolMessage } from "../shell/ToolMessage";
 import { EMPTY_STATUS_LINE, rejection_kind, status_line, type StatusLine } from "../shell/statusLine";
+import { answer_scope } from "../shell/lateAnswers";
+import { OneAtATime } from "../shell/oneAtATime";
 import type { AnalyzerWorkspaceProps } from "../shell/screenProps";
+import { useHostEvent } from "../shell/useHostEvent";
 import type { AnalysisHistoryEntry, AudioAnalysisResult, AudioFileInfo } from "../types/records";
 import { FollowedAnalysisProgress } from "./AnalysisProgress";
 import { AnalysisResults } from "./AnalysisResults";
@@ -29,16 +32,13 @@ import {
   type PendingHistoryAction,
 } from "./analyzerSession";
 import { assess_analysis, build_history_entry, find_previous_entry, history_entry_file_info } from "./assessment";
+import { cancel_until_stopped } from "./cancelCheck";
 import { get_delivery_target } from "./deliveryTargets";
 import { AudioIntake } from "./AudioIntake";
 import { CheckIntro } from "./CheckIntro";
 import { CheckNextActions } from "./CheckNextActions";
 import { CheckSetup } from "./CheckSetup";
 import { create_progress_feed } from "./progressFeed";
-
-// A cancel that finds no running job is asked again for a while, until the check has started or ended.
-const CANCEL_RETRY_MS = 100;
-const CANCEL_ATTEMPTS = 50;
 import { RecentTracks } from "./RecentTracks";
 
 const DEFAULT_TARGET = "streaming";
@@ -52,6 +52,9 @@ type HistoryActions = Pick<
   AnalysisHistoryPanelProps,
   "onImportJson" | "onExportHtml" | "onExportJson" | "onClear" | "onOpen" | "onRepeat" | "onDelete"
 >;
+
+/** The report task that runs: a saved check's export, or the import of a backup. */
+type ReportTask = { kind: "export"; entryId: string } | { kind: "import" };
 
 /** The Track Check screen: choose a file and a target, run the check, read and keep the result. */
 export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
@@ -181,45 +184,29 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
   }, [selectedAudioInfo, sessionSnapshot, language, runCheck, text, progress]);
 
   // Progress of this screen's own job only.
-  useEffect(() => {
-    if (!is_desktop_shell()) return undefined;
-    let unlisten: (() => void) | null = null;
-    let released = false;
-    listen_analysis_progress((payload) => {
+  useHostEvent(
+    listen_analysis_progress,
+    (payload) => {
       // A long file sends thousands of events: the feed keeps whole percent and wakes only the bar.
       if (currentJob.current === null || payload.jobId !== currentJob.current) return;
       progress.set(payload.progress);
-    }).then(
-      (stop) => {
-        if (released) stop();
-        else unlisten = stop;
-      },
-      (failure: unknown) => {
-        if (released) return;
+    },
+    {
+      enabled: is_desktop_shell(),
+      onUnavailable: (failure) => {
         setStatusMessage(status_line("refusal", map_error_message(language, failure)));
         report(translate(language, "analyzer.progressUnavailable"), "warning");
       },
-    );
-    return () => {
-      released = true;
-      unlisten?.();
-    };
-  }, [language, report, progress]);
+    },
+  );
 
   useEffect(() => {
     if (!is_desktop_shell()) return undefined;
-    let current = true;
-    load_analysis_history().then(
-      (list) => {
-        if (current) setHistory(list);
-      },
-      () => {
-        if (current) setHistoryMessage(status_line("failure", translate(language, "analyzer.historyFailed")));
-      },
+    const answers = answer_scope();
+    answers.follow(load_analysis_history(), setHistory, () =>
+      setHistoryMessage(status_line("failure", translate(language, "analyzer.historyFailed"))),
     );
-    return () => {
-      current = false;
-    };
+    return answers.drop;
   }, [language]);
 
   const chooseFile = (info: AudioFileInfo) => {
@@ -245,24 +232,15 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
   const cancelCheck = async () => {
     const jobId = currentJob.current;
     if (jobId === null) return;
-    for (let attempt = 0; attempt < CANCEL_ATTEMPTS; attempt += 1) {
-      let found: boolean;
-      try {
-        found = await cancel_audio_analysis(jobId);
-      } catch {
-        return;
-      }
-      // The analysis may have ended (cancelled) before this answer came: its outcome stays on screen.
-      if (currentJob.current !== jobId) return;
-      if (attempt === 0) {
+    await cancel_until_stopped({
+      cancel: () => cancel_audio_analysis(jobId),
+      isCurrent: () => currentJob.current === jobId,
+      onCancelling: () => {
         setStatusMessage(status_line("progress", text("analyzer.cancelling")));
         report(text("analyzer.cancelling"), "info");
-      }
-      if (found) return;
-      // Not running yet: a Cancel pressed right after Check can reach the backend before the check does.
-      await new Promise((resolve) => window.setTimeout(resolve, CANCEL_RETRY_MS));
-      if (currentJob.current !== jobId) return;
-    }
+      },
+      wait: (ms) => new Promise((resolve) => window.setTimeout(resolve, ms)),
+    });
   };
 
   const batchRunningChange = (running: boolean) => {
@@ -303,30 +281,31 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
     }
   };
 
-  // One report at a time: the menus and Import are disabled meanwhile, and this guard covers a double click.
-  const reportBusy = useRef(false);
+  // One report at a time: the menus and Import are disabled meanwhile, and the guard covers a double click.
+  const [reportGuard] = useState(
+    () =>
+      new OneAtATime<ReportTask>((task) => {
+        setExportingEntryId(task?.kind === "export" ? task.entryId : null);
+        setIsImportingReport(task?.kind === "import");
+      }),
+  );
 
-  const exportReport = async (entry: AnalysisHistoryEntry, save: () => Promise<string | null>) => {
-    if (reportBusy.current) return;
-    reportBusy.current = true;
-    setExportingEntryId(entry.id);
-    try {
-      const path = await save();
-      if (path === null) {
-        setHistoryMessage(status_line("idle", text("analyzer.reportCancelled")));
-      } else {
-        const saved = translate(language, "analyzer.reportSaved", { path });
-        setHistoryMessage(status_line("done", saved));
-        report(saved, "success");
+  const exportReport = (entry: AnalysisHistoryEntry, save: () => Promise<string | null>) =>
+    reportGuard.run({ kind: "export", entryId: entry.id }, async () => {
+      try {
+        const path = await save();
+        if (path === null) {
+          setHistoryMessage(status_line("idle", text("analyzer.reportCancelled")));
+        } else {
+          const saved = translate(language, "analyzer.reportSaved", { path });
+          setHistoryMessage(status_line("done", saved));
+          report(saved, "success");
+        }
+      } catch (failure) {
+        setHistoryMessage(status_line("failure", map_error_message(language, failure)));
+        report(text("analyzer.reportFailed"), "danger");
       }
-    } catch (failure) {
-      setHistoryMessage(status_line("failure", map_error_message(language, failure)));
-      report(text("analyzer.reportFailed"), "danger");
-    } finally {
-      reportBusy.current = false;
-      setExportingEntryId(null);
-    }
-  };
+    });
 
   const exportHtml = (entry: AnalysisHistoryEntry, previous: AnalysisHistoryEntry | null, includeLocalPath = false) =>
     void exportReport(entry, () => export_html_report(entry, language, previous, { includeLocalPath }));
@@ -334,29 +313,24 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
   const exportJson = (entry: AnalysisHistoryEntry, includeLocalPath = false) =>
     void exportReport(entry, () => export_json_report(entry, language, { includeLocalPath }));
 
-  const importReport = async () => {
-    if (reportBusy.current) return;
-    reportBusy.current = true;
-    setIsImportingReport(true);
-    try {
-      const chosen = await open_json_report(language);
-      if (chosen === null) {
-        setHistoryMessage(status_line("idle", text("report.importCancelled")));
-        return;
+  const importReport = () =>
+    reportGuard.run({ kind: "import" }, async () => {
+      try {
+        const chosen = await open_json_report(language);
+        if (chosen === null) {
+          setHistoryMessage(status_line("idle", text("report.importCancelled")));
+          return;
+        }
+        const entry = imported_report_entry(validate_imported_report(chosen.content));
+        setHistory(await import_analysis_history_entry(entry));
+        setHistoryMessage(status_line("done", text("report.imported")));
+        report(text("report.imported"), "success");
+      } catch (failure) {
+        const message = report_import_failure_message(language, failure);
+        setHistoryMessage(status_line("failure", message));
+        report(message, "danger");
       }
-      const entry = imported_report_entry(validate_imported_report(chosen.content));
-      setHistory(await import_analysis_history_entry(entry));
-      setHistoryMessage(status_line("done", text("report.imported")));
-      report(text("report.imported"), "success");
-    } catch (failure) {
-      const message = report_import_failure_message(language, failure);
-      setHistoryMessage(status_line("failure", message));
-      report(message, "danger");
-    } finally {
-      reportBusy.current = false;
-      setIsImportingReport(false);
-    }
-  };
+    });
 
   // The panel's handlers stay the same functions and call the latest render's actions.
   const latestHistoryActions = useRef<HistoryActions | null>(null);

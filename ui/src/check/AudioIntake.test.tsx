@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
+import { NavigationRequests, type NavigationRequest } from "../shell/navigationRequests";
 import type { AudioFileInfo } from "../types/records";
 
 // The command channel, the dialog and the window drops are faked at the host module; the wrappers and
@@ -52,6 +53,15 @@ const info = (path: string): AudioFileInfo => ({
   sampleFrames: 96000,
 });
 
+// The shell's requests by number: the same number is the same request, 0 is none.
+const shellRequests = new NavigationRequests();
+const posted = new Map<number, NavigationRequest>();
+const request_of = (value: number) => {
+  if (value === 0) return null;
+  if (!posted.has(value)) posted.set(value, shellRequests.post());
+  return posted.get(value)!;
+};
+
 function renderIntake(dialogRequest = 0) {
   const chosen: AudioFileInfo[] = [];
   const reports: string[] = [];
@@ -61,8 +71,8 @@ function renderIntake(dialogRequest = 0) {
     onAudioInfoChange: (file: AudioFileInfo) => chosen.push(file),
     onStatusChange: (message: string) => reports.push(message),
   };
-  const view = render(<AudioIntake {...props} dialogRequest={dialogRequest} />);
-  const rerender = (request: number) => view.rerender(<AudioIntake {...props} dialogRequest={request} />);
+  const view = render(<AudioIntake {...props} dialogRequest={request_of(dialogRequest)} />);
+  const rerender = (request: number) => view.rerender(<AudioIntake {...props} dialogRequest={request_of(request)} />);
   return { chosen, reports, rerender, unmount: view.unmount };
 }
 

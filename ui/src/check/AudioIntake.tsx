@@ -10,12 +10,15 @@ import { inspect_audio_file } from "../api/session";
 import { translate, type TextKey } from "../i18n/translate";
 import type { StatusReporter } from "../shell/screenProps";
 import { UiDisclosure, UiInlineStatus, UiName } from "../shell/kit";
+import { take_request, type NavigationRequest } from "../shell/navigationRequests";
+import { useHostEvent } from "../shell/useHostEvent";
 import type { AppLanguage, AudioFileInfo } from "../types/records";
 import { MetadataPanel } from "./MetadataPanel";
 
 export interface AudioIntakeProps {
   title: string;
-  dialogRequest: number;
+  /** Open the native dialog: acted on once, also when the screen is rebuilt with it. */
+  dialogRequest: NavigationRequest | null;
   language: AppLanguage;
   /** When given (a file or null), the intake shows it. */
   selectedAudioInfo?: AudioFileInfo | null;
@@ -24,11 +27,6 @@ export interface AudioIntakeProps {
   onStatusChange: StatusReporter;
   onAudioInfoChange: (info: AudioFileInfo) => void;
 }
-
-// The shell raises "open a file" as a counter and rebuilds the screen at every section change, so the
-// intake keeps the last value it acted on outside itself: coming back to Track Check after a request does
-// not open the dialog again.
-let servedDialogRequest = 0;
 
 /**
  * Where a file enters the check: a drop zone that opens the native dialog and the window's file drops.
@@ -111,17 +109,12 @@ export function AudioIntake({
   }, [inspectPath]);
 
   useEffect(() => {
-    if (dialogRequest !== 0 && dialogRequest !== servedDialogRequest) {
-      servedDialogRequest = dialogRequest;
-      void pick();
-    }
+    if (take_request(dialogRequest)) void pick();
   }, [dialogRequest, pick]);
 
-  useEffect(() => {
-    if (!is_desktop_shell()) return undefined;
-    let unlisten: (() => void) | null = null;
-    let released = false;
-    listen_drag_drop((payload) => {
+  useHostEvent(
+    listen_drag_drop,
+    (payload) => {
       if (payload.type === "enter" || payload.type === "over") {
         setDragActive(true);
       } else if (payload.type === "leave") {
@@ -131,24 +124,17 @@ export function AudioIntake({
         const first = payload.paths[0];
         if (first !== undefined) void inspectPath(first);
       }
-    }).then(
-      (stop) => {
-        if (released) stop();
-        else unlisten = stop;
-      },
-      (failure: unknown) => {
-        if (released) return;
+    },
+    {
+      enabled: is_desktop_shell(),
+      onUnavailable: (failure) => {
         const { language: lang, onStatusChange: report } = latest.current;
         setError(map_error_message(lang, failure));
         setStatusKey("audioIntake.dragUnavailable");
         report(translate(lang, "audioIntake.dragUnavailable"), "danger");
       },
-    );
-    return () => {
-      released = true;
-      unlisten?.();
-    };
-  }, [inspectPath]);
+    },
+  );
 
   useEffect(() => {
     if (selectedAudioInfo === undefined) return;

@@ -6,6 +6,7 @@ export { AnalysisComparison } from "./AnalysisComparison";
 export { AnalyzerWorkspace } from "./AnalyzerWorkspace";
 export { AssessmentPanel, CheckMetricMap, Recommendation, ScoreExplanation, score_ring_dash } from "./AssessmentPanel";
 export { ExportCheckerCard } from "./ExportCheckerCard";
+export { MetricDeltaGrid } from "./MetricDeltaGrid";
 export { MetricTile } from "./MetricTile";
 export type { MetricTileProps } from "./MetricTile";
 export { MusicalInspectorView, MusicalConfidence, MusicalLoopResult, MusicalMotionProfile, MusicalUnavailable } from "./MusicalInspectorView";

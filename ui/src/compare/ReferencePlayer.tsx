@@ -29,6 +29,7 @@ import { format_localized_number } from "../i18n/format";
 import { slot_label, translate, type TextKey } from "../i18n/translate";
 import { UiButton, UiSegmentedControl, UiTabs } from "../shell/kit";
 import type { CompareMode, ReferencePlayerProps } from "../shell/screenProps";
+import { useHostEvent } from "../shell/useHostEvent";
 import type { AudioFileInfo, PlaybackSlotId, PlaybackState, ReferencePlayerSettings } from "../types/records";
 import { slot_comparison_input } from "./abComparison";
 import {
@@ -315,8 +316,6 @@ export function ReferencePlayer({
   // Files dragged over the window land on the slot card under the pointer.
   useEffect(() => {
     if (!desktop) return;
-    let subscribed = true;
-    let unlisten: (() => void) | null = null;
     scale_factor().then(
       (factor) => {
         scale.current = factor;
@@ -325,12 +324,15 @@ export function ReferencePlayer({
         scale.current = 1;
       },
     );
-    const rect = (element: HTMLElement | null) => (element ? element.getBoundingClientRect() : null);
-    listen_drag_drop((payload) => {
+  }, [desktop]);
+  useHostEvent(
+    listen_drag_drop,
+    (payload) => {
       if (payload.type === "leave") {
         setDragTarget(null);
         return;
       }
+      const rect = (element: HTMLElement | null) => (element ? element.getBoundingClientRect() : null);
       const target = drop_target_slot(payload.position, scale.current, { a: rect(cards.current.a), b: rect(cards.current.b) });
       if (payload.type !== "drop") {
         setDragTarget(target);
@@ -338,18 +340,9 @@ export function ReferencePlayer({
       }
       setDragTarget(null);
       if (target && payload.paths.length > 0) void loadFileRef.current(target, payload.paths[0], target === "a");
-    }).then(
-      (stop) => {
-        if (subscribed) unlisten = stop;
-        else stop();
-      },
-      () => undefined,
-    );
-    return () => {
-      subscribed = false;
-      unlisten?.();
-    };
-  }, [desktop]);
+    },
+    { enabled: desktop },
+  );
 
   const stage = compare_stage(playback, editingFiles);
   const active = playback.slots[playback.activeSlot];

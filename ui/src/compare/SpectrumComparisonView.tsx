@@ -10,6 +10,7 @@ import { translate, type TextKey } from "../i18n/translate";
 import { UiButton, UiProgressRow, useCssVariable } from "../shell/kit";
 import { ToolMessage } from "../shell/ToolMessage";
 import { rejection_kind, status_line, type StatusLineKind } from "../shell/statusLine";
+import { useHostEvent } from "../shell/useHostEvent";
 import type { AppLanguage, SpectrumBandDifference, SpectrumComparison } from "../types/records";
 import {
   FREQUENCY_TICKS,
@@ -41,26 +42,16 @@ export function SpectrumComparisonView({ aPath, bPath, aLabel, bLabel, language,
   const runCounter = useRef(0);
   const desktop = is_desktop_shell();
 
-  useEffect(() => {
-    if (!desktop) return;
-    let alive = true;
-    let unlisten: (() => void) | null = null;
-    listen_spectrum_progress((payload) => {
-      if (alive && payload.jobId === jobId.current) setProgress(payload.progress);
-    }).then(
-      (stop) => {
-        if (alive) unlisten = stop;
-        else stop();
-      },
-      () => {
-        if (alive) setMessage(status_line("refusal", translate(language, "spectrum.progressUnavailable")));
-      },
-    );
-    return () => {
-      alive = false;
-      unlisten?.();
-    };
-  }, [desktop, language]);
+  useHostEvent(
+    listen_spectrum_progress,
+    (payload) => {
+      if (payload.jobId === jobId.current) setProgress(payload.progress);
+    },
+    {
+      enabled: desktop,
+      onUnavailable: () => setMessage(status_line("refusal", translate(language, "spectrum.progressUnavailable"))),
+    },
+  );
 
   // A change of either file or of the language discards the chart and stops a running job.
   useEffect(() => {

@@ -1,5 +1,4 @@
-import { assessment_text, get_delivery_target, history_entry_deltas, score_trend, text_of } from "../check";
-import { fixed_decimal, format_signed_delta } from "../i18n/format";
+import { MetricDeltaGrid, assessment_text, get_delivery_target, score_trend, text_of } from "../check";
 import { translate } from "../i18n/translate";
 import type { AppLanguage, TrackProject, TrackProjectVersion } from "../types/records";
 import { isolate_text } from "../i18n/isolate";
@@ -94,21 +93,7 @@ export function ProjectComparison({
       {same ? (
         <p className="project-inline-note">{translate(language, "projects.sameVersion")}</p>
       ) : (
-        <div className="project-comparison-grid">
-          {history_entry_deltas(current, previous).map((row) => (
-            <div key={row.id} className="project-comparison-row" data-metric={row.id}>
-              <span>{text_of(language, `analyzer.comparisonMetric.${row.id}`)}</span>
-              <strong>
-                {fixed_decimal(row.previous, row.decimals)} → {fixed_decimal(row.current, row.decimals)}
-                {row.suffix}
-              </strong>
-              <em>
-                {format_signed_delta(row.delta, row.decimals)}
-                {row.suffix}
-              </em>
-            </div>
-          ))}
-        </div>
+        <MetricDeltaGrid current={current} previous={previous} language={language} variant="project" />
       )}
       {previous.targetId !== current.targetId ? (
         <p className="project-warning" role="alert">

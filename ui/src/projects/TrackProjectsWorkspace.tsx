@@ -26,7 +26,9 @@ import {
 import { load_references } from "../api/references";
 import { inspect_audio_file } from "../api/session";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
+import { answer_scope } from "../shell/lateAnswers";
 import { notesAutosave } from "../shell/notesAutosave";
+import { OneAtATime } from "../shell/oneAtATime";
 import type { TrackProjectsWorkspaceProps } from "../shell/screenProps";
 import { UiIconButton, UiName, UiTabs, type UiTabItem, type UiTone } from "../shell/kit";
 import { ToolMessage } from "../shell/ToolMessage";
@@ -94,6 +96,13 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   const [exporting, setExporting] = useState<ProjectReportKind | null>(null);
 
   const alive = useRef(true);
+  // One export at a time; the buttons show which one runs.
+  const [exportGuard] = useState(
+    () =>
+      new OneAtATime<ProjectReportKind>((kind) => {
+        if (alive.current) setExporting(kind);
+      }),
+  );
   const selectedRef = useRef(selectedId);
   // Notes typed but not yet stored, per project: a stored answer never overwrites them in the editor.
   const unsavedNotes = useRef(new Map<string, string>());
@@ -132,26 +141,10 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   // Loading at mount and on a language change; answers that come after the screen was left are dropped.
   useEffect(() => {
     if (!is_desktop_shell()) return;
-    let current = true;
-    load_track_projects().then(
-      (answer) => {
-        if (current) take(answer);
-      },
-      (error) => {
-        if (current) fail(error);
-      },
-    );
-    load_references().then(
-      (answer) => {
-        if (current) setReferences(answer);
-      },
-      (error) => {
-        if (current) fail(error);
-      },
-    );
-    return () => {
-      current = false;
-    };
+    const answers = answer_scope();
+    answers.follow(load_track_projects(), (answer) => take(answer), fail);
+    answers.follow(load_references(), setReferences, fail);
+    return answers.drop;
   }, [language, take, fail]);
 
   // Which stored paths still exist; a later check replaces an earlier one that answers late.
@@ -162,18 +155,9 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
       setAvailability(new Map());
       return;
     }
-    let current = true;
-    check_project_paths(paths).then(
-      (answers) => {
-        if (current) setAvailability(availability_map(answers));
-      },
-      (error) => {
-        if (current) fail(error);
-      },
-    );
-    return () => {
-      current = false;
-    };
+    const answers = answer_scope();
+    answers.follow(check_project_paths(paths), (found) => setAvailability(availability_map(found)), fail);
+    return answers.drop;
   }, [projects, language, fail]);
 
   useEffect(() => {
@@ -355,21 +339,20 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
 
   /** Saves a report of the selected project; a cancelled dialog shows nothing. Exports leave the screen usable. */
   const exportReport = async (kind: ProjectReportKind) => {
-    if (!project || exporting !== null) return;
-    setExporting(kind);
-    try {
-      const path = await (kind === "pdf" ? export_project_pdf_report : export_project_html_report)(project, language);
-      if (!alive.current || path === null) return;
-      const saved: TextKey = kind === "pdf" ? "projects.pdfSaved" : "projects.reportSaved";
-      setMessage(status_line("done", t(saved, { path })));
-      notify(saved, "success", { path });
-    } catch (error) {
-      if (!alive.current) return;
-      fail(error);
-      notify(kind === "pdf" ? "projects.pdfFailed" : "projects.reportFailed", "danger");
-    } finally {
-      if (alive.current) setExporting(null);
-    }
+    if (!project) return;
+    await exportGuard.run(kind, async () => {
+      try {
+        const path = await (kind === "pdf" ? export_project_pdf_report : export_project_html_report)(project, language);
+        if (!alive.current || path === null) return;
+        const saved: TextKey = kind === "pdf" ? "projects.pdfSaved" : "projects.reportSaved";
+        setMessage(status_line("done", t(saved, { path })));
+        notify(saved, "success", { path });
+      } catch (error) {
+        if (!alive.current) return;
+        fail(error);
+        notify(kind === "pdf" ? "projects.pdfFailed" : "projects.reportFailed", "danger");
+      }
+    });
   };
 
   const finalFileAvailability = useMemo(() => {

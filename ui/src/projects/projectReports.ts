@@ -6,8 +6,9 @@
 
 import fontUrl from "@expo-google-fonts/noto-sans/400Regular/NotoSans_400Regular.ttf?url";
 import fontLicenceUrl from "@expo-google-fonts/noto-sans/LICENSE_FONT?url";
-import { is_desktop_shell, save_file_dialog, with_extension } from "../api/host";
+import { is_desktop_shell } from "../api/host";
 import { save_analysis_report, save_pdf_report } from "../api/reports";
+import { save_through_dialog } from "../shell/saveDialog";
 import type { AppLanguage, TrackProject } from "../types/records";
 import type { PdfBuildAnswer, PdfBuildRequest } from "./projectPdfWorker";
 import { build_project_html_report } from "./projectReportHtml";
@@ -17,24 +18,14 @@ export const PDF_FONT_URL = fontUrl;
 export const PDF_FONT_LICENCE_URL = fontLicenceUrl;
 export const FONT_ASSETS_FAILED = "Could not load the bundled PDF font assets.";
 
-const dialogTitles = {
-  html: { en: "Save Project Report", ru: "Сохранить отчёт проекта" },
-  pdf: { en: "Save Project PDF Report", ru: "Сохранить PDF-отчёт проекта" },
-} as const;
-
-const title_of = (kind: keyof typeof dialogTitles, language: AppLanguage | string) =>
-  language === "ru" ? dialogTitles[kind].ru : dialogTitles[kind].en;
-
 /** Saves the HTML report of `project`: the saved path, or null when the dialog was cancelled. */
 export async function export_project_html_report(project: TrackProject, language: AppLanguage | string): Promise<string | null> {
   if (!is_desktop_shell()) throw new Error("Project report export requires the desktop application.");
-  const chosen = await save_file_dialog({
-    title: title_of("html", language),
-    defaultPath: project_report_file_name(project.name, "html"),
-    filters: [{ name: "HTML", extensions: ["html"] }],
-  });
-  if (!chosen) return null;
-  return save_analysis_report(with_extension(chosen, "html"), build_project_html_report(project, language));
+  return save_through_dialog(
+    language,
+    { title: "projectHtml", defaultPath: project_report_file_name(project.name, "html"), format: "html" },
+    (path) => save_analysis_report(path, build_project_html_report(project, language)),
+  );
 }
 
 /** The font's bytes, once both bundled assets (the font and its licence text) answered. */
@@ -108,13 +99,12 @@ async function build_project_pdf(project: TrackProject, language: AppLanguage | 
 /** Saves the PDF report of `project`: the saved path, or null when the dialog was cancelled. */
 export async function export_project_pdf_report(project: TrackProject, language: AppLanguage | string): Promise<string | null> {
   if (!is_desktop_shell()) throw new Error("Project PDF export requires the desktop application.");
-  const chosen = await save_file_dialog({
-    title: title_of("pdf", language),
-    defaultPath: project_report_file_name(project.name, "pdf"),
-    filters: [{ name: "PDF", extensions: ["pdf"] }],
-  });
-  if (!chosen) return null;
-  const fontBytes = await load_pdf_font_assets();
-  const path = with_extension(chosen, "pdf");
-  return save_pdf_report(path, await build_project_pdf(project, language, fontBytes));
+  return save_through_dialog(
+    language,
+    { title: "projectPdf", defaultPath: project_report_file_name(project.name, "pdf"), format: "pdf" },
+    async (path) => {
+      const fontBytes = await load_pdf_font_assets();
+      return save_pdf_report(path, await build_project_pdf(project, language, fontBytes));
+    },
+  );
 }

@@ -15,6 +15,7 @@ import { CommandPalette } from "./CommandPalette";
 import { CURRENT_ONBOARDING_VERSION, DEFAULT_SETTINGS } from "./defaultSettings";
 import { restore_focus } from "./focus";
 import { UiIconButton, UiInlineStatus, UiToast, type UiTone } from "./kit";
+import { NavigationRequests, type NavigationRequest } from "./navigationRequests";
 import { notesAutosave as sharedNotesAutosave, type NotesAutosave } from "./notesAutosave";
 import { current_tour_step, tour_transition, type OnboardingState, type TourAction, type TourEvent, type TourMode } from "./onboarding";
 import { OnboardingLayer } from "./OnboardingLayer";
@@ -30,6 +31,7 @@ import { SCREENS } from "./screens";
 import { header_section_id, NAV_SECTIONS, normalize_section_id, section_icon } from "./sections";
 import { SettingsPanel } from "./SettingsPanel";
 import { SettingsSaveScheduler } from "./settingsSaveScheduler";
+import { useHostEvent } from "./useHostEvent";
 
 interface ToastState {
   id: number;
@@ -43,6 +45,16 @@ const DANGER_TOAST_MS = 6000;
 const PREPARING_TRAINING = { ru: "Подготовка тренировки", en: "Preparing ear training" } as const;
 
 const ignore = () => undefined;
+
+/** The last request the shell made of each screen action, acted on once by the screen. */
+interface ScreenRequests {
+  dialog: NavigationRequest | null;
+  direction: NavigationRequest | null;
+  production: NavigationRequest | null;
+  reset: NavigationRequest | null;
+}
+
+const NO_REQUESTS: ScreenRequests = { dialog: null, direction: null, production: null, reset: null };
 
 export interface AppShellProps {
   /** The notes saver flushed before the window closes; the page's shared one unless a test passes another. */
@@ -66,11 +78,9 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
   const [handledProjectRequestId, setHandledProjectRequestId] = useState(0);
   const [currentEntry, setCurrentEntry] = useState<AnalysisHistoryEntry | null>(null);
   const [openRequest, setOpenRequest] = useState<ProjectOpenRequest | null>(null);
-  const [dialogRequest, setDialogRequest] = useState(0);
   const [recentRevision, setRecentRevision] = useState(0);
-  const [directionRequest, setDirectionRequest] = useState(0);
-  const [productionRequest, setProductionRequest] = useState(0);
-  const [resetRequest, setResetRequest] = useState(0);
+  const [navigation] = useState(() => new NavigationRequests());
+  const [requests, setRequests] = useState<ScreenRequests>(NO_REQUESTS);
   const [onboarding, setOnboarding] = useState<OnboardingState>(null);
   const [welcomeDecided, setWelcomeDecided] = useState(false);
 
@@ -79,7 +89,14 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
   const onboardingRef = useRef(onboarding);
   onboardingRef.current = onboarding;
   const toastCounter = useRef(0);
-  const requestCounter = useRef({ load: 0, open: 0 });
+  /** Hands the screen a new request of `kind`; it stays until the next one, and is acted on once. */
+  const postRequest = useCallback(
+    (kind: keyof ScreenRequests) => {
+      const request = navigation.post();
+      setRequests((current) => ({ ...current, [kind]: request }));
+    },
+    [navigation],
+  );
   const welcomeFocusRef = useRef<Element | null>(null);
   const startedRef = useRef(false);
   const welcomeOfferedRef = useRef(false);
@@ -204,36 +221,20 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
   }, [settingsLoaded, showToast]);
 
   // Close: hold the window until pending settings and notes are saved, then destroy it.
-  useEffect(() => {
-    if (!is_desktop_shell()) {
-      return;
-    }
-    let closing = false;
-    let unlisten: (() => void) | null = null;
-    let gone = false;
-    listen_close_requested(async (event) => {
-      if (closing) {
+  const closing = useRef(false);
+  useHostEvent(
+    listen_close_requested,
+    async (event) => {
+      if (closing.current) {
         return;
       }
       event.preventDefault();
       await Promise.allSettled([scheduler.flush(), notesAutosave.flush()]);
-      closing = true;
+      closing.current = true;
       await destroy_window();
-    }).then(
-      (stop) => {
-        if (gone) {
-          stop();
-        } else {
-          unlisten = stop;
-        }
-      },
-      ignore,
-    );
-    return () => {
-      gone = true;
-      unlisten?.();
-    };
-  }, [scheduler, notesAutosave]);
+    },
+    { enabled: is_desktop_shell() },
+  );
 
   // Onboarding.
   const finishOnboarding = useCallback(() => {
@@ -307,14 +308,14 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
   // What the shell does for the screens.
   const openAudioFile = useCallback(() => {
     selectSection("analyzer");
-    setDialogRequest((value) => value + 1);
+    postRequest("dialog");
     showToast(translate(settingsRef.current.language, "app.openAudioFile"), "info");
-  }, [selectSection, showToast]);
+  }, [selectSection, showToast, postRequest]);
 
   const openStart = useCallback(() => {
     selectSection("home");
-    setResetRequest((value) => value + 1);
-  }, [selectSection]);
+    postRequest("reset");
+  }, [selectSection, postRequest]);
 
   const saveSettingsNow = useCallback(
     (record: AppSettings) => {
@@ -335,12 +336,11 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
 
   const openInCompare = useCallback(
     (trackPath: string, referencePath: string | null, mode: CompareMode = "reference") => {
-      requestCounter.current.load += 1;
-      setProjectLoadRequest({ id: requestCounter.current.load, trackPath, referencePath, mode });
+      setProjectLoadRequest({ id: navigation.next_id(), trackPath, referencePath, mode });
       selectSection("reference");
       showToast(translate(settingsRef.current.language, "projects.openingCompare"), "info");
     },
-    [selectSection, showToast],
+    [selectSection, showToast, navigation],
   );
 
   const runCommand = useCallback(
@@ -352,11 +352,11 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
           return;
         case "find-direction":
           selectSection("home");
-          setDirectionRequest((value) => value + 1);
+          postRequest("direction");
           return;
         case "setup-production":
           selectSection("home");
-          setProductionRequest((value) => value + 1);
+          postRequest("production");
           return;
         case "open-start":
           openStart();
@@ -378,7 +378,7 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
           showToast(command.title, "info");
       }
     },
-    [openAudioFile, openStart, selectSection, showToast],
+    [openAudioFile, openStart, selectSection, showToast, postRequest],
   );
 
   const commands = useMemo(() => palette_commands(language), [language]);
@@ -387,9 +387,9 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
     settings,
     start: {
       language,
-      directionRequest,
-      productionRequest,
-      resetRequest,
+      directionRequest: requests.direction,
+      productionRequest: requests.production,
+      resetRequest: requests.reset,
       onCheckTrack: openAudioFile,
       onCompare: () => selectSection("reference"),
       onTraining: () => selectSection("training"),
@@ -405,13 +405,12 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
         );
       },
       onOpenProject: (projectId, tab = null) => {
-        requestCounter.current.open += 1;
-        setOpenRequest({ id: requestCounter.current.open, projectId, tab });
+        setOpenRequest({ id: navigation.next_id(), projectId, tab });
         selectSection("projects");
       },
     },
     analyzer: {
-      dialogRequest,
+      dialogRequest: requests.dialog,
       selectedAudioInfo: selectedAudio,
       language,
       showTechnicalDetailsByDefault: settings.showTechnicalDetailsByDefault,
@@ -429,8 +428,7 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
           showToast(translate(lang, "app.selectAudioFirst"), "warning");
           return;
         }
-        requestCounter.current.load += 1;
-        setProjectLoadRequest({ id: requestCounter.current.load, trackPath: selectedAudio.path, referencePath: null, mode: "reference" });
+        setProjectLoadRequest({ id: navigation.next_id(), trackPath: selectedAudio.path, referencePath: null, mode: "reference" });
         selectSection("reference");
         showToast(translate(lang, "app.referenceReady", { fileName: selectedAudio.fileName }), "success");
       },

@@ -2,6 +2,7 @@
 // the frame in screens.tsx.
 
 import type { UiTone } from "./kit";
+import type { NavigationRequest } from "./navigationRequests";
 import type {
   AnalysisHistoryEntry,
   AppLanguage,
@@ -15,7 +16,7 @@ export type StatusReporter = (message: string, tone?: UiTone) => void;
 
 export type CompareMode = "reference" | "masters";
 
-/** A request to open files in Compare; `id` increases with every request so repeats are seen. */
+/** A request to open files in Compare; `id` grows with every request of the shell so repeats are seen. */
 export interface ProjectLoadRequest {
   id: number;
   trackPath: string;
@@ -40,9 +41,10 @@ export interface AnalyzerSessionSnapshot {
 
 export interface StartWorkspaceProps {
   language: AppLanguage;
-  directionRequest: number;
-  productionRequest: number;
-  resetRequest: number;
+  /** Open the direction flow, the production set-up, or go back to the cards: each acted on once. */
+  directionRequest: NavigationRequest | null;
+  productionRequest: NavigationRequest | null;
+  resetRequest: NavigationRequest | null;
   onCheckTrack: () => void;
   onCompare: () => void;
   onTraining: () => void;
@@ -51,7 +53,8 @@ export interface StartWorkspaceProps {
 }
 
 export interface AnalyzerWorkspaceProps {
-  dialogRequest: number;
+  /** Open the file dialog, acted on once. */
+  dialogRequest: NavigationRequest | null;
   selectedAudioInfo: AudioFileInfo | null;
   language: AppLanguage;
   showTechnicalDetailsByDefault: boolean;

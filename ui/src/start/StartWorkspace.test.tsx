@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { NavigationRequests } from "../shell/navigationRequests";
 import type { StartWorkspaceProps } from "../shell/screenProps";
 import type { AnalysisHistoryEntry, TrackProject } from "../types/records";
 import { composedText } from "../test/text";
@@ -28,16 +29,16 @@ const project = (id: string, name: string, updatedAtMs: number, patch: Partial<T
 const entry = (id: string, fileName: string, createdAtMs: number, score: number) =>
   ({ id, fileName, path: `/music/${fileName}`, createdAtMs, score }) as AnalysisHistoryEntry;
 
-// Request counters only ever grow in the shell, and the screen remembers the values it acted on.
-let counter = 100;
-const next = () => (counter += 1);
+// Each request the shell posts is new; the screen acts on it once, also after it was rebuilt.
+const shellRequests = new NavigationRequests();
+const next = () => shellRequests.post();
 
 function props(patch: Partial<StartWorkspaceProps> = {}): StartWorkspaceProps {
   return {
     language: "en",
-    directionRequest: 0,
-    productionRequest: 0,
-    resetRequest: 0,
+    directionRequest: null,
+    productionRequest: null,
+    resetRequest: null,
     onCheckTrack: vi.fn(),
     onCompare: vi.fn(),
     onTraining: vi.fn(),

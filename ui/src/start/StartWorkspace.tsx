@@ -8,6 +8,7 @@ import { load_track_projects } from "../api/projects";
 import { translate } from "../i18n/translate";
 import type { StartWorkspaceProps } from "../shell/screenProps";
 import { UiButton, UiInlineStatus } from "../shell/kit";
+import { take_request } from "../shell/navigationRequests";
 import type {
   AnalysisHistoryEntry,
   CreativeBriefDraft,
@@ -22,7 +23,6 @@ import { StartSaveSuccess } from "./StartSaveSuccess";
 import { pick_continue_target } from "./continueTarget";
 import { save_to_project, type StartSaveContent, type StartSaveTarget } from "./saveToProject";
 import { START_ACTIONS, type StartActionId } from "./startActions";
-import { take_start_request } from "./startRequests";
 import { production_save_texts } from "./productionSaveTexts";
 
 const CreativeDirectionWorkspace = lazy(() =>
@@ -127,13 +127,13 @@ export function StartWorkspace({
   );
 
   useEffect(() => {
-    if (take_start_request("reset", resetRequest)) reset();
+    if (take_request(resetRequest)) reset();
   }, [resetRequest, reset]);
   useEffect(() => {
-    if (take_start_request("direction", directionRequest)) openFlow("direction");
+    if (take_request(directionRequest)) openFlow("direction");
   }, [directionRequest, openFlow]);
   useEffect(() => {
-    if (take_start_request("production", productionRequest)) openFlow("production");
+    if (take_request(productionRequest)) openFlow("production");
   }, [productionRequest, openFlow]);
 
   // A new result replaces the kept one; the panel and the last save belonged to the old one.

@@ -3,7 +3,6 @@ import { homeTexts } from "../i18n/texts/home";
 import type { AnalysisHistoryEntry, CreativeBriefDraft, ProductionPlanSnapshot, TrackProject } from "../types/records";
 import { pick_continue_target } from "./continueTarget";
 import { attach_plan_creative_context } from "./planCreativeContext";
-import { take_start_request } from "./startRequests";
 
 const project = (id: string, updatedAtMs: number) => ({ id, name: id, updatedAtMs }) as TrackProject;
 const entry = (id: string, createdAtMs: number) => ({ id, fileName: `${id}.wav`, createdAtMs, score: 7.5 }) as AnalysisHistoryEntry;
@@ -71,17 +70,6 @@ describe("attach_plan_creative_context", () => {
     // The rest of the plan is untouched and its keys keep their stored order.
     expect(Object.keys(attached)).toEqual(Object.keys(plan));
     expect(attached.steps).toBe(plan.steps);
-  });
-});
-
-describe("Start requests", () => {
-  it("acts on each raised value once and on no value of 0", () => {
-    expect(take_start_request("direction", 0)).toBe(false);
-    expect(take_start_request("direction", 1)).toBe(true);
-    // A rebuilt screen sees the same counter again.
-    expect(take_start_request("direction", 1)).toBe(false);
-    expect(take_start_request("production", 1)).toBe(true);
-    expect(take_start_request("direction", 2)).toBe(true);
   });
 });
 

@@ -9,6 +9,7 @@ import { UiName, UiProgressRow } from "../shell/kit";
 import { ToolMessage } from "../shell/ToolMessage";
 import { status_line, status_tone, type StatusLineKind } from "../shell/statusLine";
 import type { StatusReporter } from "../shell/screenProps";
+import { useHostEvent } from "../shell/useHostEvent";
 import type { AppLanguage, AudioAnalysisResult, AudioFileInfo, FolderScanResult, ScannedAudioFile } from "../types/records";
 import { StemTableRow } from "./StemTableRow";
 import {
@@ -101,29 +102,20 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
   }, []);
 
   // Progress of the running analysis job only.
-  useEffect(() => {
-    if (!is_desktop_shell()) return undefined;
-    let unlisten: (() => void) | null = null;
-    let released = false;
-    listen_analysis_progress((payload) => {
+  useHostEvent(
+    listen_analysis_progress,
+    (payload) => {
       const job = currentJob.current;
       if (!job || payload.jobId !== job.jobId) return;
       setRecords((list) => update_stem_record(list, job.path, { progress: payload.progress }));
       setProgress(Math.min(1, 0.2 + ((job.index + payload.progress) / job.total) * 0.8));
-    }).then(
-      (stop) => {
-        if (released) stop();
-        else unlisten = stop;
-      },
-      () => {
-        if (!released) setMessage(status_line("refusal", translate(latest.current.language, "stem.progressUnavailable")));
-      },
-    );
-    return () => {
-      released = true;
-      unlisten?.();
-    };
-  }, []);
+    },
+    {
+      enabled: is_desktop_shell(),
+      onUnavailable: () =>
+        setMessage(status_line("refusal", translate(latest.current.language, "stem.progressUnavailable"))),
+    },
+  );
 
   // Closing the panel stops a running check, quietly.
   useEffect(

@@ -11,6 +11,7 @@ import { UiName, UiProgressRow } from "../../shell/kit";
 import { ToolMessage } from "../../shell/ToolMessage";
 import { status_line, status_tone, type StatusLineKind } from "../../shell/statusLine";
 import type { StatusReporter } from "../../shell/screenProps";
+import { useHostEvent } from "../../shell/useHostEvent";
 import type { AnalysisHistoryEntry, AppLanguage, AudioAnalysisResult, FolderScanResult, ScannedAudioFile } from "../../types/records";
 import { BatchFileRowView } from "./BatchFileRow";
 import { BatchQueue, summarize_batch, type BatchRunSummary } from "./batchQueue";
@@ -60,11 +61,9 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
   }, []);
 
   // Progress rows follow only the running job, while the panel is open.
-  useEffect(() => {
-    if (!open || !is_desktop_shell()) return undefined;
-    let unlisten: (() => void) | null = null;
-    let released = false;
-    listen_analysis_progress((payload) => {
+  useHostEvent(
+    listen_analysis_progress,
+    (payload) => {
       const job = currentJob.current;
       if (!job || payload.jobId !== job.jobId) return;
       // Only a changed percent reaches React: a long file sends thousands of events.
@@ -72,20 +71,12 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
       if (shown === job.shownPercent) return;
       job.shownPercent = shown;
       setRows((list) => with_row_progress(list, job.path, payload.progress));
-    }).then(
-      (stop) => {
-        if (released) stop();
-        else unlisten = stop;
-      },
-      () => {
-        if (!released) setMessage(status_line("refusal", translate(language, "batch.progressUnavailable")));
-      },
-    );
-    return () => {
-      released = true;
-      unlisten?.();
-    };
-  }, [open, language]);
+    },
+    {
+      enabled: open && is_desktop_shell(),
+      onUnavailable: () => setMessage(status_line("refusal", translate(language, "batch.progressUnavailable"))),
+    },
+  );
 
   // Leaving the screen stops a running batch.
   useEffect(() => () => cancelRun(), [cancelRun]);

@@ -1,7 +1,8 @@
 import { useId } from "react";
-import { history_entry_deltas, score_trend } from "../assessment";
+import { score_trend } from "../assessment";
+import { MetricDeltaGrid } from "../MetricDeltaGrid";
 import { path_basename } from "../paths";
-import { fixed_decimal, format_date_time, format_signed } from "../../i18n/format";
+import { format_date_time } from "../../i18n/format";
 import { translate, type TextKey } from "../../i18n/translate";
 import type { AnalysisHistoryEntry, AppLanguage } from "../../types/records";
 import { isolate_text } from "../../i18n/isolate";
@@ -16,14 +17,6 @@ export interface HistoryComparisonProps {
   onLeftChange: (id: string) => void;
   onRightChange: (id: string) => void;
 }
-
-const METRIC_KEYS: Readonly<Record<string, TextKey>> = {
-  score: "analyzer.comparisonMetric.score",
-  loudness: "analyzer.comparisonMetric.loudness",
-  truePeak: "analyzer.comparisonMetric.truePeak",
-  dynamics: "analyzer.comparisonMetric.dynamics",
-  stereo: "analyzer.comparisonMetric.stereo",
-};
 
 function entry_label(entry: AnalysisHistoryEntry, language: AppLanguage): string {
   return `${isolate_text(entry.fileName || path_basename(entry.path))} · ${format_date_time(entry.createdAtMs, language)}`;
@@ -67,21 +60,7 @@ export function HistoryComparison({ history, left, right, leftId, rightId, langu
       {comparable ? (
         <>
           {left.targetId !== right.targetId ? <p className="project-warning">{t("analyzer.historyDifferentTargets")}</p> : null}
-          <div className="analysis-comparison-grid">
-            {history_entry_deltas(right, left).map((row) => (
-              <div key={row.id}>
-                <span>{METRIC_KEYS[row.id] ? t(METRIC_KEYS[row.id]!) : row.id}</span>
-                <strong>
-                  {fixed_decimal(row.previous, row.decimals)} → {fixed_decimal(row.current, row.decimals)}
-                  {row.suffix}
-                </strong>
-                <em>
-                  {format_signed(row.delta, row.decimals)}
-                  {row.suffix}
-                </em>
-              </div>
-            ))}
-          </div>
+          <MetricDeltaGrid current={right} previous={left} language={language} />
         </>
       ) : (
         <p className="project-inline-note">{t("analyzer.historyCompareSame")}</p>

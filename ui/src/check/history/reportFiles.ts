@@ -2,8 +2,10 @@
 // dialogs of the desktop shell. A cancelled dialog answers null and writes nothing.
 
 import { read_analysis_json_report, save_analysis_json_report, save_analysis_report } from "../../api/reports";
-import { error_text, is_desktop_shell, map_error_message, open_file_dialog, save_file_dialog, with_extension } from "../../api/host";
+import { error_text, is_desktop_shell, map_error_message, open_file_dialog } from "../../api/host";
+import { dialog_title } from "../../i18n/texts/saveDialogs";
 import { translate } from "../../i18n/translate";
+import { save_through_dialog } from "../../shell/saveDialog";
 import type { AnalysisHistoryEntry, AppLanguage } from "../../types/records";
 import { build_html_report } from "./reportHtml";
 import { serialize_json_report, type ReportOptions } from "./reportJson";
@@ -21,15 +23,6 @@ export function build_report_file_name(audioFileName: string, extension: "html" 
   return `${stem === "" ? "track" : stem}-sonvira-report.${extension}`;
 }
 
-const dialogTitles = {
-  html: { en: "Save Sonvira Report", ru: "Сохранить отчёт Sonvira" },
-  json: { en: "Save Sonvira JSON Backup", ru: "Сохранить JSON-копию Sonvira" },
-  open: { en: "Import Sonvira JSON Backup", ru: "Импорт JSON-копии Sonvira" },
-} as const;
-
-const title_of = (kind: keyof typeof dialogTitles, language: AppLanguage | string) =>
-  language === "ru" ? dialogTitles[kind].ru : dialogTitles[kind].en;
-
 /** Saves the HTML report of `entry`: the saved path, or null when the dialog was cancelled. */
 export async function export_html_report(
   entry: AnalysisHistoryEntry,
@@ -38,13 +31,11 @@ export async function export_html_report(
   options: ReportOptions = {},
 ): Promise<string | null> {
   if (!is_desktop_shell()) throw new Error("Report export requires the desktop application.");
-  const chosen = await save_file_dialog({
-    title: title_of("html", language),
-    defaultPath: build_report_file_name(entry.fileName, "html"),
-    filters: [{ name: "HTML", extensions: ["html"] }],
-  });
-  if (!chosen) return null;
-  return save_analysis_report(with_extension(chosen, "html"), build_html_report(entry, language, previous, options));
+  return save_through_dialog(
+    language,
+    { title: "checkHtml", defaultPath: build_report_file_name(entry.fileName, "html"), format: "html" },
+    (path) => save_analysis_report(path, build_html_report(entry, language, previous, options)),
+  );
 }
 
 /** Saves the JSON backup of `entry`: the saved path, or null when the dialog was cancelled. */
@@ -54,20 +45,18 @@ export async function export_json_report(
   options: ReportOptions = {},
 ): Promise<string | null> {
   if (!is_desktop_shell()) throw new Error("JSON report export requires the desktop application.");
-  const chosen = await save_file_dialog({
-    title: title_of("json", language),
-    defaultPath: build_report_file_name(entry.fileName, "json"),
-    filters: [{ name: "JSON", extensions: ["json"] }],
-  });
-  if (!chosen) return null;
-  return save_analysis_json_report(with_extension(chosen, "json"), serialize_json_report(entry, options));
+  return save_through_dialog(
+    language,
+    { title: "checkJson", defaultPath: build_report_file_name(entry.fileName, "json"), format: "json" },
+    (path) => save_analysis_json_report(path, serialize_json_report(entry, options)),
+  );
 }
 
 /** Lets the user pick a JSON backup: its path and text, or null when the dialog was cancelled. */
 export async function open_json_report(language: AppLanguage | string): Promise<{ path: string; content: string } | null> {
   if (!is_desktop_shell()) throw new Error("JSON report import requires the desktop application.");
   const chosen = await open_file_dialog({
-    title: title_of("open", language),
+    title: dialog_title(language, "checkJsonImport"),
     multiple: false,
     directory: false,
     canCreateDirectories: false,
