@@ -19,7 +19,10 @@ KEEP=""
 cleanup() {
   [[ -n "$KEEP" ]] && kill "$KEEP" 2>/dev/null || true
   pulseaudio --kill 2>/dev/null || true
-  rm -rf "$SINK_DIR"
+  # The server removes its own files as it ends: the folder can go once it has, and its removal never decides
+  # how the run ended.
+  for _ in $(seq 50); do pulseaudio --check 2>/dev/null || break; sleep 0.1; done
+  rm -rf "$SINK_DIR" 2>/dev/null || { sleep 0.5; rm -rf "$SINK_DIR" 2>/dev/null || true; }
 }
 trap cleanup EXIT
 

@@ -122,12 +122,14 @@ TEST(ChildProcess, AProgramThatCannotStartIsATestFailure) {
 }
 
 TEST(ChildProcess, ThePeakMemoryIsTheChildsOwn) {
-  // The shell holds a 32 MB text; a child that only exits holds a few.
+  // The shell holds a 32 MB text; a child that only exits holds a few. A child's peak counts what it had
+  // before its program started, a share of the test's own (larger under the sanitizers), so the two are
+  // told apart by the 32 MB between them.
   const ChildEnd large = shell("x=$(head -c 32000000 /dev/zero | tr '\\0' a); echo ${#x}").end;
   const ChildEnd small = shell("exit 0").end;
   EXPECT_GT(large.peak_memory_kib, 32000);
-  EXPECT_LT(small.peak_memory_kib, 16000);
   EXPECT_GT(small.peak_memory_kib, 0);
+  EXPECT_GT(large.peak_memory_kib, small.peak_memory_kib + 24000);
 }
 
 TEST(InvokeDriver, EventLinesAreKeptOrDropped) {
