@@ -171,6 +171,35 @@ describe("slot volumes", () => {
     expect(p.onReferencePlayerSettingsChange).toHaveBeenLastCalledWith({ trackAVolume: 0.6, referenceBVolume: 1, loudnessMatchEnabled: false });
   });
 
+  it("late copies of its own commits coming back from the settings saves are not sent to the engine again", async () => {
+    const p = props();
+    const view = render(<ReferencePlayer {...p} />);
+    await settle();
+    await releaseHeld();
+    const slider = screen.getByRole("slider", { name: "Reference Volume" }) as HTMLInputElement;
+    for (let press = 0; press < 10; press += 1) {
+      fireEvent.change(slider, { target: { value: (Math.round(Number(slider.value) * 100 - 1) / 100).toString() } });
+      fireEvent.keyUp(slider, { key: "ArrowLeft" });
+      await settle();
+    }
+    await releaseHeld();
+    expect(engine.slots.b.volume).toBe(0.9);
+    host.calls = [];
+    // The shell's copy of the settings comes back from its saves one answer after another, the newest last.
+    for (const volume of [0.97, 0.93, 0.91, 0.9]) {
+      view.rerender(<ReferencePlayer {...p} referencePlayerSettings={{ trackAVolume: 1, referenceBVolume: volume, loudnessMatchEnabled: false }} />);
+      await settle();
+    }
+    await releaseHeld();
+    expect(host.calls.filter((c) => c.name === "set_playback_slot_volume")).toEqual([]);
+    expect(engine.slots.b.volume).toBe(0.9);
+    // Settings that did not come from this screen still reach the engine.
+    view.rerender(<ReferencePlayer {...p} referencePlayerSettings={{ trackAVolume: 0.5, referenceBVolume: 0.9, loudnessMatchEnabled: false }} />);
+    await settle();
+    await releaseHeld();
+    expect(engine.slots.a.volume).toBe(0.5);
+  });
+
   it("step from the shown value while the engine's answers lag: ten key presses reach 0.90 everywhere", async () => {
     const p = props();
     render(<ReferencePlayer {...p} />);

@@ -106,6 +106,14 @@ export function ReferencePlayer({
   const busyRef = useRef(false);
   const modeRef = useRef<CompareMode>("reference");
   const lastSignature = useRef("");
+  // The player settings this screen itself reported lately (commits and the engine's answers). The shell's
+  // copy of them can come back late, after newer ones, from the settings saves: such an echo is never sent to
+  // the engine again, which already holds what came after it.
+  const ownSignatures = useRef<string[]>([]);
+  const remember = (signature: string) => {
+    lastSignature.current = signature;
+    ownSignatures.current = [...ownSignatures.current.slice(-63), signature];
+  };
   const currentFileLoaded = useRef<string | null>(null);
   const scale = useRef(1);
   const cards = useRef<Record<PlaybackSlotId, HTMLElement | null>>({ a: null, b: null });
@@ -146,7 +154,7 @@ export function ReferencePlayer({
   // Reports what the engine now holds as the stored player settings; the echo is not sent back.
   const mirror = (state: PlaybackState) => {
     const settings = mirror_player_settings(state);
-    lastSignature.current = settings_signature(settings);
+    remember(settings_signature(settings));
     onReferencePlayerSettingsChange(settings);
   };
 
@@ -258,7 +266,7 @@ export function ReferencePlayer({
   useEffect(() => {
     if (!desktop) return;
     const signature = settings_signature(referencePlayerSettings);
-    if (signature === lastSignature.current) return;
+    if (signature === lastSignature.current || ownSignatures.current.includes(signature)) return;
     lastSignature.current = signature;
     const settings = referencePlayerSettings;
     (async () => {
@@ -417,7 +425,7 @@ export function ReferencePlayer({
     setVolumeSlider(slot, released.state);
     const volume = released.commit;
     const patch: Partial<ReferencePlayerSettings> = slot === "a" ? { trackAVolume: volume } : { referenceBVolume: volume };
-    lastSignature.current = settings_signature({ ...settingsRef.current, ...patch });
+    remember(settings_signature({ ...settingsRef.current, ...patch }));
     onReferencePlayerSettingsCommit(patch);
     report(translate(language, "reference.volumeUpdated", { slot: label(slot) }));
   };
