@@ -1,44 +1,20 @@
 // The interface in Chromium, served by the loopback web shell with the real dispatcher.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
+import { before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, startWebShell, tempDir, stopWebShells } from "./support.mjs";
+import { journeySession } from "./session.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, hook, tempDir } from "./support.mjs";
 
 describe("interface through the web shell", () => {
+  // The page as a first start opens it: the welcome offered and the interface in its first language.
+  const session = journeySession({ name: "browser", page: false });
+  const { problems } = session;
   let shell;
-  let data;
-  let profile;
-  let context;
   let page;
-  const problems = [];
 
   before(async () => {
-    data = tempDir("sonvira-e2e-data-");
-    profile = tempDir("sonvira-e2e-profile-");
-    shell = await startWebShell(data.dir);
-    context = await chromium.launchPersistentContext(profile.dir, {
-      executablePath: CHROMIUM,
-      headless: true,
-      args: CHROMIUM_FLAGS,
-    });
-    page = context.pages()[0] ?? (await context.newPage());
-    page.on("console", (message) => {
-      if (message.type() === "error") problems.push(message.text());
-    });
-    page.on("pageerror", (error) => problems.push(String(error)));
-    await page.goto(shell.url);
-    await page.waitForFunction(() => document.getElementById("root")?.childElementCount > 0);
-  });
-
-  after(async () => {
-    try {
-      await context?.close();
-    } finally {
-      await stopWebShells();
-    }
-    await shell?.stop();
-    profile?.remove();
-    data?.remove();
+    ({ shell } = session);
+    page = await session.openPage({ language: null, welcome: "keep" });
   });
 
   it("shows the interface under the policy, with no script or policy errors", async () => {

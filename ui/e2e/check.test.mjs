@@ -3,17 +3,15 @@
 // over generated folders. Dialogs, drops and events come through the shell's test hooks.
 import assert from "node:assert/strict";
 import { closeSync, copyFileSync, ftruncateSync, linkSync, mkdirSync, openSync, rmSync, statSync, writeFileSync, writeSync } from "node:fs";
-import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { after, before, describe, it } from "node:test";
-import { chromium } from "playwright-core";
+import { before, describe, it } from "node:test";
 import { encodeWav, pulse, renderChannels, sine, writeFlac, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, openPage, skipWelcome, startWebShell, tempDir, stopWebShells } from "./support.mjs";
+import { journeySession } from "./session.mjs";
+import { RUSSIAN_VIEW_LATIN, hook, skipWelcome } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const mp3Dir = path.resolve(here, "../../tests/audio/data");
-const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 
 // A long mono file at a low rate, its second of tone repeated: quick to write, and its analysis runs
 // for seconds, long enough to be cancelled through the page also on a busy machine.
@@ -56,53 +54,22 @@ function writeShortWav(filePath, { seconds = 4, bpm = 120, gain = 0.5 } = {}) {
 }
 
 describe("Track Check through the web shell", { timeout: 600_000 }, () => {
-  let data;
-  let profile;
-  let files;
-  let context;
+  // Each step opens pages of its own on the one shell.
+  const session = journeySession({ name: "check", page: false, files: true });
+  const { problems, file } = session;
   let shell;
-  const problems = [];
 
-  before(async () => {
-    data = tempDir("sonvira-e2e-check-data-");
-    profile = tempDir("sonvira-e2e-check-profile-");
-    files = tempDir("sonvira-e2e-check-files-");
-    mkdirSync(screenshotDir, { recursive: true });
-    context = await chromium.launchPersistentContext(profile.dir, {
-      executablePath: CHROMIUM,
-      headless: true,
-      args: CHROMIUM_FLAGS,
-    });
-    shell = await startWebShell(data.dir);
+  before(() => {
+    ({ shell } = session);
   });
 
-  after(async () => {
-    try {
-      await context?.close();
-    } finally {
-      await stopWebShells();
-    }
-    await shell?.stop();
-    profile?.remove();
-    data?.remove();
-    files?.remove();
-  });
-
-  const file = (name) => path.join(files.dir, name);
   let longPath = null;
   const longWav = () => (longPath ??= writeLongWav(file("long take.wav")));
 
   /** The page in the given language on Track Check. */
   async function openCheck(language = "en", viewport = { width: 1120, height: 720 }) {
-    const page = await openPage(context, shell.url, { viewport, problems });
+    const page = await session.openPage({ viewport, language });
     watchCommands(page);
-    await skipWelcome(page);
-    const shown = (await page.locator(".section-button[data-section='home']").textContent()).includes("Start") ? "en" : "ru";
-    if (shown !== language) {
-      await page.getByRole("button", { name: shown === "en" ? "Settings" : "Настройки" }).click();
-      await page.getByRole("button", { name: language === "en" ? "English" : "Russian", exact: true }).click();
-      await page.locator(".section-button[data-section='home']", { hasText: language === "en" ? "Start" : "Начать" }).waitFor();
-    }
     await page.locator(".section-button[data-section='analyzer']").click();
     await page.locator(".analyzer-panel").waitFor();
     return page;
@@ -165,14 +132,42 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     await page.evaluate(() => window.__SONVIRA_HOST__.invoke("clear_analysis_history", {}));
   }
 
-  async function noSidewaysScroll(page) {
-    const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
-    assert.ok(overflow <= 0, `the page scrolls sideways by ${overflow}px`);
+  async function shoot(page, name) {
+    await session.settled(page);
+    await session.noSidewaysScroll(name, page);
+    await session.shot(`check-${name}`, { page });
   }
 
-  async function shoot(page, name) {
-    await noSidewaysScroll(page);
-    await page.screenshot({ path: path.join(screenshotDir, `check-${name}.png`), fullPage: true });
+  /**
+   * Watches the page's event stream through DevTools; the answered function resolves once an event whose
+   * data holds `text` has reached the page.
+   */
+  async function watchStream(page, text) {
+    const devtools = await page.context().newCDPSession(page);
+    await devtools.send("Network.enable");
+    const reached = new Promise((resolve) =>
+      devtools.on("Network.eventSourceMessageReceived", ({ data }) => {
+        if (data.includes(text)) resolve();
+      }),
+    );
+    return async () => {
+      let late;
+      const limit = new Promise((_, fail) => (late = setTimeout(() => fail(new Error(`no event with ${text} reached the page within 15 s`)), 15_000)));
+      try {
+        await Promise.race([reached, limit]);
+      } finally {
+        clearTimeout(late);
+        await devtools.detach();
+      }
+    };
+  }
+
+  /** Clicks `control` and dismisses the confirmation it asks for; resolves once the page has settled on the answer. */
+  async function clickAndDismiss(page, control) {
+    const dismissed = page.waitForEvent("dialog").then((dialog) => dialog.dismiss());
+    await control.click();
+    await dismissed;
+    await session.idle(page);
   }
 
   it("first check: facts, target guidance without a command, progress, result, saved entry, kept on return", async () => {
@@ -199,8 +194,11 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     await page.locator(".analyze-button").click();
     const bar = page.locator(".check-results-panel [role=progressbar]");
     await page.locator(".check-results-panel [role=progressbar][aria-valuenow='100']").waitFor({ timeout: 60_000 });
+    const reached = await watchStream(page, "batch-analysis-1-0-0");
     await hook(shell, "POST", "/__test/emit", { event: "analysis-progress", payload: { jobId: "batch-analysis-1-0-0", progress: 0.01 } });
-    await page.waitForTimeout(300);
+    // The other job's progress has reached the page and a frame has been drawn since.
+    await reached();
+    await session.settled(page);
     assert.equal(await bar.getAttribute("aria-valuenow"), "100");
     release();
     await page.locator(".analysis-results").waitFor({ timeout: 60_000 });
@@ -374,11 +372,9 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     await toSelect.selectOption({ index: 2 });
     const rightChoice = await toSelect.inputValue();
     assert.match(await toSelect.locator("option:checked").textContent(), /gone later\.wav/);
-    page.once("dialog", (dialog) => dialog.dismiss());
     const mp3Entry = entries.filter({ hasText: "reference.mp3" });
     await mp3Entry.locator(":scope > summary").click();
-    await mp3Entry.getByRole("button", { name: "Delete Result" }).click();
-    await page.waitForTimeout(300);
+    await clickAndDismiss(page, mp3Entry.getByRole("button", { name: "Delete Result" }));
     assert.equal(await entries.count(), 3);
     page.once("dialog", (dialog) => dialog.accept());
     await mp3Entry.getByRole("button", { name: "Delete Result" }).click();
@@ -386,9 +382,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     assert.equal(await toSelect.inputValue(), rightChoice);
     assert.match(await fromSelect.locator("option:checked").textContent(), /gone later\.wav/);
 
-    page.once("dialog", (dialog) => dialog.dismiss());
-    await history.getByRole("button", { name: "Clear History" }).click();
-    await page.waitForTimeout(300);
+    await clickAndDismiss(page, history.getByRole("button", { name: "Clear History" }));
     assert.equal(await entries.count(), 2);
     page.once("dialog", (dialog) => dialog.accept());
     await history.getByRole("button", { name: "Clear History" }).click();
@@ -519,7 +513,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
         const history = await openHistory(page);
         await history.locator(".analysis-history-entry").first().locator(":scope > summary").click();
         await page.locator("details.batch-analysis > summary").click();
-        await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: files.dir });
+        await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: session.files });
         await page.locator(".batch-toolbar .secondary-button").click();
         await page.locator(".batch-file-row").first().waitFor();
         await page.locator(".analyzer-secondary-tools").scrollIntoViewIfNeeded();

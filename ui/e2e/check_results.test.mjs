@@ -3,55 +3,46 @@
 // backend, served from a loopback server with the web shell's own policy header. Real-backend journeys come with Track Check.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdirSync, readFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { createServer } from "node:http";
-import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, runInvoke, startWebShell, tempDir, buildAssessmentModule, stopWebShells } from "./support.mjs";
+import { journeySession, screenshotDir } from "./session.mjs";
+import { RUSSIAN_VIEW_LATIN, runInvoke, tempDir, buildAssessmentModule } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
-const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
 
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".ttf": "font/ttf" };
 
 
 describe("check results view in Chromium", { timeout: 240_000 }, () => {
+  // The pages are the preview's, not the shell's; a shell is started only to read its policy.
+  const session = journeySession({ name: "check-results", shell: false });
+  const { problems } = session;
   let built;
-  let profile;
   let context;
   let csp;
   let server;
   let origin;
-  const problems = [];
 
   before(async () => {
+    ({ context } = session);
     built = tempDir("sonvira-check-preview-");
-    profile = tempDir("sonvira-check-preview-profile-");
-    mkdirSync(screenshotDir, { recursive: true });
     execFileSync(
       path.join(uiDir, "node_modules/.bin/vite"),
       ["build", "--config", "vite.preview.config.ts", "--outDir", built.dir, "--logLevel", "warn"],
       { cwd: uiDir, stdio: "inherit" },
     );
     // The policy is the one the web shell sends with the embedded page.
-    const data = tempDir("sonvira-check-preview-data-");
-    const shell = await startWebShell(data.dir);
+    const { shell } = await session.startShell();
     try {
       csp = (await fetch(shell.url)).headers.get("content-security-policy");
     } finally {
       await shell.stop();
-      data.remove();
     }
     assert.match(csp, /^default-src 'self'; script-src 'self';/);
-    context = await chromium.launchPersistentContext(profile.dir, {
-      executablePath: CHROMIUM,
-      headless: true,
-      args: CHROMIUM_FLAGS,
-    });
     // A loopback server for the built preview; every answer carries the shell's policy.
     server = createServer((request, response) => {
       const url = new URL(request.url, "http://localhost");
@@ -85,13 +76,7 @@ describe("check results view in Chromium", { timeout: 240_000 }, () => {
   });
 
   after(async () => {
-    try {
-      await context?.close();
-    } finally {
-      await stopWebShells();
-    }
     await new Promise((resolve) => (server ? server.close(resolve) : resolve()));
-    profile?.remove();
     built?.remove();
   });
 
@@ -108,8 +93,8 @@ describe("check results view in Chromium", { timeout: 240_000 }, () => {
   async function show(page, query) {
     await page.goto(`${origin}/preview/check-results.html?${query}`);
     await page.waitForSelector(".analysis-results");
-    // the staggered entrances wait at most 480 ms even with reduced motion
-    await page.waitForTimeout(600);
+    // The staggered entrances (their delays with them) have played before anything is measured.
+    await session.settled(page);
   }
 
   async function open(query, viewport) {

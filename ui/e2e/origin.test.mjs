@@ -6,8 +6,8 @@
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { after, before, describe, it } from "node:test";
-import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, pageInvoke, startWebShell, stopWebShells, tempDir } from "./support.mjs";
+import { journeySession, waitUntil } from "./session.mjs";
+import { hook, pageInvoke } from "./support.mjs";
 
 // What the other page runs, with the shell's origin as its argument; it reports how each attempt ended.
 async function attack(shellOrigin) {
@@ -53,9 +53,9 @@ async function attack(shellOrigin) {
 }
 
 describe("a page of another origin against the web shell", () => {
+  // The shell's own page is opened as it starts; only its commands and events are used.
+  const session = journeySession({ name: "origin", page: false });
   let shell;
-  let data;
-  let profile;
   let context;
   let own;
   let other;
@@ -65,23 +65,14 @@ describe("a page of another origin against the web shell", () => {
   let toShell = () => [];
 
   before(async () => {
-    data = tempDir("sonvira-e2e-origin-data-");
-    profile = tempDir("sonvira-e2e-origin-profile-");
-    shell = await startWebShell(data.dir);
+    ({ shell, context } = session);
     otherServer = createServer((request, response) => {
       response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
       response.end("<!doctype html><title>Another program</title><p>Another program's page</p>");
     });
     await new Promise((resolve) => otherServer.listen(0, "127.0.0.1", resolve));
     otherOrigin = `http://127.0.0.1:${otherServer.address().port}`;
-    context = await chromium.launchPersistentContext(profile.dir, {
-      executablePath: CHROMIUM,
-      headless: true,
-      args: CHROMIUM_FLAGS,
-    });
-    own = context.pages()[0] ?? (await context.newPage());
-    await own.goto(shell.url);
-    await own.waitForSelector(".app-shell");
+    own = await session.openPage({ language: null, welcome: "keep" });
     await own.evaluate(() => window.__SONVIRA_HOST__.ready);
     other = await context.newPage();
     // The browser's own network record: a refused event stream is also a failed cross-origin read, which the
@@ -108,16 +99,7 @@ describe("a page of another origin against the web shell", () => {
     await other.goto(otherOrigin + "/");
   });
 
-  after(async () => {
-    try {
-      await context?.close();
-    } finally {
-      await stopWebShells();
-    }
-    await new Promise((resolve) => (otherServer ? otherServer.close(resolve) : resolve()));
-    profile?.remove();
-    data?.remove();
-  });
+  after(() => new Promise((resolve) => (otherServer ? otherServer.close(resolve) : resolve())));
 
   it("creates, clears and closes nothing, and its event stream does not open", async () => {
     assert.deepEqual(await pageInvoke(own, "create_track_project", { name: "Before" }).then((list) => list.length), 1);
@@ -128,11 +110,19 @@ describe("a page of another origin against the web shell", () => {
     assert.match(outcome.destroy, /^answered \(type opaque/);
     assert.match(outcome.createAsJson, /^failed: TypeError/);
     assert.equal(outcome.events, "error, closed");
-    await own.waitForTimeout(200);
     // The requests that reached the shell (a request held back by its failed preflight has no status).
     const sent = (path) =>
       toShell().filter((request) => request.path === path && request.method !== "OPTIONS" && request.status !== undefined);
-    for (const path of ["/__sonvira/invoke/create_track_project", "/__sonvira/invoke/clear_analysis_history", "/__sonvira/shell/window%3Adestroy", "/__sonvira/events"]) {
+    const paths = ["/__sonvira/invoke/create_track_project", "/__sonvira/invoke/clear_analysis_history", "/__sonvira/shell/window%3Adestroy", "/__sonvira/events"];
+    // DevTools reports a request's cookie and status apart from the request and may do so after the page
+    // has its answer: the record is read once it holds them for every path and for the preflight.
+    await waitUntil(
+      () =>
+        paths.every((path) => sent(path).length >= 1 && sent(path).every((request) => request.cookie !== undefined)) &&
+        toShell().some((request) => request.method === "OPTIONS" && request.status !== undefined),
+      { what: "the browser's record of the other page's requests" },
+    );
+    for (const path of paths) {
       const requests = sent(path);
       assert.ok(requests.length >= 1, `${path} reached the shell: ${JSON.stringify(toShell())}`);
       for (const request of requests) {

@@ -61,6 +61,14 @@ export async function setLanguage(page, language) {
   );
 }
 
+/**
+ * Waits until the page's stored settings satisfy `holds` (given them): a change is saved after a short
+ * pause, and what a later page or a reload finds is what the store holds.
+ */
+export function settingsStored(page, holds, what = "the stored settings") {
+  return waitUntil(async () => holds(await pageInvoke(page, "load_settings")), { what });
+}
+
 // A host command as the web page sends it.
 const COMMAND_REQUEST = /\/__sonvira\/invoke\//;
 
@@ -146,9 +154,11 @@ export function journeySession({
 
     /**
      * A new web shell on a new data folder of its own, which `prepare` (given the folder) fills before the
-     * shell starts; answers { shell, data }.
+     * shell starts; answers { shell, data }. With `data`, a folder an earlier shell of the session ran on,
+     * the shell starts on that one instead, finding what the earlier shells stored.
      */
-    async startShell({ prepare } = {}) {
+    async startShell({ prepare, data: reused } = {}) {
+      if (reused) return { shell: await startWebShell(reused), data: reused };
       const data = tempDir(`sonvira-e2e-${name}-data-`);
       folders.push(data);
       if (prepare) await prepare(data.dir);

@@ -1,26 +1,22 @@
 // The application frame in Chromium through the web shell: navigation, the command palette, toasts,
 // settings that survive a reload and a close, density and reduced motion, and screenshots of the frame.
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
-import { tmpdir } from "node:os";
-import path from "node:path";
-import { after, before, describe, it } from "node:test";
-import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, hook, openPage as openFramePage, skipWelcome, startWebShell, tempDir, stopWebShells } from "./support.mjs";
-
-const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
+import { describe, it } from "node:test";
+import { journeySession, settingsStored } from "./session.mjs";
+import { skipWelcome } from "./support.mjs";
 
 // A step that hangs (a page call that never answers) fails its test instead of holding the run.
 describe("application frame through the web shell", { timeout: 240_000 }, () => {
+  // Every page is opened on a shell of its own, and every shell runs on the one data folder, so what one
+  // page stored is what the next one starts with.
+  const session = journeySession({ name: "shell", shell: false, page: false });
+  const { problems } = session;
   let data;
-  let profile;
-  let context;
   let shell;
-  const problems = [];
 
   async function openPage(viewport = { width: 1120, height: 720 }) {
-    shell = await startWebShell(data.dir);
-    const page = await openFramePage(context, shell.url, { viewport, problems });
+    ({ shell, data } = await session.startShell({ data }));
+    const page = await session.openPage({ shell, viewport, language: null, welcome: "keep" });
     const answer = await page.evaluate(() =>
       Promise.race([
         window.__SONVIRA_HOST__.invoke("load_settings", {}),
@@ -31,18 +27,10 @@ describe("application frame through the web shell", { timeout: 240_000 }, () => 
     return page;
   }
 
-  /** Stops the web shell; one that does not end within three seconds of SIGTERM is killed. */
-  async function stopShell() {
-    const stopped = shell.stop();
-    const late = await Promise.race([stopped.then(() => false), new Promise((done) => setTimeout(() => done(true), 3000))]);
-    if (late && shell.child.exitCode === null) {
-      shell.child.kill("SIGKILL");
-    }
-  }
-
+  /** Closes the page and stops its web shell (one that does not end within 3 s of SIGTERM is killed). */
   async function closePage(page) {
     await page.close();
-    await stopShell();
+    await shell.stop();
   }
 
   const title = (page) => page.locator("#workspace-title").textContent();
@@ -56,38 +44,14 @@ describe("application frame through the web shell", { timeout: 240_000 }, () => 
   /** Whether the backend stores settings yet; the tests of what survives a reload need it. */
   let storage = false;
 
-  before(async () => {
-    data = tempDir("sonvira-e2e-shell-data-");
-    profile = tempDir("sonvira-e2e-shell-profile-");
-    mkdirSync(screenshotDir, { recursive: true });
-    context = await chromium.launchPersistentContext(profile.dir, {
-      executablePath: CHROMIUM,
-      headless: true,
-      args: CHROMIUM_FLAGS,
-    });
-  });
-
-  after(async () => {
-    try {
-      await context?.close();
-    } finally {
-      await stopWebShells();
-    }
-    if (shell) {
-      await stopShell();
-    }
-    profile?.remove();
-    data?.remove();
-  });
-
   it("offers the welcome at first start, and Skip stores that it was seen", { timeout: 90_000 }, async (t) => {
     let page = await openPage();
     const welcome = page.getByRole("dialog", { name: "Начните с трека, а не с настроек" });
     await welcome.waitFor();
-    await page.screenshot({ path: path.join(screenshotDir, "welcome-ru-1120x720.png") });
+    await session.shot("welcome-ru-1120x720", { page, fullPage: false });
     await welcome.getByRole("button", { name: "Пока пропустить" }).click();
     await welcome.waitFor({ state: "detached" });
-    await page.waitForTimeout(300);
+    if (storage) await settingsStored(page, (settings) => settings.onboardingVersion > 0, "the welcome stored as seen");
     await closePage(page);
     if (!storage) {
       t.skip("the backend does not store settings yet");
@@ -95,7 +59,10 @@ describe("application frame through the web shell", { timeout: 240_000 }, () => 
     }
 
     page = await openPage();
-    await page.waitForTimeout(500);
+    // The frame is marked once the settings are in and the welcome is decided, in the update that would
+    // render the welcome.
+    await page.locator("main.app-shell[data-started]").waitFor();
+    await session.settled(page);
     assert.equal(await page.getByRole("dialog").count(), 0);
     await closePage(page);
   });
@@ -155,11 +122,15 @@ describe("application frame through the web shell", { timeout: 240_000 }, () => 
     assert.equal(await page.locator(".sidebar").evaluate((element) => element.getBoundingClientRect().width), 196);
     const duration = await page.locator(".workspace-body").evaluate((element) => getComputedStyle(element).animationDuration);
     assert.ok(Number.parseFloat(duration) < 0.001, `animation lasts ${duration}`);
-    await page.waitForTimeout(300);
     if (!storage) {
       await closePage(page);
       return;
     }
+    await settingsStored(
+      page,
+      (settings) => settings.language === "en" && settings.interfaceDensity === "compact" && settings.reduceMotion === true,
+      "English, the compact frame and reduced motion stored",
+    );
     assert.equal(await page.locator(".settings-save-error").count(), 0);
 
     await page.reload();
@@ -174,7 +145,11 @@ describe("application frame through the web shell", { timeout: 240_000 }, () => 
     await page.getByRole("button", { name: "Comfortable" }).click();
     await page.getByRole("checkbox", { name: "Reduce motion" }).uncheck();
     assert.equal(await page.locator(".sidebar").evaluate((element) => element.getBoundingClientRect().width), 220);
-    await page.waitForTimeout(300);
+    await settingsStored(
+      page,
+      (settings) => settings.interfaceDensity === "comfortable" && settings.reduceMotion === false,
+      "the comfortable frame with motion stored",
+    );
     await closePage(page);
   });
 
@@ -223,29 +198,26 @@ describe("application frame through the web shell", { timeout: 240_000 }, () => 
       ["en", { width: 760, height: 900 }],
     ]) {
       const page = await openPage(viewport);
+      // The welcome is decided once the stored settings are in, so the title is in the stored language.
       await skipWelcome(page);
       const settingsName = language === "ru" ? "Настройки" : "Settings";
-      await page.waitForTimeout(400);
       const shown = (await title(page)) === "Start" ? "en" : "ru";
-      if (shown !== language) {
-        await page.getByRole("button", { name: shown === "en" ? "Settings" : "Настройки" }).click();
-        await page.getByRole("button", { name: language === "en" ? "English" : "Русский" }).click();
-        await page.waitForTimeout(300);
-      }
+      if (shown !== language) await session.setLanguage(language, page);
       const size = `${viewport.width}x${viewport.height}`;
       await page.getByRole("button", { name: settingsName }).click();
-      await page.waitForTimeout(400);
-      await page.screenshot({ path: path.join(screenshotDir, `settings-${language}-${size}.png`), fullPage: true });
+      await session.shot(`settings-${language}-${size}`, { page });
       await openPalette(page);
-      await page.keyboard.type(language === "ru" ? "откр" : "open");
-      await page.waitForTimeout(300);
-      await page.screenshot({ path: path.join(screenshotDir, `palette-${language}-${size}.png`) });
+      const query = language === "ru" ? "откр" : "open";
+      await page.keyboard.type(query);
+      await page.waitForFunction((typed) => document.activeElement?.value === typed, query);
+      await session.shot(`palette-${language}-${size}`, { page, fullPage: false });
       await page.keyboard.press("Escape");
       await page.getByRole("button", { name: language === "ru" ? "Начать" : "Start" }).click();
-      await page.waitForTimeout(300);
-      await page.screenshot({ path: path.join(screenshotDir, `start-${language}-${size}.png`), fullPage: true });
-      const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
-      assert.equal(overflow, 0, `no sideways scrolling at ${size}`);
+      await page.waitForFunction((text) => document.getElementById("workspace-title")?.textContent === text, language === "ru" ? "Начать" : "Start");
+      // The Start screen loads the latest work on its own; the picture is of the loaded screen.
+      await session.idle(page);
+      await session.shot(`start-${language}-${size}`, { page });
+      await session.noSidewaysScroll(size, page);
       await closePage(page);
     }
     assert.deepEqual(problems, []);

@@ -2,15 +2,11 @@
 // web shell against the real backend. Each journey starts on its own data folder, so the welcome and the
 // stored settings are the journey's own.
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
-import { tmpdir } from "node:os";
 import path from "node:path";
-import { after, before, describe, it } from "node:test";
-import { chromium } from "playwright-core";
+import { describe, it } from "node:test";
 import { pulse, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, RUSSIAN_VIEW_LATIN, hook, openPage, runInvoke, skipWelcome, startWebShell, tempDir, stopWebShells } from "./support.mjs";
-
-const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
+import { journeySession, screenshotDir } from "./session.mjs";
+import { RUSSIAN_VIEW_LATIN, hook, runInvoke, skipWelcome } from "./support.mjs";
 
 // Names the Russian screens keep beyond the shared list: the Ear Lab, the EQ skill, the tools' own names
 // (BPM Tap, Delay и Reverb, stems), key caps, the language option that names itself, the brand's
@@ -37,41 +33,18 @@ const OVERVIEW = [
 ];
 
 describe("guided tours, page language and breakpoints", { timeout: 600_000 }, () => {
-  let profile;
-  let files;
-  let context;
-  const running = [];
-  const problems = [];
-
-  before(async () => {
-    profile = tempDir("sonvira-e2e-tours-profile-");
-    files = tempDir("sonvira-e2e-tours-files-");
-    mkdirSync(screenshotDir, { recursive: true });
-    context = await chromium.launchPersistentContext(profile.dir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
-  });
-
-  after(async () => {
-    try {
-      await context?.close();
-    } finally {
-      await stopWebShells();
-    }
-    for (const { shell, data } of running) {
-      await shell.stop();
-      data.remove();
-    }
-    profile?.remove();
-    files?.remove();
-  });
+  const session = journeySession({ name: "tours", shell: false, files: true });
+  const { problems, file } = session;
 
   /** A web shell on a new data folder whose stored settings carry `patch`; resolves to { shell, page }. */
   async function launch(patch, viewport = { width: 1120, height: 720 }) {
-    const data = tempDir("sonvira-e2e-tours-data-");
-    const [loaded] = await runInvoke([{ cmd: "load_settings", args: {} }], data.dir);
-    await runInvoke([{ cmd: "save_settings", args: { settings: { ...loaded.ok, ...patch } } }], data.dir);
-    const shell = await startWebShell(data.dir);
-    running.push({ shell, data });
-    const page = await openPage(context, shell.url, { viewport, problems });
+    const { shell } = await session.startShell({
+      async prepare(data) {
+        const [loaded] = await runInvoke([{ cmd: "load_settings", args: {} }], data);
+        await runInvoke([{ cmd: "save_settings", args: { settings: { ...loaded.ok, ...patch } } }], data);
+      },
+    });
+    const page = await session.openPage({ shell, viewport, language: null, welcome: "keep" });
     // The frame is marked once the stored settings are in and the welcome is decided.
     await page.locator("main.app-shell[data-started]").waitFor({ timeout: 30_000 });
     return { shell, page };
@@ -124,7 +97,7 @@ describe("guided tours, page language and breakpoints", { timeout: 600_000 }, ()
   const storedSettings = async (page) => (await page.evaluate(() => window.__SONVIRA_HOST__.invoke("load_settings", {}))).ok;
 
   it("first track: waits for the file and the check, skips to Compare, finishes the round, stores 5 and shows Start", async () => {
-    const wav = path.join(files.dir, "first track.wav");
+    const wav = file("first track.wav");
     writeWav(wav, { sampleRate: 48000, seconds: 4, channels: 2, bitDepth: 24, generator: pulse({ bpm: 120 }) });
     const { shell, page } = await launch({ language: "en", onboardingVersion: 0 });
     await page.getByRole("button", { name: "Check my first track" }).click();
@@ -196,7 +169,8 @@ describe("guided tours, page language and breakpoints", { timeout: 600_000 }, ()
         const name = page.locator('.project-create-row[data-tour="projects-start"] input');
         await page.locator('.project-create-row[data-tour-active="true"]').waitFor();
         await ringFollows(page, "projects-start");
-        await page.waitForTimeout(200);
+        // Once the coachmark has come to rest beside the field, nothing it does on the move takes the focus.
+        await session.settled(page);
         assert.equal(await name.evaluate((element) => element === document.activeElement), true);
       }
       if (anchor === "training-demo") {
@@ -313,7 +287,7 @@ describe("guided tours, page language and breakpoints", { timeout: 600_000 }, ()
   });
 
   it("breakpoints: collapsed at 760 px, wide with the narrow rules at 761 and 980 px, accents coral only in the Ear Lab", async () => {
-    const wav = path.join(files.dir, "breakpoints.wav");
+    const wav = file("breakpoints.wav");
     writeWav(wav, { sampleRate: 48000, seconds: 3, channels: 2, bitDepth: 16, generator: pulse({ bpm: 100 }) });
     const { shell, page } = await launch({ language: "en", onboardingVersion: 5 });
     await skipWelcome(page);

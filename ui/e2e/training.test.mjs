@@ -2,14 +2,9 @@
 // repeating and clearing, leaving a session, the tour's demonstration round, and the sound it plays
 // rendered through an offline audio context. Screenshots of every view go to the screenshot folder.
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
-import { tmpdir } from "node:os";
 import path from "node:path";
-import { after, before, describe, it } from "node:test";
-import { chromium } from "playwright-core";
-import { CHROMIUM, CHROMIUM_FLAGS, startWebShell, tempDir, stopWebShells } from "./support.mjs";
-
-const screenshotDir = process.env.SONVIRA_SCREENSHOT_DIR ?? path.join(tmpdir(), "sonvira-screenshots");
+import { describe, it } from "node:test";
+import { journeySession, screenshotDir } from "./session.mjs";
 
 const SIZES = [
   { name: "1120x720", width: 1120, height: 720 },
@@ -18,54 +13,18 @@ const SIZES = [
 ];
 
 describe("Ear Lab through the web shell", { timeout: 300_000 }, () => {
-  let context;
-  let profile;
-  const open = [];
-  const problems = [];
-
-  before(async () => {
-    profile = tempDir("sonvira-e2e-training-profile-");
-    mkdirSync(screenshotDir, { recursive: true });
-    context = await chromium.launchPersistentContext(profile.dir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
-  });
-
-  after(async () => {
-    try {
-      await context?.close();
-    } finally {
-      await stopWebShells();
-    }
-    for (const { shell, data } of open) {
-      await shell.stop();
-      data.remove();
-    }
-    profile?.remove();
-  });
-
-  const invoke = (page, cmd, args = {}) =>
-    page.evaluate(async ([name, values]) => window.__SONVIRA_HOST__.invoke(name, values), [cmd, args]);
+  const session = journeySession({ name: "training", shell: false });
+  const { problems, noSidewaysScroll } = session;
 
   /** A new web shell with its own data folder and a page on it, in the language, the welcome already seen. */
   async function openTraining({ language = "ru", welcome = false, viewport = SIZES[0], initScript, reduceMotion = false } = {}) {
-    const data = tempDir("sonvira-e2e-training-data-");
-    const shell = await startWebShell(data.dir);
-    open.push({ shell, data });
-    const page = await context.newPage();
-    await page.setViewportSize({ width: viewport.width, height: viewport.height });
-    page.on("pageerror", (error) => problems.push(String(error)));
-    page.on("console", (message) => {
-      if (message.type() === "error") problems.push(message.text());
+    const { shell } = await session.startShell();
+    const page = await session.openPage({
+      shell,
+      viewport: { width: viewport.width, height: viewport.height },
+      initScript,
+      settings: { language, reduceMotion, onboardingVersion: welcome ? 0 : 5 },
     });
-    if (initScript) await page.addInitScript(initScript);
-    await page.goto(shell.url);
-    await page.waitForSelector(".app-shell");
-    const settings = (await invoke(page, "load_settings")).ok;
-    const saved = await invoke(page, "save_settings", {
-      settings: { ...settings, language, reduceMotion, onboardingVersion: welcome ? 0 : 5 },
-    });
-    assert.ok("ok" in saved, JSON.stringify(saved));
-    await page.reload();
-    await page.waitForSelector(".app-shell");
     if (!welcome) {
       await page.locator('.section-button[data-section="training"]').click();
       await page.locator(".ear-training-workspace").first().waitFor();
@@ -74,28 +33,19 @@ describe("Ear Lab through the web shell", { timeout: 300_000 }, () => {
     return page;
   }
 
-  async function noSidewaysScroll(page, what) {
-    const widths = await page.evaluate(() => {
-      const body = document.querySelector(".workspace-body");
-      return { page: document.documentElement.scrollWidth, view: window.innerWidth, body: body.scrollWidth, bodyView: body.clientWidth };
-    });
-    assert.ok(widths.page <= widths.view, `${what}: the page scrolls sideways ${JSON.stringify(widths)}`);
-    assert.ok(widths.body <= widths.bodyView, `${what}: the workspace scrolls sideways ${JSON.stringify(widths)}`);
-  }
-
   /** Screenshots of the current view at every size (and back to the first), each without sideways scrolling. */
   async function shoot(page, view, language) {
     for (const size of SIZES) {
       await page.setViewportSize({ width: size.width, height: size.height });
-      await page.waitForTimeout(150);
-      await noSidewaysScroll(page, `${view} ${language} ${size.name}`);
+      await session.settled(page);
+      await noSidewaysScroll(`${view} ${language} ${size.name}`, page);
       await page.screenshot({ path: path.join(screenshotDir, `ear-${view}-${language}-${size.name}.png`), fullPage: size.width === 760 });
     }
     await page.setViewportSize({ width: SIZES[0].width, height: SIZES[0].height });
   }
 
   const roundId = (page) => page.locator(".ear-round-shell").getAttribute("data-round");
-  const progress = async (page) => (await invoke(page, "load_ear_training_progress")).ok;
+  const progress = (page) => session.invoke("load_ear_training_progress", {}, page);
 
   /** Answers the shown round by keyboard: option `choice`, Enter to check, Enter to go on. */
   async function answerByKeyboard(page, choice = 1) {
