@@ -209,7 +209,6 @@ export async function openPage(context, url, { viewport = { width: 1120, height:
   return page;
 }
 
-/** Closes the welcome when it is offered (a data folder whose settings never reached the store). */
 /** A command sent through the page's own host object, as the interface sends it; a rejection throws. */
 export function pageInvoke(page, name, args = {}) {
   return page.evaluate(
@@ -222,6 +221,7 @@ export function pageInvoke(page, name, args = {}) {
   );
 }
 
+/** Closes the welcome when it is offered (a data folder whose settings never reached the store). */
 export async function skipWelcome(page) {
   // The shell marks its frame once the settings have loaded and the welcome is decided; the welcome, when
   // the introduction is unseen, is rendered in that same update.
