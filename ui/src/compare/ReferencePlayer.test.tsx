@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import type { ReferencePlayerProps } from "../shell/screenProps";
+import { NavigationRequests, take_request } from "../shell/navigationRequests";
+import type { ProjectLoad, ReferencePlayerProps } from "../shell/screenProps";
 import type { PlaybackSlotId, PlaybackState } from "../types/records";
 import { default_slot_state, initial_playback_state } from "./playerModel";
 
@@ -29,6 +30,9 @@ vi.mock("../api/host", async (importOriginal) => {
 });
 
 const { ReferencePlayer } = await import("./ReferencePlayer");
+
+// The requests the shell posts to the screen; each is acted on once.
+const shellRequests = new NavigationRequests();
 
 let engine: PlaybackState;
 
@@ -87,8 +91,6 @@ beforeEach(() => {
 const props = (patch: Partial<ReferencePlayerProps> = {}): ReferencePlayerProps => ({
   selectedAudioInfo: null,
   projectLoadRequest: null,
-  handledProjectRequestId: 0,
-  onProjectRequestHandled: vi.fn(),
   language: "en",
   referencePlayerSettings: { trackAVolume: 1, referenceBVolume: 1, loudnessMatchEnabled: false },
   showTechnicalDetailsByDefault: true,
@@ -112,13 +114,13 @@ const releaseHeld = async () => {
 const loads = () => host.calls.filter((c) => c.name === "load_playback_slot").map((c) => [c.args.slot, c.args.path]);
 
 describe("open requests from other screens", () => {
-  it("handles a new request id once, and not a request the shell already saw handled", async () => {
-    const request = { id: 3, trackPath: "/music/mix.wav", referencePath: "/music/ref.wav", mode: "masters" as const };
-    const first = props({ projectLoadRequest: request, handledProjectRequestId: 2 });
+  it("handles a new request once, and not again when the shell hands the taken request to a rebuilt screen", async () => {
+    const request = shellRequests.post<ProjectLoad>({ trackPath: "/music/mix.wav", referencePath: "/music/ref.wav", mode: "masters" });
+    const first = props({ projectLoadRequest: request });
     const { unmount } = render(<ReferencePlayer {...first} />);
     await settle();
     await releaseHeld();
-    expect(first.onProjectRequestHandled).toHaveBeenCalledWith(3);
+    expect(request.taken).toBe(true);
     expect(loads()).toEqual([
       ["a", "/music/mix.wav"],
       ["b", "/music/ref.wav"],
@@ -126,18 +128,18 @@ describe("open requests from other screens", () => {
     expect(first.onStatusChange).toHaveBeenLastCalledWith("Project version ready in Compare: mix.wav", "info");
     unmount();
 
-    // Back on the screen: the shell hands the same request with its id marked handled.
+    // Back on the screen: the shell hands the same request, already taken.
     host.calls = [];
-    const back = props({ projectLoadRequest: request, handledProjectRequestId: 3 });
+    const back = props({ projectLoadRequest: request });
     render(<ReferencePlayer {...back} />);
     await settle();
     await releaseHeld();
     expect(loads()).toEqual([]);
-    expect(back.onProjectRequestHandled).not.toHaveBeenCalled();
+    expect(take_request(request)).toBe(false);
   });
 
   it("clears B and loads only A when the reference is the track itself", async () => {
-    const request = { id: 1, trackPath: "/music/mix.wav", referencePath: "/music/mix.wav", mode: "reference" as const };
+    const request = shellRequests.post<ProjectLoad>({ trackPath: "/music/mix.wav", referencePath: "/music/mix.wav", mode: "reference" });
     render(<ReferencePlayer {...props({ projectLoadRequest: request })} />);
     await settle();
     await releaseHeld();

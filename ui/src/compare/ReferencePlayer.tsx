@@ -28,6 +28,7 @@ import { MetricTile, path_basename } from "../check";
 import { format_localized_number } from "../i18n/format";
 import { slot_label, translate, type TextKey } from "../i18n/translate";
 import { UiButton, UiSegmentedControl, UiTabs } from "../shell/kit";
+import { take_request } from "../shell/navigationRequests";
 import type { CompareMode, ReferencePlayerProps } from "../shell/screenProps";
 import { useHostEvent } from "../shell/useHostEvent";
 import type { AudioFileInfo, PlaybackSlotId, PlaybackState, ReferencePlayerSettings } from "../types/records";
@@ -77,8 +78,6 @@ type VolumeSliders = Record<PlaybackSlotId, VolumeSliderState>;
 export function ReferencePlayer({
   selectedAudioInfo,
   projectLoadRequest,
-  handledProjectRequestId,
-  onProjectRequestHandled,
   language,
   referencePlayerSettings,
   showTechnicalDetailsByDefault,
@@ -281,11 +280,10 @@ export function ReferencePlayer({
     })();
   }, [desktop, referencePlayerSettings, language]);
 
-  // A pair sent by another screen, handled once per request id (the shell remembers the id).
+  // A pair sent by another screen, loaded once: the request records that it was taken.
   useEffect(() => {
-    if (!desktop || !initialised || !projectLoadRequest || projectLoadRequest.id === handledProjectRequestId) return;
-    const request = projectLoadRequest;
-    onProjectRequestHandled(request.id);
+    if (!desktop || !initialised || !projectLoadRequest || !take_request(projectLoadRequest)) return;
+    const request = projectLoadRequest.payload;
     setMode(request.mode);
     currentFileLoaded.current = request.trackPath;
     const hasReference = request.referencePath !== null && request.referencePath !== request.trackPath;
@@ -309,17 +307,17 @@ export function ReferencePlayer({
     })();
     // The request is the trigger; the handlers read the latest props through refs and state setters.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [desktop, initialised, projectLoadRequest, handledProjectRequestId]);
+  }, [desktop, initialised, projectLoadRequest]);
 
   // The application's current file goes into A once, and again when another file became current.
   useEffect(() => {
     if (!desktop || !initialised || !selectedAudioInfo) return;
-    if (projectLoadRequest && projectLoadRequest.id !== handledProjectRequestId) return;
+    if (projectLoadRequest && !projectLoadRequest.taken) return;
     const path = selectedAudioInfo.path;
     if (path === pathA || path === currentFileLoaded.current) return;
     currentFileLoaded.current = path;
     void loadFileRef.current("a", path, true);
-  }, [desktop, initialised, selectedAudioInfo, pathA, projectLoadRequest, handledProjectRequestId]);
+  }, [desktop, initialised, selectedAudioInfo, pathA, projectLoadRequest]);
 
   // Files dragged over the window land on the slot card under the pointer.
   useEffect(() => {

@@ -4,6 +4,7 @@ import { check_project_paths } from "../api/projects";
 import { FakeHost, flush, install_host } from "../bridge/test_host";
 import { analysis, fileInfo } from "../check/testResults";
 import type { TrackProject } from "../types/records";
+import { NavigationRequests } from "../shell/navigationRequests";
 import { ProjectComparison } from "./ProjectComparison";
 import { TrackProjectsWorkspace } from "./TrackProjectsWorkspace";
 import { historyEntry, project, version } from "./testProjects";
@@ -46,6 +47,9 @@ async function open(projects: TrackProject[], onOpenInCompare = vi.fn(), missing
   await act(flush);
   return onOpenInCompare;
 }
+
+// The requests the shell posts to the screen; each is acted on once.
+const shellRequests = new NavigationRequests();
 
 const tab = (name: string) => fireEvent.click(screen.getByRole("tab", { name }));
 
@@ -223,11 +227,26 @@ describe("open requests", () => {
     const { rerender } = render(<TrackProjectsWorkspace {...props} openRequest={null} />);
     await act(flush);
     expect(screen.getByRole("heading", { name: "Project a" })).toBeTruthy();
-    rerender(<TrackProjectsWorkspace {...props} openRequest={{ id: 1, projectId: "b", tab: "versions" }} />);
+    rerender(<TrackProjectsWorkspace {...props} openRequest={shellRequests.post({ projectId: "b", tab: "versions" })} />);
     await act(flush);
     expect(screen.getByRole("heading", { name: "Project b" })).toBeTruthy();
     expect(screen.getByRole("tab", { name: "Versions" }).getAttribute("aria-selected")).toBe("true");
     expect(screen.getByText("1 versions")).toBeTruthy();
+  });
+
+  it("a request already served is not served again when the screen is built anew", async () => {
+    const projects = [project("a"), project("b", { versions: [version("v1")] })];
+    serve(projects, []);
+    const props = { language: "en" as const, currentEntry: null, onOpenInCompare: vi.fn(), onStatusChange: () => undefined };
+    const request = shellRequests.post({ projectId: "b", tab: "versions" });
+    const first = render(<TrackProjectsWorkspace {...props} openRequest={request} />);
+    await act(flush);
+    expect(screen.getByRole("heading", { name: "Project b" })).toBeTruthy();
+    first.unmount();
+    render(<TrackProjectsWorkspace {...props} openRequest={request} />);
+    await act(flush);
+    expect(screen.getByRole("heading", { name: "Project a" })).toBeTruthy();
+    expect(screen.getByRole("tab", { name: "Overview" }).getAttribute("aria-selected")).toBe("true");
   });
 });
 
@@ -252,7 +271,7 @@ describe("report export from the Versions tab", () => {
       <TrackProjectsWorkspace
         language="en"
         currentEntry={null}
-        openRequest={{ id: 1, projectId: "empty", tab: "versions" }}
+        openRequest={shellRequests.post({ projectId: "empty", tab: "versions" })}
         onOpenInCompare={vi.fn()}
         onStatusChange={(text) => statuses.push(text)}
       />,

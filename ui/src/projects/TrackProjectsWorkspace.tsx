@@ -28,6 +28,7 @@ import { inspect_audio_file } from "../api/session";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
 import { answer_scope } from "../shell/lateAnswers";
 import { notesAutosave } from "../shell/notesAutosave";
+import { take_request } from "../shell/navigationRequests";
 import { OneAtATime } from "../shell/oneAtATime";
 import type { TrackProjectsWorkspaceProps } from "../shell/screenProps";
 import { UiIconButton, UiName, UiTabs, type UiTabItem, type UiTone } from "../shell/kit";
@@ -81,8 +82,10 @@ function shown_tab(tab: string | null | undefined): ProjectTab | null {
 export function TrackProjectsWorkspace({ language, currentEntry, openRequest, onOpenInCompare, onStatusChange }: TrackProjectsWorkspaceProps) {
   const [projects, setProjects] = useState<TrackProject[]>([]);
   const [references, setReferences] = useState<ReferenceEntry[]>([]);
-  const [selectedId, setSelectedId] = useState(openRequest?.projectId ?? "");
-  const [activeTab, setActiveTab] = useState<ProjectTab>(shown_tab(openRequest?.tab) ?? "overview");
+  // A request not yet acted on chooses the first project and tab shown; one already taken was served before.
+  const pendingOpen = openRequest && !openRequest.taken ? openRequest.payload : null;
+  const [selectedId, setSelectedId] = useState(pendingOpen?.projectId ?? "");
+  const [activeTab, setActiveTab] = useState<ProjectTab>(shown_tab(pendingOpen?.tab) ?? "overview");
   const [creating, setCreating] = useState(false);
   const [newName, setNewName] = useState("");
   const [nameDraft, setNameDraft] = useState("");
@@ -160,12 +163,12 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
     return answers.drop;
   }, [projects, language, fail]);
 
+  // A project asked for by another screen is shown once.
   useEffect(() => {
-    if (!openRequest) return;
-    select(openRequest.projectId);
-    setActiveTab(shown_tab(openRequest.tab) ?? "overview");
-    // Only a new request (a new id) selects again.
-  }, [openRequest?.id]);
+    if (!openRequest || !take_request(openRequest)) return;
+    select(openRequest.payload.projectId);
+    setActiveTab(shown_tab(openRequest.payload.tab) ?? "overview");
+  }, [openRequest, select]);
 
   // Drafts follow the stored project, except notes the user typed that are still on their way.
   const projectIdShown = project?.id ?? "";

@@ -75,7 +75,6 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
   const [selectedAudio, setSelectedAudio] = useState<AudioFileInfo | null>(null);
   const [sessionSnapshot, setSessionSnapshot] = useState<AnalyzerSessionSnapshot | null>(null);
   const [projectLoadRequest, setProjectLoadRequest] = useState<ProjectLoadRequest | null>(null);
-  const [handledProjectRequestId, setHandledProjectRequestId] = useState(0);
   const [currentEntry, setCurrentEntry] = useState<AnalysisHistoryEntry | null>(null);
   const [openRequest, setOpenRequest] = useState<ProjectOpenRequest | null>(null);
   const [recentRevision, setRecentRevision] = useState(0);
@@ -336,7 +335,7 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
 
   const openInCompare = useCallback(
     (trackPath: string, referencePath: string | null, mode: CompareMode = "reference") => {
-      setProjectLoadRequest({ id: navigation.next_id(), trackPath, referencePath, mode });
+      setProjectLoadRequest(navigation.post({ trackPath, referencePath, mode }));
       selectSection("reference");
       showToast(translate(settingsRef.current.language, "projects.openingCompare"), "info");
     },
@@ -405,7 +404,7 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
         );
       },
       onOpenProject: (projectId, tab = null) => {
-        setOpenRequest({ id: navigation.next_id(), projectId, tab });
+        setOpenRequest(navigation.post({ projectId, tab }));
         selectSection("projects");
       },
     },
@@ -428,7 +427,7 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
           showToast(translate(lang, "app.selectAudioFirst"), "warning");
           return;
         }
-        setProjectLoadRequest({ id: navigation.next_id(), trackPath: selectedAudio.path, referencePath: null, mode: "reference" });
+        setProjectLoadRequest(navigation.post({ trackPath: selectedAudio.path, referencePath: null, mode: "reference" }));
         selectSection("reference");
         showToast(translate(lang, "app.referenceReady", { fileName: selectedAudio.fileName }), "success");
       },
@@ -443,8 +442,6 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
     reference: {
       selectedAudioInfo: selectedAudio,
       projectLoadRequest,
-      handledProjectRequestId,
-      onProjectRequestHandled: setHandledProjectRequestId,
       language,
       referencePlayerSettings: settings.referencePlayer,
       showTechnicalDetailsByDefault: settings.showTechnicalDetailsByDefault,

@@ -16,20 +16,24 @@ export type StatusReporter = (message: string, tone?: UiTone) => void;
 
 export type CompareMode = "reference" | "masters";
 
-/** A request to open files in Compare; `id` grows with every request of the shell so repeats are seen. */
-export interface ProjectLoadRequest {
-  id: number;
+/** Files to open in Compare: the track in A, the reference (if another file) in B, in the given mode. */
+export interface ProjectLoad {
   trackPath: string;
   referencePath: string | null;
   mode: CompareMode;
 }
 
-/** A request to open a project (and one of its tabs) on the projects screen. */
-export interface ProjectOpenRequest {
-  id: number;
+/** A request to open files in Compare, acted on once. */
+export type ProjectLoadRequest = NavigationRequest<ProjectLoad>;
+
+/** A project (and one of its tabs) to show on the projects screen. */
+export interface ProjectOpen {
   projectId: string;
   tab: string | null;
 }
+
+/** A request to open a project on the projects screen, acted on once. */
+export type ProjectOpenRequest = NavigationRequest<ProjectOpen>;
 
 /** What Track Check keeps while the user visits other sections. */
 export interface AnalyzerSessionSnapshot {
@@ -70,10 +74,8 @@ export interface AnalyzerWorkspaceProps {
 
 export interface ReferencePlayerProps {
   selectedAudioInfo: AudioFileInfo | null;
+  /** Files sent by another screen, loaded once (not again on a return to the screen). */
   projectLoadRequest: ProjectLoadRequest | null;
-  /** The id of the last request the Compare screen handled; kept by the shell so a return does not reload it. */
-  handledProjectRequestId: number;
-  onProjectRequestHandled: (id: number) => void;
   language: AppLanguage;
   referencePlayerSettings: ReferencePlayerSettings;
   showTechnicalDetailsByDefault: boolean;
@@ -87,6 +89,7 @@ export interface ReferencePlayerProps {
 export interface TrackProjectsWorkspaceProps {
   language: AppLanguage;
   currentEntry: AnalysisHistoryEntry | null;
+  /** A project to show, acted on once. */
   openRequest: ProjectOpenRequest | null;
   onOpenInCompare: (trackPath: string, referencePath: string | null, mode?: CompareMode) => void;
   onStatusChange: StatusReporter;
