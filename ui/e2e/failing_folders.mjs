@@ -58,3 +58,13 @@ export function failingFolders(root) {
     },
   };
 }
+
+/** Each folder of `failingFolders` with the reason the interface gives for a save into it, in both languages. */
+export function saveFailureCauses(folders) {
+  return [
+    { folder: folders.missing, en: "The chosen folder does not exist.", ru: "Выбранной папки не существует." },
+    { folder: folders.readOnly, en: "The disk is read-only.", ru: "Диск доступен только для чтения." },
+    { folder: folders.full, en: "The disk is full.", ru: "На диске закончилось место." },
+    { folder: folders.locked, en: "No permission to write to this folder.", ru: "Нет прав на запись в эту папку." },
+  ];
+}

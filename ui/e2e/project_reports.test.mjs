@@ -9,7 +9,7 @@ import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from "no
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { failingFolders } from "./failing_folders.mjs";
+import { failingFolders, saveFailureCauses } from "./failing_folders.mjs";
 import { journeySession, screenshotDir } from "./session.mjs";
 import { RUSSIAN_VIEW_LATIN, hook, runInvoke, tempDir, buildAssessmentModule } from "./support.mjs";
 
@@ -405,12 +405,7 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
   it("a save that fails says why: a missing folder, a read-only disk, a full disk and a locked folder, as PDF and HTML in both languages", async () => {
     const folders = failingFolders(file("failing"));
     try {
-      const causes = [
-        { folder: folders.missing, en: "The chosen folder does not exist.", ru: "Выбранной папки не существует." },
-        { folder: folders.readOnly, en: "The disk is read-only.", ru: "Диск доступен только для чтения." },
-        { folder: folders.full, en: "The disk is full.", ru: "На диске закончилось место." },
-        { folder: folders.locked, en: "No permission to write to this folder.", ru: "Нет прав на запись в эту папку." },
-      ];
+      const causes = saveFailureCauses(folders);
       const words = {
         en: { project: "Debut Single", pdf: "PDF Report", html: "HTML", pdfFailed: "Could not export the project PDF", htmlFailed: "Could not export the project report" },
         ru: { project: "Новый сингл «Ёлка»", pdf: "Отчёт PDF", html: "HTML", pdfFailed: "Не удалось экспортировать PDF проекта", htmlFailed: "Не удалось экспортировать отчёт проекта" },

@@ -9,7 +9,7 @@ import path from "node:path";
 import { pathToFileURL } from "node:url";
 import { before, describe, it } from "node:test";
 import { pulse, writeWav } from "./audio_fixtures.mjs";
-import { failingFolders } from "./failing_folders.mjs";
+import { failingFolders, saveFailureCauses } from "./failing_folders.mjs";
 import { journeySession, screenshotDir } from "./session.mjs";
 import { hook } from "./support.mjs";
 
@@ -313,12 +313,7 @@ describe("analysis reports through the web shell", { timeout: 600_000 }, () => {
   it("a save that fails says why: a missing folder, a read-only disk, a full disk and a locked folder, as HTML and JSON in both languages", async () => {
     const folders = failingFolders(file("failing"));
     try {
-      const causes = [
-        { folder: folders.missing, en: "The chosen folder does not exist.", ru: "Выбранной папки не существует." },
-        { folder: folders.readOnly, en: "The disk is read-only.", ru: "Диск доступен только для чтения." },
-        { folder: folders.full, en: "The disk is full.", ru: "На диске закончилось место." },
-        { folder: folders.locked, en: "No permission to write to this folder.", ru: "Нет прав на запись в эту папку." },
-      ];
+      const causes = saveFailureCauses(folders);
       const words = {
         en: { html: "HTML Report", json: "JSON Backup", failed: "Could not export the report", cancelled: "Report export cancelled" },
         ru: { html: "Отчёт HTML", json: "Копия JSON", failed: "Не удалось экспортировать отчёт", cancelled: "Экспорт отчёта отменён" },
