@@ -140,7 +140,28 @@ interface AnchorBoxes {
   anchor: AnchorRect;
   /** The heading that names the anchor from outside it (its `aria-labelledby`), which the coachmark leaves in view. */
   heading: AnchorRect | null;
+  /** The controls in the window beside the anchor, which the card keeps from cutting through. */
+  controls: AnchorRect[];
 }
+
+const CONTROLS = 'button, input, select, textarea, summary, a[href], [role="radio"], [role="tab"]';
+
+/** The shown controls in the window, outside `anchor` and outside the tour's own layer. */
+function controls_beside(anchor: HTMLElement): AnchorRect[] {
+  const boxes: AnchorRect[] = [];
+  for (const control of document.querySelectorAll<HTMLElement>(CONTROLS)) {
+    if (anchor.contains(control) || control.closest(".onboarding-tour-layer")) {
+      continue;
+    }
+    const box = rect_of(control);
+    if (box.width > 0 && box.height > 0 && box.bottom > 0 && box.top < window.innerHeight) {
+      boxes.push(box);
+    }
+  }
+  return boxes;
+}
+
+const same_rects = (a: AnchorRect[], b: AnchorRect[]) => a.length === b.length && a.every((rect, index) => same_rect(rect, b[index]));
 
 function rect_of(element: Element): AnchorRect {
   const box = element.getBoundingClientRect();
@@ -237,8 +258,11 @@ function useTourAnchor(anchor: string, manual: boolean, reduceMotion: boolean, s
       const box = rect_of(element);
       const labelling = outside_heading(element);
       const heading = labelling ? rect_of(labelling) : null;
+      const controls = controls_beside(element);
       setRect((previous) =>
-        previous && same_rect(previous.anchor, box) && same_rect(previous.heading, heading) ? previous : { anchor: box, heading },
+        previous && same_rect(previous.anchor, box) && same_rect(previous.heading, heading) && same_rects(previous.controls, controls)
+          ? previous
+          : { anchor: box, heading, controls },
       );
     };
 
@@ -310,7 +334,7 @@ function OnboardingTour({
   // the focus in the card until the step moves it to its anchor.
   useViewFocus(coachRef, step.id, "[data-onboarding-primary]");
   const viewport = { width: window.innerWidth, height: window.innerHeight };
-  const place = boxes ? coachmark_position(boxes.anchor, viewport, cardHeight, boxes.heading) : null;
+  const place = boxes ? coachmark_position(boxes.anchor, viewport, cardHeight, boxes.heading, boxes.controls) : null;
   useCssVariable(coachRef, "--coachmark-top", place ? `${place.top}px` : "");
   useCssVariable(coachRef, "--coachmark-left", place ? `${place.left}px` : "");
   useCssVariable(coachRef, "--coachmark-width", place ? `${place.width}px` : "");

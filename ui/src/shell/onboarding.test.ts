@@ -70,6 +70,17 @@ describe("tours", () => {
     expect(coachmark_position(anchor, viewport, height, heading)).toEqual(expected);
   });
 
+  // A settings card at the right edge: the card, wider than it, reaches over the neighbouring card's buttons.
+  const card = { top: 82, left: 840, bottom: 172, width: 262, height: 90 };
+  it.each([
+    ["moves past a button it would cut at its edge", 720, [{ top: 160, left: 658, bottom: 200, width: 168, height: 40 }], 212],
+    ["stays over a control it covers whole", 720, [{ top: 200, left: 780, bottom: 240, width: 100, height: 40 }], 184],
+    ["stays when clearing the control takes more than a short move", 720, [{ top: 160, left: 658, bottom: 300, width: 168, height: 140 }], 184],
+    ["stays when the move would leave the window", 480, [{ top: 160, left: 658, bottom: 200, width: 168, height: 40 }], 184],
+  ])("coachmark below a settings card %s", (_what, windowHeight, controls, top) => {
+    expect(coachmark_position(card, { width: 1120, height: windowHeight }, 277, null, controls)).toEqual({ top, left: 772, width: 340 });
+  });
+
   it("the measured height decides between below and above", () => {
     const anchor = { top: 320, left: 40, bottom: 420, width: 200, height: 100 };
     expect(coachmark_position(anchor, { width: 1120, height: 720 }, 270).top).toBe(432);
