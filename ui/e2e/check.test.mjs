@@ -464,6 +464,8 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     assert.match(await broken.textContent(), /b2\.wav/);
     assert.ok((await broken.locator(".batch-file-error").textContent()).length > 0);
     assert.equal(await batch.locator(".batch-actions .tool-message").textContent(), "Batch check complete");
+    // A run in which a file failed is complete but not a success.
+    assert.equal(await batch.locator(".batch-actions .tool-message").getAttribute("data-tone"), "warning");
 
     // While a single check runs, Start is disabled.
     await chooseFile(page, path.join(mixed, "b1.wav"));
