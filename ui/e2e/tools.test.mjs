@@ -366,6 +366,14 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
             ),
           );
           assert.deepEqual(overflow, overflow.map(() => 0), `no sideways scrolling of ${id} at ${size} in ${language}`);
+          // Labels drawn in capitals keep their units as written: no "HZ", "MS" or "DBTP".
+          const shouted = await page.evaluate(() =>
+            [...document.querySelectorAll("#active-tool-panel *")]
+              .filter((element) => getComputedStyle(element).textTransform === "uppercase")
+              .map((element) => element.innerText)
+              .filter((text) => /(^|[^\p{L}])(HZ|KHZ|MS|МС|DB|DBTP|DBFS)([^\p{L}]|$)/u.test(text)),
+          );
+          assert.deepEqual(shouted, [], `units upper-cased in ${id} at ${size} in ${language}`);
         }
       }
     }
