@@ -11,7 +11,7 @@ import { status_line, status_tone, type StatusLineKind } from "../shell/statusLi
 import type { StatusReporter } from "../shell/screenProps";
 import { useHostEvent } from "../shell/useHostEvent";
 import type { AppLanguage, AudioAnalysisResult, AudioFileInfo, FolderScanResult, ScannedAudioFile } from "../types/records";
-import { StemTableRow } from "./StemTableRow";
+import { StemTableRow, stem_issue_text } from "./StemTableRow";
 import {
   STEM_FILE_LIMIT,
   STEM_TOTAL_DURATION_LIMIT_SECONDS,
@@ -25,11 +25,13 @@ import {
   stem_analysis_progress,
   stem_inspection_progress,
   stem_job_id,
+  stem_set_findings,
   summarize_stem_set,
   update_stem_record,
   type StemAnalysisResult,
   type StemBoundaries,
   type StemFileRecord,
+  type StemFinding,
   type StemInspectionResult,
   type StemSetSummary,
 } from "./stemSet";
@@ -49,7 +51,22 @@ interface CurrentJob {
 
 const CANCELLED = "Analysis cancelled.";
 
-export function StemSetSummaryView({ language, summary }: { language: AppLanguage; summary: StemSetSummary }) {
+/** Why one stem is named in the summary: its error, its issues joined, or that its check was cancelled. */
+function finding_reason(language: AppLanguage, finding: StemFinding): string {
+  if (finding.error !== "") return finding.error;
+  if (finding.issues.length > 0) return finding.issues.map((issue) => stem_issue_text(language, issue)).join(" · ");
+  return translate(language, "stem.status.cancelled");
+}
+
+export function StemSetSummaryView({
+  language,
+  summary,
+  findings,
+}: {
+  language: AppLanguage;
+  summary: StemSetSummary;
+  findings: readonly StemFinding[];
+}) {
   return (
     <div className="stem-result-summary tool-result-enter" data-status={summary.status} role="status">
       <strong>{translate(language, `stem.summary.${summary.status}` as TextKey)}</strong>
@@ -61,6 +78,15 @@ export function StemSetSummaryView({ language, summary }: { language: AppLanguag
           unavailable: summary.unavailable,
         })}
       </span>
+      {findings.length > 0 ? (
+        <ul className="stem-summary-findings">
+          {findings.map((finding) => (
+            <li key={finding.path} data-severity={finding.issues.some((issue) => issue.severity === "warning") || finding.error !== "" ? "warning" : "info"}>
+              <UiName>{finding.fileName}</UiName>: {finding_reason(language, finding)}
+            </li>
+          ))}
+        </ul>
+      ) : null}
     </div>
   );
 }
@@ -357,7 +383,9 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
           {running || progress > 0 ? (
             <UiProgressRow className="progress-row stem-progress-row" label={text("stem.progressAria")} value={progress} />
           ) : null}
-          {summary ? <StemSetSummaryView language={language} summary={summary} /> : null}
+          {summary ? (
+            <StemSetSummaryView language={language} summary={summary} findings={stem_set_findings(records, baselinePath)} />
+          ) : null}
           <div className="stem-table-scroll" role="region" aria-label={text("stem.tableAria")} tabIndex={0}>
             <table className="stem-table">
               <thead>

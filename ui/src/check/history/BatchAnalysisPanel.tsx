@@ -15,7 +15,7 @@ import { useHostEvent } from "../../shell/useHostEvent";
 import type { AnalysisHistoryEntry, AppLanguage, AudioAnalysisResult, FolderScanResult, ScannedAudioFile } from "../../types/records";
 import { BatchFileRowView } from "./BatchFileRow";
 import { BatchQueue, summarize_batch, type BatchRunSummary } from "./batchQueue";
-import { batch_job_id, overall_progress, rows_from_scan, update_row, with_row_progress, type BatchFileRow } from "./batchRows";
+import { batch_end_line, batch_job_id, overall_progress, rows_from_scan, update_row, with_row_progress, type BatchFileRow } from "./batchRows";
 
 export interface BatchAnalysisPanelProps {
   language: AppLanguage;
@@ -165,8 +165,8 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
       );
       const counts = summarize_batch(results);
       setSummary(counts);
-      if (counts.cancelled > 0) say("batch.cancelled", "idle");
-      else say("batch.complete", "done");
+      const end = batch_end_line(counts);
+      say(end.key, end.kind);
     } catch (failure) {
       setMessage(status_line("failure", map_error_message(latest.current.language, failure)));
       latest.current.onStatusChange(text("batch.failed"), "danger");
