@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useState } from "react";
 import { check_analysis_history_paths } from "../../api/history";
 import { is_desktop_shell } from "../../api/host";
-import { find_previous_entry } from "../assessment";
+import { previous_entries } from "../assessment";
 import { assessment_text } from "../assessmentTexts";
 import { get_delivery_target } from "../deliveryTargets";
 import { MetricTile } from "../MetricTile";
@@ -81,6 +81,7 @@ export function AnalysisHistoryPanel({
   }, [history]);
 
   const byId = useMemo(() => new Map(history.map((entry) => [entry.id, entry])), [history]);
+  const previousOf = useMemo(() => previous_entries(history), [history]);
   const left = byId.get(selection.leftId) ?? null;
   const right = byId.get(selection.rightId) ?? null;
   const reportBusy = isImportingReport || exportingEntryId !== null;
@@ -157,7 +158,7 @@ export function AnalysisHistoryPanel({
                   </button>
                   <HistoryExportMenu
                     entry={entry}
-                    previous={find_previous_entry(history, entry)}
+                    previous={previousOf.get(entry.id) ?? null}
                     language={language}
                     isExporting={exportingEntryId === entry.id}
                     isDisabled={reportBusy}
