@@ -3,7 +3,7 @@ import { Profiler } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { FollowedAnalysisProgress } from "./AnalysisProgress";
 import { create_progress_feed } from "./progressFeed";
-import { fake_animation_frames } from "./testFrames";
+import { fake_animation_frames } from "../shell/testFrames";
 
 describe("the followed progress bar", () => {
   afterEach(() => vi.unstubAllGlobals());

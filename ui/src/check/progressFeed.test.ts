@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { create_progress_feed } from "./progressFeed";
-import { fake_animation_frames } from "./testFrames";
+import { fake_animation_frames } from "../shell/testFrames";
 
 describe("progress feed", () => {
   it.each([

@@ -5,6 +5,7 @@
 // rendered again while a job runs.
 
 import { percent_value } from "../i18n/format";
+import { animation_frame, type FrameScheduler } from "../shell/frames";
 
 export interface ProgressFeed {
   /** The shown progress, a fraction 0..1 in whole percent. */
@@ -20,19 +21,6 @@ export interface ProgressFeed {
    */
   subscribe_frame(listener: () => void): () => void;
 }
-
-/** Runs a callback before the next repaint; answers the function that cancels it. */
-export type FrameScheduler = (callback: () => void) => () => void;
-
-/** The page's animation frames; a timer of about one frame where there are none (outside a page). */
-export const animation_frame: FrameScheduler = (callback) => {
-  if (typeof requestAnimationFrame === "function") {
-    const id = requestAnimationFrame(() => callback());
-    return () => cancelAnimationFrame(id);
-  }
-  const id = setTimeout(callback, 16);
-  return () => clearTimeout(id);
-};
 
 export function create_progress_feed(initial: number, schedule: FrameScheduler = animation_frame): ProgressFeed {
   let shown = percent_value(initial) / 100;
