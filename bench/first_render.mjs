@@ -7,7 +7,8 @@
 //
 // Options: --runs N (default 3) repeats each measurement; --seconds S (default 240) is the length of the
 // checked file; --profile DIR writes a CPU profile of each measured window there and prints the functions
-// with the most self time (names are readable when the interface was built without minifying).
+// with the most self time (names are readable when the interface was built without minifying); --shots DIR
+// keeps a screenshot of the last run's results and Versions tab.
 // Long tasks are the browser's own (PerformanceObserver "longtask", 50 ms and longer); a window's figure is
 // its longest task, and the sum of its long tasks beside it. The machine's load is printed with the figures.
 import { closeSync, mkdirSync, openSync, writeFileSync, writeSync } from "node:fs";
@@ -26,6 +27,7 @@ const { values: options } = parseArgs({
     runs: { type: "string", default: "3" },
     seconds: { type: "string", default: "240" },
     profile: { type: "string" },
+    shots: { type: "string" },
   },
 });
 const RUNS = Math.max(1, Number(options.runs));
@@ -219,6 +221,14 @@ try {
       await page.getByRole("tab", { name: "Versions" }).click();
       return windowTasks(page);
     })));
+    if (options.shots && run === RUNS) {
+      mkdirSync(options.shots, { recursive: true });
+      await page.screenshot({ path: path.join(options.shots, "versions-100.png"), fullPage: true });
+      await nav("Track Check");
+      await page.locator(".analysis-results").waitFor();
+      await settled(page);
+      await page.screenshot({ path: path.join(options.shots, "results-full-history.png"), fullPage: true });
+    }
   }
 
   console.log(`first render: longest main-thread task (ms), sum of long tasks (ms) and their count, ${RUNS} runs, ${load()}`);
