@@ -224,6 +224,10 @@ try {
     if (options.shots && run === RUNS) {
       mkdirSync(options.shots, { recursive: true });
       await page.screenshot({ path: path.join(options.shots, "versions-100.png"), fullPage: true });
+      const shown = await page.locator(".project-version-entry").count();
+      console.log(`  versions on the page once it has settled: ${shown}`);
+      await page.locator(".project-version-entry").last().scrollIntoViewIfNeeded();
+      await page.screenshot({ path: path.join(options.shots, "versions-100-end.png") });
       await nav("Track Check");
       await page.locator(".analysis-results").waitFor();
       await settled(page);
