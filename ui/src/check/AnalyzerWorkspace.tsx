@@ -373,7 +373,10 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
 
   const stage = analyzer_stage({ isAnalyzing, hasResult: result !== null, hasFile: audioInfo !== null });
   const isBusy = isAnalyzing || isBatchRunning;
-  const previousEntry = currentHistoryEntry ? find_previous_entry(history, currentHistoryEntry) : null;
+  const previousEntry = useMemo(
+    () => (currentHistoryEntry ? find_previous_entry(history, currentHistoryEntry) : null),
+    [history, currentHistoryEntry],
+  );
 
   return (
     <div className="analyzer-panel check-panel" data-stage={stage}>
