@@ -300,6 +300,22 @@ TEST_F(ReaderTest, FloatWavWithNotANumberReadsAsSilence) {
   EXPECT_EQ(*with_nan, *float_file(0.0f));
 }
 
+TEST_F(ReaderTest, FloatWavBeyondFullScaleReachesTheTruePeakOnly) {
+  // A 500 Hz sine at +6 dB over full scale, stored as 32-bit float.
+  std::string data;
+  for (int i = 0; i < 8000; ++i) {
+    const float v = 2.0f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 500.0 * i / 8000.0 + 0.3));
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    data += le32(u);
+  }
+  const auto result = wav(riff(fmt_chunk(3, 1, 8000, 32) + chunk_le("data", data)));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_NEAR(result->truePeakDbtp, 6.02, 0.1);
+  EXPECT_EQ(result->samplePeakDbfs, 0.0);
+  EXPECT_EQ(result->samplePeak, 1.0);
+}
+
 TEST_F(ReaderTest, TinyFileDeclaringAHugeRate) {
   const auto result =
       wav(riff(fmt_chunk(1, 2, 4294967295u, 16, 4) + chunk_le("data", pcm16_le(stereo_tone(100)))));

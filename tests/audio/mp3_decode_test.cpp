@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "audio/analysis.h"
 #include "audio/audio_files.h"
 #include "audio/meter/metrics.h"
+#include "audio/meter/true_peak.h"
 #include "audio/mp3/analysis.h"
 #include "audio/mp3/decode.h"
 #include "support/child_process.h"
@@ -33,8 +35,9 @@ std::string file_bytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The samples the command-line decoder gives with the same settings: 32-bit float, no gapless trimming.
-std::vector<float> reference_decode(const std::string& path) {
+// The samples the command-line decoder gives with the same settings: 32-bit float, no gapless trimming, as
+// decoded (a lossy stream may overshoot full scale).
+std::vector<float> command_line_decode(const std::string& path) {
   test_support::ChildOptions options;
   options.args = {"--no-gapless", "-q", "-e", "f32", "-s", path};
   options.input = test_support::Stream::inherit;
@@ -42,6 +45,12 @@ std::vector<float> reference_decode(const std::string& path) {
   const std::string bytes = test_support::run_program("mpg123", options).output;
   std::vector<float> samples(bytes.size() / sizeof(float));
   std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+  return samples;
+}
+
+// The same, clamped to full scale as the whole-file decode keeps them.
+std::vector<float> reference_decode(const std::string& path) {
+  std::vector<float> samples = command_line_decode(path);
   for (float& s : samples) s = std::clamp(s, -1.0f, 1.0f);
   return samples;
 }
@@ -295,6 +304,111 @@ TEST(Mp3Analysis, MatchesTheCommandLineDecodeWithinAHundredthOfADecibel) {
       EXPECT_NEAR(*result->integratedLufs, *expected.integratedLufs, 0.01);
     }
   }
+}
+
+// A plucked chord driven into a hard clip at full scale, 2 s of 16-bit stereo at 44.1 kHz, encoded at
+// 128 kbps CBR; the decoded stream peaks at +0.65 dBFS. Made once with:
+//   python3 -c "import math,struct,wave;w=wave.open('master.wav','wb');w.setnchannels(2);w.setsampwidth(2);
+//   w.setframerate(44100);w.writeframes(b''.join(struct.pack('<hh',*[int(32767*max(-1,min(1,3*math.exp(-6*
+//   (n%22050)/44100)*(math.sin(2*math.pi*f*n/44100)+0.5*math.sin(2*math.pi*3*f*n/44100))))) for f in (110,
+//   165)]) for n in range(88200)))" && lame --quiet -b 128 --cbr master.wav full_scale_master.mp3
+// (the python command is one line; LAME 3.100).
+constexpr const char* kFullScaleMaster = "full_scale_master.mp3";
+
+// What the meter reads from samples: the analysis of the frames in one piece on the calling thread.
+codec::AudioAnalysisResult measure(const std::vector<float>& samples, std::uint32_t rate,
+                                   std::uint16_t channels) {
+  MetricsAccumulator meter(rate, channels);
+  meter.accumulate_frames(std::vector<double>(samples.begin(), samples.end()));
+  return std::move(meter).finish();
+}
+
+TEST(Mp3Analysis, TruePeakReadsTheOversOfTheDecodedStream) {
+  const std::string path = fixture(kFullScaleMaster);
+  const std::vector<float> decoded = command_line_decode(path);
+  ASSERT_FALSE(decoded.empty());
+  double decoded_peak = 0.0;
+  for (const float s : decoded) decoded_peak = std::max(decoded_peak, std::abs(static_cast<double>(s)));
+  ASSERT_GT(decoded_peak, 1.0);  // the fixture overshoots full scale once decoded
+
+  // The true peak of the decoded values by the meter's own interpolation, and every other measure as the
+  // meter reads the samples clamped to full scale.
+  const auto clamped = drive_mp3_decoder(path);
+  ASSERT_TRUE(clamped.has_value());
+  TruePeakMeter interpolated(clamped->sample_rate, clamped->channels);
+  const std::vector<double> widened(decoded.begin(), decoded.end());
+  interpolated.accumulate_frames(widened.data(), widened.size() / clamped->channels);
+  const double expected_dbtp = 20.0 * std::log10(interpolated.peak());
+  ASSERT_GE(interpolated.peak(), decoded_peak);
+  codec::AudioAnalysisResult expected = measure(clamped->samples, clamped->sample_rate, clamped->channels);
+
+  const auto driven = run_audio_analysis(path, std::make_shared<std::atomic<bool>>(false), {});
+  ASSERT_TRUE(driven.has_value()) << driven.error().message();
+  EXPECT_NEAR(driven->truePeakDbtp, expected_dbtp, 0.2);
+  EXPECT_GT(driven->truePeakDbtp, 20.0 * std::log10(decoded_peak) - 0.01);
+  EXPECT_EQ(driven->samplePeakDbfs, 0.0);
+  EXPECT_EQ(driven->samplePeak, 1.0);
+  // As read before the true peak saw the decoded values.
+  ASSERT_TRUE(driven->integratedLufs.has_value());
+  EXPECT_NEAR(*driven->integratedLufs, -2.54, 0.01);
+
+  expected.truePeak = driven->truePeak;
+  expected.truePeakDbtp = driven->truePeakDbtp;
+  for (const unsigned threads : {0u, 1u, 2u, 5u, 7u}) {
+    SCOPED_TRACE(threads);
+    const auto result = analyze_mp3_stream(path, std::make_shared<std::atomic<bool>>(false), {}, threads);
+    ASSERT_TRUE(result.has_value()) << result.error().message();
+    // Only the true peak differs from a reading of the clamped samples.
+    EXPECT_EQ(*result, expected);
+  }
+}
+
+TEST(Mp3Analysis, DecodingAheadReadsTheSameTruePeak) {
+  const std::string path = fixture(kFullScaleMaster);
+  const auto analyse = [&](const Mp3ReadOptions& read) {
+    return analyze_streamed_frames(
+        [&](AnalysisFrameConsumer& consumer) {
+          return stream_mp3_frames(path, std::make_shared<std::atomic<bool>>(false), {}, consumer, read);
+        },
+        0);
+  };
+  const auto one = analyse({});
+  ASSERT_TRUE(one.has_value()) << one.error().message();
+  ASSERT_GT(one->truePeakDbtp, 0.0);
+  // Stretches small enough that the file is cut into several, and a read that asks for clamped values: the
+  // analysis takes the decoded values all the same.
+  for (const Mp3ReadOptions read :
+       {Mp3ReadOptions{.decoder_threads = 2, .stretch_bytes = 4096, .warm_up_bytes = 2048},
+        Mp3ReadOptions{.decoder_threads = 3,
+        .stretch_bytes = 8192,
+        .warm_up_bytes = 4096,
+        .values = Mp3SampleValues::Clamped}}) {
+    SCOPED_TRACE(read.decoder_threads);
+    const auto ahead = analyse(read);
+    ASSERT_TRUE(ahead.has_value()) << ahead.error().message();
+    EXPECT_EQ(ahead->truePeak, one->truePeak);
+    EXPECT_EQ(*ahead, *one);
+  }
+}
+
+TEST(Mp3Decode, StreamingFormHandsOnClampedOrDecodedValues) {
+  const std::string path = fixture(kFullScaleMaster);
+  const std::vector<float> decoded = command_line_decode(path);
+  const auto collect = [&](Mp3SampleValues values) {
+    std::vector<float> samples;
+    const auto facts = stream_mp3_decoder(path, std::make_shared<std::atomic<bool>>(false), {},
+                                          [&](std::span<const float> frame, const Mp3StreamFacts&) {
+                                            samples.insert(samples.end(), frame.begin(), frame.end());
+                                          },
+                                          {.values = values});
+    EXPECT_TRUE(facts.has_value());
+    return samples;
+  };
+  EXPECT_EQ(collect(Mp3SampleValues::AsDecoded), decoded);
+  EXPECT_EQ(collect(Mp3SampleValues::Clamped), reference_decode(path));
+  const auto whole = drive_mp3_decoder(path);
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_EQ(whole->samples, reference_decode(path));
 }
 
 TEST(Mp3Analysis, DriverReportsProgressAndMapsErrors) {

@@ -7,7 +7,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { before, describe, it } from "node:test";
 import { encodeWav, pulse, renderChannels, sine, writeFlac, writeWav } from "./audio_fixtures.mjs";
-import { journeySession } from "./session.mjs";
+import { journeySession, waitUntil } from "./session.mjs";
 import { RUSSIAN_VIEW_LATIN, hook, skipWelcome } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -391,6 +391,60 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     await page.close();
   });
 
+  it("Open Result brings the saved result into view and says so, in both languages at 1120x720, 760x720 and 900x600", async () => {
+    const texts = {
+      en: { open: "Open Result", opened: "Saved result opened" },
+      ru: { open: "Открыть результат", opened: "Сохранённый результат открыт" },
+    };
+    for (const language of ["en", "ru"]) {
+      const t = texts[language];
+      const page = await openCheck(language);
+      await clearHistoryQuietly(page);
+      const names = ["opened first.wav", "opened second.wav"];
+      for (const name of names) {
+        await chooseFile(page, writeShortWav(file(name), { seconds: 3 }));
+        await runCheckToResult(page);
+      }
+      const history = await openHistory(page);
+      await page.waitForFunction(() => document.querySelectorAll(".analysis-history-entry").length === 2);
+      const sizes = [
+        ["1120x720", { width: 1120, height: 720 }],
+        ["760x720", { width: 760, height: 720 }],
+        ["900x600", { width: 900, height: 600 }],
+      ];
+      for (const [index, [size, viewport]] of sizes.entries()) {
+        await page.setViewportSize(viewport);
+        // Each size opens the result that is not shown yet, from the history far below it.
+        const name = names[index % 2];
+        const entry = history.locator(".analysis-history-entry").filter({ hasText: name });
+        if (!(await entry.evaluate((details) => details.open))) await entry.locator(":scope > summary").click();
+        const open = entry.getByRole("button", { name: t.open });
+        await open.scrollIntoViewIfNeeded();
+        // The last notification is closed first, so the one awaited below is the answer to this click.
+        const close = page.locator(".ui-toast__dismiss");
+        if (await close.count()) {
+          await close.first().click();
+          await page.locator(".ui-toast").waitFor({ state: "detached" });
+        }
+        await open.click();
+        await page.locator(".intake-details .ui-disclosure__title", { hasText: name }).waitFor();
+        await page.locator(".ui-toast__message", { hasText: t.opened }).waitFor();
+        const heading = page.locator(".check-results-panel .assessment-title-row h3");
+        await waitUntil(
+          () =>
+            heading.evaluate((element) => {
+              const box = element.getBoundingClientRect();
+              return box.height > 0 && box.top >= 0 && box.bottom <= window.innerHeight;
+            }),
+          { what: `${language} ${size}: the opened result's heading in the viewport` },
+        );
+        assert.equal(await page.evaluate(() => document.activeElement?.classList.contains("check-results-panel")), true);
+        await shoot(page, `history-opened-${language}-${size}`);
+      }
+      await page.close();
+    }
+  });
+
   it("batch: cancel during the third of five, 600 files listed as 500, an unreadable file, Start held during a check", async () => {
     const five = file("five");
     mkdirSync(five);
@@ -464,6 +518,8 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     assert.match(await broken.textContent(), /b2\.wav/);
     assert.ok((await broken.locator(".batch-file-error").textContent()).length > 0);
     assert.equal(await batch.locator(".batch-actions .tool-message").textContent(), "Batch check complete");
+    // A run in which a file failed is complete but not a success.
+    assert.equal(await batch.locator(".batch-actions .tool-message").getAttribute("data-tone"), "warning");
 
     // While a single check runs, Start is disabled.
     await chooseFile(page, path.join(mixed, "b1.wav"));

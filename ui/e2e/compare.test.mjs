@@ -3,7 +3,7 @@
 // keys, loudness matching, a volume drag, the spectrum comparison, the reference library, masters mode and a
 // return while playing, and drops on the slot cards. Screenshots of every stage are kept.
 import assert from "node:assert/strict";
-import { renameSync } from "node:fs";
+import { renameSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { before, describe, it } from "node:test";
 import { mix, pulse, seededNoise, sine, writeWav } from "./audio_fixtures.mjs";
@@ -450,6 +450,60 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
       await page.getByRole("button", { name: t.add }).click();
       await page.locator('.reference-library-content > .tool-message[data-tone="danger"]').waitFor();
       assert.equal((await statusLook(line)).look, "danger");
+      await page.close();
+    }
+    assert.deepEqual(problems, []);
+  });
+
+  it("a failed load of B reads as a failure while the ready count of the pair stays out of the danger colour", async () => {
+    const broken = music("broken reference.wav");
+    writeFileSync(broken, Buffer.from("RIFF????WAVEjunk that is not audio"));
+    const texts = {
+      en: { track: "Choose Your Track", reference: "Choose Reference", change: "Change files", replace: "Replace", count: "2/2 files ready", failed: "Reference load failed" },
+      ru: { track: "Выбрать свой трек", reference: "Выбрать референс", change: "Сменить файлы", replace: "Заменить", count: "Готово файлов: 2 из 2", failed: "Не удалось загрузить референс" },
+    };
+    // The colour an element is drawn in, and the colours of the tones it could be mistaken for.
+    const colours = (locator) =>
+      locator.evaluate((element) => {
+        const probe = document.createElement("span");
+        element.parentElement.append(probe);
+        const tone = (name) => {
+          probe.style.color = `var(--color-${name})`;
+          return getComputedStyle(probe).color;
+        };
+        const found = { own: getComputedStyle(element).color, danger: tone("danger"), success: tone("success") };
+        probe.remove();
+        return found;
+      });
+    for (const language of ["en", "ru"]) {
+      const t = texts[language];
+      const page = await openCompare(language);
+      await loadPair(page, audio.track, audio.reference, t.track, t.reference);
+      await page.getByRole("button", { name: t.change }).click();
+      const count = page.locator(".compare-setup-count");
+      assert.equal(await count.textContent(), t.count);
+      await queueOpen(broken);
+      await page.locator(".reference-file-picker[data-slot='b']").getByRole("button", { name: t.replace }).click();
+      const line = page.locator(".compare-setup-footer p[role=status]");
+      await line.and(page.locator("[data-tone=danger]")).waitFor();
+      await page.locator(".ui-toast__message", { hasText: t.failed }).waitFor();
+      const lineLook = await colours(line);
+      assert.equal(lineLook.own, lineLook.danger, `${language}: the failed load's line`);
+      // B keeps the file it had: the pair is still ready, and says so in the success colour.
+      assert.equal(await count.textContent(), t.count);
+      for (const [name, viewport] of [
+        ["1120x720", { width: 1120, height: 720 }],
+        ["760", { width: 760, height: 720 }],
+        ["900x600", { width: 900, height: 600 }],
+      ]) {
+        await page.setViewportSize(viewport);
+        await session.settled(page);
+        const countLook = await colours(count);
+        assert.notEqual(countLook.own, countLook.danger, `${language} ${name}: the ready count`);
+        assert.equal(countLook.own, countLook.success, `${language} ${name}: the ready count`);
+        assert.ok(await noSidewaysScroll(page), `failed load ${language} ${name} scrolls sideways`);
+        await shot(page, `failed-load-${language}-${name}`);
+      }
       await page.close();
     }
     assert.deepEqual(problems, []);

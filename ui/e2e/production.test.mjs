@@ -59,6 +59,26 @@ describe("production plan through the web shell", { timeout: 900_000 }, () => {
     await page.setViewportSize({ width: 1120, height: 720 });
   }
 
+  // Every label of an open map action stands on a line of its own above the text it introduces.
+  async function labelsStandApart(label) {
+    const first = workspace().locator(".production-plan-map-step").first();
+    if (!(await first.evaluate((details) => details.open))) await first.locator("summary").click();
+    const fields = await workspace()
+      .locator(".production-plan-map-step[open] .production-plan-map-field")
+      .evaluateAll((list) =>
+        list.map((field) => {
+          const name = field.querySelector(".production-plan-map-label");
+          const text = name?.nextElementSibling;
+          return {
+            name: name?.textContent ?? "",
+            apart: Boolean(name && text) && name.getBoundingClientRect().bottom <= text.getBoundingClientRect().top + 0.5,
+          };
+        }),
+      );
+    assert.ok(fields.length >= 3, `${label}: the open map actions show their labels`);
+    assert.deepEqual(fields.filter((field) => !field.apart), [], `${label}: labels run into their text`);
+  }
+
   async function createProject(name) {
     await invoke("create_track_project", { name });
   }
@@ -283,6 +303,7 @@ describe("production plan through the web shell", { timeout: 900_000 }, () => {
     }
     assert.equal(await workspace().locator(".production-manual-error").count(), 0);
     await step.scrollIntoViewIfNeeded();
+    await labelsStandApart("en");
     await shots("map-step-en");
   });
 
@@ -387,6 +408,7 @@ describe("production plan through the web shell", { timeout: 900_000 }, () => {
     await latin("result");
     await shots("result-ru");
     await openProduction("Split vocal", "ru");
+    await labelsStandApart("ru");
     await shots("plan-ru");
     await openProduction("Measured", "ru");
     await shots("style-cue-ru");

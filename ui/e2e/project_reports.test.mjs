@@ -526,6 +526,32 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
       assert.ok(overflow <= 0, `the report scrolls sideways by ${overflow}px`);
       await report.screenshot({ path: path.join(screenshotDir, `project-reports-html-${language}-1120x720.png`), fullPage: true });
       await report.setViewportSize({ width: 760, height: 720 });
+      // Units keep their case in the upper-cased heads, and a file name moves to a new line only at one of
+      // its separators (a space, "_", "-", "/" or "\\" before the break, or the "." after it).
+      const layout = await report.evaluate(() => {
+        const wrongBreaks = [];
+        for (const name of document.querySelectorAll(".file-name")) {
+          const walker = document.createTreeWalker(name, NodeFilter.SHOW_TEXT);
+          let previous = null;
+          for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+            for (let i = 0; i < node.data.length; i += 1) {
+              const range = document.createRange();
+              range.setStart(node, i);
+              range.setEnd(node, i + 1);
+              const box = range.getClientRects()[0];
+              if (!box) continue;
+              const char = node.data[i];
+              if (previous && box.top > previous.top + 1 && !/[ _\-/\\]/.test(previous.char) && char !== ".") {
+                wrongBreaks.push(`${name.textContent}: ${previous.char}|${char}`);
+              }
+              previous = { top: box.top, char };
+            }
+          }
+        }
+        return { units: document.querySelector("thead th:last-child").innerText, wrongBreaks };
+      });
+      assert.equal(layout.units, "LUFS / dBTP");
+      assert.deepEqual(layout.wrongBreaks, [], `${language}: file names broken inside a word`);
       await report.screenshot({ path: path.join(screenshotDir, `project-reports-html-${language}-760.png`), fullPage: true });
       await report.close();
       assert.equal(alerted, false);

@@ -264,6 +264,10 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
       assert.equal(await page.locator(".project-linked-file-list li").count(), 1);
     }
     await page.locator(".project-linked-file-list li strong").filter({ hasText: "cover.png" }).waitFor();
+    // The line belongs to the Files tab: the Readiness tab opens without it.
+    await tab("Readiness");
+    await page.locator(".release-readiness").waitFor();
+    assert.equal(await message().filter({ hasText: "Linked file added" }).count(), 0);
   });
 
   it("versions: two checks from Track Check, their comparison, Compare, edit, relink, delete", async () => {
@@ -343,8 +347,19 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
     await reopenProjects();
     await tab("Readiness");
     const panel = page.locator(".release-readiness");
+    // Shut, the disclosure shows its chevron pointing down, as every other one does; open, pointing up.
+    const chevron = () => panel.locator(":scope > summary").evaluate((summary) => {
+      const mark = getComputedStyle(summary, "::after");
+      return { drawn: mark.content !== "none" && mark.borderRightStyle === "solid" && mark.width !== "0px", turn: mark.transform };
+    });
+    const shut = await chevron();
+    assert.equal(shut.drawn, true, "the closed readiness disclosure shows its chevron");
     await panel.locator("summary").click();
     await panel.locator(".release-readiness-summary").filter({ hasText: "0/12 · 0%" }).waitFor();
+    await session.settled();
+    const opened = await chevron();
+    assert.equal(opened.drawn, true);
+    assert.notEqual(opened.turn, shut.turn, "the chevron turns when the disclosure opens");
     await page.getByLabel("Final checked version").selectOption({ index: 1 });
     await expectMessage("Final checked version saved");
     await page.getByRole("checkbox", { name: "Cover artwork is ready" }).click();

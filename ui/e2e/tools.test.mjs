@@ -238,6 +238,62 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
     assert.equal(await summary.locator("strong").textContent(), "Check is incomplete");
   });
 
+  it("stem set verdict: the reason of a failing stem is in view without scrolling the table, and the summary names it, in both languages and three sizes", async () => {
+    const stems = path.join(session.files, "stems");
+    const texts = {
+      en: { start: "Check Stem Set", done: "Stem set check complete", bass: "Sample count differs by +72", keys: "Sample rate differs" },
+      ru: { start: "Проверить набор", done: "Проверка набора stems завершена", bass: "Число сэмплов отличается на +72", keys: "Другая частота дискретизации" },
+    };
+    for (const language of ["en", "ru"]) {
+      const t = texts[language];
+      await setLanguage(language);
+      await openTool("stems");
+      await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: stems });
+      await page.locator(".stem-set-toolbar button").click();
+      await page.locator(".stem-table-scroll").waitFor();
+      await page.getByRole("button", { name: t.start }).click();
+      await page.locator(".stem-actions .tool-message").filter({ hasText: t.done }).waitFor({ timeout: 60_000 });
+      const findings = await page.locator(".stem-summary-findings li").allTextContents();
+      assert.deepEqual(findings, [`2 bass.wav: ${t.bass}`, `3 keys.wav: ${t.keys}`, `4 vox.wav: ${language === "en" ? "Possible click at the start" : "Возможен щелчок в начале"}`]);
+      for (const viewport of [
+        { width: 1120, height: 720 },
+        { width: 760, height: 720 },
+        { width: 900, height: 600 },
+      ]) {
+        await page.setViewportSize(viewport);
+        await session.settled();
+        // The page scrolls the bass row into view; the table itself stays where it starts.
+        const seen = await page.evaluate(() => {
+          const box = document.querySelector(".stem-table-scroll");
+          const row = [...box.querySelectorAll("tbody tr")].find((candidate) => candidate.textContent.includes("2 bass.wav"));
+          row.querySelector(".stem-file-cell").scrollIntoView({ block: "center", inline: "nearest" });
+          const reason = row.querySelector(".stem-issues-cell").getBoundingClientRect();
+          const clip = box.getBoundingClientRect();
+          return {
+            scrolledTable: box.scrollLeft,
+            wide: box.scrollWidth > box.clientWidth,
+            inBox: reason.left >= clip.left - 1 && reason.right <= clip.right + 1,
+            inViewport: reason.left >= 0 && reason.right <= window.innerWidth && reason.top >= 0 && reason.bottom <= window.innerHeight,
+            text: row.querySelector(".stem-issues-cell").textContent,
+          };
+        });
+        const size = `${viewport.width}x${viewport.height}`;
+        assert.equal(seen.text, t.bass);
+        assert.equal(seen.scrolledTable, 0, `${language} ${size}: the table was scrolled`);
+        assert.ok(seen.wide, `${language} ${size}: the table keeps its width`);
+        assert.ok(seen.inBox && seen.inViewport, `${language} ${size}: the reason is out of view ${JSON.stringify(seen)}`);
+        await page.screenshot({ path: path.join(screenshotDir, `tools-stems-verdict-${language}-${size}.png`) });
+        // Scrolled to its far end the table still shows the same column at the box's edge.
+        await page.locator(".stem-table-scroll").evaluate((element) => element.scrollTo({ left: element.scrollWidth }));
+        await page.screenshot({ path: path.join(screenshotDir, `tools-stems-verdict-scrolled-${language}-${size}.png`) });
+        await page.locator(".stem-table-scroll").evaluate((element) => element.scrollTo({ left: 0 }));
+      }
+    }
+    await setLanguage("en");
+    await page.setViewportSize({ width: 1120, height: 720 });
+    assert.deepEqual(problems, []);
+  });
+
   it("stem set status line: idle reads as information, a read folder as success, a failed read as danger, in both languages", async () => {
     const folder = path.join(session.files, "tones");
     for (const name of ["kick.wav", "snare.wav"]) {
@@ -310,6 +366,14 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
             ),
           );
           assert.deepEqual(overflow, overflow.map(() => 0), `no sideways scrolling of ${id} at ${size} in ${language}`);
+          // Labels drawn in capitals keep their units as written: no "HZ", "MS" or "DBTP".
+          const shouted = await page.evaluate(() =>
+            [...document.querySelectorAll("#active-tool-panel *")]
+              .filter((element) => getComputedStyle(element).textTransform === "uppercase")
+              .map((element) => element.innerText)
+              .filter((text) => /(^|[^\p{L}])(HZ|KHZ|MS|МС|DB|DBTP|DBFS)([^\p{L}]|$)/u.test(text)),
+          );
+          assert.deepEqual(shouted, [], `units upper-cased in ${id} at ${size} in ${language}`);
         }
       }
     }

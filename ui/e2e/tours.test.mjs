@@ -186,6 +186,84 @@ describe("guided tours, page language and breakpoints", { timeout: 600_000 }, ()
     assert.deepEqual(problems, []);
   });
 
+  /** The coachmark's, the anchor's and the anchor's outside heading's rectangles (null when it has none). */
+  const placement = (page, anchor) =>
+    page.evaluate((name) => {
+      const box = (element) => {
+        if (!element) return null;
+        const r = element.getBoundingClientRect();
+        return { top: r.top, left: r.left, bottom: r.bottom, right: r.right };
+      };
+      const target = document.querySelector(`[data-tour="${name}"]`);
+      const heading = document.getElementById(target?.getAttribute("aria-labelledby") ?? "");
+      return { card: box(document.querySelector(".onboarding-coachmark")), anchor: box(target), heading: heading && !target.contains(heading) ? box(heading) : null };
+    }, anchor);
+  const meets = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+  it("overview in Russian at 1120x720: no card covers its target, and the listening round's heading stays in view", async () => {
+    const { page } = await launch({ language: "ru", onboardingVersion: 0 });
+    await page.getByRole("button", { name: "Обзор всего приложения" }).click();
+    for (const [index, [section, anchor]] of OVERVIEW.entries()) {
+      await coach(page).locator(".onboarding-coachmark-heading > span", { hasText: `Шаг ${index + 1} из 14` }).waitFor();
+      await onAnchor(page, section, anchor);
+      await ringFollows(page, anchor);
+      await session.settled(page);
+      const where = await placement(page, anchor);
+      assert.equal(meets(where.card, where.anchor), false, `step ${index + 1}: the card is clear of ${anchor}: ${JSON.stringify(where)}`);
+      if (anchor === "training-demo") {
+        assert.ok(where.heading, "the listening round is named by the heading above it");
+        assert.equal(meets(where.card, where.heading), false, `step ${index + 1}: the card is clear of the round's heading: ${JSON.stringify(where)}`);
+        assert.ok(where.heading.top >= 0 && where.heading.bottom <= 720, "the round's heading is in the window");
+      }
+      if (anchor === "settings-preferences") {
+        // The card reaches left past the narrow settings card; it does not cut into the density buttons there.
+        const compact = await page.getByRole("button", { name: "Компактная", exact: true }).evaluate((element) => {
+          const r = element.getBoundingClientRect();
+          return { top: r.top, left: r.left, bottom: r.bottom, right: r.right };
+        });
+        assert.equal(meets(where.card, compact), false, `step 14 clear of the density button: ${JSON.stringify({ card: where.card, compact })}`);
+      }
+      await page.screenshot({ path: path.join(screenshotDir, `tours-overview-step${index + 1}-ru-1120x720.png`) });
+      if (anchor === "training-demo") {
+        await page.locator('.ear-transport-button[data-target="pair"]').click();
+        await page.getByRole("radio", { name: /Крайне справа/ }).click();
+        await page.getByRole("button", { name: "Проверить ответ" }).click();
+        await page.getByRole("button", { name: "К результату" }).click();
+      } else {
+        await coach(page).locator("[data-onboarding-primary]").click();
+      }
+    }
+    await coach(page).waitFor({ state: "detached" });
+    await page.close();
+    assert.deepEqual(problems, []);
+  });
+
+  it("focus: a step that drops the pressed Next keeps the focus in the card until its anchor takes it", async () => {
+    const { page } = await launch({ language: "en", onboardingVersion: 0 });
+    // The Ear Lab's module is held back, so the listening step waits without its anchor.
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    await page.route(/EarTrainingWorkspace[^/]*\.js$/, async (route) => {
+      await held;
+      await route.continue();
+    });
+    await page.getByRole("button", { name: "Tour the whole app" }).click();
+    for (let number = 1; number < 10; number += 1) {
+      await atStep(page, number, 14);
+      await coach(page).locator("[data-onboarding-primary]").press("Enter");
+    }
+    await atStep(page, 10, 14);
+    await page.locator('.onboarding-coachmark[data-centered="true"]').waitFor();
+    const inCard = () => page.evaluate(() => document.querySelector(".onboarding-coachmark")?.contains(document.activeElement) && document.activeElement.matches(":focus-visible"));
+    assert.equal(await inCard(), true, "the focus stays in the card, with its ring");
+    release();
+    await onAnchor(page, "training", "training-demo");
+    await page.waitForFunction(() => document.querySelector('[data-tour="training-demo"]')?.contains(document.activeElement));
+    await page.keyboard.press("Escape");
+    await page.close();
+    assert.deepEqual(problems, []);
+  });
+
   it("moving anchors: the round rendered after its module loads is found, and the ring follows resize and scroll", async () => {
     const { page } = await launch({ language: "en", onboardingVersion: 0 }, { width: 900, height: 600 });
     // The Ear Lab's module is held back until the step is shown without its anchor.

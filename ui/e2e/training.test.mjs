@@ -184,6 +184,72 @@ describe("Ear Lab through the web shell", { timeout: 300_000 }, () => {
     });
   }
 
+  /**
+   * Where the focus is: on an element inside `view`, inside the workspace's visible part (the window
+   * below the frame's header), drawn with its focus ring. Fails with what it found otherwise.
+   */
+  async function focusShown(page, view, label) {
+    const found = await page.evaluate((selector) => {
+      const element = document.activeElement;
+      if (!element || element === document.body) return { element: "the page" };
+      const box = element.getBoundingClientRect();
+      const area = document.querySelector(".workspace-body")?.getBoundingClientRect() ?? { top: 0, left: 0, bottom: innerHeight, right: innerWidth };
+      const style = getComputedStyle(element);
+      return {
+        element: `${element.tagName.toLowerCase()} ${element.textContent.trim().slice(0, 48)}`,
+        inside: document.querySelector(selector)?.contains(element) ?? false,
+        shown: box.width > 0 && box.height > 0 && box.top >= area.top && box.bottom <= Math.min(area.bottom, innerHeight) && box.left >= area.left && box.right <= Math.min(area.right, innerWidth),
+        ring: element.matches(":focus-visible") && style.outlineStyle !== "none" && Number.parseFloat(style.outlineWidth) > 0,
+      };
+    }, view);
+    assert.deepEqual({ inside: found.inside, shown: found.shown, ring: found.ring }, { inside: true, shown: true, ring: true }, `${label}: focus on ${found.element}`);
+    return found.element;
+  }
+
+  for (const language of ["en", "ru"]) {
+    it(`focus (${language}): by keyboard alone every view change lands the focus, with its ring, in the new view at every size`, async () => {
+      const page = await openTraining({ language });
+      const t = language === "ru"
+        ? { start: "Начать сессию", cont: "Перейти к сессии", back: "Назад", heading: "Установите тихий комфортный уровень" }
+        : { start: "Start session", cont: "Continue to session", back: "Back", heading: "Set a quiet, comfortable level" };
+      for (const size of SIZES) {
+        await page.setViewportSize({ width: size.width, height: size.height });
+        const at = `${language} ${size.name}`;
+        // Leaving the section and coming back starts a new screen lifetime: the safety view again.
+        await page.locator('.section-button[data-section="home"]').click();
+        await page.locator('.section-button[data-section="training"]').click();
+        await page.locator('.ear-progress-overview[aria-busy="false"]').waitFor();
+
+        await page.getByRole("button", { name: t.start }).press("Enter");
+        await page.locator(".ear-safety-workspace").waitFor();
+        assert.equal(await focusShown(page, ".ear-safety-workspace", `safety ${at}`), `h2 ${t.heading}`);
+        await page.screenshot({ path: path.join(screenshotDir, `ear-focus-safety-${language}-${size.name}.png`) });
+        await page.getByRole("checkbox").press("Space");
+        await page.getByRole("button", { name: t.cont }).press("Enter");
+        await page.locator('.ear-round-shell[data-round*="-1-"]').waitFor();
+        assert.match(await focusShown(page, ".ear-round-shell", `round 1 ${at}`), /^h2 /);
+        await page.screenshot({ path: path.join(screenshotDir, `ear-focus-round-${language}-${size.name}.png`) });
+
+        // The check button goes when the answer is checked; the button that goes on takes its place.
+        await page.keyboard.press("1");
+        await page.locator(".ear-round-submit .ui-button").press("Enter");
+        await page.locator(".ear-feedback").waitFor();
+        assert.match(await focusShown(page, ".ear-feedback", `checked ${at}`), /^button /);
+        assert.equal(await page.locator(".ear-next-button").evaluate((element) => element === document.activeElement), true);
+        await page.screenshot({ path: path.join(screenshotDir, `ear-focus-checked-${language}-${size.name}.png`) });
+        await page.keyboard.press("Enter");
+        await page.locator('.ear-round-shell[data-round*="-2-"]').waitFor();
+        assert.match(await focusShown(page, ".ear-round-shell", `round 2 ${at}`), /^h2 /);
+        await page.locator(".ear-back-button").press("Enter");
+        await page.locator(".ear-landing-header").waitFor();
+        await focusShown(page, ".ear-training-workspace", `landing ${at}`);
+        await page.screenshot({ path: path.join(screenshotDir, `ear-focus-landing-${language}-${size.name}.png`) });
+      }
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  }
+
   it("again and clear: a repeated session and a changed difficulty give new plans; the history clears in two steps", async () => {
     const page = await openTraining({ language: "en" });
     await page.getByRole("button", { name: "Start session" }).click();
@@ -286,8 +352,10 @@ describe("Ear Lab through the web shell", { timeout: 300_000 }, () => {
       await shoot(page, "demo", language);
       await page.getByRole("button", { name: t.pair }).click();
       await page.getByRole("radio", { name: new RegExp(t.right) }).click();
-      await page.getByRole("button", { name: t.check }).click();
+      // Checked from the keyboard: the focused check button goes, and the finishing button takes the focus.
+      await page.getByRole("button", { name: t.check }).press("Enter");
       await page.locator('.ear-feedback[data-correct="true"]').getByText(t.correct, { exact: true }).waitFor();
+      assert.equal(await focusShown(page, '[data-tour="training-demo"]', `demo ${language}`), `button ${t.finish}`);
       // Checking alone does not move the tour on.
       assert.equal(await page.locator(".onboarding-coachmark h2").textContent(), language === "ru" ? "Пройдите один тихий раунд" : "Complete one quiet listening round");
       await shoot(page, "demo-feedback", language);

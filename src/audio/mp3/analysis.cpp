@@ -35,6 +35,9 @@ std::expected<void, AnalysisError> stream_mp3_frames(const std::string& path, co
   std::vector<double> block;
   std::size_t filled = 0;
   bool cancelled = false;
+  // The meter takes the values as decoded: it clamps them itself for every measure but the true peak.
+  Mp3ReadOptions as_decoded = read;
+  as_decoded.values = Mp3SampleValues::AsDecoded;
   auto facts = stream_mp3_decoder(
       path, cancel, progress,
       [&](std::span<const float> samples, const Mp3StreamFacts& stream) {
@@ -60,7 +63,7 @@ std::expected<void, AnalysisError> stream_mp3_frames(const std::string& path, co
           }
         }
       },
-      read);
+      as_decoded);
   if (!facts) return std::unexpected(analysis_error_from(facts.error()));
   if (cancelled || is_cancelled(cancel)) return std::unexpected(AnalysisError::cancelled());
   if (filled > 0) consumer.feed(std::span<const double>(block.data(), filled));

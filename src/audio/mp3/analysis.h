@@ -18,7 +18,8 @@ namespace sonvira::audio {
 // UnsupportedData and Io.
 AnalysisError analysis_error_from(const Mp3DecodeError& error);
 
-// Decodes with `stream_mp3_decoder`, feeding the frames in file order in blocks of 4096 frames. The cancel
+// Decodes with `stream_mp3_decoder`, feeding the frames in file order in blocks of 4096 frames, with the
+// values as decoded (past full scale where the encoding overshoots; `read.values` is not used). The cancel
 // flag is read before every decoder call and before every block.
 std::expected<void, AnalysisError> stream_mp3_frames(const std::string& path, const CancelFlag& cancel,
                                                      const ProgressTarget& progress,

@@ -289,8 +289,13 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> stream_mp3_decoder(const std::stri
   if (source->empty()) return std::unexpected(corrupted(kMp3EmptyFile));
   emit_analysis_progress(progress, 0.0);
   std::vector<float> clamped(Mp3FrameDecoder::kOutputSamples);
+  const bool as_decoded = read.values == Mp3SampleValues::AsDecoded;
   const auto deliver = [&](std::span<const float> frame,
                            const Mp3StreamFacts& facts) -> std::expected<void, Mp3DecodeError> {
+    if (as_decoded) {
+      on_frame(frame, facts);
+      return {};
+    }
     for (std::size_t i = 0; i < frame.size(); ++i) clamped[i] = std::clamp(frame[i], -1.0f, 1.0f);
     on_frame(std::span<const float>(clamped.data(), frame.size()), facts);
     return {};

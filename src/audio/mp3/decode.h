@@ -73,9 +73,14 @@ std::expected<DecodedMp3, Mp3DecodeError> drive_mp3_decoder_with_progress(const 
                                                                           const CancelFlag& cancel,
                                                                           const ProgressTarget& progress);
 
-// Receives each checked frame's samples (clamped, interleaved) with the stream's facts so far (the format is
-// that of the first frame).
+// Receives each checked frame's samples (interleaved; clamped unless the read asks for the decoded values)
+// with the stream's facts so far (the format is that of the first frame).
 using Mp3FrameCallback = std::function<void(std::span<const float> samples, const Mp3StreamFacts& facts)>;
+
+// What the frames handed on hold: the decoded values clamped to full scale (what playback and the spectrum
+// take), or the values as decoded, overshoot past full scale and not-a-number included (the analysis: its
+// meter clamps for every measure but the true peak, which must see the overs lossy encoding adds).
+enum class Mp3SampleValues : std::uint8_t { Clamped, AsDecoded };
 
 struct Mp3ReadOptions {
   // Threads decoding ahead of the callback: with two or more, a file of at least two stretches is cut into
@@ -86,6 +91,7 @@ struct Mp3ReadOptions {
   // Where a stretch's decoder starts before the stretch: more than the bit reservoir reaches back, and
   // two frames of the largest size.
   std::size_t warm_up_bytes = 4 * 1024;
+  Mp3SampleValues values = Mp3SampleValues::Clamped;
 };
 
 // How many threads decode an MP3 file ahead of an analysis with `worker_threads` stage threads: two from

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { translate } from "../i18n/translate";
 import { error_text, is_cancellation_error, map_error_message, unsupported_extension_of, type Translate } from "./errors";
 
 describe("map_error_message", () => {
@@ -117,6 +118,12 @@ describe("error helpers", () => {
     expect(is_cancellation_error(new Error("CANCELLED by user"))).toBe(true);
     expect(is_cancellation_error("Canceled")).toBe(false);
     expect(is_cancellation_error(undefined)).toBe(false);
+  });
+
+  // Track Check shows the mapped cancellation in its status line and its own text in the notification; in
+  // Russian both say the same words.
+  it("a cancelled check reads the same in the Russian status line and notification", () => {
+    expect(map_error_message("ru", "Audio analysis was cancelled.")).toBe(`${translate("ru", "analyzer.cancelled")}.`);
   });
 
   it("unsupported_extension_of takes the quoted part", () => {

@@ -74,6 +74,9 @@ const settle = () =>
     await new Promise((resolve) => setTimeout(resolve, 0));
   });
 
+// The progress bar draws the feed's latest value in the next animation frame.
+const nextFrame = () => act(() => new Promise<void>((done) => requestAnimationFrame(() => done())));
+
 const wait = (ms: number) =>
   act(async () => {
     await new Promise((resolve) => setTimeout(resolve, ms));
@@ -119,8 +122,10 @@ describe("AnalyzerWorkspace", { timeout: 15_000 }, () => {
     const jobId = host.calls.find((call) => call.name === "analyze_audio_file")!.args.jobId as string;
     expect(jobId).toMatch(/^analysis-\d+$/);
     act(() => host.progress!({ jobId: "batch-analysis-1-0-0", progress: 0.9 }));
+    await nextFrame();
     expect(screen.getByRole("progressbar").getAttribute("aria-valuenow")).toBe("0");
     act(() => host.progress!({ jobId, progress: 0.42 }));
+    await nextFrame();
     expect(screen.getByRole("progressbar").getAttribute("aria-valuenow")).toBe("42");
     finish(analysis());
     await settle();
@@ -153,6 +158,7 @@ describe("AnalyzerWorkspace", { timeout: 15_000 }, () => {
       act(() => {
         for (let i = chunk * 500 + 1; i <= (chunk + 1) * 500; i += 1) host.progress!({ jobId, progress: i / events });
       });
+      await nextFrame();
       expect(bar()).toBe(String(Math.round(((chunk + 1) * 500 * 100) / events)));
     }
     expect(renders.historyPanel - before).toBe(0);

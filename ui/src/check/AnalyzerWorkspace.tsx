@@ -75,6 +75,9 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
   const [historyMessage, setHistoryMessage] = useState<StatusLine>(EMPTY_STATUS_LINE);
   const [exportingEntryId, setExportingEntryId] = useState<string | null>(null);
   const [isImportingReport, setIsImportingReport] = useState(false);
+  // Counts the saved results opened from the history; each one is brought into view once it is shown.
+  const [openedCount, setOpenedCount] = useState(0);
+  const resultsPanel = useRef<HTMLElement>(null);
 
   const currentJob = useRef<string | null>(null);
   const pendingAction = useRef<PendingHistoryAction | null>(null);
@@ -156,6 +159,8 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
         setShowResults(true);
         setCurrentHistoryEntry(outcome.entry);
         setStatusMessage(status_line("done", text("analyzer.historyOpened")));
+        report(text("analyzer.historyOpened"), "success");
+        setOpenedCount((count) => count + 1);
         latest.current.onSessionSnapshotChange(outcome.snapshot);
         break;
       case "repeat":
@@ -242,6 +247,15 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
       wait: (ms) => new Promise((resolve) => window.setTimeout(resolve, ms)),
     });
   };
+
+  // A saved result opened from the history, far below, is shown at the top of the screen: the page moves
+  // to it and the focus goes with it, so neither the eye nor the keyboard stays at the history.
+  useEffect(() => {
+    const panel = resultsPanel.current;
+    if (openedCount === 0 || !panel) return;
+    panel.scrollIntoView({ block: "start" });
+    panel.focus({ preventScroll: true });
+  }, [openedCount]);
 
   const batchRunningChange = (running: boolean) => {
     batchRunning.current = running;
@@ -359,7 +373,10 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
 
   const stage = analyzer_stage({ isAnalyzing, hasResult: result !== null, hasFile: audioInfo !== null });
   const isBusy = isAnalyzing || isBatchRunning;
-  const previousEntry = currentHistoryEntry ? find_previous_entry(history, currentHistoryEntry) : null;
+  const previousEntry = useMemo(
+    () => (currentHistoryEntry ? find_previous_entry(history, currentHistoryEntry) : null),
+    [history, currentHistoryEntry],
+  );
 
   return (
     <div className="analyzer-panel check-panel" data-stage={stage}>
@@ -394,7 +411,12 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
         />
       ) : null}
       {showResults ? (
-        <section className="analysis-panel check-results-panel" aria-label={translate(language, "analyzer.title")}>
+        <section
+          className="analysis-panel check-results-panel"
+          aria-label={translate(language, "analyzer.title")}
+          ref={resultsPanel}
+          tabIndex={-1}
+        >
           {isAnalyzing ? <FollowedAnalysisProgress language={language} feed={progress} /> : null}
           {result ? (
             <AnalysisResults

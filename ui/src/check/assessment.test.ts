@@ -5,6 +5,7 @@ import {
   build_history_entry,
   evaluate_assessment_rules,
   find_previous_entry,
+  previous_entries,
   history_entry_deltas,
   history_entry_file_info,
   improvement_guidance,
@@ -245,6 +246,18 @@ describe("history entries", () => {
     expect(find_previous_entry(history, previous)).toBeNull();
     // an entry outside the list is matched against the whole list
     expect(find_previous_entry(history, stored({ id: "unsaved" }))?.id).toBe("n");
+  });
+
+  it.each([
+    { name: "one file and target checked again and again", ids: ["a", "b", "c", "d"], paths: ["x", "x", "x", "x"], targets: ["streaming", "streaming", "streaming", "streaming"] },
+    { name: "files and targets interleaved", ids: ["a", "b", "c", "d", "e", "f"], paths: ["x", "y", "x", "y", "x", "x"], targets: ["streaming", "club", "club", "club", "streaming", "streaming"] },
+    { name: "an id held twice answers from its first place", ids: ["a", "b", "a", "c"], paths: ["x", "x", "x", "x"], targets: ["club", "club", "club", "club"] },
+    { name: "a path whose text could join with its target's", ids: ["a", "b"], paths: ["x|club", "x"], targets: ["streaming", "club|streaming"] },
+  ])("finds every entry's previous check in one pass as the single look-up does: $name", ({ ids, paths, targets }) => {
+    const history = ids.map((id, index) => stored({ id, path: paths[index], targetId: targets[index] }));
+    const all = previous_entries(history);
+    for (const entry of history) expect(all.get(entry.id)).toBe(find_previous_entry(history, entry));
+    expect(all.size).toBe(new Set(ids).size);
   });
 
   it("compares two entries, leaving out rows missing on either side", () => {

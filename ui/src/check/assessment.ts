@@ -394,6 +394,24 @@ export function find_previous_entry(
   return older.find((candidate) => candidate.path === entry.path && candidate.targetId === entry.targetId) ?? null;
 }
 
+/**
+ * The previous check of every entry of a history (newest first), as `find_previous_entry` finds it, in one
+ * pass over the list: the entry's id to the older entry of the same path and target, or null.
+ */
+export function previous_entries(history: readonly AnalysisHistoryEntry[]): Map<string, AnalysisHistoryEntry | null> {
+  const previous = new Map<string, AnalysisHistoryEntry | null>();
+  // Walking from the oldest, the last entry seen of a path and target is the nearest older one.
+  const latestOlder = new Map<string, AnalysisHistoryEntry>();
+  for (let index = history.length - 1; index >= 0; index -= 1) {
+    const entry = history[index];
+    const key = JSON.stringify([entry.path, entry.targetId]);
+    // An id seen twice keeps the answer of its first place in the list, as findIndex does.
+    previous.set(entry.id, latestOlder.get(key) ?? null);
+    latestOlder.set(key, entry);
+  }
+  return previous;
+}
+
 export type HistoryMetricId = "score" | "loudness" | "truePeak" | "dynamics" | "stereo";
 
 export interface HistoryMetricDelta {

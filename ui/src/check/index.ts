@@ -24,4 +24,7 @@ export * from "./problemMap";
 export { path_basename } from "./paths";
 export { text_of } from "./text";
 export { BatchQueue } from "./history/batchQueue";
-export { COMPARISON_LABELS, REPORT_BASE_STYLE, escape_html, name_html, report_document } from "./history/reportHtml";
+export { COMPARISON_LABELS, REPORT_BASE_STYLE, escape_html, file_name_html, name_html, report_document } from "./history/reportHtml";
+export { FollowedProgressRow, useFollowedProgress, useProgressStarted } from "./AnalysisProgress";
+export { create_progress_feed } from "./progressFeed";
+export type { ProgressFeed } from "./progressFeed";

@@ -1,5 +1,6 @@
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { create_progress_feed } from "./progressFeed";
+import { fake_animation_frames } from "../shell/testFrames";
 
 describe("progress feed", () => {
   it.each([
@@ -29,5 +30,69 @@ describe("progress feed", () => {
     feed.set(0.5);
     expect(first).toEqual([0.25]);
     expect(second).toEqual([0.25, 0.5]);
+  });
+});
+
+describe("progress feed drawn by frames", () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  it("draws 1,000 events that arrive within one frame once, with the latest value", () => {
+    const frames = fake_animation_frames();
+    const feed = create_progress_feed(0);
+    const drawn: number[] = [];
+    feed.subscribe_frame(() => drawn.push(feed.get()));
+    for (let event = 1; event <= 1000; event += 1) feed.set(event / 1000);
+    expect(drawn).toEqual([]);
+    expect(frames.pending()).toBe(1);
+    frames.run();
+    expect(drawn).toEqual([1]);
+    expect(frames.pending()).toBe(0);
+  });
+
+  it.each([
+    { name: "each frame draws the last value it saw", frames: [[0.1, 0.2], [0.3, 0.25], [0.9]], drawn: [0.2, 0.25, 0.9] },
+    { name: "a frame whose value came back where it was draws nothing", frames: [[0.5], [0.6, 0.5], [0.7]], drawn: [0.5, 0.7] },
+    { name: "values inside the drawn percent ask for no frame", frames: [[0.42], [0.421, 0.4249], []], drawn: [0.42] },
+    { name: "a restart draws 0 once, then the new run", frames: [[1], [0, 0.001], [0.3]], drawn: [1, 0, 0.3] },
+  ])("$name", ({ frames: batches, drawn: expected }) => {
+    const frames = fake_animation_frames();
+    const feed = create_progress_feed(0);
+    const drawn: number[] = [];
+    feed.subscribe_frame(() => drawn.push(feed.get()));
+    for (const batch of batches) {
+      for (const value of batch) feed.set(value);
+      frames.run();
+    }
+    expect(drawn).toEqual(expected);
+  });
+
+  it("cancels the pending frame when the last bar leaves, and a new bar starts from the current value", () => {
+    const frames = fake_animation_frames();
+    const feed = create_progress_feed(0);
+    const first: number[] = [];
+    const stop = feed.subscribe_frame(() => first.push(feed.get()));
+    feed.set(0.3);
+    stop();
+    expect(frames.pending()).toBe(0);
+    const second: number[] = [];
+    feed.subscribe_frame(() => second.push(feed.get()));
+    frames.run();
+    feed.set(0.4);
+    frames.run();
+    expect(first).toEqual([]);
+    expect(second).toEqual([0.4]);
+  });
+
+  it("still tells its direct listeners of every change at once", () => {
+    const frames = fake_animation_frames();
+    const feed = create_progress_feed(0);
+    const direct: number[] = [];
+    const drawn: number[] = [];
+    feed.subscribe(() => direct.push(feed.get()));
+    feed.subscribe_frame(() => drawn.push(feed.get()));
+    [0.1, 0.2, 0.3].forEach((value) => feed.set(value));
+    expect(direct).toEqual([0.1, 0.2, 0.3]);
+    frames.run();
+    expect(drawn).toEqual([0.3]);
   });
 });

@@ -26,9 +26,10 @@ import {
 import { inspect_audio_file } from "../api/session";
 import { MetricTile, path_basename } from "../check";
 import { format_localized_number } from "../i18n/format";
-import { slot_label, translate, type TextKey } from "../i18n/translate";
+import { slot_in_sentence, slot_label, translate, type TextKey } from "../i18n/translate";
 import { UiButton, UiSegmentedControl, UiTabs } from "../shell/kit";
 import { take_request } from "../shell/navigationRequests";
+import { status_line, status_tone, type StatusLine, type StatusLineKind } from "../shell/statusLine";
 import type { CompareMode, ReferencePlayerProps } from "../shell/screenProps";
 import { useHostEvent } from "../shell/useHostEvent";
 import type { AudioFileInfo, PlaybackSlotId, PlaybackState, ReferencePlayerSettings } from "../types/records";
@@ -53,8 +54,10 @@ import {
   mirror_player_settings,
   next_slot_to_fill,
   player_key_action,
+  player_status_line,
   ready_slot_count,
   settings_signature,
+  setup_count_tone,
   type CompareView,
   type PlayerKeyAction,
 } from "./playerModel";
@@ -89,7 +92,7 @@ export function ReferencePlayer({
 }: ReferencePlayerProps) {
   const desktop = is_desktop_shell();
   const [playback, setPlayback] = useState<PlaybackState>(initial_playback_state);
-  const [statusMessage, setStatusMessage] = useState(() => translate(language, "reference.ready"));
+  const [statusLine, setStatusLine] = useState<StatusLine>(() => status_line("idle", translate(language, "reference.ready")));
   const [busy, setBusyState] = useState(false);
   const [initialised, setInitialised] = useState(false);
   const [dragTarget, setDragTarget] = useState<PlaybackSlotId | null>(null);
@@ -139,15 +142,16 @@ export function ReferencePlayer({
   const label = (slot: PlaybackSlotId) => slot_label(language, slot, modeRef.current);
   const labels = { a: slot_label(language, "a", mode), b: slot_label(language, "b", mode) };
 
-  const report = (text: string) => {
+  const report = (text: string, kind: StatusLineKind = "idle") => {
     if (!alive.current) return;
-    setStatusMessage(text);
-    onStatusChange(text, "info");
+    setStatusLine(status_line(kind, text));
+    onStatusChange(text, status_tone(kind));
   };
+  // A failure reads as one on the line and in the notification.
   const reportFailure = (error: unknown, failure: string) => {
     if (!alive.current) return;
-    setStatusMessage(map_error_message(language, error));
-    onStatusChange(failure, "info");
+    setStatusLine(status_line("failure", map_error_message(language, error)));
+    onStatusChange(failure, status_tone("failure"));
   };
 
   // Reports what the engine now holds as the stored player settings; the echo is not sent back.
@@ -206,10 +210,10 @@ export function ReferencePlayer({
         setEditingFiles(false);
         setView("listen");
       }
-      report(text);
+      report(text, loaded.lastError ? "failure" : "idle");
       return loaded.status === "ready";
     } catch (error) {
-      reportFailure(error, translate(language, "reference.loadFailed", { slot: label(slot) }));
+      reportFailure(error, translate(language, "reference.loadFailed", { slot: slot_in_sentence(language, label(slot)) }));
       return false;
     } finally {
       setBusy(false);
@@ -275,7 +279,7 @@ export function ReferencePlayer({
         const state = await set_playback_loudness_match_enabled(settings.loudnessMatchEnabled);
         if (alive.current) setPlayback(state);
       } catch (error) {
-        if (alive.current) setStatusMessage(map_error_message(language, error));
+        if (alive.current) setStatusLine(status_line("failure", map_error_message(language, error)));
       }
     })();
   }, [desktop, referencePlayerSettings, language]);
@@ -476,7 +480,8 @@ export function ReferencePlayer({
     const error = playback.slots[slot].lastError;
     return error ? map_error_message(language, error) : null;
   };
-  const lineText = playback.lastError ? map_error_message(language, playback.lastError) : statusMessage;
+  const line = player_status_line(statusLine, playback.lastError ? map_error_message(language, playback.lastError) : null);
+  const readyCount = ready_slot_count(playback);
   const next = next_slot_to_fill(playback);
 
   return (
@@ -505,7 +510,9 @@ export function ReferencePlayer({
               <h2>{translate(language, "reference.setupTitle")}</h2>
               <p>{translate(language, "reference.setupHint")}</p>
             </div>
-            <strong>{translate(language, "reference.setupProgress", { count: ready_slot_count(playback) })}</strong>
+            <strong className="compare-setup-count" data-tone={setup_count_tone(readyCount)}>
+              {translate(language, "reference.setupProgress", { count: readyCount })}
+            </strong>
           </header>
           <div
             className="compare-file-grid"
@@ -541,7 +548,9 @@ export function ReferencePlayer({
             />
           ) : null}
           <footer className="compare-setup-footer">
-            <p role="status">{lineText}</p>
+            <p role="status" data-tone={line.tone}>
+              {line.text}
+            </p>
             {both_slots_ready(playback) ? (
               <UiButton variant="secondary" onClick={() => setEditingFiles(false)}>
                 {translate(language, "reference.returnToListening")}
@@ -657,8 +666,12 @@ export function ReferencePlayer({
                       </div>
                     </div>
                   </details>
-                  <p className={playback.lastError ? "compare-workspace-status" : "compare-workspace-status visually-hidden"} role="status">
-                    {lineText}
+                  <p
+                    className={playback.lastError ? "compare-workspace-status" : "compare-workspace-status visually-hidden"}
+                    role="status"
+                    data-tone={line.tone}
+                  >
+                    {line.text}
                   </p>
                 </section>
               ) : (

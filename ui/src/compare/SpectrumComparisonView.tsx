@@ -3,11 +3,12 @@
 // dropped through the run counter.
 
 import { useEffect, useMemo, useRef, useState } from "react";
+import { FollowedProgressRow, create_progress_feed, useProgressStarted } from "../check";
 import { cancel_audio_analysis, compare_audio_spectrum } from "../api/audio";
 import { is_cancellation_error, is_desktop_shell, listen_spectrum_progress, map_error_message } from "../api/host";
 import { fixed_decimal, format_frequency_tick, format_level_correction, format_localized_number } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
-import { UiButton, UiProgressRow, useCssVariable } from "../shell/kit";
+import { UiButton, useCssVariable } from "../shell/kit";
 import { ToolMessage } from "../shell/ToolMessage";
 import { rejection_kind, status_line, type StatusLineKind } from "../shell/statusLine";
 import { useHostEvent } from "../shell/useHostEvent";
@@ -35,7 +36,9 @@ export interface SpectrumComparisonViewProps {
 
 export function SpectrumComparisonView({ aPath, bPath, aLabel, bLabel, language, onStatusChange }: SpectrumComparisonViewProps) {
   const [result, setResult] = useState<SpectrumComparison | null>(null);
-  const [progress, setProgress] = useState(0);
+  // The bar follows the job through a feed: its events render the bar alone, once a frame at most.
+  const [progress] = useState(() => create_progress_feed(0));
+  const hasProgress = useProgressStarted(progress);
   const [running, setRunning] = useState(false);
   const [message, setMessage] = useState(() => status_line("idle", translate(language, "spectrum.ready")));
   const jobId = useRef<string | null>(null);
@@ -45,7 +48,7 @@ export function SpectrumComparisonView({ aPath, bPath, aLabel, bLabel, language,
   useHostEvent(
     listen_spectrum_progress,
     (payload) => {
-      if (payload.jobId === jobId.current) setProgress(payload.progress);
+      if (payload.jobId === jobId.current) progress.set(payload.progress);
     },
     {
       enabled: desktop,
@@ -57,7 +60,7 @@ export function SpectrumComparisonView({ aPath, bPath, aLabel, bLabel, language,
   useEffect(() => {
     runCounter.current += 1;
     setResult(null);
-    setProgress(0);
+    progress.set(0);
     setMessage(status_line("idle", translate(language, "spectrum.ready")));
     if (jobId.current !== null) {
       void cancel_audio_analysis(jobId.current).catch(() => undefined);
@@ -85,14 +88,14 @@ export function SpectrumComparisonView({ aPath, bPath, aLabel, bLabel, language,
     const thisRun = runCounter.current;
     jobId.current = id;
     setResult(null);
-    setProgress(0);
+    progress.set(0);
     setRunning(true);
     report("progress", translate(language, "spectrum.started"));
     try {
       const answer = await compare_audio_spectrum(id, aPath, bPath);
       if (runCounter.current !== thisRun) return;
       setResult(answer);
-      setProgress(1);
+      progress.set(1);
       report("done", translate(language, "spectrum.complete"));
     } catch (error) {
       if (runCounter.current !== thisRun) return;
@@ -139,8 +142,8 @@ export function SpectrumComparisonView({ aPath, bPath, aLabel, bLabel, language,
           <p>{translate(language, "spectrum.emptyHint")}</p>
         </div>
       ) : null}
-      {running || progress > 0 ? (
-        <UiProgressRow className="progress-row spectrum-progress" label={translate(language, "spectrum.progressAria")} value={progress} />
+      {running || hasProgress ? (
+        <FollowedProgressRow className="progress-row spectrum-progress" label={translate(language, "spectrum.progressAria")} feed={progress} />
       ) : null}
       {result ? <SpectrumChart result={result} aLabel={aLabel} bLabel={bLabel} language={language} /> : null}
       <ToolMessage className="spectrum-message" line={message} />

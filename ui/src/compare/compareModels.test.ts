@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { get_delivery_target } from "../check/deliveryTargets";
+import { status_line } from "../shell/statusLine";
 import type { AudioFileInfo, FileSpectrum, PlaybackSlotState, ReferenceEntry } from "../types/records";
 import {
   ab_overview_rows,
@@ -22,7 +23,9 @@ import {
   jump_target,
   next_slot_to_fill,
   player_key_action,
+  player_status_line,
   settings_signature,
+  setup_count_tone,
 } from "./playerModel";
 import { filter_references, normalize_search_text, parse_reference_tags, reference_job_id, strip_extension } from "./referenceLibraryModel";
 import { band_bar_percent, band_side, frequency_to_x, level_to_y, spectrum_path, spectrum_scale } from "./spectrumChart";
@@ -70,6 +73,16 @@ describe("player stage and transport", () => {
     expect(drop_target_slot({ x: 180, y: 200 }, 1, cards)).toBe("a");
     expect(drop_target_slot({ x: 301, y: 150 }, 1, cards)).toBeNull();
     expect(drop_target_slot({ x: 150, y: 150 }, 0, { a: null, b: cards.b })).toBeNull();
+  });
+
+  it("never draws the ready count or a failed load as anything but what it is", () => {
+    expect([0, 1, 2].map(setup_count_tone)).toEqual(["neutral", "neutral", "success"]);
+    const loaded = status_line("idle", "Reference loaded");
+    expect(player_status_line(loaded, null)).toBe(loaded);
+    expect(player_status_line(loaded, "Audio file is corrupted or unreadable.")).toEqual({
+      text: "Audio file is corrupted or unreadable.",
+      tone: "danger",
+    });
   });
 
   it("maps keys and leaves controls alone", () => {

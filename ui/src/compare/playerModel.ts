@@ -1,6 +1,9 @@
 // The Compare player's rules that need no rendering: empty states, the stage, the next slot to fill, the
-// settings mirror, the transport clock, keyboard targets and drop hit-testing.
+// settings mirror, the transport clock, keyboard targets and drop hit-testing, the tones of the setup's
+// count and status line.
 
+import type { UiTone } from "../shell/kit";
+import { status_line, type StatusLine } from "../shell/statusLine";
 import type {
   PlaybackSlotId,
   PlaybackSlotState,
@@ -60,6 +63,20 @@ export function next_slot_to_fill(state: PlaybackState): PlaybackSlotId | null {
 
 export function ready_slot_count(state: PlaybackState): number {
   return (state.slots.a.status === "ready" ? 1 : 0) + (state.slots.b.status === "ready" ? 1 : 0);
+}
+
+/**
+ * The tone of the setup's "files ready" count. The section's own colour is the brand coral that the
+ * danger tone uses too, so the count never takes it: a full pair reads as success, anything less as
+ * plain text.
+ */
+export function setup_count_tone(readyCount: number): UiTone {
+  return readyCount >= 2 ? "success" : "neutral";
+}
+
+/** The player's status line: an error the engine holds for a slot wins over the last reported line. */
+export function player_status_line(reported: StatusLine, engineError: string | null): StatusLine {
+  return engineError ? status_line("failure", engineError) : reported;
 }
 
 /** The stored player settings as one comparable text: volumes with three decimals and the match switch. */

@@ -218,8 +218,13 @@ export function format_ear_number(value: number, language: AppLanguage | string,
 
 /** A number grouped by the web view's own default locale, not by the interface language. */
 export function format_default_locale_number(value: MaybeNumber): string {
-  return is_present(value) ? new Intl.NumberFormat().format(value) : MISSING_VALUE;
+  if (!is_present(value)) return MISSING_VALUE;
+  defaultLocaleNumber ??= new Intl.NumberFormat();
+  return defaultLocaleNumber.format(value);
 }
+
+// Made once: the web view's default locale stays what it is while the page lives.
+let defaultLocaleNumber: Intl.NumberFormat | null = null;
 
 const pad2 = (value: number) => String(value).padStart(2, "0");
 
@@ -309,12 +314,21 @@ export function format_report_file_size(bytes: MaybeNumber, language: AppLanguag
   return `${format_localized_number(value, language, 2)} ${units[unit]}`;
 }
 
+// A date format is costly to make and lists show a date per row, so each locale's is made once.
+const dateTimeFormats = new Map<string, Intl.DateTimeFormat>();
+
 /** History and projects: the locale's medium date with its short time, in the local time zone. */
 export function format_date_time(timeMs: MaybeNumber, language: AppLanguage | string): string {
   if (!is_present(timeMs)) {
     return MISSING_VALUE;
   }
-  return new Intl.DateTimeFormat(locale_for_language(language), { dateStyle: "medium", timeStyle: "short" }).format(timeMs);
+  const locale = locale_for_language(language);
+  let format = dateTimeFormats.get(locale);
+  if (!format) {
+    format = new Intl.DateTimeFormat(locale, { dateStyle: "medium", timeStyle: "short" });
+    dateTimeFormats.set(locale, format);
+  }
+  return format.format(timeMs);
 }
 
 /** Reports: the locale's default numeric date and time. */

@@ -6,6 +6,7 @@ import {
   has_text_key,
   locale_for_language,
   section_title,
+  slot_in_sentence,
   slot_label,
   translate,
 } from "./translate";
@@ -50,6 +51,15 @@ describe("translate", () => {
     expect(slot_label("en", "a")).toBe("Your Track");
     expect(slot_label("ru", "b")).toBe("Референс");
     expect(slot_label("en", "anything")).toBe("Reference");
+  });
+
+  it.each([
+    ["ru", "reference.loadFailed", "reference", "Не удалось загрузить референс"],
+    ["ru", "reference.loadFailed", "masters", "Не удалось загрузить мастер B"],
+    ["en", "reference.loadFailed", "reference", "Reference load failed"],
+    ["en", "reference.loadFailed", "masters", "Master B load failed"],
+  ] as const)("a slot named inside a sentence (%s, %s, %s)", (language, key, mode, shown) => {
+    expect(translate(language, key, { slot: slot_in_sentence(language, slot_label(language, "b", mode)) })).toBe(shown);
   });
 
   it("knows its own keys only", () => {

@@ -57,6 +57,16 @@ export function slot_label(language: AppLanguage | string, slot: string, mode: "
   return translate(language, slot === "a" ? "reference.trackA" : "reference.referenceB");
 }
 
+/**
+ * A slot's name where it stands inside a sentence. English names are title-cased labels and stay as
+ * they are; Russian capitalises only a sentence's first word, so the name starts in lower case
+ * ("Не удалось загрузить референс", "… мастер A").
+ */
+export function slot_in_sentence(language: AppLanguage | string, label: string): string {
+  if (language !== "ru" || label.length === 0) return label;
+  return label.charAt(0).toLocaleLowerCase("ru-RU") + label.slice(1);
+}
+
 export function locale_for_language(language: AppLanguage | string): "ru-RU" | "en-US" {
   return language === "ru" ? "ru-RU" : "en-US";
 }

@@ -1,5 +1,6 @@
 import { ArrowRight, Compass, ListChecks, MonitorCog, Route, Target } from "lucide-react";
-import { UiButton, UiInlineStatus } from "../shell/kit";
+import { useRef } from "react";
+import { UiButton, UiInlineStatus, useViewFocus } from "../shell/kit";
 import type { AppLanguage } from "../types/records";
 import { production_wizard_text } from "./productionWizardText";
 
@@ -12,8 +13,10 @@ export interface ProductionIntroCardProps {
 /** The first view of a project without a profile: what the assistant does, and the button that starts it. */
 export function ProductionIntroCard({ language, hasCreativeDirection, onStart }: ProductionIntroCardProps) {
   const text = (key: Parameters<typeof production_wizard_text>[1]) => production_wizard_text(language, key);
+  const rootRef = useRef<HTMLElement>(null);
+  useViewFocus(rootRef, "intro");
   return (
-    <section className="production-profile production-profile-intro" aria-label={text("aria")} data-tour="production-profile">
+    <section ref={rootRef} className="production-profile production-profile-intro" aria-label={text("aria")} data-tour="production-profile">
       <span className="production-intro-mark" aria-hidden="true">
         <Route size={26} />
       </span>

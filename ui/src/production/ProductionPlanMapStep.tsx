@@ -17,7 +17,11 @@ export interface ProductionPlanMapStepProps {
   pluginPlatform: PluginPlatform;
 }
 
-/** One action of the full map: its result, the way to approach it, where it is done and with which tools. */
+/**
+ * One action of the full map: its result, the way to approach it, where it is done and with which tools.
+ * Each label stands on its own line in its own style above its text, so a label never reads as the first
+ * words of the sentence it introduces.
+ */
 export function ProductionPlanMapStep({ language, step, pluginBudget, pluginPlatform }: ProductionPlanMapStepProps) {
   const guide = find_daw_navigation_guide(step.dawId, step.knowledgeId);
   return (
@@ -33,20 +37,24 @@ export function ProductionPlanMapStep({ language, step, pluginBudget, pluginPlat
         <ChevronDown size={16} className="production-chevron" aria-hidden="true" />
       </summary>
       <div className="production-plan-map-body">
-        <p>
-          <strong>{production_plan_text(language, "outcome")}</strong> {pick_localized(step.knowledge.outcome, language)}
-        </p>
-        <strong>{production_plan_text(language, "how")}</strong>
-        <ul>
-          {step.knowledge.guidance.map((hint, i) => (
-            <li key={i}>{pick_localized(hint, language)}</li>
-          ))}
-        </ul>
+        <div className="production-plan-map-field">
+          <strong className="production-plan-map-label">{production_plan_text(language, "outcome")}</strong>
+          <p>{pick_localized(step.knowledge.outcome, language)}</p>
+        </div>
+        <div className="production-plan-map-field">
+          <strong className="production-plan-map-label">{production_plan_text(language, "how")}</strong>
+          <ul>
+            {step.knowledge.guidance.map((hint, i) => (
+              <li key={i}>{pick_localized(hint, language)}</li>
+            ))}
+          </ul>
+        </div>
         {guide ? <ProductionDawNavigation language={language} navigation={guide} /> : null}
         <ProductionPluginGuide language={language} step={step} budget={pluginBudget} platform={pluginPlatform} />
-        <p>
-          <strong>{production_plan_text(language, "completion")}</strong> {pick_localized(step.knowledge.completion, language)}
-        </p>
+        <div className="production-plan-map-field">
+          <strong className="production-plan-map-label">{production_plan_text(language, "completion")}</strong>
+          <p>{pick_localized(step.knowledge.completion, language)}</p>
+        </div>
       </div>
     </details>
   );

@@ -1,6 +1,6 @@
 import { ArrowLeft, ChevronDown, FileAudio, ListTree, Route, Save } from "lucide-react";
-import { useMemo } from "react";
-import { UiButton, UiInlineStatus } from "../shell/kit";
+import { useMemo, useRef } from "react";
+import { UiButton, UiInlineStatus, useViewFocus } from "../shell/kit";
 import type { StatusReporter } from "../shell/screenProps";
 import type { MusicalInsightContext } from "./styleCues";
 import { PRODUCTION_STAGES, type AppLanguage, type MusicalInsightSelection, type ProductionPlanSnapshot } from "../types/records";
@@ -50,8 +50,11 @@ export function ProductionPlanView(props: ProductionPlanViewProps) {
     steps: steps.filter((step) => step.knowledge.stage === stage),
   })).filter((group) => group.steps.length > 0);
 
+  const rootRef = useRef<HTMLElement>(null);
+  useViewFocus(rootRef, "plan");
+
   return (
-    <section className="production-profile production-plan" aria-label={text("aria")} data-tour="production-plan">
+    <section ref={rootRef} className="production-profile production-plan" aria-label={text("aria")} data-tour="production-plan">
       <header className="production-plan-header">
         <span className="production-plan-mark" aria-hidden="true">
           <Route size={22} />

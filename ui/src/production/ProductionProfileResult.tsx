@@ -1,5 +1,6 @@
 import { ArrowRight, Compass, Pencil, RotateCcw, Save, SlidersHorizontal } from "lucide-react";
-import { UiButton, UiInlineStatus } from "../shell/kit";
+import { useRef } from "react";
+import { UiButton, UiInlineStatus, useViewFocus } from "../shell/kit";
 import type { AppLanguage, ProductionProfileSnapshot } from "../types/records";
 import { ProductionSaveSpinner } from "./ProductionSaveSpinner";
 import {
@@ -35,6 +36,8 @@ export interface ProductionProfileResultProps {
 export function ProductionProfileResult(props: ProductionProfileResultProps) {
   const { language, profile, hasCreativeDirection, persistenceMode, isSaving, isSaved, saveError } = props;
   const text = (key: ProductionWizardTextKey) => production_wizard_text(language, key);
+  const rootRef = useRef<HTMLElement>(null);
+  useViewFocus(rootRef, "result");
   const assignments = profile.workflowSplit.assignments;
   const rows: [string, string][] = [
     [text("intentTitle"), project_intent_text(language, profile.projectIntent).label],
@@ -50,7 +53,7 @@ export function ProductionProfileResult(props: ProductionProfileResultProps) {
     </UiButton>
   );
   return (
-    <section className="production-profile production-profile-result" aria-label={text("aria")} data-tour="production-profile">
+    <section ref={rootRef} className="production-profile production-profile-result" aria-label={text("aria")} data-tour="production-profile">
       <header className="production-result-header">
         <span className="production-result-mark" aria-hidden="true">
           <SlidersHorizontal size={22} />

@@ -103,6 +103,35 @@ describe("opening", () => {
 });
 
 describe("project mode", () => {
+  it("keeps a keyboard user's focus in view: each new step and view takes it on its heading", () => {
+    setup();
+    // A keyboard press: the button has the focus when it acts.
+    const press = (name: string | RegExp) => {
+      const target = button(name);
+      act(() => target.focus());
+      fireEvent.click(target);
+    };
+    const focusedHeading = () => (document.activeElement?.matches("h2, h3") ? document.activeElement.textContent : document.activeElement?.tagName);
+    press("Get my plan");
+    const firstTitle = document.querySelector(".production-step-title")?.textContent;
+    expect(focusedHeading()).toBe(firstTitle);
+    fireEvent.click(screen.getByRole("radio", { name: /^Beat/ }));
+    // Continue is disabled on the new step until it is answered; the focus goes to its question.
+    press("Continue");
+    expect(screen.getByText("Step 2 of 4")).toBeTruthy();
+    expect(focusedHeading()).toBe(document.querySelector(".production-step-title")?.textContent);
+    expect(focusedHeading()).not.toBe(firstTitle);
+    fireEvent.click(screen.getByRole("radio", { name: /^Mixing/ }));
+    press("Continue");
+    fireEvent.click(screen.getByRole("radio", { name: /FL Studio/ }));
+    press("Continue");
+    fireEvent.click(screen.getByRole("radio", { name: "Technical" }));
+    fireEvent.click(screen.getByRole("radio", { name: "Stems" }));
+    fireEvent.click(screen.getByRole("radio", { name: "Stock only" }));
+    press("Show my plan");
+    expect(focusedHeading()).toBe("Plan settings are ready");
+  });
+
   it("walks intro → wizard → result → save → build → save, the wizard counting four steps for one DAW", async () => {
     const { onSave, onSavePlan } = setup();
     click("Get my plan");

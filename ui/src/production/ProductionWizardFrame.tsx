@@ -1,5 +1,6 @@
 import { ArrowLeft, ArrowRight, Check } from "lucide-react";
-import { UiButton, UiName } from "../shell/kit";
+import { useRef } from "react";
+import { UiButton, UiName, useViewFocus } from "../shell/kit";
 import type { AppLanguage } from "../types/records";
 import type { ProductionWizardDraft } from "./productionProfile";
 import { ProductionWizardStep, type ProductionWizardStepProps } from "./ProductionWizardStep";
@@ -31,8 +32,12 @@ export function ProductionWizardFrame(props: ProductionWizardFrameProps) {
   const step = wizard_step_at(stepIndex, dawCount);
   const last = index === steps.length - 1;
   const complete = wizard_step_complete(step, draft, dawCount);
+  // A new step disables the button that led to it until it is answered; the focus goes to the new
+  // step's question rather than falling to the page.
+  const rootRef = useRef<HTMLElement>(null);
+  useViewFocus(rootRef, step, ".production-step-title");
   return (
-    <section className="production-profile production-profile-wizard" aria-label={text("aria")} data-tour="production-profile">
+    <section ref={rootRef} className="production-profile production-profile-wizard" aria-label={text("aria")} data-tour="production-profile">
       <header className="production-profile-header">
         <div>
           <p className="production-eyebrow">{text("eyebrow")}</p>

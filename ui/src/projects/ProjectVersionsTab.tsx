@@ -5,6 +5,7 @@ import { ProjectComparison } from "./ProjectComparison";
 import { MAX_VERSION_LABEL, MAX_VERSION_NOTES, ProjectVersionEntry } from "./ProjectVersionEntry";
 import { holds_history_entry, is_path_missing, path_availability, type AvailabilityMap, type ComparedVersions } from "./projectModel";
 import { UiName } from "../shell/kit";
+import { useGrowingCount } from "../shell/growingList";
 
 export interface VersionForm {
   label: string;
@@ -60,6 +61,8 @@ export function ProjectVersionsTab({
   const versions = project.versions;
   const left = versions.find((version) => version.id === compared.fromId) ?? null;
   const right = versions.find((version) => version.id === compared.toId) ?? null;
+  // The list of up to 100 versions goes on the page a few rows a frame (../shell/growingList).
+  const shownVersions = useGrowingCount(versions.length, project.id);
   // Disabling a focused button drops the focus to the page; once the export ends it goes back to the
   // button that started it, so a keyboard user keeps their place.
   const reportButtons = useRef<Record<ProjectReportKind, HTMLButtonElement | null>>({ pdf: null, html: null });
@@ -167,7 +170,7 @@ export function ProjectVersionsTab({
         </div>
         {versions.length > 0 ? (
           <div className="project-version-list">
-            {versions.map((version) => (
+            {versions.slice(0, shownVersions).map((version) => (
               <ProjectVersionEntry
                 key={version.id}
                 version={version}

@@ -191,6 +191,23 @@ describe("release checklist", () => {
   });
 });
 
+describe("status lines", () => {
+  it("a line said on one tab is not shown on another, and a new one shows where it is said", async () => {
+    const p = project("p");
+    await open([p]);
+    tab("Files");
+    host.answers.set("dialog:open", () => ({ ok: "/music/artwork.png" }));
+    host.answers.set("add_project_linked_file", () => ({ ok: [p] }));
+    fireEvent.click(screen.getByRole("button", { name: "Add File" }));
+    await act(flush);
+    expect(screen.getByRole("status").textContent).toBe("Linked file added");
+    tab("Readiness");
+    expect(screen.queryByText("Linked file added")).toBeNull();
+    tab("Files");
+    expect(screen.queryByText("Linked file added")).toBeNull();
+  });
+});
+
 describe("project notes", () => {
   it("a stored answer does not put older notes back while newer typing waits for its save", async () => {
     await open([project("p")]);

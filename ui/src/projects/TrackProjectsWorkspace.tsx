@@ -602,7 +602,11 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
               className="project-tabs"
               idPrefix="project-tab"
               items={tabItems}
-              onChange={setActiveTab}
+              onChange={(tab) => {
+                // A status line belongs to the tab it was said on: another tab starts without it.
+                if (tab !== activeTab) setMessage(EMPTY_STATUS_LINE);
+                setActiveTab(tab);
+              }}
               panelId="project-workspace-panel"
             />
             <div className="project-tab-panel" id="project-workspace-panel" role="tabpanel" aria-labelledby={`project-tab-${activeTab}`}>

@@ -9,6 +9,7 @@ import {
   REPORT_BASE_STYLE,
   assessment_text,
   escape_html,
+  file_name_html,
   get_delivery_target,
   name_html,
   report_document,
@@ -19,7 +20,11 @@ import { translate, type TextKey, type TextValues } from "../i18n/translate";
 import type { AppLanguage, TrackProject } from "../types/records";
 import { comparison_value, project_report_comparison, report_measurement } from "./projectReportModel";
 
-/** The shared report style with the project page's table and comparison strip. */
+/**
+ * The shared report style with the project page's table and comparison strip. The column heads are
+ * upper-cased except the units' head, whose "dBTP" must keep its case; file names break only at their
+ * separators.
+ */
 export const PROJECT_REPORT_STYLE = `${REPORT_BASE_STYLE}
 main { width: min(960px, 100%); margin: 0 auto; }
 header { padding-bottom: 22px; border-bottom: 2px solid #27342e; }
@@ -28,6 +33,8 @@ h1 { margin: 8px 0; font-size: 32px; letter-spacing: 0; overflow-wrap: anywhere;
 table { width: 100%; border-collapse: collapse; }
 th, td { padding: 11px 8px; border-bottom: 1px solid #cfd5d1; text-align: left; vertical-align: top; overflow-wrap: anywhere; }
 th { color: #5e6862; font-size: 11px; text-transform: uppercase; }
+th.units { text-transform: none; }
+.file-name { overflow-wrap: break-word; word-break: normal; }
 td strong, td span, td small { display: block; }
 td small { margin-top: 3px; }
 td p { margin: 6px 0 0; white-space: pre-line; }
@@ -54,7 +61,7 @@ export function build_project_html_report(project: TrackProject, language: AppLa
 
   const countLine = [
     t("projects.versionCount", { count: versions.length }),
-    project.referencePath ? ` · ${t("projects.reference")}: ${name_html(project.referencePath)}` : "",
+    project.referencePath ? ` · ${t("projects.reference")}: ${file_name_html(project.referencePath)}` : "",
   ].join("");
   const header = [
     "<header>",
@@ -72,7 +79,7 @@ export function build_project_html_report(project: TrackProject, language: AppLa
     return [
       "<tr>",
       `<td><strong>${name_html(version.label)}</strong><small>${escape_html(added)}</small>${notes}</td>`,
-      `<td>${name_html(entry.fileName)}</td>`,
+      `<td>${file_name_html(entry.fileName)}</td>`,
       `<td>${escape_html(assessment_text(language, target.labelKey) ?? target.labelKey)}</td>`,
       `<td>${escape_html(format_score_out_of_ten(entry.score))}</td>`,
       `<td class="measure">${report_measurement(entry.analysis?.integratedLufs, 1)} LUFS<br>${report_measurement(entry.analysis?.truePeakDbtp, 2)} dBTP</td>`,
@@ -84,7 +91,7 @@ export function build_project_html_report(project: TrackProject, language: AppLa
       ? `<p class="muted">${t("projects.noVersions")}</p>`
       : [
           "<table>",
-          `<thead><tr><th>${t("projects.versionLabel")}</th><th>${t("projects.file")}</th><th>${t("analyzer.targetLabel")}</th><th>${t("analyzer.score")}</th><th>LUFS / dBTP</th></tr></thead>`,
+          `<thead><tr><th>${t("projects.versionLabel")}</th><th>${t("projects.file")}</th><th>${t("analyzer.targetLabel")}</th><th>${t("analyzer.score")}</th><th class="units">LUFS / dBTP</th></tr></thead>`,
           "<tbody>",
           ...rows,
           "</tbody>",

@@ -62,8 +62,8 @@ describe("build_project_html_report", () => {
     expect([...page.querySelectorAll("th")].map((th) => th.textContent)).toEqual(["Version name", "File", "Playback target", "Technical readiness", "LUFS / dBTP"]);
     const rows = [...page.querySelectorAll("tbody tr")].map((row) => [...row.querySelectorAll("td")].slice(1).map((cell) => cell.innerHTML));
     expect(rows).toEqual([
-      [`<bdi>late ${attack.replace("<", "&lt;").replace(">", "&gt;")}.wav</bdi>`, "Streaming — universal", "8.3/10", "-13.0 LUFS<br>-1.50 dBTP"],
-      ["<bdi>a.wav</bdi>", "Streaming — universal", "6.0/10", "-16.0 LUFS<br>-1.50 dBTP"],
+      [`<bdi class="file-name">late ${attack.replace("<", "&lt;").replace(">", "&gt;")}<wbr>.wav</bdi>`, "Streaming — universal", "8.3/10", "-13.0 LUFS<br>-1.50 dBTP"],
+      ['<bdi class="file-name">a<wbr>.wav</bdi>', "Streaming — universal", "6.0/10", "-16.0 LUFS<br>-1.50 dBTP"],
     ]);
     const strip = [...page.querySelectorAll(".comparison > div")].map((cell) => [cell.querySelector("span")?.textContent, cell.querySelector("strong")?.textContent]);
     expect(strip).toEqual([

@@ -2,9 +2,10 @@ import { ArrowLeft, Sparkles, X } from "lucide-react";
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { section_title, translate } from "../i18n/translate";
 import type { AppLanguage } from "../types/records";
-import { UiButton, UiIconButton, useCssVariable } from "./kit";
+import { UiButton, UiIconButton, useCssVariable, useViewFocus } from "./kit";
 import { trap_tab } from "./focus";
 import {
+  COACHMARK_ASSUMED_HEIGHT,
   coachmark_position,
   current_tour_step,
   step_offers_back,
@@ -135,12 +136,55 @@ function OnboardingWelcome({ language, onStartFirstTrack, onStartOverview, onClo
 const STEP_DESCRIPTION_ID = "onboarding-step-description";
 const FOCUSABLE_TAGS = new Set(["BUTTON", "INPUT", "SELECT", "TEXTAREA"]);
 
+interface AnchorBoxes {
+  anchor: AnchorRect;
+  /** The heading that names the anchor from outside it (its `aria-labelledby`), which the coachmark leaves in view. */
+  heading: AnchorRect | null;
+  /** The controls in the window beside the anchor, which the card keeps from cutting through. */
+  controls: AnchorRect[];
+}
+
+const CONTROLS = 'button, input, select, textarea, summary, a[href], [role="radio"], [role="tab"]';
+
+/** The shown controls in the window, outside `anchor` and outside the tour's own layer. */
+function controls_beside(anchor: HTMLElement): AnchorRect[] {
+  const boxes: AnchorRect[] = [];
+  for (const control of document.querySelectorAll<HTMLElement>(CONTROLS)) {
+    if (anchor.contains(control) || control.closest(".onboarding-tour-layer")) {
+      continue;
+    }
+    const box = rect_of(control);
+    if (box.width > 0 && box.height > 0 && box.bottom > 0 && box.top < window.innerHeight) {
+      boxes.push(box);
+    }
+  }
+  return boxes;
+}
+
+const same_rects = (a: AnchorRect[], b: AnchorRect[]) => a.length === b.length && a.every((rect, index) => same_rect(rect, b[index]));
+
+function rect_of(element: Element): AnchorRect {
+  const box = element.getBoundingClientRect();
+  return { top: box.top, left: box.left, bottom: box.bottom, width: box.width, height: box.height };
+}
+
+const same_rect = (a: AnchorRect | null, b: AnchorRect | null) =>
+  a === b || (a !== null && b !== null && a.top === b.top && a.left === b.left && a.width === b.width && a.height === b.height);
+
+/** The heading outside `element` that names it through `aria-labelledby`, if any. */
+function outside_heading(element: HTMLElement): HTMLElement | null {
+  const id = element.getAttribute("aria-labelledby")?.trim().split(/\s+/)[0];
+  const heading = id ? document.getElementById(id) : null;
+  return heading && !element.contains(heading) ? heading : null;
+}
+
 /**
  * Follows the anchor element of the current step: marks it, points its description at the
- * coachmark, and reports its rectangle whenever the page changes, is resized or scrolled.
+ * coachmark, and reports its rectangle (and its heading's) whenever the page changes, is resized or
+ * scrolled.
  */
 function useTourAnchor(anchor: string, manual: boolean, reduceMotion: boolean, stepKey: string) {
-  const [rect, setRect] = useState<AnchorRect | null>(null);
+  const [rect, setRect] = useState<AnchorBoxes | null>(null);
 
   useLayoutEffect(() => {
     let element: HTMLElement | null = null;
@@ -211,15 +255,14 @@ function useTourAnchor(anchor: string, manual: boolean, reduceMotion: boolean, s
         }
         return;
       }
-      const box = element.getBoundingClientRect();
+      const box = rect_of(element);
+      const labelling = outside_heading(element);
+      const heading = labelling ? rect_of(labelling) : null;
+      const controls = controls_beside(element);
       setRect((previous) =>
-        previous &&
-        previous.top === box.top &&
-        previous.left === box.left &&
-        previous.width === box.width &&
-        previous.height === box.height
+        previous && same_rect(previous.anchor, box) && same_rect(previous.heading, heading) && same_rects(previous.controls, controls)
           ? previous
-          : { top: box.top, left: box.left, bottom: box.bottom, width: box.width, height: box.height },
+          : { anchor: box, heading, controls },
       );
     };
 
@@ -262,14 +305,36 @@ function OnboardingTour({
   const step = current_tour_step({ mode, stepIndex });
   const index = steps.indexOf(step);
   const manual = step.progression === "manual";
-  const rect = useTourAnchor(step.anchor, manual, reduceMotion, step.id);
+  const boxes = useTourAnchor(step.anchor, manual, reduceMotion, step.id);
+  const rect = boxes?.anchor ?? null;
   const last = index === steps.length - 1;
 
   const coachRef = useRef<HTMLDivElement>(null);
   const ringRef = useRef<HTMLDivElement>(null);
   const barRef = useRef<HTMLSpanElement>(null);
+  // The card is placed by the height it has: the texts of a step and of a language differ in length.
+  const [cardHeight, setCardHeight] = useState(COACHMARK_ASSUMED_HEIGHT);
+  useLayoutEffect(() => {
+    const card = coachRef.current;
+    if (!card) {
+      return undefined;
+    }
+    const measure = () => {
+      const height = card.offsetHeight;
+      if (height > 0) {
+        setCardHeight(height);
+      }
+    };
+    measure();
+    const observer = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(measure);
+    observer?.observe(card);
+    return () => observer?.disconnect();
+  }, [step.id, language]);
+  // A step that drops the button the user pressed (Next before a step that waits for an action) keeps
+  // the focus in the card until the step moves it to its anchor.
+  useViewFocus(coachRef, step.id, "[data-onboarding-primary]");
   const viewport = { width: window.innerWidth, height: window.innerHeight };
-  const place = rect ? coachmark_position(rect, viewport) : null;
+  const place = boxes ? coachmark_position(boxes.anchor, viewport, cardHeight, boxes.heading, boxes.controls) : null;
   useCssVariable(coachRef, "--coachmark-top", place ? `${place.top}px` : "");
   useCssVariable(coachRef, "--coachmark-left", place ? `${place.left}px` : "");
   useCssVariable(coachRef, "--coachmark-width", place ? `${place.width}px` : "");

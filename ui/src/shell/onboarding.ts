@@ -130,14 +130,86 @@ export interface AnchorRect {
   height: number;
 }
 
-/** Where the coachmark goes next to its anchor: below when it fits, else above. */
+/** The coachmark's height before it has been measured (its usual height with a two-line body). */
+export const COACHMARK_ASSUMED_HEIGHT = 270;
+
+const EDGE = 8;
+const GAP = 12;
+
+function union(a: AnchorRect, b: AnchorRect): AnchorRect {
+  const top = Math.min(a.top, b.top);
+  const left = Math.min(a.left, b.left);
+  const bottom = Math.max(a.bottom, b.bottom);
+  const right = Math.max(a.left + a.width, b.left + b.width);
+  return { top, left, bottom, width: right - left, height: bottom - top };
+}
+
+// How far the card moves on from its place to keep clear of a control it would cut through.
+const NUDGE_LIMIT = 64;
+
+/**
+ * Where the coachmark of `height` px goes beside its anchor and the anchor's heading (which may stand
+ * outside it, above a round box for instance): below both when it fits, else above both, else to their
+ * right or left. When none of these fits the window, the heading gives way first: below the anchor, or
+ * above it, pushed down to the window's top edge at most. Below or above, a card that would cut through
+ * one of `controls` at its side edge (a neighbouring button half covered) moves on past it when a short
+ * move keeps it in the window.
+ */
 export function coachmark_position(
   anchor: AnchorRect,
   viewport: { width: number; height: number },
+  height: number = COACHMARK_ASSUMED_HEIGHT,
+  heading: AnchorRect | null = null,
+  controls: readonly AnchorRect[] = [],
 ): { top: number; left: number; width: number } {
   const width = Math.min(340, viewport.width - 16);
-  const left = Math.min(Math.max(anchor.left, 8), Math.max(8, viewport.width - width - 8));
-  const below = anchor.bottom + 12;
-  const top = below + 270 <= viewport.height - 8 ? below : Math.max(8, anchor.top - 270 - 12);
-  return { top, left, width };
+  const left = Math.min(Math.max(anchor.left, EDGE), Math.max(EDGE, viewport.width - width - EDGE));
+  const clear = heading ? union(anchor, heading) : anchor;
+  const fitsBelow = (rect: AnchorRect) => rect.bottom + GAP + height <= viewport.height - EDGE;
+  const fitsAbove = (rect: AnchorRect) => rect.top - GAP - height >= EDGE;
+  const right = left + width;
+  // A control that the card at `top` covers only in part, cut by its left or right edge.
+  const cut = (top: number) =>
+    controls.filter(
+      (control) =>
+        control.top < top + height &&
+        control.bottom > top &&
+        control.left < right &&
+        control.left + control.width > left &&
+        (control.left < left || control.left + control.width > right),
+    );
+  const nudged = (top: number, direction: 1 | -1) => {
+    let next = top;
+    for (let cuts = cut(next); cuts.length > 0; cuts = cut(next)) {
+      next =
+        direction > 0
+          ? Math.max(...cuts.map((control) => control.bottom)) + GAP
+          : Math.min(...cuts.map((control) => control.top)) - GAP - height;
+      if (Math.abs(next - top) > NUDGE_LIMIT || next < EDGE || next + height > viewport.height - EDGE) {
+        return top;
+      }
+    }
+    return next;
+  };
+  if (fitsBelow(clear)) {
+    return { top: nudged(clear.bottom + GAP, 1), left, width };
+  }
+  if (fitsAbove(clear)) {
+    return { top: nudged(clear.top - GAP - height, -1), left, width };
+  }
+  if (height <= viewport.height - 2 * EDGE) {
+    const top = Math.min(Math.max(clear.top, EDGE), viewport.height - height - EDGE);
+    const right = clear.left + clear.width + GAP;
+    if (right + width <= viewport.width - EDGE) {
+      return { top, left: right, width };
+    }
+    const before = clear.left - GAP - width;
+    if (before >= EDGE) {
+      return { top, left: before, width };
+    }
+  }
+  if (heading && fitsBelow(anchor)) {
+    return { top: anchor.bottom + GAP, left, width };
+  }
+  return { top: Math.max(EDGE, anchor.top - GAP - height), left, width };
 }

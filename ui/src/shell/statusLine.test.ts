@@ -7,6 +7,7 @@ describe("status lines", () => {
     ["idle", "info"],
     ["progress", "info"],
     ["done", "success"],
+    ["attention", "warning"],
     ["refusal", "warning"],
     ["failure", "danger"],
   ];

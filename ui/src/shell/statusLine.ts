@@ -5,9 +5,10 @@ import type { UiTone } from "./kit";
  * What a screen's status line says. The kind is decided where the line is written (the branch
  * that knows whether the work is idle, running, done, refused or failed), and the tone follows
  * from the kind alone, so the same sentence never reads as a fault on one screen and as news on
- * another.
+ * another. `attention` is work that ended but left something to look at (a batch with failed files):
+ * never drawn as a success.
  */
-export type StatusLineKind = "idle" | "progress" | "done" | "refusal" | "failure";
+export type StatusLineKind = "idle" | "progress" | "done" | "attention" | "refusal" | "failure";
 
 /** A status line as shown: its text and the tone of the kit (`data-tone`) it is drawn in. */
 export interface StatusLine {
@@ -19,6 +20,7 @@ const KIND_TONES: Record<StatusLineKind, UiTone> = {
   idle: "info",
   progress: "info",
   done: "success",
+  attention: "warning",
   refusal: "warning",
   failure: "danger",
 };

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { translate } from "../i18n/translate";
 import type { StatusReporter } from "../shell/screenProps";
 import type { AppLanguage } from "../types/records";
+import { UnitText } from "./UnitText";
 import { initial_tap_tempo_state, tap_tempo_status_text, tap_tempo_step, type TapTempoState } from "./tapTempo";
 
 export interface BpmTapProps {
@@ -79,7 +80,9 @@ export function BpmTap({ language, isKeyboardEnabled, onStatusChange }: BpmTapPr
           <dd>{state.intervalCount}</dd>
         </div>
         <div>
-          <dt>{text("bpm.averageMs")}</dt>
+          <dt>
+            <UnitText text={text("bpm.averageMs")} />
+          </dt>
           <dd>{state.averageIntervalMs === null ? DASH : Math.round(state.averageIntervalMs)}</dd>
         </div>
       </dl>

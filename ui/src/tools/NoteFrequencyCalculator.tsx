@@ -17,6 +17,7 @@ import {
   wavelength_m,
   type NoteName,
 } from "./noteFrequency";
+import { UnitText } from "./UnitText";
 import { useToolStatus } from "./useToolStatus";
 
 const OCTAVES = [0, 1, 2, 3, 4, 5, 6, 7, 8];
@@ -101,7 +102,9 @@ export function NoteFrequencyCalculator({ language, onStatusChange }: ToolProps)
         <p className="note-advanced-hint">{text("note.advancedHint")}</p>
         <div className="tool-form-grid note-advanced-controls">
           <div className="tool-field">
-            <label htmlFor={ids.a4}>{text("note.referenceA4")}</label>
+            <label htmlFor={ids.a4}>
+              <UnitText text={text("note.referenceA4")} />
+            </label>
             <input
               id={ids.a4}
               type="number"

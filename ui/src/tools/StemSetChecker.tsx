@@ -2,16 +2,16 @@ import { useCallback, useEffect, useId, useRef, useState } from "react";
 import { analyze_audio_file, cancel_audio_analysis, scan_audio_folder } from "../api/audio";
 import { is_desktop_shell, listen_analysis_progress, map_error_message, pick_folder } from "../api/host";
 import { inspect_audio_file } from "../api/session";
-import { BatchQueue } from "../check";
+import { BatchQueue, FollowedProgressRow, create_progress_feed } from "../check";
 import { format_localized_number } from "../i18n/format";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
-import { UiName, UiProgressRow } from "../shell/kit";
+import { UiName } from "../shell/kit";
 import { ToolMessage } from "../shell/ToolMessage";
 import { status_line, status_tone, type StatusLineKind } from "../shell/statusLine";
 import type { StatusReporter } from "../shell/screenProps";
 import { useHostEvent } from "../shell/useHostEvent";
 import type { AppLanguage, AudioAnalysisResult, AudioFileInfo, FolderScanResult, ScannedAudioFile } from "../types/records";
-import { StemTableRow } from "./StemTableRow";
+import { StemTableRow, stem_issue_text } from "./StemTableRow";
 import {
   STEM_FILE_LIMIT,
   STEM_TOTAL_DURATION_LIMIT_SECONDS,
@@ -25,11 +25,13 @@ import {
   stem_analysis_progress,
   stem_inspection_progress,
   stem_job_id,
+  stem_set_findings,
   summarize_stem_set,
   update_stem_record,
   type StemAnalysisResult,
   type StemBoundaries,
   type StemFileRecord,
+  type StemFinding,
   type StemInspectionResult,
   type StemSetSummary,
 } from "./stemSet";
@@ -49,7 +51,22 @@ interface CurrentJob {
 
 const CANCELLED = "Analysis cancelled.";
 
-export function StemSetSummaryView({ language, summary }: { language: AppLanguage; summary: StemSetSummary }) {
+/** Why one stem is named in the summary: its error, its issues joined, or that its check was cancelled. */
+function finding_reason(language: AppLanguage, finding: StemFinding): string {
+  if (finding.error !== "") return finding.error;
+  if (finding.issues.length > 0) return finding.issues.map((issue) => stem_issue_text(language, issue)).join(" · ");
+  return translate(language, "stem.status.cancelled");
+}
+
+export function StemSetSummaryView({
+  language,
+  summary,
+  findings,
+}: {
+  language: AppLanguage;
+  summary: StemSetSummary;
+  findings: readonly StemFinding[];
+}) {
   return (
     <div className="stem-result-summary tool-result-enter" data-status={summary.status} role="status">
       <strong>{translate(language, `stem.summary.${summary.status}` as TextKey)}</strong>
@@ -61,6 +78,15 @@ export function StemSetSummaryView({ language, summary }: { language: AppLanguag
           unavailable: summary.unavailable,
         })}
       </span>
+      {findings.length > 0 ? (
+        <ul className="stem-summary-findings">
+          {findings.map((finding) => (
+            <li key={finding.path} data-severity={finding.issues.some((issue) => issue.severity === "warning") || finding.error !== "" ? "warning" : "info"}>
+              <UiName>{finding.fileName}</UiName>: {finding_reason(language, finding)}
+            </li>
+          ))}
+        </ul>
+      ) : null}
     </div>
   );
 }
@@ -75,6 +101,17 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
   const [running, setRunning] = useState(false);
   const [complete, setComplete] = useState(false);
   const [progress, setProgress] = useState(0);
+  // Progress events reach the bars through feeds and render only them, at most once a frame: `overall`
+  // for the whole check's bar, `fileProgress` for the bar of the file being analysed.
+  const [overall] = useState(() => create_progress_feed(0));
+  const [fileProgress] = useState(() => create_progress_feed(0));
+  const showProgress = useCallback(
+    (value: number) => {
+      setProgress(value);
+      overall.set(value);
+    },
+    [overall],
+  );
   const [message, setMessage] = useState(() => status_line("idle", translate(language, "stem.ready")));
   const queue = useRef<BatchQueue | null>(null);
   const cancelRequested = useRef(false);
@@ -107,8 +144,8 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
     (payload) => {
       const job = currentJob.current;
       if (!job || payload.jobId !== job.jobId) return;
-      setRecords((list) => update_stem_record(list, job.path, { progress: payload.progress }));
-      setProgress(Math.min(1, 0.2 + ((job.index + payload.progress) / job.total) * 0.8));
+      fileProgress.set(payload.progress);
+      overall.set(Math.min(1, 0.2 + ((job.index + payload.progress) / job.total) * 0.8));
     },
     {
       enabled: is_desktop_shell(),
@@ -141,7 +178,7 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
     }
     setReading(true);
     setComplete(false);
-    setProgress(0);
+    showProgress(0);
     setMessage(status_line("progress", text("stem.readingFolder")));
     try {
       const found = await scan_audio_folder(path);
@@ -178,7 +215,7 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
     queue.current = inspection;
     setComplete(false);
     setRunning(true);
-    setProgress(0);
+    showProgress(0);
     say("stem.started", "progress");
     try {
       let settled = 0;
@@ -187,7 +224,7 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
         onItemSettled: (result) => {
           if (result.status !== "cancelled") {
             settled += 1;
-            setProgress(stem_inspection_progress(settled, files.length));
+            showProgress(stem_inspection_progress(settled, files.length));
           }
           const patch: Partial<StemFileRecord> =
             result.status === "success"
@@ -248,11 +285,14 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
           }
         },
         {
-          onItemStart: (record) => setRecords((list) => update_stem_record(list, record.path, { status: "analyzing", progress: 0, error: "" })),
+          onItemStart: (record) => {
+            fileProgress.set(0);
+            setRecords((list) => update_stem_record(list, record.path, { status: "analyzing", progress: 0, error: "" }));
+          },
           onItemSettled: (result) => {
             if (result.status !== "cancelled") {
               settled += 1;
-              setProgress(stem_analysis_progress(settled, readable.length));
+              showProgress(stem_analysis_progress(settled, readable.length));
             }
             setRecords((list) =>
               update_stem_record(list, result.item.path, {
@@ -275,7 +315,7 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
       setRecords(working);
       setBaselinePath(baseline_after_analysis(working, plan.baselinePath));
       const done = results.filter((result) => result.status !== "cancelled").length;
-      setProgress(stem_analysis_progress(done, readable.length));
+      showProgress(stem_analysis_progress(done, readable.length));
       setComplete(true);
       if (cancelRequested.current) say("stem.cancelled", "idle");
       else say("stem.complete", "done");
@@ -355,9 +395,11 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
             </select>
           </div>
           {running || progress > 0 ? (
-            <UiProgressRow className="progress-row stem-progress-row" label={text("stem.progressAria")} value={progress} />
+            <FollowedProgressRow className="progress-row stem-progress-row" label={text("stem.progressAria")} feed={overall} />
           ) : null}
-          {summary ? <StemSetSummaryView language={language} summary={summary} /> : null}
+          {summary ? (
+            <StemSetSummaryView language={language} summary={summary} findings={stem_set_findings(records, baselinePath)} />
+          ) : null}
           <div className="stem-table-scroll" role="region" aria-label={text("stem.tableAria")} tabIndex={0}>
             <table className="stem-table">
               <thead>
@@ -389,6 +431,7 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
                     language={language}
                     record={record}
                     isBaseline={record.path === baselinePath}
+                    liveProgress={record.status === "analyzing" ? fileProgress : null}
                     issues={complete ? compare_stem_to_baseline(record, baseline) : null}
                   />
                 ))}

@@ -9,6 +9,7 @@ import {
   percent_value,
 } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
+import { useFollowedProgress, type ProgressFeed } from "../check";
 import { UiName, useCssVariable } from "../shell/kit";
 import type { AppLanguage } from "../types/records";
 import { BOUNDARY_KINDS, type StemFileRecord, type StemIssue, type StemIssueKind } from "./stemSet";
@@ -19,6 +20,8 @@ export interface StemTableRowProps {
   isBaseline: boolean;
   /** Computed against the baseline once the check is complete; null before. */
   issues: StemIssue[] | null;
+  /** The analysed file's progress as it comes; its bar follows it instead of the record's stored value. */
+  liveProgress?: ProgressFeed | null;
 }
 
 /** The text of one issue, its delta worded as the kind asks. */
@@ -66,7 +69,12 @@ function RowProgress({ value }: { value: number }) {
   );
 }
 
-export function StemTableRow({ language, record, isBaseline, issues }: StemTableRowProps) {
+/** The analysed file's bar, following its feed: it renders alone, at most once a frame. */
+function FollowedRowProgress({ feed }: { feed: ProgressFeed }) {
+  return <RowProgress value={useFollowedProgress(feed)} />;
+}
+
+export function StemTableRow({ language, record, isBaseline, issues, liveProgress = null }: StemTableRowProps) {
   const facts = record.metadata;
   const has = (kind: StemIssueKind) => issues?.some((issue) => issue.kind === kind) === true;
   const boundaryMismatch = issues?.some((issue) => BOUNDARY_KINDS.has(issue.kind)) === true;
@@ -83,7 +91,9 @@ export function StemTableRow({ language, record, isBaseline, issues }: StemTable
         <span className="stem-status" data-status={record.status}>
           {translate(language, `stem.status.${record.status}` as TextKey)}
         </span>
-        {record.status === "analyzing" ? <RowProgress value={record.progress} /> : null}
+        {record.status === "analyzing" ? (
+          liveProgress ? <FollowedRowProgress feed={liveProgress} /> : <RowProgress value={record.progress} />
+        ) : null}
       </td>
       <td>{format_of(record)}</td>
       <td {...mismatch(has("sampleRate"))}>{format_stem_kilohertz(facts?.sampleRate, language)}</td>

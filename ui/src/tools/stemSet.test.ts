@@ -9,6 +9,7 @@ import {
   plan_stem_analysis,
   records_from_inspection,
   stem_duration_tolerance,
+  stem_set_findings,
   summarize_stem_set,
   type StemBoundaries,
   type StemFileRecord,
@@ -110,6 +111,35 @@ describe("summarize_stem_set", () => {
     ["one checked file", [stem("a")], "a", { status: "incomplete", checked: 1, differences: 0, boundaryWarnings: 0, unavailable: 0 }],
   ] as const)("%s", (_name, records, baseline, expected) => {
     expect(summarize_stem_set(records, baseline)).toEqual(expected);
+  });
+});
+
+describe("stem_set_findings", () => {
+  const named = (records: StemFileRecord[], baseline = "a") =>
+    stem_set_findings(records, baseline).map((finding) =>
+      [finding.fileName, finding.error || finding.issues.map((issue) => stem_issue_text("en", issue)).join(" · ") || (finding.cancelled ? "cancelled" : "")],
+    );
+  it.each<[string, StemFileRecord[], string[][]]>([
+    ["two identical stems", [stem("a"), stem("b")], []],
+    [
+      "a longer stem and a 44.1 kHz one, in table order",
+      [stem("a"), stem("b", { sampleRate: 44100, sampleFrames: 441000 }), stem("c", { sampleFrames: 480072 })],
+      [["b", "Sample rate differs"], ["c", "Sample count differs by +72"]],
+    ],
+    ["the baseline's own click", [stem("a", {}, { ...clean, abruptStart: true }), stem("b")], [["a", "Possible click at the start"]]],
+    [
+      "an unreadable file shows its own error, not the missing facts",
+      [stem("a"), { ...stem("b", null, null), status: "error", error: "Audio file is corrupted or unreadable." }],
+      [["b", "Audio file is corrupted or unreadable."]],
+    ],
+    [
+      "a cancelled file without issues",
+      [stem("a"), stem("b"), { ...stem("c", {}, null), status: "cancelled", progress: 0 }],
+      [["c", "cancelled"]],
+    ],
+    ["several reasons of one stem", [stem("a"), stem("b", { bitDepth: 16, channels: 1 })], [["b", "Bit depth differs · Channel layout differs"]]],
+  ])("%s", (_name, records, expected) => {
+    expect(named(records)).toEqual(expected);
   });
 });
 

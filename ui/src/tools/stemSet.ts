@@ -151,6 +151,35 @@ export function summarize_stem_set(records: readonly StemFileRecord[], baselineP
   return { status, checked, differences, boundaryWarnings, unavailable };
 }
 
+/** One stem that does not simply match its baseline, with what the Result cell says about it. */
+export interface StemFinding {
+  path: string;
+  fileName: string;
+  /** The file's own error (it could not be read or analysed); empty for none. */
+  error: string;
+  /** The issues against the baseline when there is no error. */
+  issues: StemIssue[];
+  /** True for a file whose check was cancelled before it ended. */
+  cancelled: boolean;
+}
+
+/**
+ * The stems the verdict is about, in the table's order: every file with an error, every file with an
+ * issue against the baseline (the baseline's own boundary warnings included) and every cancelled file.
+ * The summary names them with their reasons, so the verdict does not depend on the table's scrolling.
+ */
+export function stem_set_findings(records: readonly StemFileRecord[], baselinePath: string): StemFinding[] {
+  const baseline = records.find((record) => record.path === baselinePath) ?? null;
+  const findings: StemFinding[] = [];
+  for (const record of records) {
+    const issues = record.error === "" ? compare_stem_to_baseline(record, baseline) : [];
+    const cancelled = record.status === "cancelled";
+    if (record.error === "" && issues.length === 0 && !cancelled) continue;
+    findings.push({ path: record.path, fileName: record.fileName, error: record.error, issues, cancelled });
+  }
+  return findings;
+}
+
 /** The known durations added up; an unknown one counts as nothing. */
 export function total_known_duration(records: readonly StemFileRecord[]): number {
   return records.reduce((sum, record) => sum + (record.metadata?.durationSeconds ?? 0), 0);

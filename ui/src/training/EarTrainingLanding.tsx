@@ -1,6 +1,6 @@
 import { Play, Trash2 } from "lucide-react";
-import { useState, type KeyboardEvent, type ReactNode } from "react";
-import { UiButton } from "../shell/kit";
+import { useRef, useState, type KeyboardEvent, type ReactNode } from "react";
+import { UiButton, useViewFocus } from "../shell/kit";
 import type { AppLanguage, EarTrainingProgress } from "../types/records";
 import {
   EAR_TRAINING_COURSE_SKILLS,
@@ -94,9 +94,13 @@ export function EarTrainingLanding(props: EarTrainingLandingProps) {
   const stats = ear_training_course_stats(progress, course);
   const rounds = ear_training_round_count(difficulty, course);
   const CourseIcon = EAR_COURSE_ICONS[course];
+  // Pressing the clear control swaps it for its question and back; the focus goes with the swap.
+  const rootRef = useRef<HTMLElement>(null);
+  const canClear = progress.sessions.length > 0;
+  useViewFocus(rootRef, `${askClear}:${canClear}`, askClear ? ".ear-clear-confirm .ui-button" : ".ear-clear-button");
 
   return (
-    <section className="ear-training-workspace" aria-label={text("aria")}>
+    <section ref={rootRef} className="ear-training-workspace" aria-label={text("aria")}>
       <header className="ear-landing-header">
         <div className="ear-landing-copy">
           <span className="ear-eyebrow">{text("eyebrow")}</span>
@@ -121,7 +125,7 @@ export function EarTrainingLanding(props: EarTrainingLandingProps) {
               </p>
             </>
           )}
-          {progress.sessions.length > 0 ? (
+          {canClear ? (
             askClear ? (
               <div className="ear-clear-confirm" role="group" aria-label={text("clearProgressQuestion")}>
                 <span>{text("clearProgressQuestion")}</span>

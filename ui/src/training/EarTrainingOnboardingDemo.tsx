@@ -1,4 +1,4 @@
-import { useMemo, useState } from "react";
+import { useId, useMemo, useState } from "react";
 import type { AppLanguage } from "../types/records";
 import { EarTrainingRoundView } from "./EarTrainingRoundView";
 import { make_onboarding_pan_round, type EarTrainingAnswerId } from "./exercises";
@@ -20,11 +20,14 @@ export function EarTrainingOnboardingDemo({ language, isKeyboardEnabled, onFinis
   const [selected, setSelected] = useState<EarTrainingAnswerId | null>(null);
   const [result, setResult] = useState<EarTrainingAnswerResult | null>(null);
   const player = use_ear_training_player(onAudioError);
+  const titleId = useId();
   return (
     <section className="ear-training-workspace ear-onboarding-demo" aria-label={ear_lab_text(language, "aria")}>
       <header className="ear-landing-copy ear-demo-header">
         <span className="ear-eyebrow">{ear_lab_text(language, "eyebrow")}</span>
-        <h2 className="ear-title">{ear_lab_text(language, "onboardingTitle")}</h2>
+        <h2 id={titleId} className="ear-title">
+          {ear_lab_text(language, "onboardingTitle")}
+        </h2>
         <p className="ear-subtitle">{ear_lab_text(language, "onboardingBody")}</p>
       </header>
       <EarTrainingRoundView
@@ -39,6 +42,7 @@ export function EarTrainingOnboardingDemo({ language, isKeyboardEnabled, onFinis
         isLast
         isKeyboardEnabled={isKeyboardEnabled}
         tourAnchor="training-demo"
+        labelledBy={titleId}
         onSelect={(answer) => {
           if (result === null) setSelected(answer);
         }}

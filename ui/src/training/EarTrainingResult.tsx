@@ -1,6 +1,6 @@
 import { RotateCcw, SlidersHorizontal } from "lucide-react";
 import { useRef } from "react";
-import { UiButton, UiInlineStatus, useCssVariable } from "../shell/kit";
+import { UiButton, UiInlineStatus, useCssVariable, useViewFocus } from "../shell/kit";
 import type { AppLanguage } from "../types/records";
 import type { EarTrainingSkillKind } from "./exercises";
 import { EAR_SKILL_ICONS } from "./icons";
@@ -63,8 +63,10 @@ export function EarTrainingResult({ language, summary, saveState, onRestart, onC
   const text = (key: Parameters<typeof ear_lab_text>[1], values?: Parameters<typeof ear_lab_text>[2]) =>
     ear_lab_text(language, key, values);
   const status = saveState === "idle" ? null : SAVE_STATUS[saveState];
+  const rootRef = useRef<HTMLElement>(null);
+  useViewFocus(rootRef, "result");
   return (
-    <section className="ear-training-workspace ear-result-workspace" aria-label={text("aria")}>
+    <section ref={rootRef} className="ear-training-workspace ear-result-workspace" aria-label={text("aria")}>
       <div className="ear-session-result">
         <ScoreRing value={percent(summary.accuracy)} />
         <div className="ear-result-copy">

@@ -1,6 +1,6 @@
 import { ArrowLeft, Check, Headphones, Play, Square, X } from "lucide-react";
 import { useEffect, useRef } from "react";
-import { UiButton, useCssVariable } from "../shell/kit";
+import { UiButton, useCssVariable, useViewFocus } from "../shell/kit";
 import type { AppLanguage } from "../types/records";
 import { EarTrainingAnswerVisual } from "./EarTrainingAnswerVisual";
 import type { EarTrainingAnswerId, EarTrainingRound } from "./exercises";
@@ -24,6 +24,8 @@ export interface EarTrainingRoundViewProps {
   isLast: boolean;
   isKeyboardEnabled: boolean;
   tourAnchor: string;
+  /** The id of a heading outside the round box that names it (the demonstration's); else the box is labelled by the Ear Lab's name. */
+  labelledBy?: string;
   onSelect: (answer: EarTrainingAnswerId) => void;
   onCheck: () => void;
   onNext: () => void;
@@ -65,6 +67,11 @@ export function EarTrainingRoundView(props: EarTrainingRoundViewProps) {
 
   const latest = useRef(props);
   latest.current = props;
+
+  // A new round lands on its question; checking removes the check button, whose place the button
+  // that goes on takes.
+  const shellRef = useRef<HTMLElement>(null);
+  useViewFocus(shellRef, `${round.id}:${checked}`, checked ? ".ear-next-button" : undefined);
 
   // A new round never keeps the previous round's sound playing.
   const { stop } = player;
@@ -116,7 +123,14 @@ export function EarTrainingRoundView(props: EarTrainingRoundViewProps) {
   };
 
   return (
-    <section className="ear-round-shell" data-tour={props.tourAnchor} data-round={round.id} aria-label={text("aria")}>
+    <section
+      ref={shellRef}
+      className="ear-round-shell"
+      data-tour={props.tourAnchor}
+      data-round={round.id}
+      aria-label={props.labelledBy ? undefined : text("aria")}
+      aria-labelledby={props.labelledBy}
+    >
       <header className="ear-round-header">
         <span className="ear-round-skill">
           <span className="ear-skill-icon" data-skill={round.skill} aria-hidden="true">

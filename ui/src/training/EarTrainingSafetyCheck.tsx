@@ -1,6 +1,6 @@
 import { ArrowLeft, Headphones, Play, Square } from "lucide-react";
-import { useId } from "react";
-import { UiButton, UiInlineStatus } from "../shell/kit";
+import { useId, useRef } from "react";
+import { UiButton, UiInlineStatus, useViewFocus } from "../shell/kit";
 import type { AppLanguage } from "../types/records";
 import type { EarTrainingRound } from "./exercises";
 import { EAR_TRAINING_MAX_LEVEL, EAR_TRAINING_MIN_LEVEL } from "./playback";
@@ -27,9 +27,11 @@ export function EarTrainingSafetyCheck(props: EarTrainingSafetyCheckProps) {
   const player = use_ear_training_player(props.onAudioError);
   const levelId = useId();
   const playing = player.playing === "a";
+  const rootRef = useRef<HTMLElement>(null);
+  useViewFocus(rootRef, "safety");
 
   return (
-    <section className="ear-training-workspace ear-safety-workspace" aria-label={text("aria")}>
+    <section ref={rootRef} className="ear-training-workspace ear-safety-workspace" aria-label={text("aria")}>
       <div className="ear-safety-top">
         <UiButton variant="ghost" className="ear-back-button" onClick={props.onBack}>
           <ArrowLeft size={15} aria-hidden="true" focusable={false} />

@@ -1,7 +1,7 @@
-import { useEffect, useMemo, useState } from "react";
+import { memo, useEffect, useMemo, useState } from "react";
 import { check_analysis_history_paths } from "../../api/history";
 import { is_desktop_shell } from "../../api/host";
-import { find_previous_entry } from "../assessment";
+import { previous_entries } from "../assessment";
 import { assessment_text } from "../assessmentTexts";
 import { get_delivery_target } from "../deliveryTargets";
 import { MetricTile } from "../MetricTile";
@@ -35,6 +35,91 @@ export interface AnalysisHistoryPanelProps {
 
 /** Which stored paths still exist: path → available. A path not in the map is unknown. */
 type Availability = Readonly<Record<string, boolean>>;
+
+interface HistoryEntryRowProps {
+  entry: AnalysisHistoryEntry;
+  previous: AnalysisHistoryEntry | null;
+  missing: boolean;
+  language: AppLanguage;
+  isExporting: boolean;
+  reportBusy: boolean;
+  onOpen: AnalysisHistoryPanelProps["onOpen"];
+  onRepeat: AnalysisHistoryPanelProps["onRepeat"];
+  onDelete: AnalysisHistoryPanelProps["onDelete"];
+  onExportHtml: AnalysisHistoryPanelProps["onExportHtml"];
+  onExportJson: AnalysisHistoryPanelProps["onExportJson"];
+}
+
+// One saved check. A row renders again only when its own props change: the answer of the availability
+// check, for one, leaves the rows of files still in place as they are.
+const HistoryEntryRow = memo(function HistoryEntryRow({
+  entry,
+  previous,
+  missing,
+  language,
+  isExporting,
+  reportBusy,
+  onOpen,
+  onRepeat,
+  onDelete,
+  onExportHtml,
+  onExportJson,
+}: HistoryEntryRowProps) {
+  const t = (key: TextKey, values?: Record<string, string | number>) => translate(language, key, values);
+  const analysis = entry.analysis;
+  const target = get_delivery_target(entry.targetId);
+  return (
+    <details className="analysis-history-entry" data-missing={missing ? "true" : "false"}>
+      <summary>
+        <span className="analysis-history-entry-file">
+          <strong>
+            <UiName>{entry.fileName || path_basename(entry.path)}</UiName>
+          </strong>
+          <span>
+            {format_date_time(entry.createdAtMs, language)} · {String(entry.format).toUpperCase()}
+          </span>
+        </span>
+        <span className="analysis-history-entry-score">
+          <span>{assessment_text(language, target.labelKey)}</span>
+          <strong>{t("analyzer.historyScore", { score: fixed_decimal(entry.score, 1) })}</strong>
+        </span>
+      </summary>
+      <div className="analysis-history-entry-body">
+        {missing ? (
+          <p className="history-file-missing" role="alert">
+            {t("analyzer.historyFileMissing")}
+          </p>
+        ) : null}
+        <div className="analysis-history-metrics">
+          <MetricTile label={t("analyzer.integratedLufs")} value={format_measurement(analysis?.integratedLufs, 2, " LUFS")} />
+          <MetricTile label={t("analyzer.truePeak")} value={format_measurement(analysis?.truePeakDbtp, 2, " dBTP")} />
+          <MetricTile label={t("analyzer.loudnessRange")} value={format_measurement(analysis?.loudnessRangeLu, 2, " LU")} />
+          <MetricTile label={t("analyzer.stereoCorrelation")} value={format_measurement(analysis?.stereoCorrelation, 2)} />
+        </div>
+        <div className="analysis-history-actions">
+          <button type="button" className="secondary-button" onClick={() => onOpen(entry)}>
+            {t("analyzer.historyOpen")}
+          </button>
+          <button type="button" className="secondary-button" disabled={missing} onClick={() => onRepeat(entry)}>
+            {t("analyzer.historyRepeat")}
+          </button>
+          <HistoryExportMenu
+            entry={entry}
+            previous={previous}
+            language={language}
+            isExporting={isExporting}
+            isDisabled={reportBusy}
+            onExportHtml={onExportHtml}
+            onExportJson={onExportJson}
+          />
+          <button type="button" className="text-button" onClick={() => onDelete(entry)}>
+            {t("analyzer.historyDelete")}
+          </button>
+        </div>
+      </div>
+    </details>
+  );
+});
 
 /** The saved checks, newest first, with their key measurements and the comparison of two of them. */
 export function AnalysisHistoryPanel({
@@ -81,6 +166,7 @@ export function AnalysisHistoryPanel({
   }, [history]);
 
   const byId = useMemo(() => new Map(history.map((entry) => [entry.id, entry])), [history]);
+  const previousOf = useMemo(() => previous_entries(history), [history]);
   const left = byId.get(selection.leftId) ?? null;
   const right = byId.get(selection.rightId) ?? null;
   const reportBusy = isImportingReport || exportingEntryId !== null;
@@ -116,62 +202,22 @@ export function AnalysisHistoryPanel({
       ) : null}
       {history.length === 0 ? <p className="analysis-history-empty">{t("analyzer.historyEmpty")}</p> : null}
       <div className="analysis-history-list" hidden={history.length === 0}>
-        {history.map((entry) => {
-          const missing = availability[entry.path] === false;
-          const analysis = entry.analysis;
-          const target = get_delivery_target(entry.targetId);
-          return (
-            <details key={entry.id} className="analysis-history-entry" data-missing={missing ? "true" : "false"}>
-              <summary>
-                <span className="analysis-history-entry-file">
-                  <strong>
-                    <UiName>{entry.fileName || path_basename(entry.path)}</UiName>
-                  </strong>
-                  <span>
-                    {format_date_time(entry.createdAtMs, language)} · {String(entry.format).toUpperCase()}
-                  </span>
-                </span>
-                <span className="analysis-history-entry-score">
-                  <span>{assessment_text(language, target.labelKey)}</span>
-                  <strong>{t("analyzer.historyScore", { score: fixed_decimal(entry.score, 1) })}</strong>
-                </span>
-              </summary>
-              <div className="analysis-history-entry-body">
-                {missing ? (
-                  <p className="history-file-missing" role="alert">
-                    {t("analyzer.historyFileMissing")}
-                  </p>
-                ) : null}
-                <div className="analysis-history-metrics">
-                  <MetricTile label={t("analyzer.integratedLufs")} value={format_measurement(analysis?.integratedLufs, 2, " LUFS")} />
-                  <MetricTile label={t("analyzer.truePeak")} value={format_measurement(analysis?.truePeakDbtp, 2, " dBTP")} />
-                  <MetricTile label={t("analyzer.loudnessRange")} value={format_measurement(analysis?.loudnessRangeLu, 2, " LU")} />
-                  <MetricTile label={t("analyzer.stereoCorrelation")} value={format_measurement(analysis?.stereoCorrelation, 2)} />
-                </div>
-                <div className="analysis-history-actions">
-                  <button type="button" className="secondary-button" onClick={() => onOpen(entry)}>
-                    {t("analyzer.historyOpen")}
-                  </button>
-                  <button type="button" className="secondary-button" disabled={missing} onClick={() => onRepeat(entry)}>
-                    {t("analyzer.historyRepeat")}
-                  </button>
-                  <HistoryExportMenu
-                    entry={entry}
-                    previous={find_previous_entry(history, entry)}
-                    language={language}
-                    isExporting={exportingEntryId === entry.id}
-                    isDisabled={reportBusy}
-                    onExportHtml={onExportHtml}
-                    onExportJson={onExportJson}
-                  />
-                  <button type="button" className="text-button" onClick={() => onDelete(entry)}>
-                    {t("analyzer.historyDelete")}
-                  </button>
-                </div>
-              </div>
-            </details>
-          );
-        })}
+        {history.map((entry) => (
+          <HistoryEntryRow
+            key={entry.id}
+            entry={entry}
+            previous={previousOf.get(entry.id) ?? null}
+            missing={availability[entry.path] === false}
+            language={language}
+            isExporting={exportingEntryId === entry.id}
+            reportBusy={reportBusy}
+            onOpen={onOpen}
+            onRepeat={onRepeat}
+            onDelete={onDelete}
+            onExportHtml={onExportHtml}
+            onExportJson={onExportJson}
+          />
+        ))}
       </div>
       {message.text !== "" ? <ToolMessage line={message} /> : null}
     </details>

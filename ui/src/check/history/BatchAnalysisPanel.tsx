@@ -5,7 +5,6 @@ import { is_desktop_shell, listen_analysis_progress, map_error_message, pick_fol
 import { inspect_audio_file } from "../../api/session";
 import { TargetOptions } from "../TargetOptions";
 import { assess_analysis, build_history_entry } from "../assessment";
-import { percent_value } from "../../i18n/format";
 import { translate, type TextKey, type TextValues } from "../../i18n/translate";
 import { UiName, UiProgressRow } from "../../shell/kit";
 import { ToolMessage } from "../../shell/ToolMessage";
@@ -13,9 +12,19 @@ import { status_line, status_tone, type StatusLineKind } from "../../shell/statu
 import type { StatusReporter } from "../../shell/screenProps";
 import { useHostEvent } from "../../shell/useHostEvent";
 import type { AnalysisHistoryEntry, AppLanguage, AudioAnalysisResult, FolderScanResult, ScannedAudioFile } from "../../types/records";
+import { useFollowedProgress } from "../AnalysisProgress";
+import { create_progress_feed, type ProgressFeed } from "../progressFeed";
 import { BatchFileRowView } from "./BatchFileRow";
 import { BatchQueue, summarize_batch, type BatchRunSummary } from "./batchQueue";
-import { batch_job_id, overall_progress, rows_from_scan, update_row, with_row_progress, type BatchFileRow } from "./batchRows";
+import { batch_end_line, batch_job_id, overall_progress, rows_from_scan, update_row, with_row_progress, type BatchFileRow } from "./batchRows";
+
+/** The whole batch's bar: the settled rows as they stand and the running file as its feed has it. */
+function OverallProgress({ label, rows, feed }: { label: string; rows: BatchFileRow[]; feed: ProgressFeed }) {
+  const running = useFollowedProgress(feed);
+  const path = rows.find((row) => row.status === "running")?.file.path;
+  const value = overall_progress(path === undefined ? rows : with_row_progress(rows, path, running));
+  return <UiProgressRow label={label} value={value} />;
+}
 
 export interface BatchAnalysisPanelProps {
   language: AppLanguage;
@@ -39,7 +48,9 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
   const [message, setMessage] = useState(() => status_line("idle", translate(language, "batch.ready")));
   const [summary, setSummary] = useState<BatchRunSummary | null>(null);
   const queue = useRef<BatchQueue | null>(null);
-  const currentJob = useRef<{ jobId: string; path: string; shownPercent: number } | null>(null);
+  const currentJob = useRef<{ jobId: string; path: string } | null>(null);
+  // The running file's progress: its events render that file's bar and the whole batch's bar alone.
+  const [jobProgress] = useState(() => create_progress_feed(0));
   const runCounter = useRef(0);
   const selectId = useId();
 
@@ -66,11 +77,7 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
     (payload) => {
       const job = currentJob.current;
       if (!job || payload.jobId !== job.jobId) return;
-      // Only a changed percent reaches React: a long file sends thousands of events.
-      const shown = percent_value(payload.progress);
-      if (shown === job.shownPercent) return;
-      job.shownPercent = shown;
-      setRows((list) => with_row_progress(list, job.path, payload.progress));
+      jobProgress.set(payload.progress);
     },
     {
       enabled: open && is_desktop_shell(),
@@ -140,7 +147,7 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
             const info = await inspect_audio_file(file.path);
             if (run.isCancellationRequested) throw new Error(CANCELLED);
             const jobId = batch_job_id(runKey, index);
-            currentJob.current = { jobId, path: file.path, shownPercent: 0 };
+            currentJob.current = { jobId, path: file.path };
             const analysis = await analyze_audio_file<AudioAnalysisResult>(jobId, file.path);
             if (run.isCancellationRequested) throw new Error(CANCELLED);
             const assessment = assess_analysis({ analysis, audioInfo: info, targetId: target });
@@ -152,7 +159,10 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
           }
         },
         {
-          onItemStart: (file) => setRows((list) => update_row(list, file.path, { status: "running", progress: 0, error: "" })),
+          onItemStart: (file) => {
+            jobProgress.set(0);
+            setRows((list) => update_row(list, file.path, { status: "running", progress: 0, error: "" }));
+          },
           onItemSettled: (result) =>
             setRows((list) =>
               update_row(list, result.item.path, {
@@ -165,8 +175,8 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
       );
       const counts = summarize_batch(results);
       setSummary(counts);
-      if (counts.cancelled > 0) say("batch.cancelled", "idle");
-      else say("batch.complete", "done");
+      const end = batch_end_line(counts);
+      say(end.key, end.kind);
     } catch (failure) {
       setMessage(status_line("failure", map_error_message(latest.current.language, failure)));
       latest.current.onStatusChange(text("batch.failed"), "danger");
@@ -247,6 +257,7 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
                 row={row}
                 language={language}
                 running={running}
+                liveProgress={row.status === "running" ? jobProgress : null}
                 onIncludedChange={(path, included) => setRows((list) => update_row(list, path, { included }))}
               />
             ))}
@@ -255,7 +266,7 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
       ) : null}
       {running || summary ? (
         <div className="batch-overall-progress">
-          <UiProgressRow label={text("batch.progressAria")} value={overall_progress(rows)} />
+          <OverallProgress label={text("batch.progressAria")} rows={rows} feed={jobProgress} />
           {summary ? (
             <p className="batch-summary">
               {text("batch.summary", { success: summary.success, error: summary.error, cancelled: summary.cancelled })}

@@ -2,6 +2,8 @@ import { useRef } from "react";
 import { percent_value, format_batch_file_size } from "../../i18n/format";
 import { translate } from "../../i18n/translate";
 import { UiName, useCssVariable } from "../../shell/kit";
+import { useFollowedProgress } from "../AnalysisProgress";
+import type { ProgressFeed } from "../progressFeed";
 import type { AppLanguage } from "../../types/records";
 import { row_display_status, type BatchFileRow } from "./batchRows";
 
@@ -9,6 +11,8 @@ export interface BatchFileRowViewProps {
   row: BatchFileRow;
   language: AppLanguage;
   running: boolean;
+  /** The running file's progress as it comes; its bar follows it instead of the row's stored value. */
+  liveProgress?: ProgressFeed | null;
   onIncludedChange: (path: string, included: boolean) => void;
 }
 
@@ -22,8 +26,13 @@ function RowProgress({ value }: { value: number }) {
   );
 }
 
+/** The running file's bar, following its feed: it renders alone, at most once a frame. */
+function FollowedRowProgress({ feed }: { feed: ProgressFeed }) {
+  return <RowProgress value={useFollowedProgress(feed)} />;
+}
+
 /** One file of the batch: include box, name, size and its state. */
-export function BatchFileRowView({ row, language, running, onIncludedChange }: BatchFileRowViewProps) {
+export function BatchFileRowView({ row, language, running, liveProgress = null, onIncludedChange }: BatchFileRowViewProps) {
   const status = row_display_status(row);
   return (
     <li className="batch-file-row" data-status={status}>
@@ -41,7 +50,7 @@ export function BatchFileRowView({ row, language, running, onIncludedChange }: B
       <span className="batch-file-size">{format_batch_file_size(row.file.fileSizeBytes)}</span>
       <span className="batch-file-state">
         <span className="batch-file-status">{translate(language, `batch.status.${status}`)}</span>
-        {running ? <RowProgress value={row.progress} /> : null}
+        {running ? liveProgress ? <FollowedRowProgress feed={liveProgress} /> : <RowProgress value={row.progress} /> : null}
         {row.error ? <span className="batch-file-error">{row.error}</span> : null}
       </span>
     </li>

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import { format_batch_file_size } from "../../i18n/format";
 import type { ScannedAudioFile } from "../../types/records";
 import {
+  batch_end_line,
   batch_job_id,
   overall_progress,
   row_display_status,
@@ -56,6 +57,15 @@ describe("batch rows", () => {
     const row = { ...rows_from_scan([file("a.wav")])[0]!, status: "success" as const };
     expect(row_display_status(row)).toBe("success");
     expect(row_display_status({ ...row, included: false })).toBe("excluded");
+  });
+
+  it.each([
+    ["every file saved", { total: 2, success: 2, error: 0, cancelled: 0 }, { key: "batch.complete", kind: "done" }],
+    ["a file failed", { total: 3, success: 2, error: 1, cancelled: 0 }, { key: "batch.complete", kind: "attention" }],
+    ["every file failed", { total: 2, success: 0, error: 2, cancelled: 0 }, { key: "batch.complete", kind: "attention" }],
+    ["cancelled after a failure", { total: 3, success: 1, error: 1, cancelled: 1 }, { key: "batch.cancelled", kind: "idle" }],
+  ])("a run that ended with %s ends on its own line", (_what, summary, line) => {
+    expect(batch_end_line(summary)).toEqual(line);
   });
 
   it("job ids and sizes read as the rows show them", () => {

@@ -1,6 +1,8 @@
 // The rows of Batch Check: one per scanned file, identified by its path.
 
 import { percent_value } from "../../i18n/format";
+import type { StatusLineKind } from "../../shell/statusLine";
+import type { BatchRunSummary } from "./batchQueue";
 import type { ScannedAudioFile } from "../../types/records";
 
 export type BatchRowStatus = "pending" | "running" | "success" | "error" | "cancelled";
@@ -51,4 +53,13 @@ export function row_display_status(row: BatchFileRow): BatchRowStatus | "exclude
 /** The job id of file `index` of the run `runKey` ("{ms}-{counter}"). */
 export function batch_job_id(runKey: string, index: number): string {
   return `batch-analysis-${runKey}-${index}`;
+}
+
+/**
+ * The line a finished run ends on: a cancelled run says so; a run in which a file failed is complete
+ * but needs a look, so it is never drawn as a success.
+ */
+export function batch_end_line(summary: BatchRunSummary): { key: "batch.cancelled" | "batch.complete"; kind: StatusLineKind } {
+  if (summary.cancelled > 0) return { key: "batch.cancelled", kind: "idle" };
+  return { key: "batch.complete", kind: summary.error > 0 ? "attention" : "done" };
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { build_html_report, escape_html } from "./reportHtml";
+import { build_html_report, escape_html, file_name_html } from "./reportHtml";
 import { serialize_json_report } from "./reportJson";
 import { cleanEntry, savedEntry } from "./reportFixture";
 import { imported_report_entry, validate_imported_report } from "./reportValidation";
@@ -110,6 +110,16 @@ describe("escaping", () => {
   it("escapes the five characters, ampersand first", () => {
     expect(escape_html(`<a href="x">Tom & Jerry's</a>`)).toBe("&lt;a href=&quot;x&quot;&gt;Tom &amp; Jerry&#039;s&lt;/a&gt;");
     expect(escape_html("&lt;")).toBe("&amp;lt;");
+  });
+
+  it.each([
+    ["northerners.wav", "northerners<wbr>.wav"],
+    ["final_mix-v2.wav", "final_<wbr>mix-<wbr>v2<wbr>.wav"],
+    ["C:\\Mixes\\a b.aiff", "C:\\<wbr>Mixes\\<wbr>a b<wbr>.aiff"],
+    ["/music/<b>.wav", "/<wbr>music/<wbr>&lt;b&gt;<wbr>.wav"],
+    ["nodots", "nodots"],
+  ])("file name %j may break only at its separators", (name, inner) => {
+    expect(file_name_html(name)).toBe(`<bdi class="file-name">${inner}</bdi>`);
   });
 
   it("turns no imported text into markup", () => {

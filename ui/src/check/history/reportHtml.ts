@@ -29,6 +29,16 @@ export function name_html(text: string): string {
   return `<bdi>${escape_html(text)}</bdi>`;
 }
 
+/**
+ * A file name or path as an isolated run that a narrow column breaks only at its separators: at a
+ * space, after "_", "-", "/" or "\\", and before a "." (so "northerners.wav" may become "northerners"
+ * and ".wav", never "northerners.w" and "av"). Pair it with a cell style that does not break anywhere.
+ */
+export function file_name_html(text: string): string {
+  const pieces = text.split(/(?<=[_\-/\\])|(?=\.)/);
+  return `<bdi class="file-name">${pieces.map(escape_html).join("<wbr>")}</bdi>`;
+}
+
 /** Each placeholder value isolated, for a composed text that shows values taken from a record. */
 export function isolated_values(values: TextValues | undefined): TextValues | undefined {
   return values ? Object.fromEntries(Object.entries(values).map(([name, value]) => [name, isolate_text(String(value))])) : values;

@@ -41,7 +41,7 @@ export const errorTexts = defineFamily({
     "error.corruptedAudio": "Аудиофайл поврежден или не читается.",
     "error.unsupportedEncoding": "Эта кодировка аудио не поддерживается.",
     "error.audioIo": "Не удалось прочитать аудиофайл.",
-    "error.analysisCancelled": "Анализ отменен.",
+    "error.analysisCancelled": "Проверка отменена.",
     "error.outputDeviceUnavailable": "Нет доступного устройства вывода звука.",
     "error.outputDeviceFailed": "Ошибка устройства вывода звука.",
     "error.storage": "Не удалось прочитать или сохранить локальные данные приложения.",

@@ -11,3 +11,4 @@ export { UiTabs } from "./UiTabs";
 export type { UiTabItem } from "./UiTabs";
 export { UiToast } from "./UiToast";
 export { join_class_names, roving_index, useCssVariable } from "./helpers";
+export { focus_view, focus_was_lost, useViewFocus, view_focus_target } from "./viewFocus";
