@@ -31,6 +31,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "codec/json_writer.h"
@@ -42,15 +43,23 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kPdfBytes = std::size_t{16} << 20;
 
+// The bench's files, removed when the bench ends (forked children end with _exit and leave them).
+struct BenchFolder {
+  std::filesystem::path path;
+  ~BenchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 const std::filesystem::path& bench_folder() {
-  static const std::filesystem::path folder = [] {
+  static const BenchFolder folder{[] {
     auto path =
         std::filesystem::temp_directory_path() / ("sonvira-command-line-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(path / "data");
-    std::atexit([] { std::filesystem::remove_all(bench_folder()); });
     return path;
-  }();
-  return folder;
+  }()};
+  return folder.path;
 }
 
 std::string program(const char* name) {

@@ -24,6 +24,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "audio/mp3/decode.h"
@@ -41,15 +42,23 @@ using Clock = std::chrono::steady_clock;
 constexpr unsigned kRate = 44100;
 constexpr std::uint64_t kSeconds = 2 * 60 * 60;
 
+// The bench's files, removed when the bench ends (forked children end with _exit and leave them).
+struct BenchFolder {
+  std::filesystem::path path;
+  ~BenchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 const std::filesystem::path& bench_folder() {
-  static const std::filesystem::path folder = [] {
+  static const BenchFolder folder{[] {
     auto path =
         std::filesystem::temp_directory_path() / ("sonvira-slot-load-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(path);
-    std::atexit([] { std::filesystem::remove_all(bench_folder()); });
     return path;
-  }();
-  return folder;
+  }()};
+  return folder.path;
 }
 
 // The test fixture's frames (its ID3v2 tag left out) repeated until they reach two hours.
