@@ -1,7 +1,8 @@
 // The largest PDF save on the two roads into the backend, each through the built program: one JSON line into
 // sonvira-invoke (as scripts and tests drive it), and one POST to the web shell (as the page in a browser
 // sends it). A fresh child serves each round, so the counters are one request's: the line's size, the
-// backend's processor time for it, and the child's peak resident size (getrusage of the ended child).
+// backend's processor time for it, the child's peak resident size (getrusage of the ended child) and that
+// peak over the line's size (sonvira-invoke holds the line once: about 1.3 times the line at its peak).
 //
 // The time is the request's wall time: for sonvira-invoke from the start of the child to its reply, for the
 // web shell from the first byte of the request to the last of the answer. The PDF is 16 MiB of random bytes
@@ -30,6 +31,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "codec/json_writer.h"
@@ -41,15 +43,23 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kPdfBytes = std::size_t{16} << 20;
 
+// The bench's files, removed when the bench ends (forked children end with _exit and leave them).
+struct BenchFolder {
+  std::filesystem::path path;
+  ~BenchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 const std::filesystem::path& bench_folder() {
-  static const std::filesystem::path folder = [] {
+  static const BenchFolder folder{[] {
     auto path =
         std::filesystem::temp_directory_path() / ("sonvira-command-line-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(path / "data");
-    std::atexit([] { std::filesystem::remove_all(bench_folder()); });
     return path;
-  }();
-  return folder;
+  }()};
+  return folder.path;
 }
 
 std::string program(const char* name) {
@@ -185,6 +195,8 @@ struct Figures {
     state.counters["line_MB"] = line_mb;
     state.counters["backend_cpu_s"] = rounds > 0 ? cpu_seconds / static_cast<double>(rounds) : 0;
     state.counters["child_peak_MB"] = peak_mb;
+    // The peak (MiB, as the kernel counts it) over the line's size in the same unit.
+    state.counters["peak_per_line"] = line_mb > 0 ? peak_mb * 1.048576 / line_mb : 0;
   }
 };
 

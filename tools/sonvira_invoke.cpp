@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "codec/args/payload_reader.h"
 #include "codec/json_reader.h"
 #include "codec/json_writer.h"
 #include "commands/app_context.h"
@@ -102,12 +104,22 @@ int main() {
     if (input_ended && pending == 0) loop.stop();
   };
 
-  // The line is walked, not read into values: "args" is handed on as the text it is (a PDF's bytes are
-  // 64 MiB of it), and the dispatcher reads it as the window's bridge would.
-  auto handle_line = [&](const std::string& line) {
-    if (line.find_first_not_of(" \t\r") == std::string::npos) return;
+  // The line is read once, in its own order: "cmd" into a text and "args" straight into the command's
+  // arguments (a PDF's bytes, 64 MiB of the line, into bytes), with the byte arrays of the command named
+  // before them. The call is handed on only once the whole line has proved to be JSON. Arguments that come
+  // before the name, or under another name than the one given last, are read again from their text by the
+  // dispatcher; so are arguments that could not be read ahead (the line is then walked again without reading
+  // them, and the dispatcher answers as it answers any such text).
+  struct WalkedLine {
+    bool ok = false;
     std::optional<std::string> cmd;
     std::optional<std::string_view> args;
+    std::optional<codec::CommandArguments> read_args;
+    std::optional<std::string> read_for;  // the name whose byte arrays `read_args` was read with
+    bool read_failed = false;
+  };
+  auto walk = [](const std::string& line, bool read_ahead) {
+    WalkedLine walked;
     codec::JsonReader reader(line);
     bool ok = reader.peek() == '{' && reader.begin_object();
     std::string_view key;
@@ -115,28 +127,59 @@ int main() {
       if (key == "cmd") {
         codec::JsonValue value;
         if (!reader.read_value(value)) break;
-        cmd = value.is_text() ? std::optional<std::string>(value.as_text()) : std::nullopt;
+        walked.cmd = value.is_text() ? std::optional<std::string>(value.as_text()) : std::nullopt;
       } else if (key == "args") {
         reader.peek();
         const std::size_t start = reader.offset();
-        if (!reader.skip_value()) break;
-        args = std::string_view(line).substr(start, reader.offset() - start);
+        walked.read_args.reset();
+        walked.read_for.reset();
+        if (read_ahead && walked.cmd) {
+          codec::CommandArguments arguments;
+          bool read = false;
+          try {
+            read = codec::read_command_arguments_at(reader, commands::command_byte_array_keys(*walked.cmd),
+                                                    arguments);
+          } catch (const std::bad_alloc&) {
+          }
+          if (!read) {
+            walked.read_failed = true;
+            return walked;
+          }
+          walked.read_args = std::move(arguments);
+          walked.read_for = *walked.cmd;
+        } else if (!reader.skip_value()) {
+          break;
+        }
+        walked.args = std::string_view(line).substr(start, reader.offset() - start);
       } else if (!reader.skip_value()) {
         break;
       }
     }
-    ok = ok && !reader.failed() && reader.finish();
-    if (!ok) {
+    walked.ok = ok && !reader.failed() && reader.finish();
+    return walked;
+  };
+
+  auto handle_line = [&](const std::string& line) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) return;
+    WalkedLine walked = walk(line, true);
+    if (walked.read_failed) walked = walk(line, false);
+    if (!walked.ok) {
       codec::JsonParseResult parsed = codec::parse_json(line);
       if (!parsed.ok) return print_reply({false, "Input line is not JSON: " + parsed.error.text()});
     }
-    if (!ok || !cmd) return print_reply({false, "Input line has no text \"cmd\"."});
+    if (!walked.ok || !walked.cmd) return print_reply({false, "Input line has no text \"cmd\"."});
     ++pending;
-    commands::invoke_command(env, *cmd, args.value_or("{}"), [&](commands::CommandReply reply) {
+    auto reply = [&](commands::CommandReply reply) {
       print_reply(reply);
       --pending;
       maybe_finish();
-    });
+    };
+    if (walked.read_args && walked.read_for == walked.cmd) {
+      commands::invoke_read_command(env, std::move(*walked.cmd), std::move(*walked.read_args), reply);
+    } else {
+      walked.read_args.reset();
+      commands::invoke_command(env, std::move(*walked.cmd), walked.args.value_or("{}"), reply);
+    }
   };
 
   // Standard input is read with read(2), not through stdio: a PDF's line is tens of megabytes.

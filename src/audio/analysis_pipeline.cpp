@@ -38,6 +38,8 @@ constexpr std::size_t kRingBlocks = 32;
 // waker tens of microseconds.
 constexpr std::size_t kHandOverBlocks = kRingBlocks / 2;
 constexpr unsigned kMaxWorkerThreads = 7;
+// The levels alone: the loudness, the sample sums, and the true peak shared out over up to four threads.
+constexpr unsigned kMaxLevelsOnlyStages = 6;
 
 }  // namespace
 
@@ -67,7 +69,7 @@ class AnalysisPipeline::Threaded {
  public:
   Threaded(std::uint32_t sample_rate, std::uint16_t channels, unsigned workers, MeterScope scope)
       : channels_(channels), block_frames_(ring_block_frames(channels)), ring_(kRingBlocks) {
-    if (scope == MeterScope::LevelsOnly) workers = 1;
+    if (scope == MeterScope::LevelsOnly) workers = std::min(workers, kMaxLevelsOnlyStages);
     for (Block& block : ring_) block.samples.resize(block_frames_ * channels);
     stages_.resize(workers);
     plan_stages(sample_rate, channels, scope);
@@ -174,6 +176,12 @@ class AnalysisPipeline::Threaded {
     std::optional<ProblemMapAccumulator> map;
     std::optional<MusicalInspector> musical;
     std::vector<double> clamped;
+    // A true peak shared out: this stage measures the blocks whose number is `true_peak_share` modulo
+    // `true_peak_shares`, each after the frames just before it, which it keeps from every block it sees.
+    std::uint32_t true_peak_share = 0;
+    std::uint32_t true_peak_shares = 1;
+    std::uint64_t blocks_seen = 0;
+    std::vector<double> true_peak_history;
     std::exception_ptr error;
   };
 
@@ -182,10 +190,32 @@ class AnalysisPipeline::Threaded {
   // the inspector's main hops (its larger part: a transform every hop) are shared out, the rest of it (edges
   // and tempo track) apart; from five on the true peak leaves the meter, from six on the sample sums too
   // (each part left is a chain of dependent additions), and six or seven share the hops three ways.
+  // The levels alone (a playback slot's measurement): with two threads the true peak leaves the meter, from
+  // three on the sample sums too, and from four on the true peak (by far the longest part: a dozen products
+  // per interpolated point) is shared out, each of its threads taking every n-th block.
   void plan_stages(std::uint32_t sample_rate, std::uint16_t channels, MeterScope scope) {
     const std::size_t workers = stages_.size();
     if (workers == 1) {
       stages_[0].meter.emplace(sample_rate, channels, scope);
+      return;
+    }
+    if (scope == MeterScope::LevelsOnly) {
+      const bool sums_apart = workers >= 3;
+      stages_[0].meter.emplace(sample_rate, channels, MeterScope::LevelsOnly,
+                               MeterParts{!sums_apart, true, false});
+      std::size_t next = 1;
+      if (sums_apart) {
+        stages_[next++].sums.emplace(sample_rate, channels, MeterScope::LevelsOnly,
+                                     MeterParts{true, false, false});
+      }
+      const auto shares = static_cast<std::uint32_t>(workers - next);
+      for (std::uint32_t share = 0; share < shares; ++share) {
+        Stage& stage = stages_[next++];
+        stage.true_peak.emplace(sample_rate, channels);
+        stage.true_peak_share = share;
+        stage.true_peak_shares = shares;
+        stage.true_peak_history.assign(TruePeakMeter::history_frames() * channels, 0.0);
+      }
       return;
     }
     const bool true_peak_apart = workers >= 5;
@@ -340,13 +370,39 @@ class AnalysisPipeline::Threaded {
     }
   }
 
+  // Keeps the last frames before the next block, from the history so far and the block.
+  void keep_true_peak_history(Stage& stage, const Block& block) const {
+    const std::size_t channels = channels_;
+    const std::size_t history = TruePeakMeter::history_frames();
+    std::vector<double>& kept = stage.true_peak_history;
+    const std::size_t from_block = std::min(history, block.frames);
+    std::copy(kept.begin() + static_cast<std::ptrdiff_t>(from_block * channels), kept.end(), kept.begin());
+    std::copy_n(block.samples.data() + (block.frames - from_block) * channels, from_block * channels,
+                kept.end() - static_cast<std::ptrdiff_t>(from_block * channels));
+  }
+
   void measure(Stage& stage, const Block& block) const {
     const std::size_t channels = channels_;
     const double* samples = block.samples.data();
     std::uint64_t frame_index = block.first_frame;
+    const bool shared_true_peak = stage.true_peak_shares > 1;
+    const bool true_peak_here =
+        stage.true_peak &&
+        (!shared_true_peak || stage.blocks_seen % stage.true_peak_shares == stage.true_peak_share);
+    if (shared_true_peak) {
+      ++stage.blocks_seen;
+      if (true_peak_here) {
+        stage.true_peak->set_history(stage.true_peak_history.data(), TruePeakMeter::history_frames());
+      }
+      keep_true_peak_history(stage, block);
+    }
     for (const std::size_t piece : block.pieces) {
       if (stage.meter) stage.meter->accumulate_frames(std::span<const double>(samples, piece * channels));
-      if (stage.true_peak) stage.true_peak->accumulate_frames(samples, piece);
+      // Beside the problem map the sums take its clamped blocks (below); on their own they clamp as the
+      // meter does.
+      if (stage.sums && !stage.map)
+        stage.sums->accumulate_frames(std::span<const double>(samples, piece * channels));
+      if (true_peak_here) stage.true_peak->accumulate_frames(samples, piece);
       // The inspector clamps as it mixes down, exactly as the meter clamps before handing on.
       if (stage.musical) stage.musical->accumulate_frames(std::span<const double>(samples, piece * channels));
       if (stage.map) {

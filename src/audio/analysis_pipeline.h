@@ -40,7 +40,7 @@ class AnalysisPipeline {
  public:
   // At most seven worker threads are used; more are taken as seven. Audio without a rate or with another
   // channel count than 1 to 8 is measured on the calling thread. With `LevelsOnly` (a playback slot's
-  // measurement) there is only the meter, on one worker thread whatever the count.
+  // measurement) there is only the meter, its loudness, true peak and sample sums on up to three threads.
   AnalysisPipeline(std::uint32_t sample_rate, std::uint16_t channels,
                    unsigned worker_threads = analysis_worker_threads(), MeterScope scope = MeterScope::Full);
   AnalysisPipeline(const AnalysisPipeline&) = delete;

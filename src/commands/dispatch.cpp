@@ -71,22 +71,49 @@ std::string unknown_command_text(std::string_view name) {
   return fmt::format("Command {} not found", name);
 }
 
+namespace {
+
+std::span<const std::string_view> byte_array_keys_of(const CommandSpec& spec) {
+  return {&spec.byte_array_key, spec.byte_array_key.empty() ? 0u : 1u};
+}
+
+void reply_unknown_command(std::string_view name, const ReplyFn& reply) {
+  std::string text = unknown_command_text(name);
+  codec::replace_invalid_utf8(text);
+  reply({false, std::move(text)});
+}
+
+}  // namespace
+
+std::span<const std::string_view> command_byte_array_keys(std::string_view name) {
+  const CommandSpec* spec = find_command(name);
+  if (spec == nullptr) return {};
+  return byte_array_keys_of(*spec);
+}
+
+void invoke_read_command(CommandEnv& env, std::string name, codec::CommandArguments&& arguments,
+                         ReplyFn reply) {
+  if (find_command(name) == nullptr) return reply_unknown_command(name, reply);
+  std::optional<Invoke> invoke;
+  try {
+    invoke.emplace(Invoke{name, JsonArguments(std::move(arguments)), reply});
+  } catch (const std::bad_alloc&) {
+    return reply({false, not_enough_memory_text(name)});
+  }
+  dispatch_command(env, std::move(*invoke));
+}
+
 void invoke_command(CommandEnv& env, std::string name, std::optional<std::string_view> payload_json,
                     ReplyFn reply) {
   const CommandSpec* spec = find_command(name);
-  if (spec == nullptr) {
-    std::string text = unknown_command_text(name);
-    codec::replace_invalid_utf8(text);
-    return reply({false, std::move(text)});
-  }
+  if (spec == nullptr) return reply_unknown_command(name, reply);
   // A payload too large to be held is refused like any other input; the process and the next command go on.
   // Once the invoke is handed over, its handler answers it (allocation failures included).
   std::optional<Invoke> invoke;
   try {
     Payload payload = RawBytes{};
     if (payload_json) {
-      const std::string_view byte_key = spec->byte_array_key;
-      const std::span<const std::string_view> byte_keys(&byte_key, byte_key.empty() ? 0 : 1);
+      const std::span<const std::string_view> byte_keys = byte_array_keys_of(*spec);
       codec::CommandArguments read;
       if (codec::read_command_arguments(*payload_json, byte_keys, read))
         payload = JsonArguments(std::move(read));

@@ -131,6 +131,60 @@ TEST(AnalysisPipeline, AnyHandOverGivesTheOneThreadResult) {
   }
 }
 
+// A playback slot's levels over several threads (the true peak shared out by blocks) read exactly what the
+// one-thread meter reads, also where the largest point between samples lies across the end of a block and
+// its interpolation needs the samples before the block; blocks shorter than that reach further back.
+TEST(AnalysisPipeline, SharedOutLevelsGiveTheOneThreadLevels) {
+  constexpr std::size_t kBlock = 4096;  // a stereo ring block, and a mono one
+  const std::vector<std::size_t> whole = {7 * kBlock + 100};
+  const std::vector<std::size_t> ragged = {4090, 3, 2, 7, 1, 4100, 5, 5000, 4, 9000, 2, 6500};
+  for (const unsigned channels : {1u, 2u}) {
+    for (std::size_t block = 1; block <= 5; ++block) {
+      for (const int shift : {-8, -3, 0, 2, 6}) {
+        const std::size_t total = 7 * kBlock + 100;
+        std::vector<double> signal(total * channels);
+        std::uint32_t noise = 7;
+        for (double& v : signal) {
+          noise = noise * 1664525u + 1013904223u;
+          v = 0.01 * (static_cast<double>(noise >> 8) / 16777216.0 - 0.5);
+        }
+        // A few samples of a quarter-rate sine at 45 degrees: every sample at 0.64, the wave between them at
+        // 0.9.
+        const auto at = static_cast<std::size_t>(static_cast<long>(block * kBlock) + shift);
+        for (std::size_t i = 0; i < 6; ++i) {
+          for (unsigned c = 0; c < channels; ++c) {
+            signal[(at - 3 + i) * channels + c] = 0.9 * std::sin(std::numbers::pi / 2 * (i + 0.5));
+          }
+        }
+        for (const auto* pieces : {&whole, &ragged}) {
+          const auto feed = [&](auto& meter) {
+            std::size_t done = 0;
+            for (std::size_t piece : *pieces) {
+              piece = std::min(piece, total - done);
+              meter.accumulate_frames(
+                  std::span<const double>(signal.data() + done * channels, piece * channels));
+              done += piece;
+            }
+          };
+          MetricsAccumulator reference(44100, static_cast<std::uint16_t>(channels), MeterScope::LevelsOnly);
+          feed(reference);
+          const codec::AudioAnalysisResult expected = std::move(reference).finish();
+          ASSERT_GT(expected.truePeak, expected.samplePeak + 0.1);
+          for (const unsigned workers : {2u, 3u, 4u, 5u, 6u, 7u}) {
+            AnalysisPipeline pipeline(44100, static_cast<std::uint16_t>(channels), workers,
+                                      MeterScope::LevelsOnly);
+            feed(pipeline);
+            EXPECT_EQ(codec::write_audio_analysis_result_response(std::move(pipeline).finish()),
+                      codec::write_audio_analysis_result_response(expected))
+                << channels << " channels, peak at " << block << " blocks " << shift << ", " << workers
+                << " workers, " << (pieces == &whole ? "one hand-over" : "ragged hand-overs");
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(AnalysisPipeline, EveryFormatGivesTheSameResultOnOneThreadAndOnMany) {
   TempFolder folder;
   const std::size_t frames = 44100 * 4 + 321;

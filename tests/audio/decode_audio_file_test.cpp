@@ -12,6 +12,7 @@
 
 #include "audio/audio_files.h"
 #include "audio/decode/decode_audio_file.h"
+#include "audio/flac_encode.h"
 #include "audio/meter/spectrum.h"
 #include "audio/mp3/decode.h"
 
@@ -168,6 +169,64 @@ TEST(DecodeAudioFile, Mp3IsTheLoopsOutput) {
   EXPECT_EQ(decoded->samples, loop->samples);
   EXPECT_EQ(decoded->channels, 2);
   EXPECT_EQ(decoded->sample_rate, 44100u);
+}
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Files whose length is known only at the end are decoded into the buffer they are handed on in: the samples
+// are the loop's, and the buffer holds little room beyond them (a few MiB, or an eighth). The second file
+// changes its bytes per sample halfway (a constant, then a variable bitrate), so the first estimate of its
+// length is off.
+TEST(DecodeAudioFile, LongMp3FilesFillOneBufferOfAboutTheirSize) {
+  TempFolder folder;
+  const std::string cbr = file_bytes(fixture("cbr_stereo_44k.mp3"));
+  const std::string vbr = file_bytes(fixture("vbr_stereo_44k.mp3"));
+  std::string steady;
+  std::string changing;
+  for (int i = 0; i < 300; ++i) steady += cbr;
+  for (int i = 0; i < 150; ++i) changing += cbr;
+  for (int i = 0; i < 600; ++i) changing += vbr;
+  for (const std::string& path :
+       {folder.write("steady.mp3", steady), folder.write("changing.mp3", changing)}) {
+    SCOPED_TRACE(path);
+    const auto decoded = decode_audio_file(path);
+    const auto loop = drive_mp3_decoder(path);
+    ASSERT_TRUE(decoded.has_value()) << decode_error_message(decoded.error());
+    ASSERT_TRUE(loop.has_value());
+    ASSERT_GT(loop->samples.size(), std::size_t{8} << 20);  // long enough for the length to be projected
+    EXPECT_TRUE(decoded->samples == loop->samples);
+    EXPECT_LE(decoded->samples.capacity(),
+              decoded->samples.size() + decoded->samples.size() / 8 + (1u << 20));
+  }
+}
+
+// A FLAC stream's stated length sizes its buffer only when the file's bytes can hold that many samples: a
+// stream that claims hundreds of GiB is still decoded as far as it goes and refused for ending early.
+TEST(DecodeAudioFile, FlacStatedLengthIsCheckedAgainstTheFile) {
+  TempFolder folder;
+  std::vector<std::int32_t> samples(44100 * 2 * 3);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<std::int32_t>((i * 7919) % 20000) - 10000;
+  const std::string path = (folder.path() / "three-seconds.flac").string();
+  ASSERT_TRUE(encode_flac(path, samples, 2, 16, 44100));
+  const auto decoded = decode_audio_file(path);
+  ASSERT_TRUE(decoded.has_value()) << decode_error_message(decoded.error());
+  ASSERT_EQ(decoded->samples.size(), samples.size());
+  EXPECT_EQ(decoded->samples[1], static_cast<float>(samples[1]) / 32768.0f);
+  EXPECT_EQ(decoded->samples.capacity(), samples.size());  // the stated length, exactly
+
+  // The stream information's 36-bit total frame count, in the 8 bytes from offset 18 of the file.
+  std::string bytes = file_bytes(path);
+  std::uint64_t field = 0;
+  for (int i = 0; i < 8; ++i) field = field << 8 | static_cast<std::uint8_t>(bytes[18 + i]);
+  field = (field & ~((std::uint64_t{1} << 36) - 1)) | (std::uint64_t{1} << 35);
+  for (int i = 7; i >= 0; --i, field >>= 8) bytes[18 + i] = static_cast<char>(field & 0xFF);
+  const auto claimed = decode_audio_file(folder.write("claims-days.flac", bytes));
+  ASSERT_FALSE(claimed.has_value());
+  EXPECT_EQ(decode_error_message(claimed.error()), "Audio file is corrupted: Unexpected end of file.");
 }
 
 #if !defined(__SANITIZE_ADDRESS__)

@@ -5,7 +5,10 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <new>
+#include <span>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -43,53 +46,84 @@ std::expected<pcm::FileReader, AudioDecodeError> open_file(const std::string& pa
   return std::move(*file);
 }
 
-// Samples of a decode whose length is known only at its end, gathered in pieces that are never moved: a
-// growing single buffer would copy everything at each growth and, while it copies, hold the old and the new
-// buffer at once (about three times the samples at the peak). Pieces grow from 4 MiB to 64 MiB; from 32 MiB
-// on the allocator maps each one on its own, so a freed piece goes straight back to the system.
-class SamplePieces {
+// The samples of a decode whose length is known only at its end (FLAC, MP3), written straight into the one
+// buffer that is handed on. Its room is reserved once, from what the decode has shown so far (the samples
+// that arrived, and how much of the file they took), so the samples are written where they stay and never
+// copied: a buffer grown by doubling would copy everything at each growth and hold the old and the new buffer
+// at once. Room that is reserved but never written costs address space, not memory. A projection that falls
+// short is made again from what arrived by then (one copy of what is there); one that was far too long is
+// given back at the end.
+class KeptSamples {
  public:
-  void append(const float* samples, std::size_t count) {
-    while (count > 0) {
-      if (pieces_.empty() || pieces_.back().size() == pieces_.back().capacity()) {
-        const std::size_t length =
-            pieces_.empty() ? kFirstPiece : std::min(kLargestPiece, 2 * pieces_.back().size());
-        pieces_.emplace_back().reserve(length);
-      }
-      std::vector<float>& piece = pieces_.back();
-      const std::size_t take = std::min(count, piece.capacity() - piece.size());
-      piece.insert(piece.end(), samples, samples + take);
-      samples += take;
-      count -= take;
-      size_ += take;
+  bool empty() const { return samples_.empty(); }
+  std::size_t size() const { return samples_.size(); }
+  std::size_t capacity() const { return samples_.capacity(); }
+
+  // Room for `total` samples in all. A reservation that cannot be had is not an error here: the buffer then
+  // grows as the samples come, and a sample that finds no room fails the decode.
+  void reserve_total(std::uint64_t total) {
+    if (total <= samples_.capacity() || total > samples_.max_size()) return;
+    try {
+      samples_.reserve(static_cast<std::size_t>(total));
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
     }
   }
 
-  // Everything in one buffer. Each piece is freed as soon as it has been copied, so the peak is the samples
-  // and one piece.
-  bool empty() const { return size_ == 0; }
+  // Appends a run; when it does not fit, grows by at least a half (throws std::bad_alloc).
+  void append(std::span<const float> run) {
+    if (run.size() > samples_.capacity() - samples_.size()) {
+      samples_.reserve(std::max(samples_.size() + run.size(), samples_.size() + samples_.size() / 2));
+    }
+    samples_.insert(samples_.end(), run.begin(), run.end());
+  }
 
+  // The samples, with a large unused tail given back (the one case that copies them).
   std::vector<float> take() && {
-    if (pieces_.size() == 1) {
-      // A short file fills only part of its one piece: give the rest back.
-      std::vector<float>& only = pieces_.front();
-      if (only.capacity() - only.size() > only.size() / 8) only.shrink_to_fit();
-      return std::move(only);
-    }
-    std::vector<float> all;
-    all.reserve(size_);
-    for (std::vector<float>& piece : pieces_) {
-      all.insert(all.end(), piece.begin(), piece.end());
-      std::vector<float>().swap(piece);
-    }
-    return all;
+    if (samples_.capacity() - samples_.size() > samples_.size() / 8 + kSlackSamples) samples_.shrink_to_fit();
+    return std::move(samples_);
   }
 
  private:
-  static constexpr std::size_t kFirstPiece = std::size_t{1} << 20;
-  static constexpr std::size_t kLargestPiece = std::size_t{1} << 24;
-  std::vector<std::vector<float>> pieces_;
-  std::size_t size_ = 0;
+  // Unused room that is always kept rather than copied away: a few MiB.
+  static constexpr std::size_t kSlackSamples = std::size_t{1} << 20;
+  std::vector<float> samples_;
+};
+
+// Projects the sample count of a file decoded in order from the share of its bytes consumed so far: the
+// bytes per sample of what has been decoded (counted from the first sample, so leading tags do not count;
+// once projected, from the last projection on, so a file whose density changes is followed) carried over to
+// the rest of the file, with a sixteenth to spare (room never written is not memory).
+class SampleCountProjection {
+ public:
+  // The share of the file's bytes consumed so far, 0 to 1.
+  void consumed(double fraction) { fraction_ = fraction; }
+
+  // Before the first run of samples is kept.
+  void first_samples() { mark_fraction_ = fraction_; }
+
+  // The projected total for `decoded` samples so far, or 0 while too little has been seen to tell.
+  std::uint64_t project(std::uint64_t decoded) {
+    const double taken = fraction_ - mark_fraction_;
+    const std::uint64_t since = decoded - mark_decoded_;
+    if (since < kSamplesToProject / 2 || !(taken > 0.0)) return 0;
+    const double rest = std::max(0.0, 1.0 - fraction_) / taken * static_cast<double>(since);
+    const double projected = (static_cast<double>(decoded) + rest) * (1.0 + 1.0 / 16) + kSpareSamples;
+    mark_fraction_ = fraction_;
+    mark_decoded_ = decoded;
+    return projected >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max()
+                               : static_cast<std::uint64_t>(projected);
+  }
+
+  // Samples decoded before the first projection: enough for a stable rate (a minute and a half of stereo at
+  // 44.1 kHz), little to copy (16 MiB).
+  static constexpr std::uint64_t kSamplesToProject = std::uint64_t{1} << 22;
+
+ private:
+  static constexpr double kSpareSamples = 8 * 2304;
+  double fraction_ = 0.0;
+  double mark_fraction_ = 0.0;
+  std::uint64_t mark_decoded_ = 0;
 };
 
 // Reads `frames` frames of `stride` bytes at the file's position, appending their samples to `out`.
@@ -182,7 +216,8 @@ DecodeOutcome read_aiff(const std::string& path, std::uint64_t file_size, Decode
 
 class CollectingHandler final : public FlacBlockHandler {
  public:
-  CollectingHandler(DecodedAudio& out, DecodeListener* listener) : out_(out), listener_(listener) {}
+  CollectingHandler(DecodedAudio& out, std::uint64_t file_size, DecodeListener* listener)
+      : out_(out), file_size_(file_size), listener_(listener) {}
 
   bool on_stream_info(const FlacStreamInfo& info) override {
     const auto channels = static_cast<std::uint16_t>(std::min<std::uint32_t>(info.channels, 65535));
@@ -202,14 +237,21 @@ class CollectingHandler final : public FlacBlockHandler {
     out_.sample_rate = info.sample_rate;
     out_.channels = channels;
     scale_ = 1.0 / static_cast<double>(std::uint64_t{1} << (bits - 1));
+    // The stated length is taken as the room to reserve only when the file's bytes can hold that many
+    // samples; a stream that then ends short of it is refused by the reader, and one with more grows.
+    if (info.total_frames && *info.total_frames <= file_size_ * kFlacSamplesPerByte / channels) {
+      stated_samples_ = *info.total_frames * channels;
+    }
     if (listener_) listener_->begin(out_.sample_rate, out_.channels);
     return true;
   }
 
   bool on_block(const std::int32_t* const* channel_samples, std::uint32_t channels,
                 std::uint32_t frames) override {
-    // The pieces grow with the samples that arrive; nothing is reserved from the stated length.
+    // The room is reserved once the first block has arrived (a stream that fails at its first block costs
+    // nothing); without a stated length the buffer grows with the samples that arrive.
     try {
+      if (kept_.empty() && stated_samples_ > 0) kept_.reserve_total(stated_samples_);
       block_.resize(static_cast<std::size_t>(frames) * channels);
       float* out = block_.data();
       for (std::uint32_t i = 0; i < frames; ++i) {
@@ -218,7 +260,7 @@ class CollectingHandler final : public FlacBlockHandler {
               static_cast<float>(std::clamp(static_cast<double>(channel_samples[c][i]) * scale_, -1.0, 1.0));
         }
       }
-      pieces_.append(block_.data(), block_.size());
+      kept_.append(block_);
     } catch (const std::bad_alloc&) {
       return fail(AudioDecodeError::unsupported_data(kDecodeTooLarge));
     }
@@ -227,7 +269,7 @@ class CollectingHandler final : public FlacBlockHandler {
   }
 
   // The samples in one buffer, once the decode has ended.
-  std::vector<float> take_samples() { return std::move(pieces_).take(); }
+  std::vector<float> take_samples() { return std::move(kept_).take(); }
 
   bool fail(AudioDecodeError error) {
     error_ = std::move(error);
@@ -236,18 +278,25 @@ class CollectingHandler final : public FlacBlockHandler {
   const std::optional<AudioDecodeError>& error() const { return error_; }
 
  private:
+  // At most this many samples per byte of file are believed of a stated length: far more than any real
+  // stream holds (16-bit stereo compresses to about a sample per byte, near-silence to a few dozen), far less
+  // than a made-up length can claim.
+  static constexpr std::uint64_t kFlacSamplesPerByte = 64;
+
   DecodedAudio& out_;
+  std::uint64_t file_size_;
   DecodeListener* listener_;
   double scale_ = 1.0;
+  std::uint64_t stated_samples_ = 0;
   std::vector<float> block_;
-  SamplePieces pieces_;
+  KeptSamples kept_;
   std::optional<AudioDecodeError> error_;
 };
 
-DecodeOutcome decode_flac(const std::string& path, DecodeListener* listener) {
+DecodeOutcome decode_flac(const std::string& path, std::uint64_t file_size, DecodeListener* listener) {
   DecodedAudio decoded;
   decoded.path = path;
-  CollectingHandler handler(decoded, listener);
+  CollectingHandler handler(decoded, file_size, listener);
   const FlacReadOutcome outcome = read_flac_file(path, handler);
   if (outcome.end == FlacReadEnd::DecoderError) {
     return std::unexpected(AudioDecodeError::corrupted(outcome.decoder_error));
@@ -265,15 +314,27 @@ DecodeOutcome decode_flac(const std::string& path, DecodeListener* listener) {
 }
 
 DecodeOutcome decode_mp3(const std::string& path, DecodeListener* listener) {
-  // The streaming form of the MP3 loop, with no cancel flag and no progress, collecting into pieces.
-  SamplePieces pieces;
+  // The streaming form of the MP3 loop, with no cancel flag; its progress (the share of the file consumed)
+  // only tells the projection of the sample count.
+  KeptSamples kept;
+  SampleCountProjection projection;
+  ProgressTarget consumed;
+  consumed.sink = [&](std::string_view, const JobProgressPayload& payload) {
+    projection.consumed(payload.progress);
+  };
   std::expected<Mp3StreamFacts, Mp3DecodeError> decoded;
   try {
-    decoded = stream_mp3_decoder(path, CancelFlag{}, ProgressTarget{},
+    decoded = stream_mp3_decoder(path, CancelFlag{}, consumed,
                                  [&](std::span<const float> samples, const Mp3StreamFacts& stream) {
-                                   if (listener && pieces.empty())
-                                     listener->begin(stream.sample_rate, stream.channels);
-                                   pieces.append(samples.data(), samples.size());
+                                   if (kept.empty()) {
+                                     if (listener) listener->begin(stream.sample_rate, stream.channels);
+                                     projection.first_samples();
+                                     kept.reserve_total(SampleCountProjection::kSamplesToProject);
+                                   }
+                                   if (samples.size() > kept.capacity() - kept.size()) {
+                                     kept.reserve_total(projection.project(kept.size()));
+                                   }
+                                   kept.append(samples);
                                    if (listener) listener->samples(samples);
                                  });
   } catch (const std::bad_alloc&) {
@@ -294,7 +355,7 @@ DecodeOutcome decode_mp3(const std::string& path, DecodeListener* listener) {
   }
   DecodedAudio out;
   out.path = pcm::lossy_text(path);
-  out.samples = std::move(pieces).take();
+  out.samples = std::move(kept).take();
   out.sample_rate = decoded->sample_rate;
   out.channels = decoded->channels;
   return out;
@@ -320,7 +381,7 @@ std::expected<DecodedAudio, AudioDecodeError> decode_with(std::string path_argum
       case AudioFormat::Aiff:
         return read_aiff(path, size, listener);
       case AudioFormat::Flac:
-        return decode_flac(path, listener);
+        return decode_flac(path, size, listener);
       case AudioFormat::Mp3:
         return decode_mp3(path, listener);
     }

@@ -85,6 +85,20 @@ void TruePeakMeter::accumulate_frames(const double* interleaved, std::size_t fra
   }
 }
 
+void TruePeakMeter::set_history(const double* interleaved, std::size_t frames) {
+  const std::size_t channels = channels_;
+  frames = std::min(frames, kHistory);
+  for (std::size_t c = 0; c < channels; ++c) {
+    float* history = samples_[c].data();
+    const std::size_t silent = kHistory - frames;
+    std::fill(history, history + silent, 0.0f);
+    for (std::size_t f = 0; f < frames; ++f) {
+      const double x = interleaved[f * channels + c];
+      history[silent + f] = x == x ? static_cast<float>(std::clamp(x, -kInputLimit, kInputLimit)) : 0.0f;
+    }
+  }
+}
+
 void TruePeakMeter::measure_channel(std::size_t channel, std::size_t frames) {
   float* ext = samples_[channel].data();
   float peak = static_cast<float>(peak_);

@@ -22,6 +22,13 @@ class TruePeakMeter {
   // Whole frames, interleaved, as read (not clamped to full scale); not-a-number reads as silence.
   void accumulate_frames(const double* interleaved, std::size_t frames);
 
+  // Sets the samples that come before the next frames handed over (`frames` whole frames, interleaved, at
+  // most `history_frames()`; fewer count as silence before them) without measuring them: a meter that takes
+  // every n-th stretch of a signal gives, with the frames before each stretch set this way, exactly the
+  // points that one meter over the whole signal gives for those stretches.
+  void set_history(const double* interleaved, std::size_t frames);
+  static constexpr std::size_t history_frames() { return kHistory; }
+
   // The largest interpolated or sample value so far, as an amplitude.
   double peak() const { return peak_; }
   std::uint16_t oversampling() const { return oversampling_; }

@@ -9,9 +9,14 @@ namespace sonvira::codec {
 
 bool read_command_arguments(std::string_view text, std::span<const std::string_view> byte_keys,
                             CommandArguments& out) {
-  out = CommandArguments{};
   JsonReader reader(text);
-  if (byte_keys.empty() || reader.peek() != '{') return reader.read_value(out.value) && reader.finish();
+  return read_command_arguments_at(reader, byte_keys, out) && reader.finish();
+}
+
+bool read_command_arguments_at(JsonReader& reader, std::span<const std::string_view> byte_keys,
+                               CommandArguments& out) {
+  out = CommandArguments{};
+  if (byte_keys.empty() || reader.peek() != '{') return reader.read_value(out.value);
 
   JsonObject object;
   if (!reader.begin_object()) return false;
@@ -31,7 +36,7 @@ bool read_command_arguments(std::string_view text, std::span<const std::string_v
       object.insert_or_assign(std::move(name), std::move(member));
     }
   }
-  if (reader.failed() || !reader.finish()) return false;
+  if (reader.failed()) return false;
   out.value = JsonValue(std::move(object));
   return true;
 }

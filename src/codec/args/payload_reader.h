@@ -42,4 +42,11 @@ struct CommandArguments {
 bool read_command_arguments(std::string_view text, std::span<const std::string_view> byte_keys,
                             CommandArguments& out);
 
+class JsonReader;
+
+// The same for the one value at the reader's place, inside a larger text (the reader moves past it; what
+// follows is the caller's to read); false when it is not one.
+bool read_command_arguments_at(JsonReader& reader, std::span<const std::string_view> byte_keys,
+                               CommandArguments& out);
+
 }  // namespace sonvira::codec
