@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -368,8 +369,8 @@ TEST(WebShellProgram, ALostListenerIsReportedAndEndsTheProgramWithAnError) {
   EXPECT_NE(errors.find("stopped listening"), std::string::npos) << errors;
 }
 
-// A browser keeps idle connections open; stopping must not wait long for them to time out. The bound
-// is generous against the one second the shell grants an idle connection (it used to be five).
+// A browser keeps idle connections open; stopping closes them rather than waiting for them to time out
+// (the shell keeps an idle connection for minutes). The bound only guards against that wait.
 TEST_F(WebShellTest, StopDoesNotWaitLongForAnIdleConnection) {
   start(false);
   client_->set_keep_alive(true);
@@ -378,6 +379,12 @@ TEST_F(WebShellTest, StopDoesNotWaitLongForAnIdleConnection) {
   const auto before = std::chrono::steady_clock::now();
   shell_->stop();
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
+}
+
+std::string fmt_hex(std::size_t n) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%zx", n);
+  return text;
 }
 
 // One request written by hand, as a browser would send it; gives the status of the answer and leaves the
@@ -592,6 +599,200 @@ TEST_F(WebShellTest, SixtyFourOpenEventStreamsLeaveCommandsAnswering) {
   }
   EXPECT_TRUE(freed);
   EXPECT_EQ(raw_status(shell_->port(), stream), 200);
+}
+
+// Everything the shell writes on `fd` until it closes the connection (or ten seconds pass).
+std::string read_to_end(int fd) {
+  timeval timeout{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t n = 0; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    answer.append(buffer, static_cast<std::size_t>(n));
+  return answer;
+}
+
+// Reads one answer (head and a Content-Length body) from `fd`.
+std::string read_one_answer(int fd) {
+  timeval timeout{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  std::string answer;
+  char c = 0;
+  while (answer.find("\r\n\r\n") == std::string::npos && ::read(fd, &c, 1) == 1) answer += c;
+  const std::size_t at = answer.find("Content-Length: ");
+  std::size_t length = at == std::string::npos ? 0 : std::stoul(answer.substr(at + 16));
+  while (length > 0 && ::read(fd, &c, 1) == 1) {
+    answer += c;
+    --length;
+  }
+  return answer;
+}
+
+class WebShellConnectionTest : public WebShellOriginTest {
+ protected:
+  std::string head(const std::string& method, const std::string& path) const {
+    return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(shell_->port()) +
+           "\r\nX-Sonvira-Token: " + shell_->token() + "\r\nOrigin: " + origin() +
+           "\r\nContent-Type: application/json\r\n";
+  }
+  std::string post_text(const std::string& path, const std::string& body,
+                        const std::string& more = "") const {
+    return head("POST", path) + "Content-Length: " + std::to_string(body.size()) + "\r\n" + more + "\r\n" +
+           body;
+  }
+};
+
+// A busy machine pauses a page between the bytes of one request and between its requests on one
+// connection; neither pause (here longer than a second) ends the request or the connection.
+TEST_F(WebShellConnectionTest, PausesBetweenBytesAndBetweenRequestsEndNothing) {
+  start(false);
+  const int fd = connect_loopback(shell_->port());
+  ASSERT_GE(fd, 0);
+  const std::string request = post_text("/__sonvira/invoke/create_track_project", R"({"name":"Paused"})");
+  const std::size_t half = request.size() - 8;
+  ASSERT_EQ(::write(fd, request.data(), half), static_cast<ssize_t>(half));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_EQ(::write(fd, request.data() + half, request.size() - half),
+            static_cast<ssize_t>(request.size() - half));
+  const std::string first = read_one_answer(fd);
+  EXPECT_TRUE(first.starts_with("HTTP/1.1 200")) << first;
+  EXPECT_NE(first.find("\"Paused\""), std::string::npos) << first;
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const std::string again = head("GET", "/__sonvira/host.js") + "\r\n";
+  ASSERT_EQ(::write(fd, again.data(), again.size()), static_cast<ssize_t>(again.size()));
+  EXPECT_TRUE(read_one_answer(fd).starts_with("HTTP/1.1 200"));
+
+  // The stop closes the idle connection: the client reads its end at once.
+  shell_->stop();
+  char c = 0;
+  EXPECT_EQ(::read(fd, &c, 1), 0);
+  ::close(fd);
+}
+
+// Requests written at once on one connection are all answered, in the order they were written.
+TEST_F(WebShellConnectionTest, PipelinedRequestsAreAllAnsweredInOrder) {
+  start(false);
+  const std::string create = "/__sonvira/invoke/create_track_project";
+  const std::string posts = post_text(create, R"({"name":"First"})") +
+                            post_text(create, R"({"name":"Second"})") +
+                            post_text(create, R"({"name":"Third"})", "Connection: close\r\n");
+  std::string gets;
+  for (int i = 0; i < 5; ++i)
+    gets += head("GET", "/__sonvira/host.js") + (i == 4 ? "Connection: close\r\n" : "") + "\r\n";
+  for (const std::string& written : {posts, gets}) {
+    const int fd = connect_loopback(shell_->port());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, written.data(), written.size()), static_cast<ssize_t>(written.size()));
+    const std::string answers = read_to_end(fd);
+    ::close(fd);
+    std::vector<std::size_t> at;
+    for (std::size_t p = answers.find("HTTP/1.1 200"); p != std::string::npos;
+         p = answers.find("HTTP/1.1 200", p + 1))
+      at.push_back(p);
+    EXPECT_EQ(at.size(), written == posts ? 3u : 5u) << answers;
+    if (written == posts && at.size() == 3) {
+      // Each answer holds the whole list so far: the first knows one project, the last all three.
+      EXPECT_EQ(answers.substr(at[0], at[1] - at[0]).find("Second"), std::string::npos);
+      EXPECT_NE(answers.substr(at[1], at[2] - at[1]).find("Second"), std::string::npos);
+      EXPECT_NE(answers.substr(at[2]).find("Third"), std::string::npos);
+    }
+  }
+  const std::string projects = post("/__sonvira/invoke/load_track_projects", "{}")->body;
+  for (const char* name : {"First", "Second", "Third"})
+    EXPECT_NE(projects.find(name), std::string::npos) << name;
+}
+
+// A body whose length is unclear is refused before it is read, and nothing behind it is taken for a
+// request of its own.
+TEST_F(WebShellConnectionTest, AnUnclearBodyLengthIsRefusedBeforeTheBodyIsRead) {
+  start(false);
+  const std::string create = "/__sonvira/invoke/create_track_project";
+  const std::string smuggled = post_text(create, R"({"name":"Smuggled"})");
+  struct Case {
+    const char* what;
+    std::string framing;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"two lengths that disagree", "Content-Length: 2\r\nContent-Length: 40\r\n", 400},
+      {"a list of lengths", "Content-Length: 2, 40\r\n", 400},
+      {"a length that is no number", "Content-Length: 2x\r\n", 400},
+      {"a negative length", "Content-Length: -1\r\n", 400},
+      {"a length beside chunks", "Content-Length: 40\r\nTransfer-Encoding: chunked\r\n", 400},
+      {"chunks beside a length", "Transfer-Encoding: chunked\r\nContent-Length: 40\r\n", 400},
+      {"an unknown coding", "Transfer-Encoding: gzip, chunked\r\n", 501},
+      {"two codings", "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", 501},
+      {"no length at all", "", 411},
+      {"a length past the limit", "Content-Length: 999999999999\r\n", 413},
+  };
+  for (const Case& c : cases) {
+    const int fd = connect_loopback(shell_->port());
+    ASSERT_GE(fd, 0);
+    const std::string text = head("POST", create) + c.framing + "\r\n" + R"({"name":"Outer"})" + smuggled;
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    const std::string answer = read_to_end(fd);
+    ::close(fd);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 " + std::to_string(c.status))) << c.what << ": " << answer;
+    EXPECT_NE(answer.find("Connection: close"), std::string::npos) << c.what;
+    EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << c.what << ": " << answer;
+  }
+  const std::string projects = post("/__sonvira/invoke/load_track_projects", "{}")->body;
+  EXPECT_EQ(projects, R"({"ok":[]})");
+  // Equal lengths given twice say one thing and are read.
+  const int fd = connect_loopback(shell_->port());
+  const std::string body = R"({"name":"Twice"})";
+  const std::string twice =
+      head("POST", create) + "Content-Length: 16\r\nContent-Length: 16\r\nConnection: close\r\n\r\n" + body;
+  ASSERT_EQ(::write(fd, twice.data(), twice.size()), static_cast<ssize_t>(twice.size()));
+  EXPECT_TRUE(read_to_end(fd).starts_with("HTTP/1.1 200"));
+  ::close(fd);
+}
+
+// Writes a chunked body of 1 MiB chunks to `path` until `limit` bytes are sent or the shell ends the
+// connection; gives the bytes written and the answer.
+std::pair<std::size_t, std::string> send_chunked(int port, const std::string& head, std::size_t limit) {
+  const int fd = connect_loopback(port);
+  if (fd < 0) return {0, ""};
+  const std::string text = head + "Transfer-Encoding: chunked\r\n\r\n";
+  (void)!::write(fd, text.data(), text.size());
+  const std::string chunk = "100000\r\n" + std::string(1u << 20, '7') + "\r\n";
+  std::size_t sent = 0;
+  while (sent < limit) {
+    const ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+    if (n <= 0) break;
+    sent += static_cast<std::size_t>(n);
+  }
+  if (sent >= limit) (void)!::write(fd, "0\r\n\r\n", 5);
+  std::string answer = read_to_end(fd);
+  ::close(fd);
+  return {sent, answer};
+}
+
+// A chunked body is held to the same limit as one with a length: counted as it arrives, refused with
+// 413 once past it, and not read further. To any route, with the token or without one.
+TEST_F(WebShellConnectionTest, AChunkedBodyPastTheLimitIsRefusedAsItArrives) {
+  start(true);
+  constexpr std::size_t kTried = 300u << 20;
+  for (const std::string& path : {std::string("/__sonvira/invoke/cancel_audio_analysis"),
+                                  std::string("/nowhere"), std::string("/__test/emit")}) {
+    const auto [sent, answer] = send_chunked(shell_->port(), head("POST", path), kTried);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 413")) << path << ": " << answer.substr(0, 200);
+    // The shell stopped reading a little past its limit; the rest of what was sent sat in the socket's
+    // buffers when it closed.
+    EXPECT_LT(sent, std::size_t{160} << 20) << path;
+  }
+  // A chunked body within the limit reaches its command.
+  const int fd = connect_loopback(shell_->port());
+  const std::string body = R"({"jobId":"chunked"})";
+  const std::string text = head("POST", "/__sonvira/invoke/cancel_audio_analysis") +
+                           "Transfer-Encoding: chunked\r\n\r\n" + fmt_hex(body.size()) + "\r\n" + body +
+                           "\r\n0\r\n\r\n";
+  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  const std::string answer = read_to_end(fd);
+  ::close(fd);
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 200")) << answer;
+  EXPECT_NE(answer.find(R"({"ok":false})"), std::string::npos) << answer;
 }
 
 // The listening socket of this process bound to `port`.

@@ -22,6 +22,7 @@
 #include "lib/command_channel.h"
 #include "lib/task_loop.h"
 #include "lib/ui_assets.h"
+#include "shell/web/http_server.h"
 
 namespace sonvira::shell::web {
 namespace {
@@ -211,62 +212,6 @@ class EventHub final : public commands::EventSink {
   bool closing_ = false;
 };
 
-// Serves every accepted connection on a thread of its own. An event stream keeps its connection, and so
-// its thread, for as long as its page is open; with a fixed pool, as many open pages as threads would leave
-// no thread for a command. This pool starts another thread whenever none is free, up to `limit` (past it,
-// connections wait for a thread); its threads stay until the server shuts down.
-class ConnectionPool final : public httplib::TaskQueue {
- public:
-  explicit ConnectionPool(std::size_t limit) : limit_(limit) {}
-  ~ConnectionPool() override { shutdown(); }
-
-  void enqueue(std::function<void()> fn) override {
-    {
-      std::lock_guard lock(mutex_);
-      jobs_.push_back(std::move(fn));
-      if (idle_ < jobs_.size() && threads_.size() < limit_) threads_.emplace_back([this] { work(); });
-    }
-    wake_.notify_one();
-  }
-
-  // Runs what is queued, then joins every thread.
-  void shutdown() override {
-    std::vector<std::thread> threads;
-    {
-      std::lock_guard lock(mutex_);
-      shutting_down_ = true;
-      threads.swap(threads_);
-    }
-    wake_.notify_all();
-    for (std::thread& thread : threads) thread.join();
-  }
-
- private:
-  void work() {
-    for (;;) {
-      std::function<void()> job;
-      {
-        std::unique_lock lock(mutex_);
-        ++idle_;
-        wake_.wait(lock, [&] { return shutting_down_ || !jobs_.empty(); });
-        --idle_;
-        if (jobs_.empty()) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      job();
-    }
-  }
-
-  const std::size_t limit_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> jobs_;
-  std::vector<std::thread> threads_;
-  std::size_t idle_ = 0;
-  bool shutting_down_ = false;
-};
-
 // The media type of a Content-Type value, without its parameters, compared case-insensitively.
 bool has_media_type(std::string_view value, std::string_view type) {
   value = value.substr(0, value.find(';'));
@@ -318,7 +263,7 @@ struct WebShell::State {
   std::thread loop_thread;
   std::thread server_thread;
   std::atomic<bool> listen_ended = false;
-  httplib::Server server;
+  HttpServer server{HttpLimits{.max_body_bytes = kMaxBodyBytes, .max_threads = kMaxConnectionThreads}};
   EventHub events;
   RecordingLauncher launcher;
   commands::AppHandle app;
@@ -437,16 +382,8 @@ struct WebShell::State {
 
 void WebShell::State::install_routes() {
   server.set_tcp_nodelay(true);
-  // An idle connection holds up the shutdown until this runs out, so it stays short; on the loopback a
-  // new connection costs next to nothing.
-  server.set_keep_alive_timeout(1);
-  // A request whose bytes stop coming holds its worker, and the shutdown waits for every worker, so a read
-  // that waits longer than this ends the request. A page on the loopback sends its request in one go.
-  server.set_read_timeout(1, 0);
-  server.set_payload_max_length(kMaxBodyBytes);
-  server.new_task_queue = [] { return new ConnectionPool(kMaxConnectionThreads); };
 
-  server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+  server.set_guard([this](const httplib::Request& req, httplib::Response& res) {
     bool from_query = false;
     if (!authorised(req, from_query)) {
       res.status = 403;
@@ -457,7 +394,7 @@ void WebShell::State::install_routes() {
     if (is_bridge_route(req.path) && !from_own_page(req)) {
       res.status = 403;
       res.set_content("Forbidden: the request does not come from the shell's own page.", "text/plain");
-      res.set_header("Connection", "close");
+      HttpServer::close_after(res);
       return httplib::Server::HandlerResponse::Handled;
     }
     if (from_query) {
@@ -481,10 +418,13 @@ void WebShell::State::install_routes() {
     std::string body;
     const std::uint64_t length = req.get_header_value<std::uint64_t>("Content-Length");
     if (length <= kMaxBodyBytes) body.reserve(static_cast<std::size_t>(length));
+    bool too_large = false;
     if (!read_body([&](const char* data, std::size_t size) {
-          body.append(data, size);
-          return true;
+          too_large = body.size() + size > kMaxBodyBytes;
+          if (!too_large) body.append(data, size);
+          return !too_large;
         })) {
+      if (too_large) HttpServer::refuse_body_too_large(res);
       return;
     }
     set_json_body(res, envelope(call(std::move(name), std::move(body))));
@@ -669,6 +609,9 @@ void WebShell::stop() {
     s.ended.notify_all();
   }
   s.events.close();
+  // Every open connection ends now, a request half sent or an idle keep-alive one alike, so the stop
+  // waits for nothing but the calls in progress.
+  s.server.close_connections();
   s.server.stop();
   if (s.server_thread.joinable()) s.server_thread.join();
   s.loop.stop();
