@@ -250,7 +250,7 @@ void BM_SavePdfThroughWebShell(benchmark::State& state) {
   Figures figures;
   figures.line_mb = static_cast<double>(body.size()) / 1e6;
   for (auto _ : state) {
-    // The shell prints its address with the launch token, http://127.0.0.1:PORT/?token=TOKEN, and serves
+    // The shell prints its address with the launch token, http://127.0.0.1:PORT/#token=TOKEN, and serves
     // until its standard input ends.
     Child child = Child::start(program("sonvira-web"));
     const std::string url = child.pid < 0 ? std::string() : read_line(child.output);

@@ -33,6 +33,8 @@ constexpr unsigned char kIndex[] = {0xa1, 0xf0, 0x00, 0xc0, 0x2f, 0xf9, 0xc2, 0x
                                     0x70, 0x22, 0x4c, 0x32, 0x80, 0x81, 0x0a, 0x97, 0x3b, 0x00};
 const std::array<lib::EmbeddedFile, 1> kFiles{{{"/index.html", kIndex, 31}}};
 
+int raw_status(int port, const std::string& request, int* keep_open = nullptr);
+
 lib::AppConfig test_config() {
   lib::AppConfig config = *lib::build_app_config();
   config.files = kFiles;
@@ -63,33 +65,61 @@ class WebShellTest : public ::testing::Test {
   std::unique_ptr<httplib::Client> client_;
 };
 
-TEST_F(WebShellTest, EveryRequestNeedsTheLaunchToken) {
-  start(false);
+// The page and its files hold nothing secret and are served without the token, and no answer sets a
+// cookie (another port of 127.0.0.1 would receive it); every bridge and test route needs the token in its
+// header, and only the event stream may name it in its address instead.
+TEST_F(WebShellTest, TheBridgeRoutesNeedTheLaunchTokenAndThePageNone) {
+  start(true);
   EXPECT_EQ(shell_->token().size(), 64u);
-  EXPECT_EQ(client_->Get("/")->status, 403);
-  EXPECT_EQ(client_->Get("/?token=wrong")->status, 403);
-  EXPECT_EQ(client_->Get("/__sonvira/host.js")->status, 403);
-  EXPECT_EQ(client_->Post("/__sonvira/invoke/cancel_audio_analysis", "{\"jobId\":\"x\"}", "application/json")
-                ->status,
-            403);
-  EXPECT_EQ(client_->Get("/", {{"Cookie", "sonvira_token=" + shell_->token().substr(1)}})->status, 403);
-
-  auto page = client_->Get("/?token=" + shell_->token());
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page->status, 200);
-  std::string cookie = page->get_header_value("Set-Cookie");
-  EXPECT_NE(cookie.find("sonvira_token=" + shell_->token()), std::string::npos);
-  EXPECT_NE(cookie.find("HttpOnly"), std::string::npos);
-  EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos);
+  EXPECT_EQ(shell_->url(), origin() + "/#token=" + shell_->token());
+  for (const std::string& path : {std::string("/"), "/?token=" + shell_->token(),
+                                  std::string("/__sonvira/host.js"), std::string("/assets/anything.js")}) {
+    auto res = client_->Get(path);
+    ASSERT_TRUE(res) << path;
+    EXPECT_EQ(res->status, 200) << path;
+    EXPECT_FALSE(res->has_header("Set-Cookie")) << path;
+  }
+  auto page = client_->Get("/");
   EXPECT_EQ(page->get_header_value("Content-Security-Policy"), config_.content_security_policy);
   // The host script is the first script of the page.
   EXPECT_EQ(page->body, "<script src=\"/__sonvira/host.js\"></script>" + kPage);
+  EXPECT_NE(client_->Get("/assets/anything.js")->body.find("<title>t</title>"), std::string::npos);
 
-  auto with_cookie =
-      client_->Get("/assets/anything.js", {{"Cookie", "a=b; sonvira_token=" + shell_->token()}});
-  ASSERT_TRUE(with_cookie);
-  EXPECT_EQ(with_cookie->status, 200);
-  EXPECT_NE(with_cookie->body.find("<title>t</title>"), std::string::npos);  // unknown paths give the page
+  const std::string wrong = (shell_->token()[0] == '0' ? "1" : "0") + shell_->token().substr(1);
+  const httplib::Headers own_page = {{"Origin", origin()}};
+  struct Case {
+    const char* what;
+    std::string path;
+    httplib::Headers headers;
+  };
+  const std::vector<Case> refused = {
+      {"no token", "/__sonvira/invoke/cancel_audio_analysis", own_page},
+      {"a wrong token",
+       "/__sonvira/invoke/cancel_audio_analysis",
+       {{"Origin", origin()}, {"X-Sonvira-Token", wrong}}},
+      {"the token as a cookie",
+       "/__sonvira/invoke/cancel_audio_analysis",
+       {{"Origin", origin()}, {"Cookie", "sonvira_token=" + shell_->token()}}},
+      {"the token in a command's address", "/__sonvira/invoke/cancel_audio_analysis?token=" + shell_->token(),
+       own_page},
+      {"a shell operation without the token", "/__sonvira/shell/window%3Adestroy", own_page},
+      {"a test hook without the token", "/__test/close-request", own_page},
+  };
+  for (const Case& c : refused) {
+    auto res = client_->Post(c.path, c.headers, R"({"jobId":"x"})", "application/json");
+    ASSERT_TRUE(res) << c.what;
+    EXPECT_EQ(res->status, 403) << c.what;
+  }
+  EXPECT_EQ(client_->Get("/__test/window")->status, 403);
+  EXPECT_EQ(client_->Get("/__sonvira/events")->status, 403);
+  EXPECT_EQ(client_->Get("/__sonvira/events?token=" + wrong)->status, 403);
+
+  const std::string stream = "GET /__sonvira/events?token=" + shell_->token() +
+                             " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(shell_->port()) +
+                             "\r\nSec-Fetch-Site: same-origin\r\n\r\n";
+  EXPECT_EQ(raw_status(shell_->port(), stream), 200);
+  EXPECT_EQ(post("/__sonvira/invoke/cancel_audio_analysis", R"({"jobId":"x"})")->body, R"({"ok":false})");
+  EXPECT_NE(client_->Get("/__test/window", auth())->body.find("\"destroyed\":false"), std::string::npos);
 }
 
 TEST_F(WebShellTest, AForeignHostHeaderIsRefusedEvenWithTheToken) {
@@ -402,7 +432,7 @@ int connect_loopback(int port) {
   return fd;
 }
 
-int raw_status(int port, const std::string& request, int* keep_open = nullptr) {
+int raw_status(int port, const std::string& request, int* keep_open) {
   const int fd = connect_loopback(port);
   if (fd < 0) return -1;
   timeval timeout{10, 0};
@@ -459,7 +489,7 @@ class WebShellOriginTest : public WebShellTest {
         "http://127.0.0.1:" + std::to_string(shell_->port() == 65535 ? 1 : shell_->port() + 1);
     std::string text = std::string(r.method) + " " + r.path +
                        " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(shell_->port()) +
-                       "\r\nCookie: sonvira_token=" + shell_->token() + "\r\n" +
+                       "\r\nX-Sonvira-Token: " + shell_->token() + "\r\n" +
                        fill(r.headers, origin(), other, shell_->port());
     if (std::string(r.method) == "POST") text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     return text + "Connection: close\r\n\r\n" + (std::string(r.method) == "POST" ? body : "");
@@ -468,8 +498,9 @@ class WebShellOriginTest : public WebShellTest {
   std::filesystem::path data_home_;
 };
 
-// A page of another origin (another port of 127.0.0.1 is the same site) holds the cookie as the shell's own
-// page does; what tells them apart is the origin the browser names. Nothing a refused request asks happens.
+// Even with the token, what a page of another origin sends (another port of 127.0.0.1 is the same site) is
+// told apart from the shell's own page by the origin the browser names, on the bridge routes and the test
+// hooks alike. Nothing a refused request asks happens.
 TEST_F(WebShellOriginTest, TheBridgeRoutesAnswerOnlyTheShellsOwnPage) {
   start(true);
   const std::string create = "/__sonvira/invoke/create_track_project";
@@ -496,6 +527,13 @@ TEST_F(WebShellOriginTest, TheBridgeRoutesAnswerOnlyTheShellsOwnPage) {
       {"the event stream from another port", "GET", "/__sonvira/events", "Origin: {other}\r\n", 403},
       {"the event stream, same site", "GET", "/__sonvira/events", "Sec-Fetch-Site: same-site\r\n", 403},
       {"the event stream, cross site", "GET", "/__sonvira/events", "Sec-Fetch-Site: cross-site\r\n", 403},
+      {"a close request from another port", "POST", "/__test/close-request", "Origin: {other}\r\n" + json,
+       403},
+      {"a dialog answer sent as text", "POST", "/__test/dialog",
+       "Origin: {origin}\r\nContent-Type: text/plain\r\n", 403},
+      {"an event with no origin", "POST", "/__test/emit", json, 403},
+      {"a test hook read from another port", "GET", "/__test/dialog-requests", "Origin: {other}\r\n", 403},
+      {"a test hook read, same site", "GET", "/__test/launches", "Sec-Fetch-Site: same-site\r\n", 403},
   };
   for (const BridgeRequest& r : refused) {
     EXPECT_EQ(raw_status(shell_->port(), request(r, R"({"name":"Stolen"})")), r.status) << r.what;
@@ -535,7 +573,7 @@ TEST_F(WebShellOriginTest, ARefusedBodyIsNotReadAsAnotherRequest) {
       "\r\nContent-Type: application/json\r\nContent-Length: 17\r\n\r\n{\"name\":\"Stolen\"}";
   const std::string outer =
       "POST /__sonvira/invoke/create_track_project HTTP/1.1\r\n" + host +
-      "Cookie: sonvira_token=" + shell_->token() +
+      "X-Sonvira-Token: " + shell_->token() +
       "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(inner.size()) + "\r\n\r\n" + inner;
   const int fd = connect_loopback(shell_->port());
   ASSERT_GE(fd, 0);

@@ -27,7 +27,6 @@
 namespace sonvira::shell::web {
 namespace {
 
-constexpr const char* kCookieName = "sonvira_token";
 constexpr const char* kTokenHeader = "X-Sonvira-Token";
 
 // The largest request body: room for the largest PDF the save command takes (16 MiB), sent as the page sends
@@ -46,14 +45,27 @@ constexpr std::size_t kMaxConnectionThreads = kMaxEventStreams + 48;
 constexpr const char* kHostScript = R"JS((() => {
   "use strict";
   if (window.__SONVIRA_HOST__) return;
+  // The launch token comes in the address's fragment, which a browser sends to no server. The tab keeps it
+  // in memory and in its session storage (per origin, so per port, and per tab: a reload still has it), and
+  // the fragment leaves the address and the history at once.
+  const KEY = "sonvira.webShell.token";
+  let token = "";
+  const given = /(?:^#|&)token=([0-9a-f]+)(?:&|$)/.exec(location.hash);
+  if (given) {
+    token = given[1];
+    try { sessionStorage.setItem(KEY, token); } catch (_) {}
+    history.replaceState(history.state, "", location.pathname + location.search);
+  } else {
+    try { token = sessionStorage.getItem(KEY) || ""; } catch (_) {}
+  }
   let receiver = null;
   let nextEventId = 1;
   const post = async (path, body) => {
     const response = await fetch(path, {
       method: "POST",
-      headers: { "Content-Type": "application/json" },
+      headers: { "Content-Type": "application/json", "X-Sonvira-Token": token },
       body: JSON.stringify(body === undefined ? null : body),
-      credentials: "same-origin",
+      credentials: "omit",
       cache: "no-store",
     });
     if (!response.ok) return { err: "Bridge request failed with HTTP status " + response.status + "." };
@@ -61,7 +73,8 @@ constexpr const char* kHostScript = R"JS((() => {
   };
   let opened;
   const ready = new Promise((resolve) => { opened = resolve; });
-  const source = new EventSource("/__sonvira/events");
+  // An event stream cannot send headers; its own address, which only the shell receives, names the token.
+  const source = new EventSource("/__sonvira/events?token=" + encodeURIComponent(token));
   source.onopen = () => opened();
   source.onmessage = (event) => {
     let message;
@@ -110,21 +123,6 @@ bool same_secret(std::string_view a, std::string_view b) {
   unsigned char diff = 0;
   for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
   return diff == 0;
-}
-
-std::optional<std::string> cookie_value(const std::string& header, std::string_view name) {
-  std::size_t pos = 0;
-  while (pos < header.size()) {
-    std::size_t end = header.find(';', pos);
-    if (end == std::string::npos) end = header.size();
-    std::string_view part(header.data() + pos, end - pos);
-    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
-    if (part.size() > name.size() && part.substr(0, name.size()) == name && part[name.size()] == '=') {
-      return std::string(part.substr(name.size() + 1));
-    }
-    pos = end + 1;
-  }
-  return std::nullopt;
 }
 
 // The recording launcher: nothing leaves the machine; tests read the record.
@@ -224,10 +222,12 @@ bool has_media_type(std::string_view value, std::string_view type) {
   return true;
 }
 
-// The routes that reach the dispatcher, the shell's operations and the events.
+// The routes that reach the dispatcher, the shell's operations, the events and the test hooks: each needs
+// the launch token and a request of the shell's own page. The page and its files hold nothing secret and
+// are served to any request that names the shell's host.
 bool is_bridge_route(std::string_view path) {
   return path.starts_with("/__sonvira/invoke/") || path.starts_with("/__sonvira/shell/") ||
-         path == "/__sonvira/events";
+         path == "/__sonvira/events" || path.starts_with("/__test/");
 }
 
 }  // namespace
@@ -282,27 +282,26 @@ struct WebShell::State {
   std::deque<std::string> save_answers;
   std::vector<std::string> dialog_requests;
 
-  bool authorised(const httplib::Request& req, bool& from_query) const {
-    from_query = false;
-    std::string expected_host = fmt::format("127.0.0.1:{}", port);
-    if (req.get_header_value("Host") != expected_host) return false;
-    if (req.has_param("token") && same_secret(req.get_param_value("token"), token)) {
-      from_query = true;
-      return true;
-    }
-    if (req.has_header(kTokenHeader) && same_secret(req.get_header_value(kTokenHeader), token)) return true;
-    auto cookie = cookie_value(req.get_header_value("Cookie"), kCookieName);
-    return cookie && same_secret(*cookie, token);
+  bool names_own_host(const httplib::Request& req) const {
+    return req.get_header_value("Host") == fmt::format("127.0.0.1:{}", port);
+  }
+
+  // The launch token of a bridge route: the X-Sonvira-Token header; the event stream, which a page opens
+  // without headers of its own, may name it in its address instead.
+  bool carries_token(const httplib::Request& req) const {
+    if (req.has_header(kTokenHeader)) return same_secret(req.get_header_value(kTokenHeader), token);
+    return req.path == "/__sonvira/events" && req.has_param("token") &&
+           same_secret(req.get_param_value("token"), token);
   }
 
   // Whether a request to the bridge's routes comes from the shell's own page (or from a program that names
-  // no page). The token alone does not tell: a browser that opened the shell sends its cookie with every
-  // request to 127.0.0.1, whichever page makes it, and a page on another port of 127.0.0.1 is of the same
-  // site, so neither SameSite nor a "same-site" fetch site separates it. What does is the origin the
-  // browser names: any `Origin` but the shell's own, or a `Sec-Fetch-Site` other than "same-origin" (the
-  // page) or "none" (an address typed or opened by a program), is refused. A POST must name the shell's
-  // origin and send JSON, which a page of another origin can only do after a preflight that is never
-  // answered. The page's own EventSource names no origin, so a read needs none.
+  // no page). Beside the token, which only the shell's page holds, this refuses what another page of the
+  // same browser sends; a page on another port of 127.0.0.1 is of the same site, so neither SameSite nor a
+  // "same-site" fetch site separates it. What does is the origin the browser names: any `Origin` but the
+  // shell's own, or a `Sec-Fetch-Site` other than "same-origin" (the page) or "none" (an address typed or
+  // opened by a program), is refused. A POST must name the shell's origin and send JSON, which a page of
+  // another origin can only do after a preflight that is never answered. The page's own EventSource names no
+  // origin, so a read needs none.
   bool from_own_page(const httplib::Request& req) const {
     const std::string own_origin = fmt::format("http://127.0.0.1:{}", port);
     const bool has_origin = req.has_header("Origin");
@@ -384,22 +383,24 @@ void WebShell::State::install_routes() {
   server.set_tcp_nodelay(true);
 
   server.set_guard([this](const httplib::Request& req, httplib::Response& res) {
-    bool from_query = false;
-    if (!authorised(req, from_query)) {
+    if (!names_own_host(req)) {
       res.status = 403;
       res.set_content("Forbidden", "text/plain");
+      HttpServer::close_after(res);
       return httplib::Server::HandlerResponse::Handled;
     }
     // Refused before the body is read.
+    if (is_bridge_route(req.path) && !carries_token(req)) {
+      res.status = 403;
+      res.set_content("Forbidden", "text/plain");
+      HttpServer::close_after(res);
+      return httplib::Server::HandlerResponse::Handled;
+    }
     if (is_bridge_route(req.path) && !from_own_page(req)) {
       res.status = 403;
       res.set_content("Forbidden: the request does not come from the shell's own page.", "text/plain");
       HttpServer::close_after(res);
       return httplib::Server::HandlerResponse::Handled;
-    }
-    if (from_query) {
-      res.set_header("Set-Cookie",
-                     fmt::format("{}={}; Path=/; HttpOnly; SameSite=Strict", kCookieName, token));
     }
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
@@ -633,7 +634,7 @@ const std::string& WebShell::token() const {
   return state_->token;
 }
 std::string WebShell::url() const {
-  return fmt::format("http://127.0.0.1:{}/?token={}", state_->port, state_->token);
+  return fmt::format("http://127.0.0.1:{}/#token={}", state_->port, state_->token);
 }
 
 }  // namespace sonvira::shell::web
