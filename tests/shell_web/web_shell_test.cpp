@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 #include <vector>
@@ -831,6 +832,73 @@ TEST_F(WebShellConnectionTest, AChunkedBodyPastTheLimitIsRefusedAsItArrives) {
   ::close(fd);
   EXPECT_TRUE(answer.starts_with("HTTP/1.1 200")) << answer;
   EXPECT_NE(answer.find(R"({"ok":false})"), std::string::npos) << answer;
+}
+
+// The resident memory of process `pid` in bytes, from /proc.
+std::size_t resident_bytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6)) * 1024u;
+  }
+  return 0;
+}
+
+// Large bodies, refused or accepted, take memory only while their requests last: the program's resident
+// memory after twenty of each is where it was after the first two. (Memory that stays would show as
+// hundreds of megabytes; the bound leaves room for what a run may take once and keep.)
+TEST(WebShellProgram, LargeBodiesLeaveItsMemoryWhereItWas) {
+  test_support::ChildOptions options;
+  test_support::ChildProcess program(test_support::built_program("sonvira-web"), options);
+  const std::string line = program.next_line().value_or("");
+  ASSERT_TRUE(line.starts_with("http://127.0.0.1:")) << line;
+  const int port = std::stoi(line.substr(17));
+  const std::string token = line.substr(line.find("token=") + 6);
+  const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+  const std::string head =
+      "POST /__sonvira/invoke/cancel_audio_analysis HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+      "\r\nX-Sonvira-Token: " + token + "\r\nOrigin: " + origin + "\r\nContent-Type: application/json\r\n";
+  const auto refuse_chunked = [&] {
+    const auto [sent, answer] = send_chunked(port, head, std::size_t{150} << 20);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 413")) << answer.substr(0, 200);
+  };
+  const std::string accepted = R"({"jobId":")" + std::string(std::size_t{32} << 20, 'j') + R"("})";
+  httplib::Client client("127.0.0.1", port);
+  client.set_read_timeout(120);
+  client.set_write_timeout(120);
+  const auto accept_one = [&] {
+    auto res = client.Post("/__sonvira/invoke/cancel_audio_analysis",
+                           {{"X-Sonvira-Token", token}, {"Origin", origin}}, accepted, "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, R"({"ok":false})");
+  };
+
+  // The main loop gives memory back in a task of its own after a large call; a small call answered after
+  // it shows that it ran.
+  const auto resident_when_settled = [&] {
+    auto res =
+        client.Post("/__sonvira/invoke/cancel_audio_analysis",
+                    {{"X-Sonvira-Token", token}, {"Origin", origin}}, R"({"jobId":"x"})", "application/json");
+    EXPECT_TRUE(res);
+    return resident_bytes(program.pid());
+  };
+
+  for (int i = 0; i < 2; ++i) refuse_chunked();
+  accept_one();
+  const std::size_t after_first = resident_when_settled();
+  for (int i = 0; i < 20; ++i) {
+    refuse_chunked();
+    accept_one();
+  }
+  const std::size_t after_twenty = resident_when_settled();
+  ASSERT_GT(after_first, 0u);
+  EXPECT_LT(after_twenty, after_first + std::size_t{100} * 1000 * 1000)
+      << "resident " << after_first / 1000000 << " MB after the first bodies, " << after_twenty / 1000000
+      << " MB after twenty more";
+
+  program.close_input();
+  const auto end = program.wait_for(std::chrono::seconds(20));
+  if (!end) program.kill();
+  ASSERT_TRUE(end);
 }
 
 // The listening socket of this process bound to `port`.

@@ -54,12 +54,6 @@ int poll_one(int fd, short events, std::chrono::milliseconds timeout) {
   }
 }
 
-void give_memory_back() {
-#if defined(__GLIBC__)
-  ::malloc_trim(0);
-#endif
-}
-
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -151,6 +145,12 @@ void address_of(int fd, bool peer, std::string& ip, int& port) {
 }
 
 }  // namespace
+
+void release_free_memory() {
+#if defined(__GLIBC__)
+  ::malloc_trim(0);
+#endif
+}
 
 enum class Framing { none, length, chunked };
 
@@ -588,7 +588,7 @@ void HttpServer::serve(Connection* c) {
     const bool answered = process_request(*c, closing, client_closes, nullptr);
     const bool large = c->body_bytes() >= kGiveBackAfterBytes || c->received >= kGiveBackAfterBytes;
     const bool keep = answered && !closing && !client_closes && !c->close && !c->body_left_unread();
-    if (large) give_memory_back();
+    if (large) release_free_memory();
     if (!keep) break;
   }
   t_current = nullptr;

@@ -29,6 +29,9 @@
 
 namespace sonvira::shell::web {
 
+// Hands memory freed by this process back to the system (where the allocator can be asked to).
+void release_free_memory();
+
 struct HttpLimits {
   std::size_t max_body_bytes = 64u * 1024u * 1024u;
   std::chrono::milliseconds stall{std::chrono::seconds(30)};

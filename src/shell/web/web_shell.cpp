@@ -33,6 +33,8 @@ constexpr const char* kTokenHeader = "X-Sonvira-Token";
 // it, a JSON array of numbers of at most four characters a byte ("255,"), with its path and key around it. On
 // average compressed data takes about 3.6 characters a byte, some 57 MiB.
 constexpr std::size_t kMaxBodyBytes = 4u * 16u * 1024u * 1024u + 64u * 1024u;
+// A body from this size on has its memory handed back to the system after its call.
+constexpr std::size_t kLargeBodyBytes = 1u << 20;
 // Event streams open at once (one per page; a reload may hold the old one for a second or two). More are
 // refused, so the streams can never take the threads that commands need.
 constexpr std::size_t kMaxEventStreams = 64;
@@ -428,7 +430,11 @@ void WebShell::State::install_routes() {
       if (too_large) HttpServer::refuse_body_too_large(res);
       return;
     }
+    const bool large = body.size() >= kLargeBodyBytes;
     set_json_body(res, envelope(call(std::move(name), std::move(body))));
+    // The main loop frees the arguments read from a large body once the call's task ends; the memory goes
+    // back to the system after that, in the loop's next task.
+    if (large) loop.post([] { release_free_memory(); });
   });
 
   server.Post(R"(/__sonvira/shell/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
