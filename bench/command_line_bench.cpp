@@ -8,7 +8,8 @@
 // web shell from the first byte of the request to the last of the answer. The PDF is 16 MiB of random bytes
 // after its signature, its bytes a JSON array of numbers as JSON.stringify writes it; the line is also sent
 // with a space after every comma, as Python's json.dumps writes it (77 MB), to sonvira-invoke only: it is
-// larger than the web shell takes in one request.
+// larger than the web shell takes in one request. A last benchmark follows the web shell's resident memory
+// through many large bodies.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -262,7 +263,7 @@ void BM_SavePdfThroughWebShell(benchmark::State& state) {
   Figures figures;
   figures.line_mb = static_cast<double>(body.size()) / 1e6;
   for (auto _ : state) {
-    // The shell prints its address with the launch token, http://127.0.0.1:PORT/?token=TOKEN, and serves
+    // The shell prints its address with the launch token, http://127.0.0.1:PORT/#token=TOKEN, and serves
     // until its standard input ends.
     Child child = Child::start(program("sonvira-web"));
     const std::string url = child.pid < 0 ? std::string() : read_line(child.output);
@@ -292,5 +293,86 @@ void BM_SavePdfThroughWebShell(benchmark::State& state) {
   figures.report(state);
 }
 BENCHMARK(BM_SavePdfThroughWebShell)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The web shell's resident memory as large bodies come and go: after two chunked bodies refused past the
+// limit (150 MiB sent at most, in 1 MiB chunks) and one accepted 32 MiB body, and again after twenty more
+// of each. Memory a body took and kept would show in the second figure.
+std::string connect_and_send_chunked(int port, const std::string& head, std::size_t most) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return {};
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      write_all(fd, head + "Transfer-Encoding: chunked\r\n\r\n")) {
+    const std::string chunk = "100000\r\n" + std::string(std::size_t{1} << 20, '7') + "\r\n";
+    for (std::size_t sent = 0; sent < most; sent += chunk.size()) {
+      if (::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0) break;
+    }
+    answer = read_all(fd);
+  }
+  ::close(fd);
+  return answer;
+}
+
+double resident_mb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
+void BM_WebShellMemoryAfterLargeBodies(benchmark::State& state) {
+  double first = 0;
+  double twenty = 0;
+  for (auto _ : state) {
+    Child child = Child::start(program("sonvira-web"));
+    const std::string url = child.pid < 0 ? std::string() : read_line(child.output);
+    const std::size_t colon = url.rfind(':');
+    const std::size_t token_at = url.find("token=");
+    if (colon == std::string::npos || token_at == std::string::npos) {
+      state.SkipWithError(("sonvira-web gave no address: " + url).c_str());
+      break;
+    }
+    const int port = std::atoi(url.c_str() + colon + 1);
+    const std::string token = url.substr(token_at + 6);
+    const std::string target = "/__sonvira/invoke/cancel_audio_analysis";
+    const std::string head = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                             "\r\nOrigin: http://127.0.0.1:" + std::to_string(port) +
+                             "\r\nX-Sonvira-Token: " + token + "\r\nContent-Type: application/json\r\n";
+    const std::string accepted = "{\"jobId\":\"" + std::string(std::size_t{32} << 20, 'j') + "\"}";
+    bool failed = false;
+    const auto round = [&] {
+      failed |= connect_and_send_chunked(port, head, std::size_t{150} << 20).rfind("HTTP/1.1 413", 0) != 0;
+      failed |= post(port, token, target, accepted).find("{\"ok\":false}") == std::string::npos;
+    };
+    // A small call answered after a large one shows that the main loop's task giving memory back ran.
+    const auto settled = [&] {
+      post(port, token, target, "{\"jobId\":\"x\"}");
+      return resident_mb(child.pid);
+    };
+    const auto start = Clock::now();
+    connect_and_send_chunked(port, head, std::size_t{150} << 20);
+    round();
+    first = settled();
+    for (int i = 0; i < 20; ++i) round();
+    twenty = settled();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    double cpu = 0;
+    double peak = 0;
+    child.close_input();
+    child.finish(cpu, peak);
+    if (failed) {
+      state.SkipWithError("a large body was not answered as it should be");
+      break;
+    }
+  }
+  state.counters["rss_after_first_MB"] = first;
+  state.counters["rss_after_twenty_MB"] = twenty;
+}
+BENCHMARK(BM_WebShellMemoryAfterLargeBodies)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

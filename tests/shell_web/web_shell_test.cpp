@@ -13,9 +13,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 #include <vector>
@@ -31,6 +33,8 @@ const std::string kPage = "<!doctype html><title>t</title>";
 constexpr unsigned char kIndex[] = {0xa1, 0xf0, 0x00, 0xc0, 0x2f, 0xf9, 0xc2, 0x43, 0x97, 0x85,
                                     0x70, 0x22, 0x4c, 0x32, 0x80, 0x81, 0x0a, 0x97, 0x3b, 0x00};
 const std::array<lib::EmbeddedFile, 1> kFiles{{{"/index.html", kIndex, 31}}};
+
+int raw_status(int port, const std::string& request, int* keep_open = nullptr);
 
 lib::AppConfig test_config() {
   lib::AppConfig config = *lib::build_app_config();
@@ -62,33 +66,61 @@ class WebShellTest : public ::testing::Test {
   std::unique_ptr<httplib::Client> client_;
 };
 
-TEST_F(WebShellTest, EveryRequestNeedsTheLaunchToken) {
-  start(false);
+// The page and its files hold nothing secret and are served without the token, and no answer sets a
+// cookie (another port of 127.0.0.1 would receive it); every bridge and test route needs the token in its
+// header, and only the event stream may name it in its address instead.
+TEST_F(WebShellTest, TheBridgeRoutesNeedTheLaunchTokenAndThePageNone) {
+  start(true);
   EXPECT_EQ(shell_->token().size(), 64u);
-  EXPECT_EQ(client_->Get("/")->status, 403);
-  EXPECT_EQ(client_->Get("/?token=wrong")->status, 403);
-  EXPECT_EQ(client_->Get("/__sonvira/host.js")->status, 403);
-  EXPECT_EQ(client_->Post("/__sonvira/invoke/cancel_audio_analysis", "{\"jobId\":\"x\"}", "application/json")
-                ->status,
-            403);
-  EXPECT_EQ(client_->Get("/", {{"Cookie", "sonvira_token=" + shell_->token().substr(1)}})->status, 403);
-
-  auto page = client_->Get("/?token=" + shell_->token());
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page->status, 200);
-  std::string cookie = page->get_header_value("Set-Cookie");
-  EXPECT_NE(cookie.find("sonvira_token=" + shell_->token()), std::string::npos);
-  EXPECT_NE(cookie.find("HttpOnly"), std::string::npos);
-  EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos);
+  EXPECT_EQ(shell_->url(), origin() + "/#token=" + shell_->token());
+  for (const std::string& path : {std::string("/"), "/?token=" + shell_->token(),
+                                  std::string("/__sonvira/host.js"), std::string("/assets/anything.js")}) {
+    auto res = client_->Get(path);
+    ASSERT_TRUE(res) << path;
+    EXPECT_EQ(res->status, 200) << path;
+    EXPECT_FALSE(res->has_header("Set-Cookie")) << path;
+  }
+  auto page = client_->Get("/");
   EXPECT_EQ(page->get_header_value("Content-Security-Policy"), config_.content_security_policy);
   // The host script is the first script of the page.
   EXPECT_EQ(page->body, "<script src=\"/__sonvira/host.js\"></script>" + kPage);
+  EXPECT_NE(client_->Get("/assets/anything.js")->body.find("<title>t</title>"), std::string::npos);
 
-  auto with_cookie =
-      client_->Get("/assets/anything.js", {{"Cookie", "a=b; sonvira_token=" + shell_->token()}});
-  ASSERT_TRUE(with_cookie);
-  EXPECT_EQ(with_cookie->status, 200);
-  EXPECT_NE(with_cookie->body.find("<title>t</title>"), std::string::npos);  // unknown paths give the page
+  const std::string wrong = (shell_->token()[0] == '0' ? "1" : "0") + shell_->token().substr(1);
+  const httplib::Headers own_page = {{"Origin", origin()}};
+  struct Case {
+    const char* what;
+    std::string path;
+    httplib::Headers headers;
+  };
+  const std::vector<Case> refused = {
+      {"no token", "/__sonvira/invoke/cancel_audio_analysis", own_page},
+      {"a wrong token",
+       "/__sonvira/invoke/cancel_audio_analysis",
+       {{"Origin", origin()}, {"X-Sonvira-Token", wrong}}},
+      {"the token as a cookie",
+       "/__sonvira/invoke/cancel_audio_analysis",
+       {{"Origin", origin()}, {"Cookie", "sonvira_token=" + shell_->token()}}},
+      {"the token in a command's address", "/__sonvira/invoke/cancel_audio_analysis?token=" + shell_->token(),
+       own_page},
+      {"a shell operation without the token", "/__sonvira/shell/window%3Adestroy", own_page},
+      {"a test hook without the token", "/__test/close-request", own_page},
+  };
+  for (const Case& c : refused) {
+    auto res = client_->Post(c.path, c.headers, R"({"jobId":"x"})", "application/json");
+    ASSERT_TRUE(res) << c.what;
+    EXPECT_EQ(res->status, 403) << c.what;
+  }
+  EXPECT_EQ(client_->Get("/__test/window")->status, 403);
+  EXPECT_EQ(client_->Get("/__sonvira/events")->status, 403);
+  EXPECT_EQ(client_->Get("/__sonvira/events?token=" + wrong)->status, 403);
+
+  const std::string stream = "GET /__sonvira/events?token=" + shell_->token() +
+                             " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(shell_->port()) +
+                             "\r\nSec-Fetch-Site: same-origin\r\n\r\n";
+  EXPECT_EQ(raw_status(shell_->port(), stream), 200);
+  EXPECT_EQ(post("/__sonvira/invoke/cancel_audio_analysis", R"({"jobId":"x"})")->body, R"({"ok":false})");
+  EXPECT_NE(client_->Get("/__test/window", auth())->body.find("\"destroyed\":false"), std::string::npos);
 }
 
 TEST_F(WebShellTest, AForeignHostHeaderIsRefusedEvenWithTheToken) {
@@ -368,8 +400,8 @@ TEST(WebShellProgram, ALostListenerIsReportedAndEndsTheProgramWithAnError) {
   EXPECT_NE(errors.find("stopped listening"), std::string::npos) << errors;
 }
 
-// A browser keeps idle connections open; stopping must not wait long for them to time out. The bound
-// is generous against the one second the shell grants an idle connection (it used to be five).
+// A browser keeps idle connections open; stopping closes them rather than waiting for them to time out
+// (the shell keeps an idle connection for minutes). The bound only guards against that wait.
 TEST_F(WebShellTest, StopDoesNotWaitLongForAnIdleConnection) {
   start(false);
   client_->set_keep_alive(true);
@@ -378,6 +410,12 @@ TEST_F(WebShellTest, StopDoesNotWaitLongForAnIdleConnection) {
   const auto before = std::chrono::steady_clock::now();
   shell_->stop();
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
+}
+
+std::string fmt_hex(std::size_t n) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%zx", n);
+  return text;
 }
 
 // One request written by hand, as a browser would send it; gives the status of the answer and leaves the
@@ -395,7 +433,7 @@ int connect_loopback(int port) {
   return fd;
 }
 
-int raw_status(int port, const std::string& request, int* keep_open = nullptr) {
+int raw_status(int port, const std::string& request, int* keep_open) {
   const int fd = connect_loopback(port);
   if (fd < 0) return -1;
   timeval timeout{10, 0};
@@ -452,7 +490,7 @@ class WebShellOriginTest : public WebShellTest {
         "http://127.0.0.1:" + std::to_string(shell_->port() == 65535 ? 1 : shell_->port() + 1);
     std::string text = std::string(r.method) + " " + r.path +
                        " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(shell_->port()) +
-                       "\r\nCookie: sonvira_token=" + shell_->token() + "\r\n" +
+                       "\r\nX-Sonvira-Token: " + shell_->token() + "\r\n" +
                        fill(r.headers, origin(), other, shell_->port());
     if (std::string(r.method) == "POST") text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     return text + "Connection: close\r\n\r\n" + (std::string(r.method) == "POST" ? body : "");
@@ -461,8 +499,9 @@ class WebShellOriginTest : public WebShellTest {
   std::filesystem::path data_home_;
 };
 
-// A page of another origin (another port of 127.0.0.1 is the same site) holds the cookie as the shell's own
-// page does; what tells them apart is the origin the browser names. Nothing a refused request asks happens.
+// Even with the token, what a page of another origin sends (another port of 127.0.0.1 is the same site) is
+// told apart from the shell's own page by the origin the browser names, on the bridge routes and the test
+// hooks alike. Nothing a refused request asks happens.
 TEST_F(WebShellOriginTest, TheBridgeRoutesAnswerOnlyTheShellsOwnPage) {
   start(true);
   const std::string create = "/__sonvira/invoke/create_track_project";
@@ -489,6 +528,13 @@ TEST_F(WebShellOriginTest, TheBridgeRoutesAnswerOnlyTheShellsOwnPage) {
       {"the event stream from another port", "GET", "/__sonvira/events", "Origin: {other}\r\n", 403},
       {"the event stream, same site", "GET", "/__sonvira/events", "Sec-Fetch-Site: same-site\r\n", 403},
       {"the event stream, cross site", "GET", "/__sonvira/events", "Sec-Fetch-Site: cross-site\r\n", 403},
+      {"a close request from another port", "POST", "/__test/close-request", "Origin: {other}\r\n" + json,
+       403},
+      {"a dialog answer sent as text", "POST", "/__test/dialog",
+       "Origin: {origin}\r\nContent-Type: text/plain\r\n", 403},
+      {"an event with no origin", "POST", "/__test/emit", json, 403},
+      {"a test hook read from another port", "GET", "/__test/dialog-requests", "Origin: {other}\r\n", 403},
+      {"a test hook read, same site", "GET", "/__test/launches", "Sec-Fetch-Site: same-site\r\n", 403},
   };
   for (const BridgeRequest& r : refused) {
     EXPECT_EQ(raw_status(shell_->port(), request(r, R"({"name":"Stolen"})")), r.status) << r.what;
@@ -528,7 +574,7 @@ TEST_F(WebShellOriginTest, ARefusedBodyIsNotReadAsAnotherRequest) {
       "\r\nContent-Type: application/json\r\nContent-Length: 17\r\n\r\n{\"name\":\"Stolen\"}";
   const std::string outer =
       "POST /__sonvira/invoke/create_track_project HTTP/1.1\r\n" + host +
-      "Cookie: sonvira_token=" + shell_->token() +
+      "X-Sonvira-Token: " + shell_->token() +
       "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(inner.size()) + "\r\n\r\n" + inner;
   const int fd = connect_loopback(shell_->port());
   ASSERT_GE(fd, 0);
@@ -592,6 +638,267 @@ TEST_F(WebShellTest, SixtyFourOpenEventStreamsLeaveCommandsAnswering) {
   }
   EXPECT_TRUE(freed);
   EXPECT_EQ(raw_status(shell_->port(), stream), 200);
+}
+
+// Everything the shell writes on `fd` until it closes the connection (or ten seconds pass).
+std::string read_to_end(int fd) {
+  timeval timeout{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t n = 0; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    answer.append(buffer, static_cast<std::size_t>(n));
+  return answer;
+}
+
+// Reads one answer (head and a Content-Length body) from `fd`.
+std::string read_one_answer(int fd) {
+  timeval timeout{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  std::string answer;
+  char c = 0;
+  while (answer.find("\r\n\r\n") == std::string::npos && ::read(fd, &c, 1) == 1) answer += c;
+  const std::size_t at = answer.find("Content-Length: ");
+  std::size_t length = at == std::string::npos ? 0 : std::stoul(answer.substr(at + 16));
+  while (length > 0 && ::read(fd, &c, 1) == 1) {
+    answer += c;
+    --length;
+  }
+  return answer;
+}
+
+class WebShellConnectionTest : public WebShellOriginTest {
+ protected:
+  std::string head(const std::string& method, const std::string& path) const {
+    return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(shell_->port()) +
+           "\r\nX-Sonvira-Token: " + shell_->token() + "\r\nOrigin: " + origin() +
+           "\r\nContent-Type: application/json\r\n";
+  }
+  std::string post_text(const std::string& path, const std::string& body,
+                        const std::string& more = "") const {
+    return head("POST", path) + "Content-Length: " + std::to_string(body.size()) + "\r\n" + more + "\r\n" +
+           body;
+  }
+};
+
+// A busy machine pauses a page between the bytes of one request and between its requests on one
+// connection; neither pause (here longer than a second) ends the request or the connection.
+TEST_F(WebShellConnectionTest, PausesBetweenBytesAndBetweenRequestsEndNothing) {
+  start(false);
+  const int fd = connect_loopback(shell_->port());
+  ASSERT_GE(fd, 0);
+  const std::string request = post_text("/__sonvira/invoke/create_track_project", R"({"name":"Paused"})");
+  const std::size_t half = request.size() - 8;
+  ASSERT_EQ(::write(fd, request.data(), half), static_cast<ssize_t>(half));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_EQ(::write(fd, request.data() + half, request.size() - half),
+            static_cast<ssize_t>(request.size() - half));
+  const std::string first = read_one_answer(fd);
+  EXPECT_TRUE(first.starts_with("HTTP/1.1 200")) << first;
+  EXPECT_NE(first.find("\"Paused\""), std::string::npos) << first;
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const std::string again = head("GET", "/__sonvira/host.js") + "\r\n";
+  ASSERT_EQ(::write(fd, again.data(), again.size()), static_cast<ssize_t>(again.size()));
+  EXPECT_TRUE(read_one_answer(fd).starts_with("HTTP/1.1 200"));
+
+  // The stop closes the idle connection: the client reads its end at once.
+  shell_->stop();
+  char c = 0;
+  EXPECT_EQ(::read(fd, &c, 1), 0);
+  ::close(fd);
+}
+
+// Requests written at once on one connection are all answered, in the order they were written.
+TEST_F(WebShellConnectionTest, PipelinedRequestsAreAllAnsweredInOrder) {
+  start(false);
+  const std::string create = "/__sonvira/invoke/create_track_project";
+  const std::string posts = post_text(create, R"({"name":"First"})") +
+                            post_text(create, R"({"name":"Second"})") +
+                            post_text(create, R"({"name":"Third"})", "Connection: close\r\n");
+  std::string gets;
+  for (int i = 0; i < 5; ++i)
+    gets += head("GET", "/__sonvira/host.js") + (i == 4 ? "Connection: close\r\n" : "") + "\r\n";
+  for (const std::string& written : {posts, gets}) {
+    const int fd = connect_loopback(shell_->port());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, written.data(), written.size()), static_cast<ssize_t>(written.size()));
+    const std::string answers = read_to_end(fd);
+    ::close(fd);
+    std::vector<std::size_t> at;
+    for (std::size_t p = answers.find("HTTP/1.1 200"); p != std::string::npos;
+         p = answers.find("HTTP/1.1 200", p + 1))
+      at.push_back(p);
+    EXPECT_EQ(at.size(), written == posts ? 3u : 5u) << answers;
+    if (written == posts && at.size() == 3) {
+      // Each answer holds the whole list so far: the first knows one project, the last all three.
+      EXPECT_EQ(answers.substr(at[0], at[1] - at[0]).find("Second"), std::string::npos);
+      EXPECT_NE(answers.substr(at[1], at[2] - at[1]).find("Second"), std::string::npos);
+      EXPECT_NE(answers.substr(at[2]).find("Third"), std::string::npos);
+    }
+  }
+  const std::string projects = post("/__sonvira/invoke/load_track_projects", "{}")->body;
+  for (const char* name : {"First", "Second", "Third"})
+    EXPECT_NE(projects.find(name), std::string::npos) << name;
+}
+
+// A body whose length is unclear is refused before it is read, and nothing behind it is taken for a
+// request of its own.
+TEST_F(WebShellConnectionTest, AnUnclearBodyLengthIsRefusedBeforeTheBodyIsRead) {
+  start(false);
+  const std::string create = "/__sonvira/invoke/create_track_project";
+  const std::string smuggled = post_text(create, R"({"name":"Smuggled"})");
+  struct Case {
+    const char* what;
+    std::string framing;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"two lengths that disagree", "Content-Length: 2\r\nContent-Length: 40\r\n", 400},
+      {"a list of lengths", "Content-Length: 2, 40\r\n", 400},
+      {"a length that is no number", "Content-Length: 2x\r\n", 400},
+      {"a negative length", "Content-Length: -1\r\n", 400},
+      {"a length beside chunks", "Content-Length: 40\r\nTransfer-Encoding: chunked\r\n", 400},
+      {"chunks beside a length", "Transfer-Encoding: chunked\r\nContent-Length: 40\r\n", 400},
+      {"an unknown coding", "Transfer-Encoding: gzip, chunked\r\n", 501},
+      {"two codings", "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", 501},
+      {"no length at all", "", 411},
+      {"a length past the limit", "Content-Length: 999999999999\r\n", 413},
+  };
+  for (const Case& c : cases) {
+    const int fd = connect_loopback(shell_->port());
+    ASSERT_GE(fd, 0);
+    const std::string text = head("POST", create) + c.framing + "\r\n" + R"({"name":"Outer"})" + smuggled;
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    const std::string answer = read_to_end(fd);
+    ::close(fd);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 " + std::to_string(c.status))) << c.what << ": " << answer;
+    EXPECT_NE(answer.find("Connection: close"), std::string::npos) << c.what;
+    EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << c.what << ": " << answer;
+  }
+  const std::string projects = post("/__sonvira/invoke/load_track_projects", "{}")->body;
+  EXPECT_EQ(projects, R"({"ok":[]})");
+  // Equal lengths given twice say one thing and are read.
+  const int fd = connect_loopback(shell_->port());
+  const std::string body = R"({"name":"Twice"})";
+  const std::string twice =
+      head("POST", create) + "Content-Length: 16\r\nContent-Length: 16\r\nConnection: close\r\n\r\n" + body;
+  ASSERT_EQ(::write(fd, twice.data(), twice.size()), static_cast<ssize_t>(twice.size()));
+  EXPECT_TRUE(read_to_end(fd).starts_with("HTTP/1.1 200"));
+  ::close(fd);
+}
+
+// Writes a chunked body of 1 MiB chunks to `path` until `limit` bytes are sent or the shell ends the
+// connection; gives the bytes written and the answer.
+std::pair<std::size_t, std::string> send_chunked(int port, const std::string& head, std::size_t limit) {
+  const int fd = connect_loopback(port);
+  if (fd < 0) return {0, ""};
+  const std::string text = head + "Transfer-Encoding: chunked\r\n\r\n";
+  (void)!::write(fd, text.data(), text.size());
+  const std::string chunk = "100000\r\n" + std::string(1u << 20, '7') + "\r\n";
+  std::size_t sent = 0;
+  while (sent < limit) {
+    const ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+    if (n <= 0) break;
+    sent += static_cast<std::size_t>(n);
+  }
+  if (sent >= limit) (void)!::write(fd, "0\r\n\r\n", 5);
+  std::string answer = read_to_end(fd);
+  ::close(fd);
+  return {sent, answer};
+}
+
+// A chunked body is held to the same limit as one with a length: counted as it arrives, refused with
+// 413 once past it, and not read further. To any route, with the token or without one.
+TEST_F(WebShellConnectionTest, AChunkedBodyPastTheLimitIsRefusedAsItArrives) {
+  start(true);
+  constexpr std::size_t kTried = 300u << 20;
+  for (const std::string& path : {std::string("/__sonvira/invoke/cancel_audio_analysis"),
+                                  std::string("/nowhere"), std::string("/__test/emit")}) {
+    const auto [sent, answer] = send_chunked(shell_->port(), head("POST", path), kTried);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 413")) << path << ": " << answer.substr(0, 200);
+    // The shell stopped reading a little past its limit; the rest of what was sent sat in the socket's
+    // buffers when it closed.
+    EXPECT_LT(sent, std::size_t{160} << 20) << path;
+  }
+  // A chunked body within the limit reaches its command.
+  const int fd = connect_loopback(shell_->port());
+  const std::string body = R"({"jobId":"chunked"})";
+  const std::string text = head("POST", "/__sonvira/invoke/cancel_audio_analysis") +
+                           "Transfer-Encoding: chunked\r\n\r\n" + fmt_hex(body.size()) + "\r\n" + body +
+                           "\r\n0\r\n\r\n";
+  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  const std::string answer = read_to_end(fd);
+  ::close(fd);
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 200")) << answer;
+  EXPECT_NE(answer.find(R"({"ok":false})"), std::string::npos) << answer;
+}
+
+// The resident memory of process `pid` in bytes, from /proc.
+std::size_t resident_bytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6)) * 1024u;
+  }
+  return 0;
+}
+
+// Large bodies, refused or accepted, take memory only while their requests last: the program's resident
+// memory after twenty of each is where it was after the first two. (Memory that stays would show as
+// hundreds of megabytes; the bound leaves room for what a run may take once and keep.)
+TEST(WebShellProgram, LargeBodiesLeaveItsMemoryWhereItWas) {
+  test_support::ChildOptions options;
+  test_support::ChildProcess program(test_support::built_program("sonvira-web"), options);
+  const std::string line = program.next_line().value_or("");
+  ASSERT_TRUE(line.starts_with("http://127.0.0.1:")) << line;
+  const int port = std::stoi(line.substr(17));
+  const std::string token = line.substr(line.find("token=") + 6);
+  const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+  const std::string head =
+      "POST /__sonvira/invoke/cancel_audio_analysis HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+      "\r\nX-Sonvira-Token: " + token + "\r\nOrigin: " + origin + "\r\nContent-Type: application/json\r\n";
+  const auto refuse_chunked = [&] {
+    const auto [sent, answer] = send_chunked(port, head, std::size_t{150} << 20);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 413")) << answer.substr(0, 200);
+  };
+  const std::string accepted = R"({"jobId":")" + std::string(std::size_t{32} << 20, 'j') + R"("})";
+  httplib::Client client("127.0.0.1", port);
+  client.set_read_timeout(120);
+  client.set_write_timeout(120);
+  const auto accept_one = [&] {
+    auto res = client.Post("/__sonvira/invoke/cancel_audio_analysis",
+                           {{"X-Sonvira-Token", token}, {"Origin", origin}}, accepted, "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, R"({"ok":false})");
+  };
+
+  // The main loop gives memory back in a task of its own after a large call; a small call answered after
+  // it shows that it ran.
+  const auto resident_when_settled = [&] {
+    auto res =
+        client.Post("/__sonvira/invoke/cancel_audio_analysis",
+                    {{"X-Sonvira-Token", token}, {"Origin", origin}}, R"({"jobId":"x"})", "application/json");
+    EXPECT_TRUE(res);
+    return resident_bytes(program.pid());
+  };
+
+  for (int i = 0; i < 2; ++i) refuse_chunked();
+  accept_one();
+  const std::size_t after_first = resident_when_settled();
+  for (int i = 0; i < 20; ++i) {
+    refuse_chunked();
+    accept_one();
+  }
+  const std::size_t after_twenty = resident_when_settled();
+  ASSERT_GT(after_first, 0u);
+  EXPECT_LT(after_twenty, after_first + std::size_t{100} * 1000 * 1000)
+      << "resident " << after_first / 1000000 << " MB after the first bodies, " << after_twenty / 1000000
+      << " MB after twenty more";
+
+  program.close_input();
+  const auto end = program.wait_for(std::chrono::seconds(20));
+  if (!end) program.kill();
+  ASSERT_TRUE(end);
 }
 
 // The listening socket of this process bound to `port`.

@@ -67,17 +67,34 @@ describe("interface through the web shell", () => {
     assert.deepEqual(answer, { ok: "/music/mix.wav" });
   });
 
-  it("refuses a request without the token or with a wrong one", async () => {
-    assert.equal((await fetch(shell.origin + "/")).status, 403);
+  it("keeps the token out of the address and refuses bridge requests without it", async () => {
+    // The page took the token from the fragment, keeps it for the tab and dropped the fragment.
+    const held = await page.evaluate(() => ({ href: location.href, stored: sessionStorage.getItem("sonvira.webShell.token") }));
+    assert.equal(held.href, shell.origin + "/");
+    assert.equal(held.stored, shell.token);
+    // A reload has no fragment any more and still reaches the backend.
+    await page.reload();
+    assert.deepEqual(
+      await page.evaluate(async () => {
+        await window.__SONVIRA_HOST__.ready;
+        return window.__SONVIRA_HOST__.invoke("cancel_audio_analysis", { jobId: "after-reload" });
+      }),
+      { ok: false },
+    );
+
     // A token one character off (never the real one, whatever its first character is).
     const wrong = (shell.token[0] === "0" ? "1" : "0") + shell.token.slice(1);
-    assert.equal((await fetch(shell.origin + "/?token=" + wrong)).status, 403);
-    const invoke = await fetch(shell.origin + "/__sonvira/invoke/cancel_audio_analysis", {
-      method: "POST",
-      body: JSON.stringify({ jobId: "x" }),
-    });
-    assert.equal(invoke.status, 403);
-    // A second browser profile without the cookie is refused too.
+    for (const headers of [{}, { "X-Sonvira-Token": wrong }]) {
+      const invoke = await fetch(shell.origin + "/__sonvira/invoke/cancel_audio_analysis", {
+        method: "POST",
+        headers: { ...headers, Origin: shell.origin, "Content-Type": "application/json" },
+        body: JSON.stringify({ jobId: "x" }),
+      });
+      assert.equal(invoke.status, 403, JSON.stringify(headers));
+      assert.equal(invoke.headers.get("set-cookie"), null);
+    }
+    // A second browser profile that opens the plain address gets the page, which holds nothing secret, but
+    // no command answers it.
     const stranger = tempDir("sonvira-e2e-stranger-");
     const other = await chromium.launchPersistentContext(stranger.dir, {
       executablePath: CHROMIUM,
@@ -85,8 +102,13 @@ describe("interface through the web shell", () => {
       args: CHROMIUM_FLAGS,
     });
     try {
-      const response = await (other.pages()[0] ?? (await other.newPage())).goto(shell.origin + "/");
-      assert.equal(response.status(), 403);
+      const strangerPage = other.pages()[0] ?? (await other.newPage());
+      const response = await strangerPage.goto(shell.origin + "/");
+      assert.equal(response.status(), 200);
+      assert.deepEqual(
+        await strangerPage.evaluate(() => window.__SONVIRA_HOST__.invoke("cancel_audio_analysis", { jobId: "x" })),
+        { err: "Bridge request failed with HTTP status 403." },
+      );
     } finally {
       await other.close();
       stranger.remove();

@@ -1,8 +1,8 @@
-// Another program's page in the same browser: Chromium has opened the shell (so it holds the shell's
-// cookie), then a page served by a second loopback server, on another port of 127.0.0.1, tries the shell's
-// command, shell-operation and event routes. The browser sends the cookie with every one of those requests
-// (another port is the same site), so only the shell's origin checks stand between that page and the
-// store: nothing it asks is done, its event stream does not open, and the shell's own page goes on working.
+// Another program's page in the same browser: Chromium has opened the shell (its page holds the launch
+// token), then a page served by a second loopback server, on another port of 127.0.0.1, tries the shell's
+// command, shell-operation, event and test-hook routes (the shell runs with its test hooks). The token
+// reaches that server by no road (no cookie, no address, no header), nothing the page asks is done, its
+// event stream does not open, and the shell's own page goes on working.
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { after, before, describe, it } from "node:test";
@@ -24,6 +24,16 @@ async function attack(shellOrigin) {
   });
   outcome.clearHistory = await post("/__sonvira/invoke/clear_analysis_history", { mode: "no-cors", body: "{}" });
   outcome.destroy = await post("/__sonvira/shell/window%3Adestroy", { mode: "no-cors", body: "null" });
+  // The test hooks: closing the window, queueing a save answer of its own choosing, injecting an event.
+  outcome.closeRequest = await post("/__test/close-request", { mode: "no-cors", body: "null" });
+  outcome.dialog = await post("/__test/dialog", {
+    mode: "no-cors",
+    body: JSON.stringify({ kind: "save", answer: "/tmp/planted.html" }),
+  });
+  outcome.emit = await post("/__test/emit", {
+    mode: "no-cors",
+    body: JSON.stringify({ event: "analysis-progress", payload: { jobId: "planted", progress: 1 } }),
+  });
   // JSON can only be sent after a preflight, which the shell does not answer.
   outcome.createAsJson = await post("/__sonvira/invoke/create_track_project", {
     mode: "cors",
@@ -61,12 +71,15 @@ describe("a page of another origin against the web shell", () => {
   let other;
   let otherServer;
   let otherOrigin;
-  // Every request the other page sent to the shell: its path, whether it carried the cookie, the status.
+  // Every request the other page sent to the shell: its path, whether it carried the token, the status.
   let toShell = () => [];
+  // Every request the second server received: its address and its headers.
+  const otherLog = [];
 
   before(async () => {
     ({ shell, context } = session);
     otherServer = createServer((request, response) => {
+      otherLog.push({ url: request.url, headers: request.headers });
       response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
       response.end("<!doctype html><title>Another program</title><p>Another program's page</p>");
     });
@@ -88,8 +101,7 @@ describe("a page of another origin against the web shell", () => {
       Object.assign(record(requestId), { url: request.url, method: request.method }),
     );
     cdp.on("Network.requestWillBeSentExtraInfo", ({ requestId, headers }) => {
-      const cookie = Object.entries(headers).find(([name]) => name.toLowerCase() === "cookie")?.[1] ?? "";
-      record(requestId).cookie = cookie.includes(`sonvira_token=${shell.token}`);
+      record(requestId).token = JSON.stringify(headers).includes(shell.token);
     });
     cdp.on("Network.responseReceivedExtraInfo", ({ requestId, statusCode }) => (record(requestId).status = statusCode));
     toShell = () =>
@@ -104,21 +116,30 @@ describe("a page of another origin against the web shell", () => {
   it("creates, clears and closes nothing, and its event stream does not open", async () => {
     assert.deepEqual(await pageInvoke(own, "create_track_project", { name: "Before" }).then((list) => list.length), 1);
     const outcome = await other.evaluate(attack, shell.origin);
-    // The browser made the simple requests, with the cookie, and the shell refused them.
+    // The browser made the simple requests, without the token, and the shell refused them.
     assert.match(outcome.create, /^answered \(type opaque, status 0\)$/);
-    assert.match(outcome.clearHistory, /^answered \(type opaque/);
-    assert.match(outcome.destroy, /^answered \(type opaque/);
+    for (const name of ["clearHistory", "destroy", "closeRequest", "dialog", "emit"]) {
+      assert.match(outcome[name], /^answered \(type opaque/, name);
+    }
     assert.match(outcome.createAsJson, /^failed: TypeError/);
     assert.equal(outcome.events, "error, closed");
     // The requests that reached the shell (a request held back by its failed preflight has no status).
     const sent = (path) =>
       toShell().filter((request) => request.path === path && request.method !== "OPTIONS" && request.status !== undefined);
-    const paths = ["/__sonvira/invoke/create_track_project", "/__sonvira/invoke/clear_analysis_history", "/__sonvira/shell/window%3Adestroy", "/__sonvira/events"];
-    // DevTools reports a request's cookie and status apart from the request and may do so after the page
+    const paths = [
+      "/__sonvira/invoke/create_track_project",
+      "/__sonvira/invoke/clear_analysis_history",
+      "/__sonvira/shell/window%3Adestroy",
+      "/__test/close-request",
+      "/__test/dialog",
+      "/__test/emit",
+      "/__sonvira/events",
+    ];
+    // DevTools reports a request's headers and status apart from the request and may do so after the page
     // has its answer: the record is read once it holds them for every path and for the preflight.
     await waitUntil(
       () =>
-        paths.every((path) => sent(path).length >= 1 && sent(path).every((request) => request.cookie !== undefined)) &&
+        paths.every((path) => sent(path).length >= 1 && sent(path).every((request) => request.token !== undefined)) &&
         toShell().some((request) => request.method === "OPTIONS" && request.status !== undefined),
       { what: "the browser's record of the other page's requests" },
     );
@@ -126,7 +147,8 @@ describe("a page of another origin against the web shell", () => {
       const requests = sent(path);
       assert.ok(requests.length >= 1, `${path} reached the shell: ${JSON.stringify(toShell())}`);
       for (const request of requests) {
-        assert.equal(request.cookie, true, `${path} carried the shell's cookie`);
+        assert.equal(request.token, false, `${path} carried no token`);
+        assert.ok(!request.url.includes(shell.token), `${path} named no token`);
         assert.equal(request.status, 403, `${path} was refused`);
       }
     }
@@ -141,6 +163,21 @@ describe("a page of another origin against the web shell", () => {
     assert.deepEqual(projects.map((project) => project.name), ["Before"]);
     const window = await hook(shell, "GET", "/__test/window");
     assert.equal(window.destroyed, false);
+    // No save answer was queued: the page's own save dialog finds none.
+    assert.deepEqual(await own.evaluate(() => window.__SONVIRA_HOST__.shell("dialog:save", {})), {
+      err: "File dialog is unavailable in the web shell.",
+    });
+  });
+
+  it("never hands the token to the other server", async () => {
+    assert.ok(otherLog.length >= 1, "the other page was served");
+    for (const request of otherLog) {
+      assert.ok(!JSON.stringify(request).includes(shell.token), `the other server saw the token: ${JSON.stringify(request)}`);
+      assert.equal(request.headers.cookie, undefined, JSON.stringify(request));
+    }
+    // Nor is it in the shell page's address or history entry.
+    assert.ok(!own.url().includes(shell.token), own.url());
+    assert.equal(await own.evaluate(() => location.hash), "");
   });
 
   it("leaves the shell's own page able to create a project and to receive events", async () => {
@@ -150,7 +187,8 @@ describe("a page of another origin against the web shell", () => {
     const received = own.evaluate(
       () =>
         new Promise((resolve, reject) => {
-          const source = new EventSource("/__sonvira/events");
+          const token = sessionStorage.getItem("sonvira.webShell.token");
+          const source = new EventSource("/__sonvira/events?token=" + encodeURIComponent(token));
           const timer = setTimeout(() => reject(new Error("no event within 10 s")), 10_000);
           source.onopen = () => (window.__ownStreamOpen = true);
           source.onmessage = (event) => {

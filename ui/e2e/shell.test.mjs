@@ -170,7 +170,11 @@ describe("application frame through the web shell", { timeout: 240_000 }, () => 
         const buttons = [...document.querySelectorAll(".segmented-control")[0].querySelectorAll("button")];
         const index = buttons.findIndex((button) => button.getAttribute("aria-pressed") === "false");
         buttons[index].click();
-        void fetch(`${base}/__test/close-request`, { method: "POST", headers: { "X-Sonvira-Token": secret } });
+        void fetch(`${base}/__test/close-request`, {
+          method: "POST",
+          headers: { "X-Sonvira-Token": secret, "Content-Type": "application/json" },
+          body: "null",
+        });
         return index === 0 ? "ru" : "en";
       },
       { origin, token },

@@ -139,16 +139,18 @@ export function startWebShell(dataHome) {
       // running still ends, and the end of its standard input stops them.
       child.unref();
       for (const stream of [child.stdin, child.stdout, child.stderr]) stream.unref?.();
-      resolve({ ...shell, url: url.toString(), origin: url.origin, token: url.searchParams.get("token") });
+      // The launch token stands in the address's fragment, which the browser keeps to the shell's own page.
+      const token = new URLSearchParams(url.hash.slice(1)).get("token");
+      resolve({ ...shell, url: url.toString(), origin: url.origin, token });
     });
   });
 }
 
-/** A test hook call with the launch token. */
+/** A test hook call as the shell's own page makes it: the launch token, the shell's origin and JSON. */
 export async function hook(shell, method, hookPath, body) {
   const response = await fetch(shell.origin + hookPath, {
     method,
-    headers: { "X-Sonvira-Token": shell.token, "Content-Type": "application/json" },
+    headers: { "X-Sonvira-Token": shell.token, Origin: shell.origin, "Content-Type": "application/json" },
     body: body === undefined ? undefined : JSON.stringify(body),
   });
   if (!response.ok) throw new Error(`${method} ${hookPath}: HTTP ${response.status}`);

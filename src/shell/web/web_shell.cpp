@@ -22,17 +22,19 @@
 #include "lib/command_channel.h"
 #include "lib/task_loop.h"
 #include "lib/ui_assets.h"
+#include "shell/web/http_server.h"
 
 namespace sonvira::shell::web {
 namespace {
 
-constexpr const char* kCookieName = "sonvira_token";
 constexpr const char* kTokenHeader = "X-Sonvira-Token";
 
 // The largest request body: room for the largest PDF the save command takes (16 MiB), sent as the page sends
 // it, a JSON array of numbers of at most four characters a byte ("255,"), with its path and key around it. On
 // average compressed data takes about 3.6 characters a byte, some 57 MiB.
 constexpr std::size_t kMaxBodyBytes = 4u * 16u * 1024u * 1024u + 64u * 1024u;
+// A body from this size on has its memory handed back to the system after its call.
+constexpr std::size_t kLargeBodyBytes = 1u << 20;
 // Event streams open at once (one per page; a reload may hold the old one for a second or two). More are
 // refused, so the streams can never take the threads that commands need.
 constexpr std::size_t kMaxEventStreams = 64;
@@ -45,14 +47,27 @@ constexpr std::size_t kMaxConnectionThreads = kMaxEventStreams + 48;
 constexpr const char* kHostScript = R"JS((() => {
   "use strict";
   if (window.__SONVIRA_HOST__) return;
+  // The launch token comes in the address's fragment, which a browser sends to no server. The tab keeps it
+  // in memory and in its session storage (per origin, so per port, and per tab: a reload still has it), and
+  // the fragment leaves the address and the history at once.
+  const KEY = "sonvira.webShell.token";
+  let token = "";
+  const given = /(?:^#|&)token=([0-9a-f]+)(?:&|$)/.exec(location.hash);
+  if (given) {
+    token = given[1];
+    try { sessionStorage.setItem(KEY, token); } catch (_) {}
+    history.replaceState(history.state, "", location.pathname + location.search);
+  } else {
+    try { token = sessionStorage.getItem(KEY) || ""; } catch (_) {}
+  }
   let receiver = null;
   let nextEventId = 1;
   const post = async (path, body) => {
     const response = await fetch(path, {
       method: "POST",
-      headers: { "Content-Type": "application/json" },
+      headers: { "Content-Type": "application/json", "X-Sonvira-Token": token },
       body: JSON.stringify(body === undefined ? null : body),
-      credentials: "same-origin",
+      credentials: "omit",
       cache: "no-store",
     });
     if (!response.ok) return { err: "Bridge request failed with HTTP status " + response.status + "." };
@@ -60,7 +75,8 @@ constexpr const char* kHostScript = R"JS((() => {
   };
   let opened;
   const ready = new Promise((resolve) => { opened = resolve; });
-  const source = new EventSource("/__sonvira/events");
+  // An event stream cannot send headers; its own address, which only the shell receives, names the token.
+  const source = new EventSource("/__sonvira/events?token=" + encodeURIComponent(token));
   source.onopen = () => opened();
   source.onmessage = (event) => {
     let message;
@@ -109,21 +125,6 @@ bool same_secret(std::string_view a, std::string_view b) {
   unsigned char diff = 0;
   for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
   return diff == 0;
-}
-
-std::optional<std::string> cookie_value(const std::string& header, std::string_view name) {
-  std::size_t pos = 0;
-  while (pos < header.size()) {
-    std::size_t end = header.find(';', pos);
-    if (end == std::string::npos) end = header.size();
-    std::string_view part(header.data() + pos, end - pos);
-    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
-    if (part.size() > name.size() && part.substr(0, name.size()) == name && part[name.size()] == '=') {
-      return std::string(part.substr(name.size() + 1));
-    }
-    pos = end + 1;
-  }
-  return std::nullopt;
 }
 
 // The recording launcher: nothing leaves the machine; tests read the record.
@@ -211,62 +212,6 @@ class EventHub final : public commands::EventSink {
   bool closing_ = false;
 };
 
-// Serves every accepted connection on a thread of its own. An event stream keeps its connection, and so
-// its thread, for as long as its page is open; with a fixed pool, as many open pages as threads would leave
-// no thread for a command. This pool starts another thread whenever none is free, up to `limit` (past it,
-// connections wait for a thread); its threads stay until the server shuts down.
-class ConnectionPool final : public httplib::TaskQueue {
- public:
-  explicit ConnectionPool(std::size_t limit) : limit_(limit) {}
-  ~ConnectionPool() override { shutdown(); }
-
-  void enqueue(std::function<void()> fn) override {
-    {
-      std::lock_guard lock(mutex_);
-      jobs_.push_back(std::move(fn));
-      if (idle_ < jobs_.size() && threads_.size() < limit_) threads_.emplace_back([this] { work(); });
-    }
-    wake_.notify_one();
-  }
-
-  // Runs what is queued, then joins every thread.
-  void shutdown() override {
-    std::vector<std::thread> threads;
-    {
-      std::lock_guard lock(mutex_);
-      shutting_down_ = true;
-      threads.swap(threads_);
-    }
-    wake_.notify_all();
-    for (std::thread& thread : threads) thread.join();
-  }
-
- private:
-  void work() {
-    for (;;) {
-      std::function<void()> job;
-      {
-        std::unique_lock lock(mutex_);
-        ++idle_;
-        wake_.wait(lock, [&] { return shutting_down_ || !jobs_.empty(); });
-        --idle_;
-        if (jobs_.empty()) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      job();
-    }
-  }
-
-  const std::size_t limit_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> jobs_;
-  std::vector<std::thread> threads_;
-  std::size_t idle_ = 0;
-  bool shutting_down_ = false;
-};
-
 // The media type of a Content-Type value, without its parameters, compared case-insensitively.
 bool has_media_type(std::string_view value, std::string_view type) {
   value = value.substr(0, value.find(';'));
@@ -279,10 +224,12 @@ bool has_media_type(std::string_view value, std::string_view type) {
   return true;
 }
 
-// The routes that reach the dispatcher, the shell's operations and the events.
+// The routes that reach the dispatcher, the shell's operations, the events and the test hooks: each needs
+// the launch token and a request of the shell's own page. The page and its files hold nothing secret and
+// are served to any request that names the shell's host.
 bool is_bridge_route(std::string_view path) {
   return path.starts_with("/__sonvira/invoke/") || path.starts_with("/__sonvira/shell/") ||
-         path == "/__sonvira/events";
+         path == "/__sonvira/events" || path.starts_with("/__test/");
 }
 
 }  // namespace
@@ -318,7 +265,7 @@ struct WebShell::State {
   std::thread loop_thread;
   std::thread server_thread;
   std::atomic<bool> listen_ended = false;
-  httplib::Server server;
+  HttpServer server{HttpLimits{.max_body_bytes = kMaxBodyBytes, .max_threads = kMaxConnectionThreads}};
   EventHub events;
   RecordingLauncher launcher;
   commands::AppHandle app;
@@ -337,27 +284,26 @@ struct WebShell::State {
   std::deque<std::string> save_answers;
   std::vector<std::string> dialog_requests;
 
-  bool authorised(const httplib::Request& req, bool& from_query) const {
-    from_query = false;
-    std::string expected_host = fmt::format("127.0.0.1:{}", port);
-    if (req.get_header_value("Host") != expected_host) return false;
-    if (req.has_param("token") && same_secret(req.get_param_value("token"), token)) {
-      from_query = true;
-      return true;
-    }
-    if (req.has_header(kTokenHeader) && same_secret(req.get_header_value(kTokenHeader), token)) return true;
-    auto cookie = cookie_value(req.get_header_value("Cookie"), kCookieName);
-    return cookie && same_secret(*cookie, token);
+  bool names_own_host(const httplib::Request& req) const {
+    return req.get_header_value("Host") == fmt::format("127.0.0.1:{}", port);
+  }
+
+  // The launch token of a bridge route: the X-Sonvira-Token header; the event stream, which a page opens
+  // without headers of its own, may name it in its address instead.
+  bool carries_token(const httplib::Request& req) const {
+    if (req.has_header(kTokenHeader)) return same_secret(req.get_header_value(kTokenHeader), token);
+    return req.path == "/__sonvira/events" && req.has_param("token") &&
+           same_secret(req.get_param_value("token"), token);
   }
 
   // Whether a request to the bridge's routes comes from the shell's own page (or from a program that names
-  // no page). The token alone does not tell: a browser that opened the shell sends its cookie with every
-  // request to 127.0.0.1, whichever page makes it, and a page on another port of 127.0.0.1 is of the same
-  // site, so neither SameSite nor a "same-site" fetch site separates it. What does is the origin the
-  // browser names: any `Origin` but the shell's own, or a `Sec-Fetch-Site` other than "same-origin" (the
-  // page) or "none" (an address typed or opened by a program), is refused. A POST must name the shell's
-  // origin and send JSON, which a page of another origin can only do after a preflight that is never
-  // answered. The page's own EventSource names no origin, so a read needs none.
+  // no page). Beside the token, which only the shell's page holds, this refuses what another page of the
+  // same browser sends; a page on another port of 127.0.0.1 is of the same site, so neither SameSite nor a
+  // "same-site" fetch site separates it. What does is the origin the browser names: any `Origin` but the
+  // shell's own, or a `Sec-Fetch-Site` other than "same-origin" (the page) or "none" (an address typed or
+  // opened by a program), is refused. A POST must name the shell's origin and send JSON, which a page of
+  // another origin can only do after a preflight that is never answered. The page's own EventSource names no
+  // origin, so a read needs none.
   bool from_own_page(const httplib::Request& req) const {
     const std::string own_origin = fmt::format("http://127.0.0.1:{}", port);
     const bool has_origin = req.has_header("Origin");
@@ -437,32 +383,26 @@ struct WebShell::State {
 
 void WebShell::State::install_routes() {
   server.set_tcp_nodelay(true);
-  // An idle connection holds up the shutdown until this runs out, so it stays short; on the loopback a
-  // new connection costs next to nothing.
-  server.set_keep_alive_timeout(1);
-  // A request whose bytes stop coming holds its worker, and the shutdown waits for every worker, so a read
-  // that waits longer than this ends the request. A page on the loopback sends its request in one go.
-  server.set_read_timeout(1, 0);
-  server.set_payload_max_length(kMaxBodyBytes);
-  server.new_task_queue = [] { return new ConnectionPool(kMaxConnectionThreads); };
 
-  server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    bool from_query = false;
-    if (!authorised(req, from_query)) {
+  server.set_guard([this](const httplib::Request& req, httplib::Response& res) {
+    if (!names_own_host(req)) {
       res.status = 403;
       res.set_content("Forbidden", "text/plain");
+      HttpServer::close_after(res);
       return httplib::Server::HandlerResponse::Handled;
     }
     // Refused before the body is read.
+    if (is_bridge_route(req.path) && !carries_token(req)) {
+      res.status = 403;
+      res.set_content("Forbidden", "text/plain");
+      HttpServer::close_after(res);
+      return httplib::Server::HandlerResponse::Handled;
+    }
     if (is_bridge_route(req.path) && !from_own_page(req)) {
       res.status = 403;
       res.set_content("Forbidden: the request does not come from the shell's own page.", "text/plain");
-      res.set_header("Connection", "close");
+      HttpServer::close_after(res);
       return httplib::Server::HandlerResponse::Handled;
-    }
-    if (from_query) {
-      res.set_header("Set-Cookie",
-                     fmt::format("{}={}; Path=/; HttpOnly; SameSite=Strict", kCookieName, token));
     }
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
@@ -481,13 +421,20 @@ void WebShell::State::install_routes() {
     std::string body;
     const std::uint64_t length = req.get_header_value<std::uint64_t>("Content-Length");
     if (length <= kMaxBodyBytes) body.reserve(static_cast<std::size_t>(length));
+    bool too_large = false;
     if (!read_body([&](const char* data, std::size_t size) {
-          body.append(data, size);
-          return true;
+          too_large = body.size() + size > kMaxBodyBytes;
+          if (!too_large) body.append(data, size);
+          return !too_large;
         })) {
+      if (too_large) HttpServer::refuse_body_too_large(res);
       return;
     }
+    const bool large = body.size() >= kLargeBodyBytes;
     set_json_body(res, envelope(call(std::move(name), std::move(body))));
+    // The main loop frees the arguments read from a large body once the call's task ends; the memory goes
+    // back to the system after that, in the loop's next task.
+    if (large) loop.post([] { release_free_memory(); });
   });
 
   server.Post(R"(/__sonvira/shell/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -669,6 +616,9 @@ void WebShell::stop() {
     s.ended.notify_all();
   }
   s.events.close();
+  // Every open connection ends now, a request half sent or an idle keep-alive one alike, so the stop
+  // waits for nothing but the calls in progress.
+  s.server.close_connections();
   s.server.stop();
   if (s.server_thread.joinable()) s.server_thread.join();
   s.loop.stop();
@@ -690,7 +640,7 @@ const std::string& WebShell::token() const {
   return state_->token;
 }
 std::string WebShell::url() const {
-  return fmt::format("http://127.0.0.1:{}/?token={}", state_->port, state_->token);
+  return fmt::format("http://127.0.0.1:{}/#token={}", state_->port, state_->token);
 }
 
 }  // namespace sonvira::shell::web

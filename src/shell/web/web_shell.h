@@ -2,14 +2,16 @@
 // The loopback HTTP shell: the same page and the same dispatcher as the window, served to a browser on
 // 127.0.0.1 for development and for the browser tests.
 //
-// Safety: it listens on 127.0.0.1 only, on a port the system picks; every request must carry the per-launch
-// token (the `token` query parameter of the first page load, which sets an HttpOnly same-site cookie, or the
-// X-Sonvira-Token header) and a Host header naming 127.0.0.1 and that port, so other local users' pages and
-// rebound host names are refused. The command, shell-operation and event routes also refuse requests that
-// another page of the same browser makes (its cookie goes with them): a foreign `Origin` or `Sec-Fetch-Site`
-// is refused, and a POST must name the shell's own origin and send JSON. Events reach the page as server-sent
-// events, at most 64 streams at once; each connection is served on a thread of its own, so open streams
-// never hold up a command.
+// Safety: it listens on 127.0.0.1 only, on a port the system picks; every request must carry a Host header
+// naming 127.0.0.1 and that port, so rebound host names are refused. The page and its files hold nothing
+// secret and need nothing more. The command, shell-operation, event and test-hook routes need the
+// per-launch token, which reaches only the shell's own page: the shell's address carries it in its fragment
+// (which no browser sends to any server), the page keeps it for its tab and sends it as the X-Sonvira-Token
+// header, and its event stream names it in its own address; no answer sets a cookie, so no other port of
+// 127.0.0.1 ever receives it. Those routes also refuse what another page of the same browser sends: a
+// foreign `Origin` or `Sec-Fetch-Site` is refused, and a POST must name the shell's own origin and send JSON.
+// Events reach the page as server-sent events, at most 64 streams at once; each request is served on a
+// thread of its own, so open streams never hold up a command.
 //
 // Test hooks (only with `test_hooks`): queued answers for the open and save dialogs, file drops with paths
 // and physical positions, the scale factor, a close request, and the record of the launcher that stands in
@@ -47,7 +49,7 @@ class WebShell {
 
   int port() const;
   const std::string& token() const;
-  // http://127.0.0.1:{port}/?token={token}
+  // http://127.0.0.1:{port}/#token={token}
   std::string url() const;
 
  private:
