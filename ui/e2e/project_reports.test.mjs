@@ -366,7 +366,8 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
       }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ["data-section"] });
     });
     // The build runs off the page's main thread and ends before the bytes leave for the backend: a section
-    // shown before the save request left the page answered while the build still ran.
+    // shown before the save request left the page answered while the build still ran. A fast machine builds
+    // the PDF in about two seconds, time for a few switches at this pace; two of them must come in it.
     let shownBeforeSave = null;
     const answers = [];
     const onRequest = (request) => {
@@ -398,7 +399,7 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
       `sections shown in ${shown.join(", ")} ms in the page (${answers.join(", ")} ms from the test's side), ${shownBeforeSave} of them before the save request; export took ${exported} ms; longest main-thread task ${Math.max(0, ...longTasks).toFixed(0)} ms`,
     );
     assert.ok(shown.length >= 3 && shown.length === answers.length, `${shown.length} of ${answers.length} sections were timed while the PDF was built`);
-    assert.ok(shownBeforeSave >= 3, `${shownBeforeSave} of ${answers.length} sections showed before the built PDF was sent`);
+    assert.ok(shownBeforeSave >= 2, `${shownBeforeSave} of ${answers.length} sections showed before the built PDF was sent`);
 
     assert.equal(readFileSync(pdfPath).subarray(0, 5).toString("latin1"), "%PDF-");
     const text = poppler("pdftotext", ["-layout", pdfPath, "-"]);
