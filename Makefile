@@ -96,6 +96,8 @@ bench: deps
 	@for b in $(BENCH_BUILD)/bench_*; do [[ -x "$$b" ]] && { echo "== $$b"; "$$b"; }; done; true
 	@echo "== bench/first_render.mjs"
 	cd ui && SONVIRA_BUILD=$(abspath $(BENCH_BUILD)) ../scripts/with-audio-sink.sh node ../bench/first_render.mjs
+	@echo "== bench/journey_figures.mjs"
+	@cd ui && SONVIRA_BUILD=$(abspath $(BENCH_BUILD)) ../scripts/with-audio-sink.sh node ../bench/journey_figures.mjs; true
 
 format:
 	@clang-format -i $(FORMAT_FILES)

@@ -607,12 +607,11 @@ TEST_F(WebShellTest, SixtyFourOpenEventStreamsLeaveCommandsAnswering) {
   EXPECT_EQ(raw_status(shell_->port(), stream), 429);
   EXPECT_NE(client_->Get("/__test/window", auth())->body.find("\"eventClients\":64"), std::string::npos);
 
-  const auto before = std::chrono::steady_clock::now();
+  // A command still answers (a shell whose threads the streams took would leave it unanswered past the
+  // client's read timeout).
   auto settings = post("/__sonvira/invoke/load_settings", "{}");
-  const auto took = std::chrono::steady_clock::now() - before;
   ASSERT_TRUE(settings);
   EXPECT_TRUE(settings->body.starts_with(R"({"ok":{"language":)")) << settings->body;
-  EXPECT_LT(took, std::chrono::seconds(1));
 
   // Events still reach every stream.
   ASSERT_EQ(

@@ -1,14 +1,8 @@
-// The size cap of the store file: how far above the largest store it stands, and what a command costs
-// when the store file is far larger than any store (the built sonvira-invoke as a child process).
-
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// The size cap of the store file: how far above the largest store it stands, and that a command on a store
+// file far larger than any store refuses it without reading it (the built sonvira-invoke as a child process).
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,11 +12,11 @@
 #include "store/app_store.h"
 #include "store/storage_error.h"
 #include "store/store_validation.h"
+#include "support/child_process.h"
 
 namespace sonvira::store {
 namespace {
 
-using platform::testing::read_bytes;
 using platform::testing::TempFolder;
 using platform::testing::write_bytes;
 
@@ -60,52 +54,29 @@ TEST(StoreSizeCap, StandsMoreThanFourTimesAboveTheLargestStore) {
   EXPECT_EQ(*read, store);
 }
 
-// What one run of sonvira-invoke cost: its wall time and its peak resident memory.
-struct ChildRun {
-  int status = -1;
-  double seconds = 0;
-  long max_rss_kib = 0;
-};
-
-ChildRun run_invoke(const std::string& data_home, const std::string& input, const std::string& output) {
-  const std::string tool = std::string(SONVIRA_BINARY_DIR) + "/sonvira-invoke";
-  EXPECT_TRUE(std::filesystem::exists(tool)) << tool << " is built with the tests";
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int in = ::open(input.c_str(), O_RDONLY);
-    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0) ::_exit(126);
-    ::setenv("XDG_DATA_HOME", data_home.c_str(), 1);
-    ::execl(tool.c_str(), tool.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ChildRun run;
-  if (pid < 0) return run;
-  struct rusage usage {};
-  ::wait4(pid, &run.status, 0, &usage);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.max_rss_kib = usage.ru_maxrss;
-  return run;
-}
-
-TEST(StoreSizeCap, CommandOnATwoGigabyteStoreFileAnswersAtOnceInLittleMemory) {
+// A store file of 2 GiB (sparse, so it costs no disk) is refused by its size before a byte of it is read:
+// the command answers with the size error and the program's read calls took in a few kilobytes (its input
+// line, the files a start reads), nowhere near the file. Its time and memory are measured by
+// bench/store_bench.cpp.
+TEST(StoreSizeCap, CommandOnATwoGigabyteStoreFileIsRefusedWithoutReadingIt) {
   TempFolder home;
   const std::string folder = home / "data/com.sonvira.desktop";
   const std::string main = folder + "/sonvira.storage.json";
   write_bytes(main, "");
   constexpr std::uint64_t kTwoGiB = 2ull << 30;
   std::filesystem::resize_file(main, kTwoGiB);
-  write_bytes(home / "in.jsonl", "{\"cmd\":\"load_settings\",\"args\":{}}\n");
 
-  const ChildRun run = run_invoke(home / "data", home / "in.jsonl", home / "out.jsonl");
-  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+  test_support::ChildOptions options;
+  options.set_env = {{"XDG_DATA_HOME", home / "data"}};
+  const auto run = test_support::run_program(test_support::built_program("sonvira-invoke"), options,
+                                             "{\"cmd\":\"load_settings\",\"args\":{}}\n");
+  ASSERT_TRUE(run.end.exited() && run.end.exit_code() == 0) << run.end.status;
   EXPECT_EQ(
-      read_bytes(home / "out.jsonl"),
+      run.output,
       "{\"err\":\"Storage file size 2147483648 bytes is larger than supported size 2100000000 bytes.\"}\n");
-  std::printf("answered in %.3f s with %ld KiB at most\n", run.seconds, run.max_rss_kib);
-  EXPECT_LT(run.seconds, 1.0);
-  EXPECT_LT(run.max_rss_kib, 100 * 1024);
+  ASSERT_TRUE(run.end.bytes_read) << "/proc/<pid>/io is readable";
+  std::printf("read %llu bytes\n", static_cast<unsigned long long>(*run.end.bytes_read));
+  EXPECT_LT(*run.end.bytes_read, kTwoGiB / 1024);
   // The file is left as it was for the user to look at.
   EXPECT_EQ(std::filesystem::file_size(main), kTwoGiB);
 }

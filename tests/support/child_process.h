@@ -1,10 +1,10 @@
 #pragma once
 
 // A program run by a test as a child process: its arguments and environment given as lists (no shell reads
-// them), each standard stream a pipe, /dev/null or the test's own, and its end with the exit status and the
-// peak memory the kernel counted for it. Every test that starts a program (the project's own tools, the test
-// binary itself, a system tool) goes through here, so that a fix to the waiting, the reading or the clean-up
-// reaches all of them.
+// them), each standard stream a pipe, /dev/null or the test's own, and its end with the exit status, the
+// peak memory and the bytes read that the kernel counted for it. Every test that starts a program (the
+// project's own tools, the test binary itself, a system tool) goes through here, so that a fix to the
+// waiting, the reading or the clean-up reaches all of them.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,7 +19,9 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +58,9 @@ struct ChildOptions {
 struct ChildEnd {
   int status = 0;            // as waitpid gives it
   long peak_memory_kib = 0;  // the child's largest resident set
+  // What the child's read calls took in (files, pipes, sockets; not what it mapped), from /proc; none where
+  // the system does not tell.
+  std::optional<std::uint64_t> bytes_read;
   bool exited() const { return WIFEXITED(status); }
   int exit_code() const { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
   bool signalled() const { return WIFSIGNALED(status); }
@@ -274,15 +279,32 @@ class ChildProcess {
     if (fd >= 0) ::close(fd);
     fd = -1;
   }
-  // True once the child has ended (and its end is kept).
+  // The "rchar" line of /proc/<pid>/io.
+  static std::optional<std::uint64_t> bytes_read_by(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+      if (key == "rchar:") return value;
+    }
+    return std::nullopt;
+  }
+  // True once the child has ended (and its end is kept). The ended child is first waited for without
+  // being reaped, so that its /proc entry still holds its counters.
   bool reap(int flags) {
+    siginfo_t info{};
+    int waited = 0;
+    do waited = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT | flags);
+    while (waited < 0 && errno == EINTR);
+    if (waited != 0 || info.si_pid != pid_) return false;
+    const std::optional<std::uint64_t> bytes_read = bytes_read_by(pid_);
     int status = 0;
     rusage usage{};
     pid_t got = 0;
-    do got = ::wait4(pid_, &status, flags, &usage);
+    do got = ::wait4(pid_, &status, 0, &usage);
     while (got < 0 && errno == EINTR);
     if (got != pid_) return false;
-    end_ = ChildEnd{status, usage.ru_maxrss};
+    end_ = ChildEnd{status, usage.ru_maxrss, bytes_read};
     return true;
   }
 

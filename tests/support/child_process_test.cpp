@@ -1,6 +1,6 @@
-// The child-process driver the other tests start programs through: how a child's end is reported, what it
-// gets as environment, that large output on two streams does not stall it, that the time limits hold and
-// that no child outlives its driver.
+// The child-process driver the other tests start programs through: how a child's end is reported (its peak
+// memory and the bytes it read included), what it gets as environment, that large output on two streams does
+// not stall it, that the time limits hold and that no child outlives its driver.
 
 #include "support/child_process.h"
 
@@ -130,6 +130,27 @@ TEST(ChildProcess, ThePeakMemoryIsTheChildsOwn) {
   EXPECT_GT(large.peak_memory_kib, 32000);
   EXPECT_GT(small.peak_memory_kib, 0);
   EXPECT_GT(large.peak_memory_kib, small.peak_memory_kib + 24000);
+}
+
+TEST(ChildProcess, TheBytesReadAreTheChildsOwn) {
+  // cat reads its 3 MB file whole, and head only its first kilobyte; what a program reads to start is a
+  // few kilobytes, so each is told apart from the file's size. The bytes the test's own process read do
+  // not count.
+  const platform::testing::TempFolder folder;
+  const std::string file = folder / "three-megabytes";
+  platform::testing::write_bytes(file, std::string(3'000'000, 'a'));
+  ChildOptions quiet;
+  quiet.input = Stream::null;
+  quiet.output = Stream::null;
+  ChildOptions whole = quiet;
+  whole.args = {file};
+  ChildOptions first = quiet;
+  first.args = {"-c", "1024", file};
+  const ChildEnd read_whole = run_program("cat", whole).end;
+  const ChildEnd read_first = run_program("head", first).end;
+  ASSERT_TRUE(read_whole.bytes_read && read_first.bytes_read) << "/proc/<pid>/io is readable";
+  EXPECT_GE(*read_whole.bytes_read, 3'000'000u);
+  EXPECT_LT(*read_first.bytes_read, 1'000'000u);
 }
 
 TEST(InvokeDriver, EventLinesAreKeptOrDropped) {

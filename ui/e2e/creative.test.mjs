@@ -8,6 +8,8 @@ import { before, describe, it } from "node:test";
 import { journeySession, screenshotDir, waitUntil } from "./session.mjs";
 import { hook } from "./support.mjs";
 
+// The pause before an idea is drawn when motion is not reduced (CREATIVE_DRAW_DELAY_MS of the workspace).
+const CREATIVE_DRAW_PAUSE_MS = 720;
 const HOSTS = { "yandex-music": "music.yandex.ru", spotify: "open.spotify.com", "apple-music": "music.apple.com", "youtube-music": "music.youtube.com" };
 
 describe("creative direction through the web shell", { timeout: 900_000 }, () => {
@@ -126,11 +128,33 @@ describe("creative direction through the web shell", { timeout: 900_000 }, () =>
       assert.ok(!after.choices.some((choice) => choice.directionId === before), `${before} did not come back`);
     }
 
+    // Under reduced motion the new idea is drawn at once rather than after the draw's pause: it is shown before
+    // a timer of that pause, started in the same click, fires (a held-back draw is due after that timer).
     await page.emulateMedia({ reducedMotion: "reduce" });
-    const started = Date.now();
+    await page.evaluate((pauseMs) => {
+      const results = () => document.querySelector(".creative-results")?.textContent ?? "";
+      window.__reducedDraw = null;
+      addEventListener(
+        "click",
+        () => {
+          const before = results();
+          const observer = new MutationObserver(() => {
+            const drawn = results() !== "" && results() !== before && !document.querySelector(".creative-results [data-spinning='true']");
+            if (drawn && window.__reducedDraw === null) window.__reducedDraw = "at once";
+          });
+          observer.observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
+          setTimeout(() => {
+            observer.disconnect();
+            window.__reducedDraw ??= "held back";
+          }, pauseMs);
+        },
+        { capture: true, once: true },
+      );
+    }, CREATIVE_DRAW_PAUSE_MS);
     await button("Another idea").click();
+    await page.waitForFunction(() => window.__reducedDraw !== null);
+    assert.equal(await page.evaluate(() => window.__reducedDraw), "at once");
     await page.getByText("Saved in this project").waitFor({ timeout: 15_000 });
-    assert.ok(Date.now() - started < 5000);
     await page.emulateMedia({ reducedMotion: null });
 
     await page.reload();

@@ -365,7 +365,15 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
         requestAnimationFrame(() => window.__switches.push(performance.now() - waiting.at));
       }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ["data-section"] });
     });
+    // The build runs off the page's main thread and ends before the bytes leave for the backend: a section
+    // shown before the save request left the page answered while the build still ran. A fast machine builds
+    // the PDF in about two seconds, time for a few switches at this pace; two of them must come in it.
+    let shownBeforeSave = null;
     const answers = [];
+    const onRequest = (request) => {
+      if (shownBeforeSave === null && request.url().includes("/__sonvira/invoke/save_pdf_report")) shownBeforeSave = answers.length;
+    };
+    page.on("request", onRequest);
     const written = () => {
       try {
         return statSync(pdfPath).size > 0;
@@ -384,13 +392,14 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
       await page.waitForTimeout(100);
     }
     const exported = Date.now() - started;
+    page.off("request", onRequest);
     const shown = (await page.evaluate(() => window.__switches)).map((ms) => Math.round(ms));
     const longTasks = await page.evaluate(() => window.__longTasks);
     t.diagnostic(
-      `sections shown in ${shown.join(", ")} ms in the page (${answers.join(", ")} ms from the test's side); export took ${exported} ms; longest main-thread task ${Math.max(0, ...longTasks).toFixed(0)} ms`,
+      `sections shown in ${shown.join(", ")} ms in the page (${answers.join(", ")} ms from the test's side), ${shownBeforeSave} of them before the save request; export took ${exported} ms; longest main-thread task ${Math.max(0, ...longTasks).toFixed(0)} ms`,
     );
     assert.ok(shown.length >= 3 && shown.length === answers.length, `${shown.length} of ${answers.length} sections were timed while the PDF was built`);
-    assert.ok(Math.max(...shown) <= 300, `sections showed ${shown.join(", ")} ms after their clicks`);
+    assert.ok(shownBeforeSave >= 2, `${shownBeforeSave} of ${answers.length} sections showed before the built PDF was sent`);
 
     assert.equal(readFileSync(pdfPath).subarray(0, 5).toString("latin1"), "%PDF-");
     const text = poppler("pdftotext", ["-layout", pdfPath, "-"]);

@@ -1,6 +1,7 @@
 // The application frame in Chromium through the web shell: navigation, the command palette, toasts,
 // settings that survive a reload and a close, density and reduced motion, and screenshots of the frame.
 import assert from "node:assert/strict";
+import { once } from "node:events";
 import { describe, it } from "node:test";
 import { journeySession, settingsStored } from "./session.mjs";
 import { skipWelcome } from "./support.mjs";
@@ -17,13 +18,9 @@ describe("application frame through the web shell", { timeout: 240_000 }, () => 
   async function openPage(viewport = { width: 1120, height: 720 }) {
     ({ shell, data } = await session.startShell({ data }));
     const page = await session.openPage({ shell, viewport, language: null, welcome: "keep" });
-    const answer = await page.evaluate(() =>
-      Promise.race([
-        window.__SONVIRA_HOST__.invoke("load_settings", {}),
-        new Promise((resolve) => setTimeout(() => resolve({ err: "load_settings did not answer" }), 10_000)),
-      ]),
-    );
-    storage = "ok" in answer;
+    // Every check here stands on the stored settings.
+    const answer = await page.evaluate(() => window.__SONVIRA_HOST__.invoke("load_settings", {}));
+    assert.ok("ok" in answer, `load_settings answered ${JSON.stringify(answer)}`);
     return page;
   }
 
@@ -41,22 +38,15 @@ describe("application frame through the web shell", { timeout: 240_000 }, () => 
     await page.waitForFunction(() => document.activeElement?.classList.contains("command-search"), null, { timeout: 10_000 });
   }
 
-  /** Whether the backend stores settings yet; the tests of what survives a reload need it. */
-  let storage = false;
-
-  it("offers the welcome at first start, and Skip stores that it was seen", { timeout: 90_000 }, async (t) => {
+  it("offers the welcome at first start, and Skip stores that it was seen", { timeout: 90_000 }, async () => {
     let page = await openPage();
     const welcome = page.getByRole("dialog", { name: "Начните с трека, а не с настроек" });
     await welcome.waitFor();
     await session.shot("welcome-ru-1120x720", { page, fullPage: false });
     await welcome.getByRole("button", { name: "Пока пропустить" }).click();
     await welcome.waitFor({ state: "detached" });
-    if (storage) await settingsStored(page, (settings) => settings.onboardingVersion > 0, "the welcome stored as seen");
+    await settingsStored(page, (settings) => settings.onboardingVersion > 0, "the welcome stored as seen");
     await closePage(page);
-    if (!storage) {
-      t.skip("the backend does not store settings yet");
-      return;
-    }
 
     page = await openPage();
     // The frame is marked once the settings are in and the welcome is decided, in the update that would
@@ -122,10 +112,6 @@ describe("application frame through the web shell", { timeout: 240_000 }, () => 
     assert.equal(await page.locator(".sidebar").evaluate((element) => element.getBoundingClientRect().width), 196);
     const duration = await page.locator(".workspace-body").evaluate((element) => getComputedStyle(element).animationDuration);
     assert.ok(Number.parseFloat(duration) < 0.001, `animation lasts ${duration}`);
-    if (!storage) {
-      await closePage(page);
-      return;
-    }
     await settingsStored(
       page,
       (settings) => settings.language === "en" && settings.interfaceDensity === "compact" && settings.reduceMotion === true,
@@ -179,14 +165,9 @@ describe("application frame through the web shell", { timeout: 240_000 }, () => 
       },
       { origin, token },
     );
-    for (let i = 0; i < 50 && shell.child.exitCode === null; i += 1) {
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
+    if (shell.child.exitCode === null && shell.child.signalCode === null) await once(shell.child, "exit");
     assert.equal(shell.child.exitCode, 0, "the web shell ends once the page destroyed its window");
     await page.close();
-    if (!storage) {
-      return;
-    }
 
     page = await openPage();
     const expected = chosen === "ru" ? "Начать" : "Start";

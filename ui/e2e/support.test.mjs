@@ -56,9 +56,12 @@ function runsAsShell(pid) {
   }
 }
 
-/** Waits up to a second for the shells to go, as an end by signal is seen by the system a moment later. */
+/**
+ * Waits for the shells to go, as an end by signal is seen by the system a moment later: up to ten seconds, far
+ * above the moment it takes, so that a loaded machine does not miss it.
+ */
 async function shellsLeft(pids) {
-  for (let i = 0; i < 20; i += 1) {
+  for (let i = 0; i < 200; i += 1) {
     const left = pids.filter(runsAsShell);
     if (left.length === 0) return [];
     await new Promise((done) => setTimeout(done, 50));

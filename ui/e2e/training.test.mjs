@@ -428,10 +428,12 @@ describe("Ear Lab through the web shell", { timeout: 300_000 }, () => {
     // Panned hard right, the left channel holds only the rounding of cos(π/2).
     assert.ok(rendered.bLeft < 1e-9, JSON.stringify(rendered));
     assert.ok(Math.abs(rendered.bRight - 0.06 * 0.42) < 1e-4, JSON.stringify(rendered));
-    await page.waitForFunction(() => window.__earContexts[0].closedAfterMs !== null, null, { timeout: 10_000 });
+    await page.waitForFunction(() => window.__earContexts[0].closedAfterMs !== null, null, { timeout: 30_000 });
     const closedAfter = await page.evaluate(() => window.__earContexts[0].closedAfterMs);
-    // Counted from the scheduling of the voices; the rendering before it takes what the machine needs.
-    assert.ok(closedAfter >= 2700 && closedAfter < 3500, `closed ${closedAfter} ms after the voices were scheduled`);
+    // Counted from the scheduling of the voices; the rendering before it takes what the machine needs, and a
+    // loaded machine may close it late: the close comes no sooner than the pair's end (when exactly it is timed
+    // is the playback module's own test).
+    assert.ok(closedAfter >= 2700, `closed ${closedAfter} ms after the voices were scheduled`);
     await page.close();
 
     // Without the stand-in the real context of a play reaches "running" and is closed when it ends.

@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { useState } from "react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { AnalyzerSessionSnapshot } from "../shell/screenProps";
@@ -200,9 +200,11 @@ describe("AnalyzerWorkspace", { timeout: 15_000 }, () => {
     fireEvent.click(screen.getByRole("button", { name: "Check Track" }));
     await settle();
     fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
-    for (let i = 0; i < 5; i += 1) await wait(150);
+    await waitFor(() => expect(document.querySelector(".check-results-panel .tool-message")?.textContent).toBe("Audio analysis was cancelled."), {
+      timeout: 10_000,
+    });
     expect(host.calls.filter((call) => call.name === "cancel_audio_analysis")).toHaveLength(3);
-    expect(document.querySelector(".check-results-panel .tool-message")?.textContent).toBe("Audio analysis was cancelled.");
+    // Three retry pauses more: no ask after the check stopped.
     await wait(300);
     expect(host.calls.filter((call) => call.name === "cancel_audio_analysis")).toHaveLength(3);
   });
