@@ -186,9 +186,12 @@ describe("Ear Lab through the web shell", { timeout: 300_000 }, () => {
 
   /**
    * Where the focus is: on an element inside `view`, inside the workspace's visible part (the window
-   * below the frame's header), drawn with its focus ring. Fails with what it found otherwise.
+   * below the frame's header), drawn with its focus ring. Fails with what it found otherwise. The
+   * geometry is read once the entrance animations have ended: a view that slides in is a few pixels off
+   * its place until then, and a busy machine can read it mid-way.
    */
   async function focusShown(page, view, label) {
+    await session.settled(page);
     const found = await page.evaluate((selector) => {
       const element = document.activeElement;
       if (!element || element === document.body) return { element: "the page" };
