@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -347,7 +348,10 @@ TEST(HistoryImportChecks, EveryTargetIdOfTheCatalogIsAcceptedAndNothingElse) {
     entry.targetId = target + " ";
     EXPECT_FALSE(validate_imported_entry(entry)) << target;
   }
-  for (const char* unknown : {"", "Streaming", "tidal"}) {
+  // Ids are matched exactly: another letter case of a catalog id is no id.
+  std::string capitalised = ids.front();
+  capitalised[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(capitalised[0])));
+  for (const std::string& unknown : {std::string(), capitalised, std::string("no such target")}) {
     Entry entry = exported_entry();
     entry.targetId = unknown;
     EXPECT_FALSE(validate_imported_entry(entry)) << unknown;
