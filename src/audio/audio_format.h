@@ -1,22 +1,18 @@
 #pragma once
 
-// The audio formats the engine reads, chosen by the file extension.
+// The audio formats the engine reads, chosen by the file extension. The enumeration is the codec's, so the
+// format a probe answers with is the one the inspection record writes.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "codec/records/record_enums.h"
 #include "platform/utf8.h"
 
 namespace sonvira::audio {
 
-enum class AudioFormat : std::uint8_t {
-  Wav,
-  Aiff,
-  Flac,
-  Mp3,
-};
+using codec::AudioFormat;
 
 // The six accepted extensions in the order the error texts list them.
 inline constexpr std::string_view kSupportedExtensionList = "wav, wave, aif, aiff, flac, mp3";

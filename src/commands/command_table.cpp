@@ -45,10 +45,6 @@ namespace {
   auto name = (expr);           \
   if (!name) return c.reject(std::move(name.error()))
 
-audio::PlaybackSlotId engine_slot(codec::PlaybackSlotId slot) {
-  return slot == codec::PlaybackSlotId::A ? audio::PlaybackSlotId::A : audio::PlaybackSlotId::B;
-}
-
 void reply_playback(Call& c, audio::PlaybackResult result) {
   if (!result) return c.reject(std::move(result.error()));
   c.resolve(codec::write_playback_state_response(*result));
@@ -89,7 +85,7 @@ void reply_json(Call& c, std::expected<std::string, std::string> result) {
 void set_playback_slot_volume(Call& c) {
   SONVIRA_ARG(slot, c.args().decode("slot", codec::decode_playback_slot_id_argument));
   SONVIRA_ARG(volume, c.args().f32("volume"));
-  reply_playback(c, c.context().playback.set_slot_volume(engine_slot(*slot), *volume));
+  reply_playback(c, c.context().playback.set_slot_volume(*slot, *volume));
 }
 void set_playback_volume(Call& c) {
   SONVIRA_ARG(volume, c.args().f32("volume"));
@@ -101,14 +97,14 @@ void seek_playback(Call& c) {
 }
 void select_playback_slot(Call& c) {
   SONVIRA_ARG(slot, c.args().decode("slot", codec::decode_playback_slot_id_argument));
-  reply_playback(c, c.context().playback.select_slot(engine_slot(*slot)));
+  reply_playback(c, c.context().playback.select_slot(*slot));
 }
 void stop_playback(Call& c) {
   reply_playback(c, c.context().playback.stop());
 }
 void clear_playback_slot(Call& c) {
   SONVIRA_ARG(slot, c.args().decode("slot", codec::decode_playback_slot_id_argument));
-  reply_playback(c, c.context().playback.clear_slot(engine_slot(*slot)));
+  reply_playback(c, c.context().playback.clear_slot(*slot));
 }
 void play_playback(Call& c) {
   reply_playback(c, c.context().playback.play());
@@ -126,7 +122,7 @@ void set_playback_loudness_match_enabled(Call& c) {
 void load_playback_slot(Call& c) {
   SONVIRA_ARG(slot, c.args().decode("slot", codec::decode_playback_slot_id_argument));
   SONVIRA_ARG(path, c.args().text("path"));
-  reply_json(c, commands::load_playback_slot(c.context().playback, engine_slot(*slot), std::move(*path)));
+  reply_json(c, commands::load_playback_slot(c.context().playback, *slot, std::move(*path)));
 }
 void load_playback_file(Call& c) {
   SONVIRA_ARG(path, c.args().text("path"));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "library/delivery_targets.h"
 #include "library/ids.h"
 #include "library/text_checks.h"
 #include "store/unicode_text.h"
@@ -13,9 +14,6 @@ namespace sonvira::library {
 namespace {
 
 constexpr std::array<std::string_view, 4> kFormats{"wav", "aiff", "flac", "mp3"};
-constexpr std::array<std::string_view, 11> kTargetIds{
-    "streaming",  "spotify", "appleMusic", "yandexMusic",   "youtube",    "soundCloud",
-    "shortVideo", "club",    "cdMaster",   "archiveMaster", "distributor"};
 constexpr std::array<std::string_view, 3> kStatuses{"excellent", "improve", "needsWork"};
 
 constexpr std::size_t kMaxFileNameCharacters = 1024;
@@ -162,7 +160,7 @@ bool validate_imported_history_entry(const codec::AudioAnalysisResult& a) {
 bool validate_imported_entry(const codec::AnalysisHistoryEntry& entry) {
   if (store::is_blank(entry.path)) return false;
   if (!bounded_text(entry.fileName, kMaxFileNameCharacters)) return false;
-  if (!one_of(entry.format, kFormats) || !one_of(entry.targetId, kTargetIds) ||
+  if (!one_of(entry.format, kFormats) || !is_delivery_target_id(entry.targetId) ||
       !one_of(entry.status, kStatuses))
     return false;
   if (!within(entry.score, 0.0, 10.0)) return false;

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "audio/playback/state.h"
 #include "codec/args/playback_state_writer.h"
@@ -12,20 +15,96 @@
 namespace sonvira::codec {
 namespace {
 
-// The engine's own state records, with the engine's enumerations, which number their variants like the
-// codec's.
+// The engine's own names for the state records, which are the codec's records with the codec's
+// enumerations: what the engine fills is what the writer writes, with nothing converted between.
 using audio::PlaybackSlotId;
 using audio::PlaybackSlotStatus;
 using audio::PlaybackStatus;
 using State = audio::PlaybackState;
+static_assert(std::is_same_v<State, codec::PlaybackState>);
+static_assert(std::is_same_v<PlaybackSlotId, codec::PlaybackSlotId>);
+static_assert(std::is_same_v<PlaybackStatus, codec::PlaybackStatus>);
+static_assert(std::is_same_v<PlaybackSlotStatus, codec::PlaybackSlotStatus>);
 
 TEST(PlaybackStateWriter, EngineVariantsNameTheCodecsWireStrings) {
-  EXPECT_EQ(wire_string(static_cast<codec::PlaybackSlotId>(PlaybackSlotId::B)), "b");
-  EXPECT_EQ(wire_string(static_cast<codec::PlaybackStatus>(PlaybackStatus::Paused)), "paused");
-  EXPECT_EQ(wire_string(static_cast<codec::PlaybackSlotStatus>(PlaybackSlotStatus::Unsupported)),
-            "unsupported");
-  EXPECT_EQ(wire_string(static_cast<codec::PlaybackSlotStatus>(PlaybackSlotStatus::Unavailable)),
-            "unavailable");
+  EXPECT_EQ(wire_string(PlaybackSlotId::A), "a");
+  EXPECT_EQ(wire_string(PlaybackSlotId::B), "b");
+  const std::pair<PlaybackStatus, std::string_view> statuses[] = {{PlaybackStatus::Empty, "empty"},
+                                                                  {PlaybackStatus::Stopped, "stopped"},
+                                                                  {PlaybackStatus::Playing, "playing"},
+                                                                  {PlaybackStatus::Paused, "paused"}};
+  for (const auto& [status, wire] : statuses) EXPECT_EQ(wire_string(status), wire);
+  const std::pair<PlaybackSlotStatus, std::string_view> slot_statuses[] = {
+      {PlaybackSlotStatus::Empty, "empty"},
+      {PlaybackSlotStatus::Ready, "ready"},
+      {PlaybackSlotStatus::Unavailable, "unavailable"},
+      {PlaybackSlotStatus::Corrupted, "corrupted"},
+      {PlaybackSlotStatus::Unsupported, "unsupported"}};
+  for (const auto& [status, wire] : slot_statuses) EXPECT_EQ(wire_string(status), wire);
+}
+
+// Two states that stress the writers: every number form, texts that need escapes.
+State paused_state() {
+  State state;
+  state.status = PlaybackStatus::Paused;
+  state.activeSlot = PlaybackSlotId::B;
+  state.loudnessMatchEnabled = true;
+  state.loudnessMatchAvailable = true;
+  auto& a = state.slots.a;
+  a.status = PlaybackSlotStatus::Ready;
+  a.loadedPath = "/Музыка/\"mix\" \\ final.wav";
+  a.positionSeconds = -0.0;
+  a.durationSeconds = 1e300;
+  a.volume = 0.1f;
+  a.effectiveGain = 1e-7f;
+  a.integratedLufs = -23.000000000000004;
+  a.rmsDbfs = -120.0;
+  a.truePeakDbtp = 3.0;
+  a.loudnessRangeLu = 0.0;
+  a.stereoCorrelation = -1.0;
+  a.loudnessMatchGainDb = 12.345678901234567;
+  a.samplePeak = 1.0000001;
+  a.sampleRate = 4294967295u;
+  a.channels = 65535;
+  auto& b = state.slots.b;
+  b.slot = PlaybackSlotId::B;
+  b.status = PlaybackSlotStatus::Unavailable;
+  b.loadedPath = "/gone.aiff";
+  b.volume = 0.0f;
+  b.effectiveGain = 3.4028235e+38f;
+  b.lastError = "Audio file is unavailable:\n\t\x01 \xe2\x80\xa8 end";
+  return state;
+}
+
+State stopped_state() {
+  State state;
+  state.status = PlaybackStatus::Stopped;
+  state.slots.a.status = PlaybackSlotStatus::Unsupported;
+  state.slots.a.lastError = "Unsupported audio format: .ogg";
+  state.slots.b.slot = PlaybackSlotId::B;
+  state.slots.b.status = PlaybackSlotStatus::Empty;
+  state.slots.b.positionSeconds = 5e-324;
+  state.slots.b.durationSeconds = 0.1 + 0.2;
+  state.lastError = "";
+  return state;
+}
+
+// The golden texts are the answers of the hand-written writer that the key tables replaced: the bytes on
+// the wire are the same, number forms and escapes included.
+TEST(PlaybackStateWriter, StatesWriteTheBytesTheyAlwaysHave) {
+  EXPECT_EQ(write_playback_state_response(paused_state()),
+            testing::load_golden("playback_state.paused.compact.json"));
+  EXPECT_EQ(write_playback_state_response(stopped_state()),
+            testing::load_golden("playback_state.stopped.compact.json"));
+}
+
+// The key tables give the state the reading roads of every record too: the answer reads back whole.
+TEST(PlaybackStateWriter, AnAnswerReadsBackAsTheSameState) {
+  for (const State& state : {paused_state(), stopped_state(), State{}}) {
+    const std::string text = write_playback_state_response(state);
+    EXPECT_EQ(decode_value<State>(parse_json(text).value).value(), state) << text;
+    EXPECT_EQ(read_stored_text<State>(text).value(), state) << text;
+  }
 }
 
 TEST(PlaybackStateWriter, EverySlotKeyIsWrittenInOrder) {

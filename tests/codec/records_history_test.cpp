@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "codec/records/audio_file_info.h"
 #include "codec/records/history_codec.h"
 #include "codec/records_fixtures.h"
 #include "codec/records_test_support.h"
@@ -197,6 +198,27 @@ TEST(HistoryDetailCodec, FileInfoKeyTable) {
             R"({"path":"/a.wav","fileName":"a.wav","extension":"wav","format":"wav","formatLabel":"WAV",)"
             R"("codec":"PCM","fileSizeBytes":1000,"durationSeconds":null,"sampleRate":null,"channels":null,)"
             R"("bitDepth":null,"sampleFrames":null})");
+}
+
+// The inspection answer and the history's copy of it share one key table: the same facts write the same
+// text through either record, and only the format's reading differs (the history keeps any text).
+TEST(HistoryDetailCodec, InspectionAnswerAndStoredFileInfoShareTheirKeys) {
+  AudioFileInfo info{"/m/a.flac", "a.flac", "flac", AudioFormat::Flac, "FLAC", "FLAC", 2048, 1.5, 48000,
+                     2,           24,       72000};
+  EXPECT_EQ(write_compact(info), write_compact(history_audio_file_info(info)));
+  EXPECT_EQ(write_indented(info, 1), write_indented(history_audio_file_info(info), 1));
+  info.durationSeconds.reset();
+  info.bitDepth.reset();
+  EXPECT_EQ(write_compact(info), write_compact(history_audio_file_info(info)));
+  EXPECT_EQ(value_road<AudioFileInfo>(write_compact(info)).value(), info);
+  EXPECT_EQ(field_count<AudioFileInfo>(), field_count<HistoryAudioFileInfo>());
+
+  const std::string ogg = swapped(kFileInfo, R"("format":"wav")", R"("format":"ogg")");
+  EXPECT_EQ(value_road<HistoryAudioFileInfo>(ogg).value().format, "ogg");
+  EXPECT_EQ(value_road<AudioFileInfo>(ogg).error(),
+            "unknown variant `ogg`, expected one of `wav`, `aiff`, `flac`, `mp3`");
+  EXPECT_EQ(value_road<AudioFileInfo>(R"(["/a.wav","a.wav","wav","wav","WAV","PCM",1000])").error(),
+            "invalid length 7, expected struct AudioFileInfo with 12 elements");
 }
 
 TEST(HistoryDetailCodec, RuleResultKeepsTheSeenValueWithItsKind) {

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "codec/json_reader.h"
 #include "history_fixtures.h"
+#include "library/analysis_history.h"
+#include "library/delivery_targets.h"
 #include "library/history_import.h"
+#include "library_fixture.h"
 
 namespace sonvira::library {
 namespace {
@@ -311,14 +318,77 @@ TEST(HistoryImportChecks, EveryRowAtBothSidesOfItsBoundary) {
   for (int row = 1; row <= 26; ++row) EXPECT_TRUE(rows_seen[static_cast<std::size_t>(row)]) << "row " << row;
 }
 
-TEST(HistoryImportChecks, EveryTargetIdIsAccepted) {
-  for (const char* target : {"streaming", "spotify", "appleMusic", "yandexMusic", "youtube", "soundCloud",
-                             "shortVideo", "club", "cdMaster", "archiveMaster", "distributor"}) {
+// The interface offers the targets of its catalog file; every id there must be one an imported entry may
+// name, read here from the file the build embeds rather than from a list of this test's own.
+std::vector<std::string> catalog_target_ids() {
+  std::ifstream in(std::string(SONVIRA_SOURCE_DIR) + "/ui/src/catalog/delivery_targets.json",
+                   std::ios::binary);
+  EXPECT_TRUE(in.good());
+  std::ostringstream text;
+  text << in.rdbuf();
+  const auto parsed = codec::parse_json(text.str());
+  EXPECT_TRUE(parsed.ok);
+  std::vector<std::string> ids;
+  for (const codec::JsonValue& group : parsed.value.find("groups")->as_list()) {
+    for (const codec::JsonValue& target : group.find("targets")->as_list()) {
+      ids.push_back(target.find("id")->as_text());
+    }
+  }
+  return ids;
+}
+
+TEST(HistoryImportChecks, EveryTargetIdOfTheCatalogIsAcceptedAndNothingElse) {
+  const std::vector<std::string> ids = catalog_target_ids();
+  ASSERT_FALSE(ids.empty());
+  EXPECT_EQ(delivery_target_ids(), ids);
+  for (const std::string& target : ids) {
     Entry entry = exported_entry();
     entry.targetId = target;
     EXPECT_TRUE(validate_imported_entry(entry)) << target;
-    entry.targetId = std::string(target) + " ";
+    entry.targetId = target + " ";
     EXPECT_FALSE(validate_imported_entry(entry)) << target;
+  }
+  // Ids are matched exactly: another letter case of a catalog id is no id.
+  std::string capitalised = ids.front();
+  capitalised[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(capitalised[0])));
+  for (const std::string& unknown : {std::string(), capitalised, std::string("no such target")}) {
+    Entry entry = exported_entry();
+    entry.targetId = unknown;
+    EXPECT_FALSE(validate_imported_entry(entry)) << unknown;
+  }
+}
+
+TEST(HistoryImportChecks, ACatalogTargetIsImportedThroughTheStorageCommand) {
+  const std::vector<std::string> ids = catalog_target_ids();
+  ASSERT_FALSE(ids.empty());
+  testing::StorageFixture fx(7000);
+  for (const std::string& target : ids) {
+    Entry entry = exported_entry();
+    entry.targetId = target;
+    const auto history = import_analysis_history_entry(fx.context(), entry);
+    ASSERT_TRUE(history) << target << ": " << history.error();
+    EXPECT_EQ(history->front().targetId, target);
+  }
+  EXPECT_EQ(load_analysis_history(fx.context())->size(), ids.size());
+}
+
+TEST(HistoryImportChecks, ACatalogTextThatDoesNotHoldTargetsIsRefused) {
+  EXPECT_EQ(parse_delivery_target_ids(R"({"groups":[{"id":"a","targets":[{"id":"x"}]},{"targets":[]}]})"),
+            (std::vector<std::string>{"x"}));
+  const struct {
+    const char* text;
+    const char* error;
+  } refused[] = {
+      {"{", "the delivery target catalog is not JSON"},
+      {R"({"targets":[]})", "the catalog has no list of groups"},
+      {R"({"groups":[{"id":"a"}]})", "group 0 has no list of targets"},
+      {R"({"groups":[{"targets":[]},{"targets":[{"id":7}]}]})", "a target of group 1 has no text id"},
+      {R"({"groups":[{"targets":["x"]}]})", "a target of group 0 has no text id"},
+  };
+  for (const auto& c : refused) {
+    const auto ids = parse_delivery_target_ids(c.text);
+    ASSERT_FALSE(ids) << c.text;
+    EXPECT_EQ(ids.error(), c.error);
   }
 }
 

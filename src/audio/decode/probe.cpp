@@ -312,7 +312,7 @@ std::expected<codec::AudioFileInfo, AudioProbeError> probe_audio_file(std::strin
   result.path = path;
   result.fileName = file_name_of(path);
   result.extension = lower_ascii(located->extension);
-  result.format = static_cast<codec::AudioFormat>(*format);
+  result.format = *format;
   result.formatLabel = std::string(format_label(*format));
   result.codec = std::move(header->codec);
   result.fileSizeBytes = length;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The header facts of one audio file as the inspection command answers them. The history keeps the same
-// facts as HistoryAudioFileInfo, with the format held as its wire string.
+// facts as HistoryAudioFileInfo, with the format held as its wire string; both records share one key table
+// (file_info_table, codec/records/history_codec.h).
 
 #include <cstdint>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "codec/record.h"
 #include "codec/records/history.h"
+#include "codec/records/history_codec.h"
 #include "codec/records/record_enums.h"
 
 namespace sonvira::codec {
@@ -30,15 +32,9 @@ struct AudioFileInfo {
   bool operator==(const AudioFileInfo&) const = default;
 };
 
+// The keys are those of the history's copy of the same facts.
 constexpr auto json_table(RecordTag<AudioFileInfo>) {
-  using R = AudioFileInfo;
-  return record("AudioFileInfo", field("path", &R::path), field("fileName", &R::fileName),
-                field("extension", &R::extension), field("format", &R::format),
-                field("formatLabel", &R::formatLabel), field("codec", &R::codec),
-                field("fileSizeBytes", &R::fileSizeBytes),
-                field("durationSeconds", &R::durationSeconds, none),
-                field("sampleRate", &R::sampleRate, none), field("channels", &R::channels, none),
-                field("bitDepth", &R::bitDepth, none), field("sampleFrames", &R::sampleFrames, none));
+  return file_info_table<AudioFileInfo>("AudioFileInfo");
 }
 
 // The compact JSON of the inspection command's answer, keys in table order.

@@ -18,15 +18,22 @@
 
 namespace sonvira::codec {
 
+// The key table of one file's header facts. Two records hold them: the history's HistoryAudioFileInfo
+// (the format as a text, so that any stored text reads back) and the inspection command's AudioFileInfo
+// (codec/records/audio_file_info.h, the format as the enumeration); both take their keys from here, so the
+// two JSON forms cannot drift apart. `name` is the record's name in error texts.
+template <class R>
+constexpr auto file_info_table(std::string_view name) {
+  return record(
+      name, field("path", &R::path), field("fileName", &R::fileName), field("extension", &R::extension),
+      field("format", &R::format), field("formatLabel", &R::formatLabel), field("codec", &R::codec),
+      field("fileSizeBytes", &R::fileSizeBytes), field("durationSeconds", &R::durationSeconds, none),
+      field("sampleRate", &R::sampleRate, none), field("channels", &R::channels, none),
+      field("bitDepth", &R::bitDepth, none), field("sampleFrames", &R::sampleFrames, none));
+}
+
 constexpr auto json_table(RecordTag<HistoryAudioFileInfo>) {
-  using R = HistoryAudioFileInfo;
-  return record("HistoryAudioFileInfo", field("path", &R::path), field("fileName", &R::fileName),
-                field("extension", &R::extension), field("format", &R::format),
-                field("formatLabel", &R::formatLabel), field("codec", &R::codec),
-                field("fileSizeBytes", &R::fileSizeBytes),
-                field("durationSeconds", &R::durationSeconds, none),
-                field("sampleRate", &R::sampleRate, none), field("channels", &R::channels, none),
-                field("bitDepth", &R::bitDepth, none), field("sampleFrames", &R::sampleFrames, none));
+  return file_info_table<HistoryAudioFileInfo>("HistoryAudioFileInfo");
 }
 
 // `actualValue` is required, but null is a value of it.

@@ -1,7 +1,10 @@
+import catalog from "../catalog/delivery_targets.json";
 import type { AudioFormat } from "../types/records";
 import type { AssessmentTextKey } from "./assessmentTexts";
 
-// The delivery targets a check is judged against, and their groups in the target select.
+// The delivery targets a check is judged against, and their groups in the target select. The targets and
+// their figures live in catalog/delivery_targets.json, which the backend also embeds: the ids it accepts in
+// an imported history entry are the catalog's, so a target added there is valid on both sides at once.
 
 /** "listed": one of the list; "minimum": at least the smallest listed; "native": any (the file's own is kept). */
 export type DeliveryPolicy = "listed" | "minimum" | "native";
@@ -9,18 +12,8 @@ export type DeliveryPolicy = "listed" | "minimum" | "native";
 /** Only "accepted-lossy" changes behaviour (the Export Check's milder MP3 message). */
 export type Mp3Policy = "reference-only" | "unsupported" | "accepted-lossy";
 
-export type DeliveryTargetId =
-  | "streaming"
-  | "spotify"
-  | "appleMusic"
-  | "yandexMusic"
-  | "youtube"
-  | "soundCloud"
-  | "shortVideo"
-  | "club"
-  | "cdMaster"
-  | "archiveMaster"
-  | "distributor";
+/** The id of a target of the catalog ("streaming", "spotify", ...). */
+export type DeliveryTargetId = string;
 
 export interface DeliveryTargetProfile {
   id: DeliveryTargetId;
@@ -48,78 +41,64 @@ export interface DeliveryTargetGroup {
   profiles: readonly DeliveryTargetProfile[];
 }
 
-type Row = [
-  DeliveryTargetId,
-  AudioFormat[],
-  number[],
-  DeliveryPolicy,
-  number[],
-  DeliveryPolicy,
-  Mp3Policy,
-  number,
-  number,
-  number,
-  number,
-];
+/** A target as the catalog file holds it: the profile without its text keys. */
+interface CatalogTarget {
+  id: DeliveryTargetId;
+  recommendedFormats: AudioFormat[];
+  sampleRates: number[];
+  sampleRatePolicy: DeliveryPolicy;
+  bitDepths: number[];
+  bitDepthPolicy: DeliveryPolicy;
+  mp3Policy: Mp3Policy;
+  loudnessMinLufs: number;
+  loudnessMaxLufs: number;
+  truePeakMaxDbtp: number;
+  minimumDynamicsReferenceLu: number;
+}
 
-const HIGH_RATES = [44100, 48000, 88200, 96000, 176400, 192000];
+interface CatalogGroup {
+  id: DeliveryTargetGroupId;
+  targets: CatalogTarget[];
+}
 
-// id, formats, rates, rate policy, depths, depth policy, MP3 policy, LUFS min, LUFS max, true-peak max, LRA min
-const rows: Row[] = [
-  ["streaming", ["wav", "aiff", "flac"], [44100, 48000], "listed", [24, 16], "listed", "reference-only", -16, -11, -1, 2],
-  ["spotify", ["flac", "wav"], [44100], "minimum", [16], "minimum", "unsupported", -15, -11, -1, 2],
-  ["appleMusic", ["wav", "aiff"], HIGH_RATES, "native", [24], "minimum", "unsupported", -16, -12, -1, 2],
-  ["yandexMusic", ["wav", "aiff", "flac"], [44100, 48000], "listed", [24, 16], "listed", "reference-only", -16, -11, -1, 2],
-  ["youtube", ["wav", "flac"], [48000], "listed", [24, 16], "listed", "reference-only", -15, -11, -1, 2],
-  ["soundCloud", ["wav", "flac", "aiff"], [44100, 48000], "listed", [24, 16], "listed", "accepted-lossy", -14, -9, -0.8, 2],
-  ["shortVideo", ["wav", "aiff"], [48000, 44100], "listed", [24, 16], "listed", "reference-only", -16, -9, -1, 2],
-  ["club", ["wav", "aiff"], [44100, 48000], "listed", [24, 16], "listed", "reference-only", -10, -6, -0.3, 2],
-  ["cdMaster", ["wav", "aiff"], [44100], "listed", [16], "listed", "unsupported", -14, -8, -0.3, 2],
-  ["archiveMaster", ["wav", "aiff", "flac"], HIGH_RATES, "native", [24], "native", "unsupported", -24, -8, -1, 2],
-  ["distributor", ["wav", "flac", "aiff"], [44100, 48000], "listed", [24, 16], "listed", "unsupported", -16, -9, -1, 2],
-];
+// The JSON import widens the catalog's texts to string; the shape is checked by deliveryTargets.test.ts.
+const catalogGroups = catalog.groups as CatalogGroup[];
 
-function profile(row: Row): DeliveryTargetProfile {
-  const [id, formats, rates, ratePolicy, depths, depthPolicy, mp3Policy, min, max, ceiling, lraMin] = row;
+function profile(target: CatalogTarget): DeliveryTargetProfile {
   return Object.freeze({
-    id,
-    labelKey: `assessment.target.${id}` as AssessmentTextKey,
-    guidanceKey: `assessment.targetGuidance.${id}` as AssessmentTextKey,
-    limitationsKey: `assessment.targetLimitations.${id}` as AssessmentTextKey,
-    recommendedFormats: Object.freeze([...formats]),
-    sampleRates: Object.freeze([...rates]),
-    sampleRatePolicy: ratePolicy,
-    bitDepths: Object.freeze([...depths]),
-    bitDepthPolicy: depthPolicy,
-    mp3Policy,
-    loudnessMinLufs: min,
-    loudnessMaxLufs: max,
-    truePeakMaxDbtp: ceiling,
-    minimumDynamicsReferenceLu: lraMin,
+    id: target.id,
+    labelKey: `assessment.target.${target.id}` as AssessmentTextKey,
+    guidanceKey: `assessment.targetGuidance.${target.id}` as AssessmentTextKey,
+    limitationsKey: `assessment.targetLimitations.${target.id}` as AssessmentTextKey,
+    recommendedFormats: Object.freeze([...target.recommendedFormats]),
+    sampleRates: Object.freeze([...target.sampleRates]),
+    sampleRatePolicy: target.sampleRatePolicy,
+    bitDepths: Object.freeze([...target.bitDepths]),
+    bitDepthPolicy: target.bitDepthPolicy,
+    mp3Policy: target.mp3Policy,
+    loudnessMinLufs: target.loudnessMinLufs,
+    loudnessMaxLufs: target.loudnessMaxLufs,
+    truePeakMaxDbtp: target.truePeakMaxDbtp,
+    minimumDynamicsReferenceLu: target.minimumDynamicsReferenceLu,
   });
 }
 
-const byId = new Map<string, DeliveryTargetProfile>(rows.map((row) => [row[0], profile(row)]));
-
-function group(id: DeliveryTargetGroupId, ids: DeliveryTargetId[]): DeliveryTargetGroup {
+function group(entry: CatalogGroup): DeliveryTargetGroup {
   return Object.freeze({
-    id,
-    labelKey: `assessment.targetGroup.${id}` as AssessmentTextKey,
-    profiles: Object.freeze(ids.map((targetId) => byId.get(targetId)!)),
+    id: entry.id,
+    labelKey: `assessment.targetGroup.${entry.id}` as AssessmentTextKey,
+    profiles: Object.freeze(entry.targets.map(profile)),
   });
 }
 
-export const DELIVERY_TARGET_GROUPS: readonly DeliveryTargetGroup[] = Object.freeze([
-  group("streaming", ["streaming", "spotify", "appleMusic", "yandexMusic", "youtube", "soundCloud"]),
-  group("special", ["shortVideo", "club"]),
-  group("master", ["cdMaster", "archiveMaster"]),
-  group("delivery", ["distributor"]),
-]);
+export const DELIVERY_TARGET_GROUPS: readonly DeliveryTargetGroup[] = Object.freeze(catalogGroups.map(group));
 
 /** Every target in group order: the set of valid target ids. */
 export const DELIVERY_TARGETS: readonly DeliveryTargetProfile[] = Object.freeze(
   DELIVERY_TARGET_GROUPS.flatMap((entry) => entry.profiles),
 );
+
+const byId = new Map<string, DeliveryTargetProfile>(DELIVERY_TARGETS.map((target) => [target.id, target]));
 
 export const DEFAULT_TARGET_ID: DeliveryTargetId = "streaming";
 

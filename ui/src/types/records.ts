@@ -1,5 +1,6 @@
 // Records that cross the command channel, as the interface reads and writes them.
-// Keys are the backend's camelCase keys; an absent optional value arrives as null.
+// Keys are the backend's camelCase keys; an absent optional value arrives as null. Every type named after a
+// record of the backend is checked against that record's key table (records.backend.test.ts).
 
 export type AppLanguage = "ru" | "en";
 
