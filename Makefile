@@ -60,6 +60,7 @@ fuzz: fuzz-build
 
 # Interface logic; the backend tests among them drive the built sonvira-invoke.
 test-ui: backend
+	cd ui && npm run lint --silent
 	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) npx vitest run
 
 # The interface in Chromium against the loopback web shell (Playwright), on the null audio sink.

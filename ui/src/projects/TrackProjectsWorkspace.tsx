@@ -3,7 +3,7 @@ import { ProjectDirectionPanes } from "./ProjectDirectionPanes";
 import { translate_creative } from "../creative/creativeText";
 import { production_wizard_text } from "../production/productionWizardText";
 import { ProjectProductionPanes } from "./ProjectProductionPanes";
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useState, type ReactNode } from "react";
 import { reveal_in_finder } from "../api/files";
 import { is_desktop_shell, map_error_message, pick_audio_file } from "../api/host";
 import {
@@ -180,17 +180,24 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   }, [projectIdShown, project?.name, project?.notes]);
 
   const versionCount = project?.versions.length ?? 0;
-  useEffect(() => {
+  const restartVersionForm = useEffectEvent(() => {
     if (project && currentEntry) {
       setVersionForm({ label: t("projects.defaultVersionLabel", { number: next_version_number(project) }), notes: "" });
     } else {
       setVersionForm({ label: "", notes: "" });
     }
-    // The form restarts when the project, its number of versions, the check or the language changes.
+  });
+  // The form restarts when the project, its number of versions, the check or the language changes; an
+  // edit of the same project (its notes, a version's label) leaves what the user typed in the form.
+  useEffect(() => {
+    restartVersionForm();
   }, [projectIdShown, versionCount, currentEntry?.id, language]);
 
-  useEffect(() => {
+  const repickCompared = useEffectEvent(() => {
     setCompared((remembered) => pick_compared_versions(project?.versions ?? [], remembered));
+  });
+  useEffect(() => {
+    repickCompared();
   }, [projectIdShown, versionCount]);
 
   useEffect(() => {
