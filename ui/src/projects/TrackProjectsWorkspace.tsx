@@ -26,7 +26,7 @@ import {
 import { load_references } from "../api/references";
 import { inspect_audio_file } from "../api/session";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
-import { answer_scope } from "../shell/lateAnswers";
+import { answer_scope, useScreenAnswers } from "../shell/lateAnswers";
 import { notesAutosave } from "../shell/notesAutosave";
 import { take_request } from "../shell/navigationRequests";
 import { OneAtATime } from "../shell/oneAtATime";
@@ -98,12 +98,12 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   const [versionForm, setVersionForm] = useState<VersionForm>({ label: "", notes: "" });
   const [exporting, setExporting] = useState<ProjectReportKind | null>(null);
 
-  const alive = useRef(true);
+  const answers = useScreenAnswers();
   // One export at a time; the buttons show which one runs.
   const [exportGuard] = useState(
     () =>
       new OneAtATime<ProjectReportKind>((kind) => {
-        if (alive.current) setExporting(kind);
+        if (!answers.dropped()) setExporting(kind);
       }),
   );
   const selectedRef = useRef(selectedId);
@@ -125,21 +125,21 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   /** Takes a command answer; the preferred project, else the selected one, stays selected. */
   const take = useCallback(
     (answer: TrackProject[], preferredId?: string | null) => {
-      if (!alive.current) return;
+      if (answers.dropped()) return;
       const next = apply_projects(answer, selectedRef.current, preferredId);
       setProjects(next.projects);
       select(next.selectedId);
     },
-    [select],
+    [select, answers],
   );
 
-  useEffect(() => {
-    alive.current = true;
-    return () => {
-      alive.current = false;
+  // Notes still waiting for their save are sent when the screen goes (their answers are dropped with it).
+  useEffect(
+    () => () => {
       void notesAutosave.flush();
-    };
-  }, []);
+    },
+    [],
+  );
 
   // Loading at mount and on a language change; answers that come after the screen was left are dropped.
   useEffect(() => {
@@ -210,7 +210,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
     try {
       await action();
     } finally {
-      if (alive.current) setBusy(false);
+      if (!answers.dropped()) setBusy(false);
     }
   };
 
@@ -272,10 +272,10 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
       onSaved: (answer) => {
         if (unsavedNotes.current.get(projectId) === notes) unsavedNotes.current.delete(projectId);
         take(answer);
-        if (alive.current && selectedRef.current === projectId && !unsavedNotes.current.has(projectId)) setNotesSaving(false);
+        if (!answers.dropped() && selectedRef.current === projectId && !unsavedNotes.current.has(projectId)) setNotesSaving(false);
       },
       onError: (error) => {
-        if (!alive.current) return;
+        if (answers.dropped()) return;
         fail(error);
         if (selectedRef.current === projectId) setNotesSaving(false);
       },
@@ -353,12 +353,12 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
     await exportGuard.run(kind, async () => {
       try {
         const path = await (kind === "pdf" ? export_project_pdf_report : export_project_html_report)(project, language);
-        if (!alive.current || path === null) return;
+        if (answers.dropped() || path === null) return;
         const saved: TextKey = kind === "pdf" ? "projects.pdfSaved" : "projects.reportSaved";
         setMessage(status_line("done", t(saved, { path })));
         notify(saved, "success", { path });
       } catch (error) {
-        if (!alive.current) return;
+        if (answers.dropped()) return;
         fail(error);
         notify(kind === "pdf" ? "projects.pdfFailed" : "projects.reportFailed", "danger");
       }
