@@ -21,7 +21,7 @@ export { check_export } from "./exportCheck";
 export type { ExportCheckResult, ExportFinding } from "./exportCheck";
 export * from "./musical";
 export * from "./problemMap";
-export { path_basename } from "./paths";
+export { clean_file_stem, path_basename } from "./paths";
 export { text_of } from "./text";
 export { BatchQueue } from "./history/batchQueue";
 export { COMPARISON_LABELS, REPORT_BASE_STYLE, escape_html, file_name_html, name_html, report_document } from "./history/reportHtml";
