@@ -23,7 +23,7 @@ export * from "./musical";
 export * from "./problemMap";
 export { clean_file_stem, path_basename } from "./paths";
 export { text_of } from "./text";
-export { BatchQueue } from "./history/batchQueue";
+export { useFolderRun } from "./history/useFolderRun";
 export { COMPARISON_LABELS, REPORT_BASE_STYLE, escape_html, file_name_html, name_html, report_document } from "./history/reportHtml";
 export { FollowedProgressRow, useFollowedProgress, useProgressStarted } from "./AnalysisProgress";
 export { create_progress_feed } from "./progressFeed";
