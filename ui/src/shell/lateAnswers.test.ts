@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { renderHook } from "@testing-library/react";
+import { useEffect } from "react";
 import { answer_scope, useScreenAnswers } from "./lateAnswers";
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
@@ -58,7 +59,7 @@ describe("useScreenAnswers", () => {
   it.each([
     { name: "an answer while the screen is shown arrives", strict: false, unmountFirst: false, seen: ["late"] },
     { name: "an answer after the screen went is dropped", strict: false, unmountFirst: true, seen: [] },
-    { name: "the second mount of the development check still hears its answers", strict: true, unmountFirst: false, seen: ["late"] },
+    { name: "a screen under the development check hears its answers", strict: true, unmountFirst: false, seen: ["late"] },
   ])("$name", async ({ strict, unmountFirst, seen }) => {
     const heard: string[] = [];
     const command = pending();
@@ -71,6 +72,27 @@ describe("useScreenAnswers", () => {
     command.settle("late");
     await settle();
     expect(heard).toEqual(seen);
+  });
+
+  it("an effect's answer asked for on the development check's first mount still arrives after the second", async () => {
+    const heard: string[] = [];
+    const command = pending();
+    // The effect takes a one-time request, as a screen does: only the first mount asks for it.
+    let taken = false;
+    renderHook(
+      () => {
+        const answers = useScreenAnswers();
+        useEffect(() => {
+          if (taken) return;
+          taken = true;
+          answers.follow(command.promise, (answer) => heard.push(answer));
+        }, [answers]);
+      },
+      { reactStrictMode: true },
+    );
+    command.settle("late");
+    await settle();
+    expect(heard).toEqual(["late"]);
   });
 
   it("keeps one object across renders, so effects that name it do not run again", () => {

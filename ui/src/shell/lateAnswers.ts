@@ -3,7 +3,7 @@
 // its clean-up, and a screen's own handlers follow theirs through the screen's scope (`useScreenAnswers`),
 // dropped when the screen goes.
 
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useState } from "react";
 
 export interface AnswerScope {
   /** Hands the answer, or the failure, of `promise` on while the scope is not dropped. */
@@ -14,43 +14,44 @@ export interface AnswerScope {
   drop: () => void;
 }
 
-export function answer_scope(): AnswerScope {
-  let dropped = false;
+// A scope whose answers pass while `state.dropped` is false.
+function gated_scope(state: { dropped: boolean }): AnswerScope {
   return {
     follow(promise, onAnswer, onFailure) {
       promise.then(
         (answer) => {
-          if (!dropped) onAnswer(answer);
+          if (!state.dropped) onAnswer(answer);
         },
         (failure: unknown) => {
-          if (!dropped) onFailure?.(failure);
+          if (!state.dropped) onFailure?.(failure);
         },
       );
     },
-    dropped: () => dropped,
+    dropped: () => state.dropped,
     drop: () => {
-      dropped = true;
+      state.dropped = true;
     },
   };
 }
 
+export function answer_scope(): AnswerScope {
+  return gated_scope({ dropped: false });
+}
+
 /**
  * The scope of a mounted screen: one object for the screen's whole life, which hands answers on while the
- * screen is shown and drops them once it is gone. A screen mounted again (React's development check mounts
- * every screen twice) follows a fresh scope, so answers asked for by the earlier mount stay dropped.
+ * screen is shown and drops them once it is gone. React's development check unmounts and mounts every
+ * screen again at once; the screen then takes its scope up again, so a request an effect took on the first
+ * mount still gets its answers.
  */
 export function useScreenAnswers(): AnswerScope {
-  const current = useRef<AnswerScope>(null);
-  current.current ??= answer_scope();
+  const [screen] = useState(() => {
+    const state = { dropped: false };
+    return { state, scope: gated_scope(state) };
+  });
   useEffect(() => {
-    if (current.current === null || current.current.dropped()) current.current = answer_scope();
-    const scope = current.current;
-    return () => scope.drop();
-  }, []);
-  const [screen] = useState<AnswerScope>(() => ({
-    follow: (promise, onAnswer, onFailure) => current.current!.follow(promise, onAnswer, onFailure),
-    dropped: () => current.current!.dropped(),
-    drop: () => current.current!.drop(),
-  }));
-  return screen;
+    screen.state.dropped = false;
+    return screen.scope.drop;
+  }, [screen]);
+  return screen.scope;
 }
