@@ -58,8 +58,10 @@ test-fuzz: fuzz-build
 fuzz: fuzz-build
 	FUZZ_KEEP=1 bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# Interface logic; the backend tests among them drive the built sonvira-invoke.
+# Interface lint (the React hooks rules and the recommended TypeScript rules, no warning allowed), then its
+# logic; the backend tests among them drive the built sonvira-invoke.
 test-ui: backend
+	cd ui && npm run lint --silent
 	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) npx vitest run
 
 # The interface in Chromium against the loopback web shell (Playwright), on the null audio sink.

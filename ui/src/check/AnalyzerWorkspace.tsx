@@ -186,7 +186,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
         setStatusMessage(status_line("idle", text(outcome.hasFile ? "analyzer.readySelected" : "analyzer.ready")));
         break;
     }
-  }, [selectedAudioInfo, sessionSnapshot, language, runCheck, text, progress]);
+  }, [selectedAudioInfo, sessionSnapshot, language, runCheck, text, progress, report]);
 
   // Progress of this screen's own job only.
   useHostEvent(

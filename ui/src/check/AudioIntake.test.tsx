@@ -1,42 +1,37 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { install_host } from "../bridge/test_host";
 import { NavigationRequests, type NavigationRequest } from "../shell/navigationRequests";
+import { ScriptedHost, type ScriptedCommands } from "../test/scriptedCommands";
 import type { AudioFileInfo } from "../types/records";
+import { AudioIntake } from "./AudioIntake";
 
-// The command channel, the dialog and the window drops are faked at the host module; the wrappers and
-// the intake above it are the real code. Answers can be held back to order them by hand.
-const host = vi.hoisted(() => ({
-  calls: [] as { name: string; args: Record<string, unknown> }[],
-  handlers: new Map<string, (args: Record<string, unknown>) => unknown>(),
-  dialogAnswers: [] as (string | null | Error)[],
+// The command channel, the dialog and the window drops come from the shared scripted host behind the real
+// bridge; the wrappers, the error texts and the intake above it are the real code. Answers can be held
+// back to order them by hand.
+const host: ScriptedCommands & { dialogAnswers: (string | null | Error)[]; dialogCalls: number } = {
+  calls: [],
+  handlers: new Map(),
+  dialogAnswers: [],
   dialogCalls: 0,
-  drop: null as null | ((payload: unknown) => void),
-}));
+};
+let fake: ScriptedHost;
 
-vi.mock("../api/host", async (importOriginal) => {
-  const actual = await importOriginal<typeof import("../api/host")>();
-  const { scripted_invoke } = await import("../test/scriptedCommands");
-  return {
-    ...actual,
-    is_desktop_shell: () => true,
-    invoke_command: scripted_invoke(host),
-    pick_audio_file: () => {
-      host.dialogCalls += 1;
-      const answer = host.dialogAnswers.shift();
-      if (answer instanceof Error) return Promise.reject(answer);
-      return Promise.resolve(answer ?? null);
-    },
-    listen_drag_drop: (handler: (payload: unknown) => void) => {
-      host.drop = handler;
-      return Promise.resolve(() => {
-        host.drop = null;
-      });
-    },
-    map_error_message: (_language: string, error: unknown) => `[mapped] ${String(error)}`,
-  };
-});
+function install_scripted_host(): void {
+  fake = new ScriptedHost(host);
+  fake.answers.set("dialog:open", () => {
+    host.dialogCalls += 1;
+    const answer = host.dialogAnswers.shift();
+    return answer instanceof Error ? { err: answer.message } : { ok: answer ?? null };
+  });
+  install_host(fake);
+}
 
-const { AudioIntake } = await import("./AudioIntake");
+/** A file drag over the window, as the shell sends it; the intake listens for it by then. */
+function drop(payload: unknown): void {
+  expect(fake.shellCalls("event:listen")).toContainEqual({ event: "window:drag-drop" });
+  fake.emit("window:drag-drop", payload);
+}
 
 const info = (path: string): AudioFileInfo => ({
   path,
@@ -90,8 +85,9 @@ beforeEach(() => {
   host.handlers.clear();
   host.dialogAnswers = [];
   host.dialogCalls = 0;
-  host.drop = null;
+  install_scripted_host();
 });
+afterEach(() => install_host(null));
 
 describe("AudioIntake", { timeout: 15_000 }, () => {
   it("inspects, records and opens a chosen file, in that order, and shows its facts", async () => {
@@ -119,8 +115,8 @@ describe("AudioIntake", { timeout: 15_000 }, () => {
     );
     const { chosen } = renderIntake();
     await settle();
-    act(() => host.drop!({ type: "drop", paths: ["/music/first.wav", "/music/ignored.wav"], position: { x: 0, y: 0 } }));
-    act(() => host.drop!({ type: "drop", paths: ["/music/second.wav"], position: { x: 0, y: 0 } }));
+    act(() => drop({ type: "drop", paths: ["/music/first.wav", "/music/ignored.wav"], position: { x: 0, y: 0 } }));
+    act(() => drop({ type: "drop", paths: ["/music/second.wav"], position: { x: 0, y: 0 } }));
     expect([...pending.keys()]).toEqual(["/music/first.wav", "/music/second.wav"]);
     pending.get("/music/second.wav")!(info("/music/second.wav"));
     await settle();
@@ -170,13 +166,13 @@ describe("AudioIntake", { timeout: 15_000 }, () => {
     fireEvent.click(screen.getByRole("button", { name: /Choose or Drop Audio File/ }));
     await settle();
     host.handlers.set(failing, () => {
-      throw "Unsupported audio file extension 'txt'.";
+      throw "Unsupported audio extension 'txt'. Supported: wav, aiff, flac, mp3.";
     });
     fireEvent.click(screen.getByRole("button", { name: /Replace Track/ }));
     await settle();
     expect(chosen.map((f) => f.path)).toEqual(["/music/kept.wav"]);
     expect(reports.at(-1)).toBe(report);
-    expect(screen.getByRole("status").textContent).toBe("[mapped] Unsupported audio file extension 'txt'.");
+    expect(screen.getByRole("status").textContent).toBe("Unsupported audio format: txt.");
     expect(screen.getByText("kept.wav")).toBeTruthy();
   });
 
@@ -194,9 +190,9 @@ describe("AudioIntake", { timeout: 15_000 }, () => {
   it("shows the drag state and inspects nothing on leave", async () => {
     renderIntake();
     await settle();
-    act(() => host.drop!({ type: "enter", paths: ["/a.wav"], position: { x: 1, y: 1 } }));
+    act(() => drop({ type: "enter", paths: ["/a.wav"], position: { x: 1, y: 1 } }));
     expect(screen.getByRole("button", { name: /Release File/ }).getAttribute("data-active")).toBe("true");
-    act(() => host.drop!({ type: "leave" }));
+    act(() => drop({ type: "leave" }));
     expect(screen.getByRole("button", { name: /Choose or Drop Audio File/ }).getAttribute("data-active")).toBe("false");
     expect(host.calls).toEqual([]);
   });

@@ -10,6 +10,7 @@ import { inspect_audio_file } from "../api/session";
 import { translate, type TextKey } from "../i18n/translate";
 import type { StatusReporter } from "../shell/screenProps";
 import { UiDisclosure, UiInlineStatus, UiName } from "../shell/kit";
+import { useScreenAnswers } from "../shell/lateAnswers";
 import { take_request, type NavigationRequest } from "../shell/navigationRequests";
 import { useHostEvent } from "../shell/useHostEvent";
 import type { AppLanguage, AudioFileInfo } from "../types/records";
@@ -49,18 +50,11 @@ export function AudioIntake({
   const [reading, setReading] = useState(false);
   const [dragActive, setDragActive] = useState(false);
   const latestRequest = useRef(0);
-  const mounted = useRef(true);
+  const answers = useScreenAnswers();
 
   // The callbacks and language of the latest render, for the long-lived drop subscription.
   const latest = useRef({ language, onStatusChange, onAudioInfoChange });
   latest.current = { language, onStatusChange, onAudioInfoChange };
-
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
 
   const inspectPath = useCallback(async (path: string) => {
     const request = ++latestRequest.current;
@@ -70,21 +64,21 @@ export function AudioIntake({
       const info = await inspect_audio_file(path);
       await add_recent_file(info.path);
       await open_recent_file(info.path);
-      if (!mounted.current || request !== latestRequest.current) return;
+      if (answers.dropped() || request !== latestRequest.current) return;
       setAudioInfo(info);
       setStatusKey("audioIntake.metadataLoaded");
       latest.current.onAudioInfoChange(info);
       latest.current.onStatusChange(translate(latest.current.language, "audioIntake.metadataLoaded"), "success");
     } catch (failure) {
-      if (!mounted.current || request !== latestRequest.current) return;
+      if (answers.dropped() || request !== latestRequest.current) return;
       const { language: lang, onStatusChange: report } = latest.current;
       setError(map_error_message(lang, failure));
       setStatusKey("audioIntake.fileRejected");
       report(translate(lang, "audioIntake.fileRejected"), "danger");
     } finally {
-      if (mounted.current && request === latestRequest.current) setReading(false);
+      if (!answers.dropped() && request === latestRequest.current) setReading(false);
     }
-  }, []);
+  }, [answers]);
 
   const pick = useCallback(async () => {
     setError(null);
@@ -92,21 +86,21 @@ export function AudioIntake({
     try {
       path = await pick_audio_file();
     } catch (failure) {
-      if (!mounted.current) return;
+      if (answers.dropped()) return;
       const { language: lang, onStatusChange: report } = latest.current;
       setError(map_error_message(lang, failure));
       setStatusKey("audioIntake.dialogUnavailable");
       report(translate(lang, "audioIntake.dialogUnavailable"), "danger");
       return;
     }
-    if (!mounted.current) return;
+    if (answers.dropped()) return;
     if (path === null) {
       setStatusKey("audioIntake.selectionCancelled");
       latest.current.onStatusChange(translate(latest.current.language, "audioIntake.selectionCancelled"), "info");
       return;
     }
     await inspectPath(path);
-  }, [inspectPath]);
+  }, [inspectPath, answers]);
 
   useEffect(() => {
     if (take_request(dialogRequest)) void pick();

@@ -1,26 +1,14 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { install_host } from "../bridge/test_host";
+import { ScriptedHost, type ScriptedCommands } from "../test/scriptedCommands";
 import type { AudioFileInfo } from "../types/records";
+import { RecentTracks } from "./RecentTracks";
 import { fileInfo } from "./testResults";
 
-// The command channel is faked at the host module; the wrappers and the component are real.
-const host = vi.hoisted(() => ({
-  calls: [] as { name: string; args: Record<string, unknown> }[],
-  handlers: new Map<string, (args: Record<string, unknown>) => unknown>(),
-}));
-
-vi.mock("../api/host", async (importOriginal) => {
-  const actual = await importOriginal<typeof import("../api/host")>();
-  const { scripted_invoke } = await import("../test/scriptedCommands");
-  return {
-    ...actual,
-    is_desktop_shell: () => true,
-    invoke_command: scripted_invoke(host),
-    map_error_message: (_language: string, error: unknown) => `[mapped] ${String(error)}`,
-  };
-});
-
-const { RecentTracks } = await import("./RecentTracks");
+// The command channel is the shared scripted host behind the real bridge; the wrappers, the error texts
+// and the component are real.
+const host: ScriptedCommands = { calls: [], handlers: new Map() };
 
 const settle = () =>
   act(async () => {
@@ -44,7 +32,9 @@ function renderRecent(revision = 0) {
 beforeEach(() => {
   host.calls = [];
   host.handlers.clear();
+  install_host(new ScriptedHost(host));
 });
+afterEach(() => install_host(null));
 
 describe("RecentTracks", () => {
   it("offers the four newest files by name and opens one without reordering the list", async () => {
@@ -68,14 +58,14 @@ describe("RecentTracks", () => {
   it("reports a moved file and reloads only on a new revision", async () => {
     host.handlers.set("load_recent_files", () => recent("/m/moved.wav"));
     host.handlers.set("inspect_audio_file", () => {
-      throw "Audio file not found.";
+      throw "Recent file is unavailable: /m/moved.wav";
     });
     const { opened, reports, rerender } = renderRecent(1);
     await settle();
     fireEvent.click(screen.getByRole("button"));
     await settle();
     expect(opened).toEqual([]);
-    expect(reports).toEqual(["[mapped] Audio file not found."]);
+    expect(reports).toEqual(["File is unavailable or was moved."]);
     expect(host.calls.filter((c) => c.name === "load_recent_files")).toHaveLength(1);
     rerender(2);
     await settle();

@@ -1,8 +1,9 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useState } from "react";
 import { is_desktop_shell, map_error_message } from "../api/host";
 import { load_recent_files, open_recent_file } from "../api/recent";
 import { inspect_audio_file } from "../api/session";
 import { translate } from "../i18n/translate";
+import { answer_scope, useScreenAnswers } from "../shell/lateAnswers";
 import type { StatusReporter } from "../shell/screenProps";
 import type { AppLanguage, AudioFileInfo, RecentFile } from "../types/records";
 import { path_basename } from "./paths";
@@ -22,29 +23,17 @@ export interface RecentTracksProps {
 export function RecentTracks({ language, revision, onAudioInfoChange, onStatusChange }: RecentTracksProps) {
   const [files, setFiles] = useState<RecentFile[]>([]);
   const [busy, setBusy] = useState(false);
-  const mounted = useRef(true);
-
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
+  const answers = useScreenAnswers();
 
   useEffect(() => {
     if (!is_desktop_shell()) return undefined;
-    let current = true;
-    load_recent_files().then(
-      (list) => {
-        if (current) setFiles(list.slice(0, RECENT_TRACKS_SHOWN));
-      },
-      () => {
-        if (current) setFiles([]);
-      },
+    const load = answer_scope();
+    load.follow(
+      load_recent_files(),
+      (list) => setFiles(list.slice(0, RECENT_TRACKS_SHOWN)),
+      () => setFiles([]),
     );
-    return () => {
-      current = false;
-    };
+    return load.drop;
   }, [revision]);
 
   if (files.length === 0) return null;
@@ -60,7 +49,7 @@ export function RecentTracks({ language, revision, onAudioInfoChange, onStatusCh
     } catch (failure) {
       onStatusChange(map_error_message(language, failure), "danger");
     } finally {
-      if (mounted.current) setBusy(false);
+      if (!answers.dropped()) setBusy(false);
     }
   };
 

@@ -15,6 +15,7 @@ import {
 } from "../api/references";
 import { inspect_audio_file } from "../api/session";
 import { translate } from "../i18n/translate";
+import { answer_scope } from "../shell/lateAnswers";
 import { UiButton, UiName } from "../shell/kit";
 import { ToolMessage } from "../shell/ToolMessage";
 import { EMPTY_STATUS_LINE, rejection_kind, status_line, type StatusLine, type StatusLineKind } from "../shell/statusLine";
@@ -85,14 +86,13 @@ export function ReferenceLibrary({ language, disabled, onLoadReference, onStatus
 
   useEffect(() => {
     if (!desktop) return;
-    let alive = true;
-    load_references().then(
-      (answer) => alive && setLibrary(answer),
-      (error) => alive && setMessage(status_line("failure", map_error_message(language, error))),
+    const load = answer_scope();
+    load.follow(
+      load_references(),
+      (answer) => setLibrary(answer),
+      (error) => setMessage(status_line("failure", map_error_message(language, error))),
     );
-    return () => {
-      alive = false;
-    };
+    return load.drop;
   }, [desktop, language]);
 
   useEffect(() => {
@@ -100,14 +100,13 @@ export function ReferenceLibrary({ language, disabled, onLoadReference, onStatus
       setAvailability(new Map());
       return;
     }
-    let alive = true;
-    check_reference_paths(library.map((entry) => entry.path)).then(
-      (answers) => alive && setAvailability(new Map(answers.map((answer) => [answer.path, answer.available]))),
-      (error) => alive && setMessage(status_line("failure", map_error_message(language, error))),
+    const check = answer_scope();
+    check.follow(
+      check_reference_paths(library.map((entry) => entry.path)),
+      (answers) => setAvailability(new Map(answers.map((answer) => [answer.path, answer.available]))),
+      (error) => setMessage(status_line("failure", map_error_message(language, error))),
     );
-    return () => {
-      alive = false;
-    };
+    return check.drop;
   }, [desktop, library, language]);
 
   const results = useMemo(() => filter_references(library, query), [library, query]);

@@ -1,35 +1,16 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { install_host } from "../bridge/test_host";
 import { NavigationRequests, take_request } from "../shell/navigationRequests";
 import type { ProjectLoad, ReferencePlayerProps } from "../shell/screenProps";
+import { ScriptedHost, type ScriptedCommands } from "../test/scriptedCommands";
 import type { PlaybackSlotId, PlaybackState } from "../types/records";
 import { default_slot_state, initial_playback_state } from "./playerModel";
+import { ReferencePlayer } from "./ReferencePlayer";
 
-// The command channel is faked at the host module; the wrappers and the screen are the real code.
-const host = vi.hoisted(() => ({
-  handlers: new Map<string, (args: Record<string, unknown>) => unknown>(),
-  calls: [] as { name: string; args: Record<string, unknown> }[],
-  held: [] as (() => void)[],
-}));
-
-vi.mock("../api/host", async (importOriginal) => {
-  const actual = await importOriginal<typeof import("../api/host")>();
-  return {
-    ...actual,
-    is_desktop_shell: () => true,
-    invoke_command: (name: string, args: Record<string, unknown> = {}) => {
-      host.calls.push({ name, args });
-      const handler = host.handlers.get(name);
-      return handler ? Promise.resolve().then(() => handler(args)) : Promise.reject(`Command ${name} not found`);
-    },
-    listen_drag_drop: () => Promise.resolve(() => undefined),
-    scale_factor: () => Promise.resolve(1),
-    listen_spectrum_progress: () => Promise.resolve(() => undefined),
-    map_error_message: (_language: string, error: unknown) => `[mapped] ${String(error)}`,
-  };
-});
-
-const { ReferencePlayer } = await import("./ReferencePlayer");
+// The command channel is the shared scripted host behind the real bridge; the wrappers and the screen are
+// the real code.
+const host: ScriptedCommands & { held: (() => void)[] } = { handlers: new Map(), calls: [], held: [] };
 
 // The requests the shell posts to the screen; each is acted on once.
 const shellRequests = new NavigationRequests();
@@ -50,6 +31,9 @@ const info = (path: string) => ({ path, fileName: path.split("/").pop(), format:
 beforeEach(() => {
   host.calls = [];
   host.held = [];
+  const fake = new ScriptedHost(host);
+  fake.answers.set("window:scale_factor", () => ({ ok: 1 }));
+  install_host(fake);
   engine = readyPair();
   const answer = () => structuredClone(engine);
   host.handlers = new Map<string, (args: Record<string, unknown>) => unknown>([
@@ -87,6 +71,7 @@ beforeEach(() => {
     ],
   ]);
 });
+afterEach(() => install_host(null));
 
 const props = (patch: Partial<ReferencePlayerProps> = {}): ReferencePlayerProps => ({
   selectedAudioInfo: null,

@@ -2,7 +2,7 @@
 // played, switched and measured side by side in the A/B workspace. The engine holds everything that
 // outlives the screen; the screen shows the state each playback command answers.
 
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
 import { add_recent_file, open_recent_file } from "../api/recent";
 import {
   is_desktop_shell,
@@ -28,9 +28,10 @@ import { MetricTile, path_basename } from "../check";
 import { format_localized_number } from "../i18n/format";
 import { slot_in_sentence, slot_label, translate, type TextKey } from "../i18n/translate";
 import { UiButton, UiSegmentedControl, UiTabs } from "../shell/kit";
+import { useScreenAnswers } from "../shell/lateAnswers";
 import { take_request } from "../shell/navigationRequests";
 import { status_line, status_tone, type StatusLine, type StatusLineKind } from "../shell/statusLine";
-import type { CompareMode, ReferencePlayerProps } from "../shell/screenProps";
+import type { CompareMode, ProjectLoad, ReferencePlayerProps } from "../shell/screenProps";
 import { useHostEvent } from "../shell/useHostEvent";
 import type { AudioFileInfo, PlaybackSlotId, PlaybackState, ReferencePlayerSettings } from "../types/records";
 import { slot_comparison_input } from "./abComparison";
@@ -104,7 +105,7 @@ export function ReferencePlayer({
   // The sliders' sends and unanswered values; the ref is read by the sends, the state by rendering.
   const [volumeSliderStates, setVolumeSliderStates] = useState<VolumeSliders>({ a: idle_volume_slider, b: idle_volume_slider });
 
-  const alive = useRef(true);
+  const answers = useScreenAnswers();
   const busyRef = useRef(false);
   const modeRef = useRef<CompareMode>("reference");
   const lastSignature = useRef("");
@@ -124,16 +125,9 @@ export function ReferencePlayer({
   const settingsRef = useRef(referencePlayerSettings);
   settingsRef.current = referencePlayerSettings;
 
-  useEffect(() => {
-    alive.current = true;
-    return () => {
-      alive.current = false;
-    };
-  }, []);
-
   const setBusy = (value: boolean) => {
     busyRef.current = value;
-    if (alive.current) setBusyState(value);
+    if (!answers.dropped()) setBusyState(value);
   };
   const setMode = (value: CompareMode) => {
     modeRef.current = value;
@@ -143,13 +137,13 @@ export function ReferencePlayer({
   const labels = { a: slot_label(language, "a", mode), b: slot_label(language, "b", mode) };
 
   const report = (text: string, kind: StatusLineKind = "idle") => {
-    if (!alive.current) return;
+    if (answers.dropped()) return;
     setStatusLine(status_line(kind, text));
     onStatusChange(text, status_tone(kind));
   };
   // A failure reads as one on the line and in the notification.
   const reportFailure = (error: unknown, failure: string) => {
-    if (!alive.current) return;
+    if (answers.dropped()) return;
     setStatusLine(status_line("failure", map_error_message(language, error)));
     onStatusChange(failure, status_tone("failure"));
   };
@@ -171,7 +165,7 @@ export function ReferencePlayer({
     setBusy(true);
     try {
       const state = await command();
-      if (!alive.current) return;
+      if (answers.dropped()) return;
       setPlayback(state);
       after?.(state);
       report(typeof success === "string" ? success : success(state));
@@ -187,7 +181,7 @@ export function ReferencePlayer({
     setBusy(true);
     try {
       const info = await inspect_audio_file(path);
-      if (!alive.current) return false;
+      if (answers.dropped()) return false;
       setInspected((facts) => ({ ...facts, [slot]: info }));
       await add_recent_file(info.path);
       if (asCurrent) {
@@ -197,7 +191,7 @@ export function ReferencePlayer({
       }
       let state = await load_playback_slot(slot, info.path);
       if (state.slots[state.activeSlot].status !== "ready") state = await select_playback_slot(slot);
-      if (!alive.current) return false;
+      if (answers.dropped()) return false;
       const loaded = state.slots[slot];
       const text = loaded.lastError
         ? translate(language, "reference.slotStatusResult", {
@@ -228,23 +222,26 @@ export function ReferencePlayer({
       setInitialised(true);
       return;
     }
-    get_playback_state()
-      .then((state) => alive.current && setPlayback(state))
-      .catch(() => undefined)
-      .finally(() => alive.current && setInitialised(true));
-  }, [desktop]);
+    answers.follow(
+      get_playback_state(),
+      (state) => {
+        setPlayback(state);
+        setInitialised(true);
+      },
+      () => setInitialised(true),
+    );
+  }, [desktop, answers]);
 
   // While playing and idle, the engine is asked for its position four times a second.
   useEffect(() => {
     if (!desktop || playback.status !== "playing" || busy) return;
     const timer = window.setInterval(() => {
-      get_playback_state().then(
-        (state) => alive.current && !busyRef.current && setPlayback(state),
-        () => undefined,
-      );
+      answers.follow(get_playback_state(), (state) => {
+        if (!busyRef.current) setPlayback(state);
+      });
     }, POLL_MS);
     return () => window.clearInterval(timer);
-  }, [desktop, playback.status, busy]);
+  }, [desktop, playback.status, busy, answers]);
 
   // Loaded files whose facts the screen does not have yet (for instance after a return to the screen).
   const pathA = playback.slots.a.loadedPath;
@@ -256,14 +253,12 @@ export function ReferencePlayer({
       if (!path || inspected[slot]?.path === path || inspecting.current.has(`${slot}:${path}`)) continue;
       const key = `${slot}:${path}`;
       inspecting.current.add(key);
-      inspect_audio_file(path)
-        .then(
-          (info) => alive.current && setInspected((facts) => (facts[slot]?.path === path ? facts : { ...facts, [slot]: info })),
-          () => undefined,
-        )
-        .finally(() => inspecting.current.delete(key));
+      answers.follow(
+        inspect_audio_file(path).finally(() => inspecting.current.delete(key)),
+        (info) => setInspected((facts) => (facts[slot]?.path === path ? facts : { ...facts, [slot]: info })),
+      );
     }
-  }, [desktop, initialised, pathA, pathB, inspected]);
+  }, [desktop, initialised, pathA, pathB, inspected, answers]);
 
   // The stored volumes and match switch reach the engine whenever they change (and at mount).
   useEffect(() => {
@@ -277,17 +272,16 @@ export function ReferencePlayer({
         await set_playback_slot_volume("a", settings.trackAVolume);
         await set_playback_slot_volume("b", settings.referenceBVolume);
         const state = await set_playback_loudness_match_enabled(settings.loudnessMatchEnabled);
-        if (alive.current) setPlayback(state);
+        if (!answers.dropped()) setPlayback(state);
       } catch (error) {
-        if (alive.current) setStatusLine(status_line("failure", map_error_message(language, error)));
+        if (!answers.dropped()) setStatusLine(status_line("failure", map_error_message(language, error)));
       }
     })();
-  }, [desktop, referencePlayerSettings, language]);
+  }, [desktop, referencePlayerSettings, language, answers]);
 
-  // A pair sent by another screen, loaded once: the request records that it was taken.
-  useEffect(() => {
-    if (!desktop || !initialised || !projectLoadRequest || !take_request(projectLoadRequest)) return;
-    const request = projectLoadRequest.payload;
+  // A pair sent by another screen, loaded once: the request records that it was taken. The request is the
+  // trigger; the load reads the props and handlers of the render that took it.
+  const loadProjectPair = useEffectEvent((request: ProjectLoad) => {
     setMode(request.mode);
     currentFileLoaded.current = request.trackPath;
     const hasReference = request.referencePath !== null && request.referencePath !== request.trackPath;
@@ -295,22 +289,24 @@ export function ReferencePlayer({
       try {
         if (!hasReference) {
           const cleared = await clear_playback_slot("b");
-          if (!alive.current) return;
+          if (answers.dropped()) return;
           setPlayback(cleared);
           setInspected((facts) => ({ ...facts, b: null }));
         }
         if (!(await loadFileRef.current("a", request.trackPath, true))) return;
         if (hasReference && !(await loadFileRef.current("b", request.referencePath as string, false))) return;
         const state = await select_playback_slot("a");
-        if (!alive.current) return;
+        if (answers.dropped()) return;
         setPlayback(state);
         report(translate(language, "reference.projectVersionReady", { fileName: path_basename(request.trackPath) }));
       } catch (error) {
         reportFailure(error, translate(language, "reference.projectVersionFailed"));
       }
     })();
-    // The request is the trigger; the handlers read the latest props through refs and state setters.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+  });
+  useEffect(() => {
+    if (!desktop || !initialised || !projectLoadRequest || !take_request(projectLoadRequest)) return;
+    loadProjectPair(projectLoadRequest.payload);
   }, [desktop, initialised, projectLoadRequest]);
 
   // The application's current file goes into A once, and again when another file became current.
@@ -397,20 +393,20 @@ export function ReferencePlayer({
   const setVolumeSlider = (slot: PlaybackSlotId, next: VolumeSliderState) => {
     const sliders = { ...volumeSliders.current, [slot]: next };
     volumeSliders.current = sliders;
-    if (alive.current) setVolumeSliderStates(sliders);
+    if (!answers.dropped()) setVolumeSliderStates(sliders);
   };
   const sendVolume = (slot: PlaybackSlotId, volume: number) => {
     set_playback_slot_volume(slot, volume)
       .then(
         (state) => {
-          if (!alive.current) return;
+          if (answers.dropped()) return;
           setPlayback(state);
           mirror(state);
         },
         (error) => reportFailure(error, translate(language, "reference.volumeFailed")),
       )
       .finally(() => {
-        if (!alive.current) return;
+        if (answers.dropped()) return;
         const answer = volume_answered(volumeSliders.current[slot]);
         setVolumeSlider(slot, answer.state);
         if (answer.send !== null) sendVolume(slot, answer.send);
@@ -434,7 +430,7 @@ export function ReferencePlayer({
 
   const changeFiles = async () => {
     if (playing) await runAction(pause_playback, translate(language, "reference.playbackPaused"), translate(language, "reference.pauseFailed"));
-    if (alive.current) setEditingFiles(true);
+    if (!answers.dropped()) setEditingFiles(true);
   };
 
   const chooseFile = async (slot: PlaybackSlotId) => {

@@ -67,7 +67,7 @@ export function SpectrumComparisonView({ aPath, bPath, aLabel, bLabel, language,
       jobId.current = null;
     }
     setRunning(false);
-  }, [aPath, bPath, language]);
+  }, [aPath, bPath, language, progress]);
 
   useEffect(
     () => () => {

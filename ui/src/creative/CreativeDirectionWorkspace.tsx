@@ -1,7 +1,7 @@
 // The creative-direction workspace: intro, taste preferences, the seven-step questionnaire and the
 // results, with groove previews, surprise draws and saving of each new brief to its host.
 import { ArrowLeft, ArrowRight, Compass, Heart, LoaderCircle, Pause, Play, SlidersHorizontal, Trash2, WandSparkles } from "lucide-react";
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { UiButton, UiIconButton, UiInlineStatus, UiNamedText, UiSegmentedControl } from "../shell/kit";
 import type { AppLanguage, CreativeBriefDraft } from "../types/records";
 import {
@@ -87,7 +87,7 @@ export function CreativeDirectionWorkspace({
   onRequestSaveToProject,
 }: CreativeDirectionWorkspaceProps) {
   const t = (key: CreativeTextKey, values?: Record<string, string | number>) => translate_creative(language, key, values);
-  const restored = useMemo(() => restore_creative_brief(initialBrief), []); // read once, when created
+  const [restored] = useState(() => restore_creative_brief(initialBrief)); // read once, when created
   const [view, setView] = useState<WorkspaceView>(restored ? "results" : "intro");
   const [step, setStep] = useState(0);
   const [selection, setSelection] = useState<CreativeQuestionnaireSelection>(() =>

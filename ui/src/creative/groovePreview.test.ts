@@ -22,13 +22,12 @@ class RecordingContext {
     return { setValueAtTime: (value: number) => onSet?.(value), exponentialRampToValueAtTime: () => undefined };
   }
   private source(kind: Hit["kind"]) {
-    const ctx = this;
     let hit: Hit | undefined;
     return {
       connect: () => undefined,
-      start(time: number) {
-        hit = { kind, time, stopAt: NaN, cutoff: kind === "noise" ? ctx.lastCutoff : undefined, stopped: false };
-        ctx.hits.push(hit);
+      start: (time: number) => {
+        hit = { kind, time, stopAt: NaN, cutoff: kind === "noise" ? this.lastCutoff : undefined, stopped: false };
+        this.hits.push(hit);
       },
       stop(time?: number) {
         if (!hit) throw new Error("not started");

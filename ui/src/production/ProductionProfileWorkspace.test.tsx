@@ -1,25 +1,18 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { install_host } from "../bridge/test_host";
 import type { MusicalInsightContext } from "../projects/projectModel";
 import { profile_for } from "../test/productionFixtures";
+import { ScriptedHost, type ScriptedCommands } from "../test/scriptedCommands";
 import type { MusicalAnalysisResult, ProductionPlanSnapshot, ProductionProfileSnapshot } from "../types/records";
+import { ProductionHandoffPanel } from "./ProductionHandoffPanel";
+import { two_daw_split } from "./productionOptions";
+import { generate_production_plan } from "./productionPlan";
+import { ProductionProfileWorkspace } from "./ProductionProfileWorkspace";
 
-// The command channel is faked at the host module; the outside-page wrappers above it are the real code.
-const host = vi.hoisted(() => ({
-  calls: [] as { name: string; args: Record<string, unknown> }[],
-  handlers: new Map<string, (args: Record<string, unknown>) => unknown>(),
-}));
-
-vi.mock("../api/host", async (importOriginal) => {
-  const actual = await importOriginal<typeof import("../api/host")>();
-  const { scripted_invoke } = await import("../test/scriptedCommands");
-  return { ...actual, is_desktop_shell: () => true, invoke_command: scripted_invoke(host) };
-});
-
-const { ProductionProfileWorkspace } = await import("./ProductionProfileWorkspace");
-const { ProductionHandoffPanel } = await import("./ProductionHandoffPanel");
-const { generate_production_plan } = await import("./productionPlan");
-const { two_daw_split } = await import("./productionOptions");
+// The command channel is the shared scripted host behind the real bridge; the outside-page wrappers above
+// it are the real code.
+const host: ScriptedCommands = { calls: [], handlers: new Map() };
 
 vi.setConfig({ testTimeout: 30_000 });
 
@@ -63,10 +56,12 @@ const insight = (sourceHistoryEntryId = "analysis-final"): MusicalInsightContext
 beforeEach(() => {
   host.calls = [];
   host.handlers.clear();
+  install_host(new ScriptedHost(host));
   vi.useFakeTimers({ toFake: ["Date"] });
   vi.setSystemTime(new Date("2026-09-01T10:00:00Z"));
 });
 afterEach(() => {
+  install_host(null);
   vi.useRealTimers();
 });
 

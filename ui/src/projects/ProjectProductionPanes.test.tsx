@@ -1,23 +1,15 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { install_host } from "../bridge/test_host";
 import { profile_for } from "../test/productionFixtures";
+import { ScriptedHost, type ScriptedCommands } from "../test/scriptedCommands";
 import type { TrackProject } from "../types/records";
+import { ProjectProductionPanes } from "./ProjectProductionPanes";
 import { project } from "./testProjects";
 
-// The command channel is faked at the host module; the project wrappers, the pane host and the lazily
-// loaded workspace are the real code.
-const host = vi.hoisted(() => ({
-  calls: [] as { name: string; args: Record<string, unknown> }[],
-  handlers: new Map<string, (args: Record<string, unknown>) => unknown>(),
-}));
-
-vi.mock("../api/host", async (importOriginal) => {
-  const actual = await importOriginal<typeof import("../api/host")>();
-  const { scripted_invoke } = await import("../test/scriptedCommands");
-  return { ...actual, is_desktop_shell: () => true, invoke_command: scripted_invoke(host) };
-});
-
-const { ProjectProductionPanes } = await import("./ProjectProductionPanes");
+// The command channel is the shared scripted host behind the real bridge; the project wrappers, the pane
+// host and the lazily loaded workspace are the real code.
+const host: ScriptedCommands = { calls: [], handlers: new Map() };
 
 vi.setConfig({ testTimeout: 30_000 });
 
@@ -29,7 +21,10 @@ const settle = () =>
 beforeEach(() => {
   host.calls = [];
   host.handlers.clear();
+  install_host(new ScriptedHost(host));
 });
+
+afterEach(() => install_host(null));
 
 describe("project Production panes", () => {
   const base = [project("p1", { name: "Night drive", updatedAtMs: 1 }), project("p2", { name: "Sunrise", updatedAtMs: 1 })];

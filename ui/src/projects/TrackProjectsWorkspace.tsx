@@ -3,7 +3,7 @@ import { ProjectDirectionPanes } from "./ProjectDirectionPanes";
 import { translate_creative } from "../creative/creativeText";
 import { production_wizard_text } from "../production/productionWizardText";
 import { ProjectProductionPanes } from "./ProjectProductionPanes";
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useState, type ReactNode } from "react";
 import { reveal_in_finder } from "../api/files";
 import { is_desktop_shell, map_error_message, pick_audio_file } from "../api/host";
 import {
@@ -26,7 +26,7 @@ import {
 import { load_references } from "../api/references";
 import { inspect_audio_file } from "../api/session";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
-import { answer_scope } from "../shell/lateAnswers";
+import { answer_scope, useScreenAnswers } from "../shell/lateAnswers";
 import { notesAutosave } from "../shell/notesAutosave";
 import { take_request } from "../shell/navigationRequests";
 import { OneAtATime } from "../shell/oneAtATime";
@@ -98,12 +98,12 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   const [versionForm, setVersionForm] = useState<VersionForm>({ label: "", notes: "" });
   const [exporting, setExporting] = useState<ProjectReportKind | null>(null);
 
-  const alive = useRef(true);
+  const answers = useScreenAnswers();
   // One export at a time; the buttons show which one runs.
   const [exportGuard] = useState(
     () =>
       new OneAtATime<ProjectReportKind>((kind) => {
-        if (alive.current) setExporting(kind);
+        if (!answers.dropped()) setExporting(kind);
       }),
   );
   const selectedRef = useRef(selectedId);
@@ -125,21 +125,21 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   /** Takes a command answer; the preferred project, else the selected one, stays selected. */
   const take = useCallback(
     (answer: TrackProject[], preferredId?: string | null) => {
-      if (!alive.current) return;
+      if (answers.dropped()) return;
       const next = apply_projects(answer, selectedRef.current, preferredId);
       setProjects(next.projects);
       select(next.selectedId);
     },
-    [select],
+    [select, answers],
   );
 
-  useEffect(() => {
-    alive.current = true;
-    return () => {
-      alive.current = false;
+  // Notes still waiting for their save are sent when the screen goes (their answers are dropped with it).
+  useEffect(
+    () => () => {
       void notesAutosave.flush();
-    };
-  }, []);
+    },
+    [],
+  );
 
   // Loading at mount and on a language change; answers that come after the screen was left are dropped.
   useEffect(() => {
@@ -180,17 +180,24 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   }, [projectIdShown, project?.name, project?.notes]);
 
   const versionCount = project?.versions.length ?? 0;
-  useEffect(() => {
+  const restartVersionForm = useEffectEvent(() => {
     if (project && currentEntry) {
       setVersionForm({ label: t("projects.defaultVersionLabel", { number: next_version_number(project) }), notes: "" });
     } else {
       setVersionForm({ label: "", notes: "" });
     }
-    // The form restarts when the project, its number of versions, the check or the language changes.
+  });
+  // The form restarts when the project, its number of versions, the check or the language changes; an
+  // edit of the same project (its notes, a version's label) leaves what the user typed in the form.
+  useEffect(() => {
+    restartVersionForm();
   }, [projectIdShown, versionCount, currentEntry?.id, language]);
 
-  useEffect(() => {
+  const repickCompared = useEffectEvent(() => {
     setCompared((remembered) => pick_compared_versions(project?.versions ?? [], remembered));
+  });
+  useEffect(() => {
+    repickCompared();
   }, [projectIdShown, versionCount]);
 
   useEffect(() => {
@@ -203,7 +210,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
     try {
       await action();
     } finally {
-      if (alive.current) setBusy(false);
+      if (!answers.dropped()) setBusy(false);
     }
   };
 
@@ -265,10 +272,10 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
       onSaved: (answer) => {
         if (unsavedNotes.current.get(projectId) === notes) unsavedNotes.current.delete(projectId);
         take(answer);
-        if (alive.current && selectedRef.current === projectId && !unsavedNotes.current.has(projectId)) setNotesSaving(false);
+        if (!answers.dropped() && selectedRef.current === projectId && !unsavedNotes.current.has(projectId)) setNotesSaving(false);
       },
       onError: (error) => {
-        if (!alive.current) return;
+        if (answers.dropped()) return;
         fail(error);
         if (selectedRef.current === projectId) setNotesSaving(false);
       },
@@ -346,12 +353,12 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
     await exportGuard.run(kind, async () => {
       try {
         const path = await (kind === "pdf" ? export_project_pdf_report : export_project_html_report)(project, language);
-        if (!alive.current || path === null) return;
+        if (answers.dropped() || path === null) return;
         const saved: TextKey = kind === "pdf" ? "projects.pdfSaved" : "projects.reportSaved";
         setMessage(status_line("done", t(saved, { path })));
         notify(saved, "success", { path });
       } catch (error) {
-        if (!alive.current) return;
+        if (answers.dropped()) return;
         fail(error);
         notify(kind === "pdf" ? "projects.pdfFailed" : "projects.reportFailed", "danger");
       }

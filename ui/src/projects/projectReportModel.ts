@@ -1,17 +1,13 @@
 // What both project reports share: the default file name, the versions compared, the comparison rows and
 // how a version's values are printed. No PDF or page code lives here, so the main script can carry it.
 
-import { history_entry_deltas, type HistoryMetricDelta } from "../check";
+import { clean_file_stem, history_entry_deltas, type HistoryMetricDelta } from "../check";
 import { fixed_decimal, is_present, MISSING_VALUE } from "../i18n/format";
 import type { TrackProject, TrackProjectVersion } from "../types/records";
 
-/**
- * The stem of both default report names: every run of characters other than ASCII letters, digits, "_",
- * "-" and the Russian letters becomes one "-", with "-" stripped at both ends; "project" when nothing is left.
- */
+/** The stem of both default report names: the project's name cleaned, "project" when nothing is left. */
 export function project_report_file_stem(name: string): string {
-  const stem = name.replace(/[^A-Za-z0-9_\-а-яА-ЯёЁ]+/g, "-").replace(/^-+|-+$/g, "");
-  return stem === "" ? "project" : stem;
+  return clean_file_stem(name, "project");
 }
 
 export function project_report_file_name(name: string, extension: "html" | "pdf"): string {

@@ -1,5 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { answer_scope } from "./lateAnswers";
+import { renderHook } from "@testing-library/react";
+import { useEffect } from "react";
+import { answer_scope, useScreenAnswers } from "./lateAnswers";
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
@@ -42,5 +44,61 @@ describe("answer_scope", () => {
     other.follow(Promise.resolve(3), (answer) => heard.push(answer));
     await settle();
     expect(heard).toEqual([1, 3]);
+  });
+});
+
+describe("useScreenAnswers", () => {
+  function pending() {
+    let settle!: (answer: string) => void;
+    const promise = new Promise<string>((resolve) => {
+      settle = resolve;
+    });
+    return { promise, settle };
+  }
+
+  it.each([
+    { name: "an answer while the screen is shown arrives", strict: false, unmountFirst: false, seen: ["late"] },
+    { name: "an answer after the screen went is dropped", strict: false, unmountFirst: true, seen: [] },
+    { name: "a screen under the development check hears its answers", strict: true, unmountFirst: false, seen: ["late"] },
+  ])("$name", async ({ strict, unmountFirst, seen }) => {
+    const heard: string[] = [];
+    const command = pending();
+    const { result, unmount } = renderHook(() => useScreenAnswers(), { reactStrictMode: strict });
+    const scope = result.current;
+    scope.follow(command.promise, (answer) => heard.push(answer));
+    expect(scope.dropped()).toBe(false);
+    if (unmountFirst) unmount();
+    expect(scope.dropped()).toBe(unmountFirst);
+    command.settle("late");
+    await settle();
+    expect(heard).toEqual(seen);
+  });
+
+  it("an effect's answer asked for on the development check's first mount still arrives after the second", async () => {
+    const heard: string[] = [];
+    const command = pending();
+    // The effect takes a one-time request, as a screen does: only the first mount asks for it.
+    let taken = false;
+    renderHook(
+      () => {
+        const answers = useScreenAnswers();
+        useEffect(() => {
+          if (taken) return;
+          taken = true;
+          answers.follow(command.promise, (answer) => heard.push(answer));
+        }, [answers]);
+      },
+      { reactStrictMode: true },
+    );
+    command.settle("late");
+    await settle();
+    expect(heard).toEqual(["late"]);
+  });
+
+  it("keeps one object across renders, so effects that name it do not run again", () => {
+    const { result, rerender } = renderHook(() => useScreenAnswers());
+    const first = result.current;
+    rerender();
+    expect(result.current).toBe(first);
   });
 });

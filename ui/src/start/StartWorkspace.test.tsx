@@ -1,25 +1,16 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { install_host } from "../bridge/test_host";
 import { NavigationRequests } from "../shell/navigationRequests";
 import type { StartWorkspaceProps } from "../shell/screenProps";
 import type { AnalysisHistoryEntry, TrackProject } from "../types/records";
+import { ScriptedHost, type ScriptedCommands } from "../test/scriptedCommands";
 import { composedText } from "../test/text";
+import { StartWorkspace } from "./StartWorkspace";
 
-// The command channel is faked at the host module; the wrappers, the screen and the embedded flows are
-// the real code.
-const host = vi.hoisted(() => ({
-  desktop: true,
-  handlers: new Map<string, (args: Record<string, unknown>) => unknown>(),
-  calls: [] as { name: string; args: Record<string, unknown> }[],
-}));
-
-vi.mock("../api/host", async (importOriginal) => {
-  const actual = await importOriginal<typeof import("../api/host")>();
-  const { scripted_invoke } = await import("../test/scriptedCommands");
-  return { ...actual, is_desktop_shell: () => host.desktop, invoke_command: scripted_invoke(host) };
-});
-
-const { StartWorkspace } = await import("./StartWorkspace");
+// The command channel is the shared scripted host behind the real bridge; the wrappers, the screen and the
+// embedded flows are the real code. Outside the desktop shell no host is installed at all.
+const host: ScriptedCommands = { handlers: new Map(), calls: [] };
 
 // Whole flows through many renders: generous time on a loaded machine.
 vi.setConfig({ testTimeout: 30_000 });
@@ -90,12 +81,15 @@ async function productionToSavePanel() {
 }
 
 beforeEach(() => {
-  host.desktop = true;
   host.handlers.clear();
   host.calls.length = 0;
+  install_host(new ScriptedHost(host));
   localStorage.clear();
 });
-afterEach(() => vi.restoreAllMocks());
+afterEach(() => {
+  install_host(null);
+  vi.restoreAllMocks();
+});
 
 describe("Start screen", () => {
   it("offers the five tasks in order and hands the three outside ones to the shell", async () => {
@@ -133,11 +127,13 @@ describe("Start screen", () => {
   });
 
   it("sends no command outside the desktop shell and saves only into a new project there", async () => {
-    host.desktop = false;
+    install_host(null);
     render(<StartWorkspace {...props()} />);
     await flush();
     expect(names()).toEqual([]);
     expect(screen.queryByText("Looking for your latest work")).toBeNull();
+    // A load tried without the shell would fail and say so.
+    expect(screen.queryByText(/Latest work could not be loaded/)).toBeNull();
     await directionToSavePanel();
     expect((screen.getByRole("radio", { name: "Existing project" }) as HTMLInputElement).disabled).toBe(true);
     expect((screen.getByRole("radio", { name: "New project" }) as HTMLInputElement).checked).toBe(true);

@@ -8,6 +8,7 @@ import { load_track_projects } from "../api/projects";
 import { translate } from "../i18n/translate";
 import type { StartWorkspaceProps } from "../shell/screenProps";
 import { UiButton, UiInlineStatus } from "../shell/kit";
+import { answer_scope, useScreenAnswers } from "../shell/lateAnswers";
 import { take_request } from "../shell/navigationRequests";
 import type {
   AnalysisHistoryEntry,
@@ -62,18 +63,11 @@ export function StartWorkspace({
   const [saveFailed, setSaveFailed] = useState(false);
   const [lastSaved, setLastSaved] = useState<TrackProject | null>(null);
   const savingRef = useRef(false);
-  const mounted = useRef(true);
+  const answers = useScreenAnswers();
   // A card or the Back button that leaves the view would drop the focus with it: the next view takes it.
   const pendingFocus = useRef<"back" | StartActionId | null>(null);
   const backRef = useRef<HTMLButtonElement>(null);
   const gridRef = useRef<HTMLDivElement>(null);
-
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
 
   // Loaded once, when the screen mounts; outside the desktop shell there is nothing to load.
   useEffect(() => {
@@ -82,10 +76,10 @@ export function StartWorkspace({
       setLoading(false);
       return undefined;
     }
-    let current = true;
-    Promise.all([load_track_projects(), load_analysis_history()]).then(
+    const load = answer_scope();
+    load.follow(
+      Promise.all([load_track_projects(), load_analysis_history()]),
       ([loadedProjects, loadedHistory]) => {
-        if (!current) return;
         setProjects(loadedProjects);
         setHistory(loadedHistory);
         setProjectId(loadedProjects[0]?.id ?? "");
@@ -93,15 +87,12 @@ export function StartWorkspace({
         setLoading(false);
       },
       () => {
-        if (!current) return;
         setTarget("new");
         setLoadFailed(true);
         setLoading(false);
       },
     );
-    return () => {
-      current = false;
-    };
+    return load.drop;
   }, []);
 
   const reset = useCallback(() => {
@@ -185,25 +176,25 @@ export function StartWorkspace({
     savingRef.current = true;
     setSaving(true);
     setSaveFailed(false);
-    save_to_project({ target, projectId, newName, knownProjects: projects, content })
-      .then(
-        ({ projects: answered, project }) => {
-          if (!mounted.current) return;
-          setProjects(answered);
-          setProjectId(project.id);
-          setTarget("existing");
-          setNewName("");
-          setLastSaved(project);
-          setPanelOpen(false);
-        },
-        () => {
-          if (mounted.current) setSaveFailed(true);
-        },
-      )
-      .finally(() => {
-        savingRef.current = false;
-        if (mounted.current) setSaving(false);
-      });
+    const saved = save_to_project({ target, projectId, newName, knownProjects: projects, content }).finally(() => {
+      savingRef.current = false;
+    });
+    answers.follow(
+      saved,
+      ({ projects: answered, project }) => {
+        setProjects(answered);
+        setProjectId(project.id);
+        setTarget("existing");
+        setNewName("");
+        setLastSaved(project);
+        setPanelOpen(false);
+        setSaving(false);
+      },
+      () => {
+        setSaveFailed(true);
+        setSaving(false);
+      },
+    );
   };
 
   useEffect(() => {

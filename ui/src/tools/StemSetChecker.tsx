@@ -1,15 +1,14 @@
-import { useCallback, useEffect, useId, useRef, useState } from "react";
-import { analyze_audio_file, cancel_audio_analysis, scan_audio_folder } from "../api/audio";
-import { is_desktop_shell, listen_analysis_progress, map_error_message, pick_folder } from "../api/host";
+import { useCallback, useId, useRef, useState } from "react";
+import { analyze_audio_file } from "../api/audio";
+import { is_desktop_shell, map_error_message } from "../api/host";
 import { inspect_audio_file } from "../api/session";
-import { BatchQueue, FollowedProgressRow, create_progress_feed } from "../check";
+import { FollowedProgressRow, create_progress_feed, useFolderRun } from "../check";
 import { format_localized_number } from "../i18n/format";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
 import { UiName } from "../shell/kit";
 import { ToolMessage } from "../shell/ToolMessage";
 import { status_line, status_tone, type StatusLineKind } from "../shell/statusLine";
 import type { StatusReporter } from "../shell/screenProps";
-import { useHostEvent } from "../shell/useHostEvent";
 import type { AppLanguage, AudioAnalysisResult, AudioFileInfo, FolderScanResult, ScannedAudioFile } from "../types/records";
 import { StemTableRow, stem_issue_text } from "./StemTableRow";
 import {
@@ -41,15 +40,6 @@ export interface StemSetCheckerProps {
   disabled?: boolean;
   onStatusChange: StatusReporter;
 }
-
-interface CurrentJob {
-  jobId: string;
-  path: string;
-  index: number;
-  total: number;
-}
-
-const CANCELLED = "Analysis cancelled.";
 
 /** Why one stem is named in the summary: its error, its issues joined, or that its check was cancelled. */
 function finding_reason(language: AppLanguage, finding: StemFinding): string {
@@ -113,10 +103,6 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
     [overall],
   );
   const [message, setMessage] = useState(() => status_line("idle", translate(language, "stem.ready")));
-  const queue = useRef<BatchQueue | null>(null);
-  const cancelRequested = useRef(false);
-  const currentJob = useRef<CurrentJob | null>(null);
-  const runCounter = useRef(0);
   const baselineId = useId();
 
   const latest = useRef({ language, disabled, onStatusChange, baselinePath });
@@ -131,57 +117,32 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
     [text],
   );
 
-  const cancelRun = useCallback(() => {
-    cancelRequested.current = true;
-    queue.current?.cancel();
-    const job = currentJob.current;
-    if (job) cancel_audio_analysis(job.jobId).catch(() => undefined);
-  }, []);
-
-  // Progress of the running analysis job only.
-  useHostEvent(
-    listen_analysis_progress,
-    (payload) => {
-      const job = currentJob.current;
-      if (!job || payload.jobId !== job.jobId) return;
-      fileProgress.set(payload.progress);
-      overall.set(Math.min(1, 0.2 + ((job.index + payload.progress) / job.total) * 0.8));
+  // Progress of the running analysis job only; closing the panel stops a running check, quietly.
+  const folderRun = useFolderRun({
+    enabled: is_desktop_shell(),
+    onProgress: (job, progress) => {
+      fileProgress.set(progress);
+      overall.set(Math.min(1, 0.2 + ((job.index + progress) / job.total) * 0.8));
     },
-    {
-      enabled: is_desktop_shell(),
-      onUnavailable: () =>
-        setMessage(status_line("refusal", translate(latest.current.language, "stem.progressUnavailable"))),
-    },
-  );
-
-  // Closing the panel stops a running check, quietly.
-  useEffect(
-    () => () => {
-      if (queue.current) cancelRun();
-    },
-    [cancelRun],
-  );
+    onProgressUnavailable: () => setMessage(status_line("refusal", translate(latest.current.language, "stem.progressUnavailable"))),
+  });
 
   const chooseFolder = async () => {
-    if (queue.current || reading) return;
-    let path: string | null;
-    try {
-      path = await pick_folder();
-    } catch (failure) {
-      setMessage(status_line("failure", map_error_message(language, failure)));
+    if (folderRun.isRunning() || reading) return;
+    const picked = await folderRun.pickFolder(() => {
+      setReading(true);
+      setComplete(false);
+      showProgress(0);
+      setMessage(status_line("progress", text("stem.readingFolder")));
+    });
+    setReading(false);
+    if (picked.kind === "failed") {
+      setMessage(status_line("failure", map_error_message(language, picked.failure)));
       onStatusChange(text("stem.folderFailed"), "danger");
-      return;
-    }
-    if (path === null) {
+    } else if (picked.kind === "dismissed") {
       setMessage(status_line("idle", text("stem.selectionCancelled")));
-      return;
-    }
-    setReading(true);
-    setComplete(false);
-    showProgress(0);
-    setMessage(status_line("progress", text("stem.readingFolder")));
-    try {
-      const found = await scan_audio_folder(path);
+    } else {
+      const found = picked.scan;
       const files = found.files.slice(0, STEM_FILE_LIMIT);
       setScan(found);
       setSelected(files);
@@ -189,16 +150,11 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
       setBaselinePath(files[0]?.path ?? "");
       if (files.length === 0) say("stem.noFiles", "idle");
       else say("stem.folderReady", "done", { count: files.length });
-    } catch (failure) {
-      setMessage(status_line("failure", map_error_message(language, failure)));
-      onStatusChange(text("stem.folderFailed"), "danger");
-    } finally {
-      setReading(false);
     }
   };
 
   const start = async () => {
-    if (latest.current.disabled || queue.current) {
+    if (latest.current.disabled || folderRun.isRunning()) {
       say("stem.analysisBusy", "refusal");
       return;
     }
@@ -206,20 +162,17 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
       say(scan ? "stem.atLeastTwo" : "stem.chooseFolderFirst", "refusal");
       return;
     }
-    const runKey = `${Date.now()}-${runCounter.current}`;
-    runCounter.current += 1;
+    const run = folderRun.begin();
+    if (run === null) return;
     const files = selected;
-    cancelRequested.current = false;
     setRecords(files.map((file) => pending_stem_record(file.path, file.fileName)));
-    const inspection = new BatchQueue();
-    queue.current = inspection;
     setComplete(false);
     setRunning(true);
     showProgress(0);
     say("stem.started", "progress");
     try {
       let settled = 0;
-      const inspected = await inspection.run(files, (file) => inspect_audio_file(file.path), {
+      const inspected = await run.stage(files, (file) => inspect_audio_file(file.path), {
         onItemStart: (file) => setRecords((list) => update_stem_record(list, file.path, { status: "inspecting", progress: 0, error: "" })),
         onItemSettled: (result) => {
           if (result.status !== "cancelled") {
@@ -248,7 +201,7 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
         text("stem.durationUnknownCannotCheck"),
       );
       setRecords(working);
-      if (cancelRequested.current) {
+      if (run.isCancelled) {
         setComplete(true);
         say("stem.cancelled", "idle");
         return;
@@ -268,21 +221,16 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
       }
       setBaselinePath(plan.baselinePath);
       const readable = plan.readable;
-      const analysis = new BatchQueue();
-      queue.current = analysis;
       settled = 0;
-      const analysed = await analysis.run<StemFileRecord, StemBoundaries>(
+      const analysed = await run.stage<StemFileRecord, StemBoundaries>(
         readable,
-        async (record, index) => {
-          const jobId = stem_job_id(runKey, index);
-          currentJob.current = { jobId, path: record.path, index, total: readable.length };
-          try {
+        (record, index) => {
+          const jobId = stem_job_id(run.key, index);
+          return run.with_job({ jobId, path: record.path, index, total: readable.length }, async () => {
             const result = await analyze_audio_file<AudioAnalysisResult>(jobId, record.path);
-            if (cancelRequested.current) throw new Error(CANCELLED);
+            run.throw_if_cancelled();
             return extract_stem_boundaries(result);
-          } finally {
-            currentJob.current = null;
-          }
+          });
         },
         {
           onItemStart: (record) => {
@@ -317,20 +265,19 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
       const done = results.filter((result) => result.status !== "cancelled").length;
       showProgress(stem_analysis_progress(done, readable.length));
       setComplete(true);
-      if (cancelRequested.current) say("stem.cancelled", "idle");
+      if (run.isCancelled) say("stem.cancelled", "idle");
       else say("stem.complete", "done");
     } catch (failure) {
       setMessage(status_line("failure", map_error_message(latest.current.language, failure)));
       latest.current.onStatusChange(text("stem.failed"), "danger");
     } finally {
-      currentJob.current = null;
-      queue.current = null;
+      folderRun.end(run);
       setRunning(false);
     }
   };
 
   const cancel = () => {
-    cancelRun();
+    folderRun.cancel();
     say("stem.cancelling", "progress");
   };
 

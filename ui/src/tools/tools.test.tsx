@@ -1,32 +1,28 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { install_host } from "../bridge/test_host";
+import { ScriptedHost, type ScriptedCommands } from "../test/scriptedCommands";
 import type { AudioFileInfo, ExportNameCheck } from "../types/records";
+import { BpmTap } from "./BpmTap";
+import { ExportNameBuilder } from "./ExportNameBuilder";
+import { StemSetChecker } from "./StemSetChecker";
 
-// The command channel and the dialogs are faked at the host module; the wrappers and the tools above
-// it are the real code. A handler may answer with a promise held back by the test.
-const host = vi.hoisted(() => ({
-  calls: [] as { name: string; args: Record<string, unknown> }[],
-  handlers: new Map<string, (args: Record<string, unknown>) => unknown>(),
-  audioAnswers: [] as (string | null)[],
-  folderAnswers: [] as (string | null)[],
-}));
+// The command channel and the dialogs are the shared scripted host behind the real bridge; the wrappers
+// and the tools above it are the real code. A handler may answer with a promise held back by the test.
+const host: ScriptedCommands & { audioAnswers: (string | null)[]; folderAnswers: (string | null)[] } = {
+  calls: [],
+  handlers: new Map(),
+  audioAnswers: [],
+  folderAnswers: [],
+};
 
-vi.mock("../api/host", async (importOriginal) => {
-  const actual = await importOriginal<typeof import("../api/host")>();
-  const { scripted_invoke } = await import("../test/scriptedCommands");
-  return {
-    ...actual,
-    is_desktop_shell: () => true,
-    invoke_command: scripted_invoke(host),
-    pick_audio_file: () => Promise.resolve(host.audioAnswers.shift() ?? null),
-    pick_folder: () => Promise.resolve(host.folderAnswers.shift() ?? null),
-    listen_analysis_progress: () => Promise.resolve(() => undefined),
-  };
-});
-
-const { ExportNameBuilder } = await import("./ExportNameBuilder");
-const { BpmTap } = await import("./BpmTap");
-const { StemSetChecker } = await import("./StemSetChecker");
+function install_scripted_host(): void {
+  const fake = new ScriptedHost(host);
+  fake.answers.set("dialog:open", (options) => ({
+    ok: ((options as { directory: boolean }).directory ? host.folderAnswers : host.audioAnswers).shift() ?? null,
+  }));
+  install_host(fake);
+}
 
 // The rendered tests get a generous ceiling: on a busy machine rendering 32 rows can take seconds.
 vi.setConfig({ testTimeout: 30_000 });
@@ -38,9 +34,11 @@ beforeEach(() => {
   host.handlers.clear();
   host.audioAnswers = [];
   host.folderAnswers = [];
+  install_scripted_host();
 });
 
 afterEach(() => {
+  install_host(null);
   vi.useRealTimers();
 });
 

@@ -5,7 +5,7 @@ import { make_onboarding_pan_round, type EarTrainingAnswerId } from "./exercises
 import { EAR_TRAINING_MIN_LEVEL } from "./playback";
 import { check_ear_training_answer, type EarTrainingAnswerResult } from "./progress";
 import { ear_lab_text } from "./texts";
-import { use_ear_training_player } from "./useEarTrainingPlayer";
+import { useEarTrainingPlayer } from "./useEarTrainingPlayer";
 
 export interface EarTrainingOnboardingDemoProps {
   language: AppLanguage;
@@ -19,7 +19,7 @@ export function EarTrainingOnboardingDemo({ language, isKeyboardEnabled, onFinis
   const round = useMemo(make_onboarding_pan_round, []);
   const [selected, setSelected] = useState<EarTrainingAnswerId | null>(null);
   const [result, setResult] = useState<EarTrainingAnswerResult | null>(null);
-  const player = use_ear_training_player(onAudioError);
+  const player = useEarTrainingPlayer(onAudioError);
   const titleId = useId();
   return (
     <section className="ear-training-workspace ear-onboarding-demo" aria-label={ear_lab_text(language, "aria")}>

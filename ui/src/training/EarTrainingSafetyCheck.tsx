@@ -5,7 +5,7 @@ import type { AppLanguage } from "../types/records";
 import type { EarTrainingRound } from "./exercises";
 import { EAR_TRAINING_MAX_LEVEL, EAR_TRAINING_MIN_LEVEL } from "./playback";
 import { ear_lab_text } from "./texts";
-import { use_ear_training_player } from "./useEarTrainingPlayer";
+import { useEarTrainingPlayer } from "./useEarTrainingPlayer";
 
 export interface EarTrainingSafetyCheckProps {
   language: AppLanguage;
@@ -24,7 +24,7 @@ export interface EarTrainingSafetyCheckProps {
 export function EarTrainingSafetyCheck(props: EarTrainingSafetyCheckProps) {
   const { language } = props;
   const text = (key: Parameters<typeof ear_lab_text>[1]) => ear_lab_text(language, key);
-  const player = use_ear_training_player(props.onAudioError);
+  const player = useEarTrainingPlayer(props.onAudioError);
   const levelId = useId();
   const playing = player.playing === "a";
   const rootRef = useRef<HTMLElement>(null);

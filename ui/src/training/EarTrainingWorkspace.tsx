@@ -1,6 +1,7 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useEffectEvent, useMemo, useState } from "react";
 import { is_desktop_shell } from "../api/host";
 import { load_ear_training_progress, record_ear_training_session, reset_ear_training_progress } from "../api/training";
+import { answer_scope, useScreenAnswers } from "../shell/lateAnswers";
 import type { EarTrainingWorkspaceProps } from "../shell/screenProps";
 import type { EarTrainingProgress } from "../types/records";
 import { EarTrainingLanding } from "./EarTrainingLanding";
@@ -27,7 +28,7 @@ import {
   type EarTrainingSessionSummary,
 } from "./progress";
 import { ear_lab_text } from "./texts";
-import { use_ear_training_player } from "./useEarTrainingPlayer";
+import { useEarTrainingPlayer } from "./useEarTrainingPlayer";
 
 type View = "landing" | "safety" | "training" | "result";
 
@@ -53,46 +54,38 @@ export function EarTrainingWorkspace(props: EarTrainingWorkspaceProps) {
   const [clearing, setClearing] = useState(false);
 
   const text = useCallback((key: Parameters<typeof ear_lab_text>[1]) => ear_lab_text(language, key), [language]);
-  const mounted = useRef(true);
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
+  const answers = useScreenAnswers();
 
   const reportAudioError = useCallback(() => onStatusChange(text("audioError"), "danger"), [onStatusChange, text]);
 
+  // Loaded again when the language or the demonstration changes; the reporter is not a reason to.
+  const reportLoadError = useEffectEvent(() => onStatusChange(ear_lab_text(language, "progressLoadError"), "danger"));
   useEffect(() => {
-    let current = true;
     if (onboardingDemo || !is_desktop_shell()) {
       setProgress(empty_ear_training_progress());
       setProgressLoading(false);
       return;
     }
-    load_ear_training_progress().then(
+    const load = answer_scope();
+    load.follow(
+      load_ear_training_progress(),
       (loaded) => {
-        if (!current) return;
         setProgress(loaded);
         setCourse(suggest_ear_training_course(loaded));
         setProgressLoading(false);
       },
       () => {
-        if (!current) return;
         setProgressLoading(false);
-        onStatusChange(ear_lab_text(language, "progressLoadError"), "danger");
+        reportLoadError();
       },
     );
-    return () => {
-      current = false;
-    };
-    // Loaded again when the language or the demonstration changes; the reporter is not a reason to.
+    return load.drop;
   }, [language, onboardingDemo]);
 
   const weakest = useMemo(() => rank_weakest_ear_training_skills(progress, course), [progress, course]);
   const plan = useMemo(() => build_ear_training_session(difficulty, seed, course, weakest), [difficulty, seed, course, weakest]);
   const round = plan.rounds[Math.min(roundIndex, plan.rounds.length - 1)];
-  const sessionPlayer = use_ear_training_player(reportAudioError);
+  const sessionPlayer = useEarTrainingPlayer(reportAudioError);
 
   const startSession = () => {
     setRoundIndex(0);
@@ -113,14 +106,13 @@ export function EarTrainingWorkspace(props: EarTrainingWorkspaceProps) {
       return;
     }
     setSaveState("saving");
-    record_ear_training_session(record).then(
+    answers.follow(
+      record_ear_training_session(record),
       (stored) => {
-        if (!mounted.current) return;
         setProgress(stored);
         setSaveState("saved");
       },
       () => {
-        if (!mounted.current) return;
         setSaveState("error");
         onStatusChange(text("progressSaveError"), "danger");
       },
@@ -134,15 +126,14 @@ export function EarTrainingWorkspace(props: EarTrainingWorkspaceProps) {
       return;
     }
     setClearing(true);
-    reset_ear_training_progress().then(
+    answers.follow(
+      reset_ear_training_progress(),
       (emptied) => {
-        if (!mounted.current) return;
         setClearing(false);
         setProgress(emptied);
         onStatusChange(text("progressCleared"), "success");
       },
       () => {
-        if (!mounted.current) return;
         setClearing(false);
         onStatusChange(text("progressSaveError"), "danger");
       },

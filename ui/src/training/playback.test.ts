@@ -44,9 +44,8 @@ class RecordingContext {
     return { sampleRate, getChannelData: () => channel };
   }
   createBufferSource() {
-    const context = this;
     const voice: Voice = { channel: new Float32Array(), sampleRate: 0, pan: Number.NaN, gain: Number.NaN, startAt: null, stopAt: null, stopCalls: 0 };
-    context.voices.push(voice);
+    this.voices.push(voice);
     return {
       set buffer(buffer: { sampleRate: number; getChannelData: () => Float32Array }) {
         voice.channel = buffer.getChannelData();
@@ -71,7 +70,12 @@ class RecordingContext {
   createStereoPanner() {
     const panner = {
       voiceOf: undefined as Voice | undefined,
-      pan: { set value(v: number) { panner.voiceOf ? (panner.voiceOf.pan = v) : (pending = v); } },
+      pan: {
+        set value(v: number) {
+          if (panner.voiceOf) panner.voiceOf.pan = v;
+          else pending = v;
+        },
+      },
       connect(gain: { voiceOf?: Voice }) {
         if (panner.voiceOf) panner.voiceOf.pan = pending ?? panner.voiceOf.pan;
         gain.voiceOf = panner.voiceOf;

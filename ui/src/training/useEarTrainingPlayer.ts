@@ -11,7 +11,7 @@ export interface EarTrainingPlayer {
 }
 
 /** One player per view that plays sound: one playback at a time, stopped when the view goes. */
-export function use_ear_training_player(onAudioError: () => void): EarTrainingPlayer {
+export function useEarTrainingPlayer(onAudioError: () => void): EarTrainingPlayer {
   const [playing, setPlaying] = useState<EarTrainingTarget | null>(null);
   const playbackRef = useRef<EarTrainingPlayback | null>(null);
   const targetRef = useRef<EarTrainingTarget | null>(null);

@@ -1,27 +1,23 @@
 import { act, render, screen } from "@testing-library/react";
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { install_host } from "../../bridge/test_host";
+import { EMPTY_STATUS_LINE } from "../../shell/statusLine";
+import { ScriptedHost, type ScriptedCommands } from "../../test/scriptedCommands";
 import { analysis } from "../testResults";
 import type { AnalysisHistoryEntry, PathAvailability } from "../../types/records";
+import { AnalysisHistoryPanel } from "./AnalysisHistoryPanel";
 
-// The command channel is faked at the host module; answers of the path check are released by hand.
-const host = vi.hoisted(() => ({
-  checks: [] as { paths: string[]; answer: (value: PathAvailability[]) => void }[],
-}));
-
-vi.mock("../../api/host", async (importOriginal) => {
-  const actual = await importOriginal<typeof import("../../api/host")>();
-  return {
-    ...actual,
-    is_desktop_shell: () => true,
-    invoke_command: (name: string, args: Record<string, unknown> = {}) => {
-      if (name !== "check_analysis_history_paths") return Promise.reject(`Command ${name} not found`);
-      return new Promise((resolve) => host.checks.push({ paths: args.paths as string[], answer: resolve }));
-    },
-  };
-});
-
-const { AnalysisHistoryPanel } = await import("./AnalysisHistoryPanel");
-const { EMPTY_STATUS_LINE } = await import("../../shell/statusLine");
+// The command channel is the shared scripted host behind the real bridge; answers of the path check are
+// released by hand.
+const host: ScriptedCommands & { checks: { paths: string[]; answer: (value: PathAvailability[]) => void }[] } = {
+  calls: [],
+  handlers: new Map(),
+  checks: [],
+};
+host.handlers.set(
+  "check_analysis_history_paths",
+  (args) => new Promise((resolve) => host.checks.push({ paths: args.paths as string[], answer: resolve })),
+);
 
 const entry = (id: string, path: string): AnalysisHistoryEntry =>
   ({
@@ -70,7 +66,9 @@ const missingAlerts = () => document.querySelectorAll(".history-file-missing").l
 
 beforeEach(() => {
   host.checks = [];
+  install_host(new ScriptedHost(host));
 });
+afterEach(() => install_host(null));
 
 describe("AnalysisHistoryPanel", () => {
   it("an empty history shows its note, no Clear button, no comparison and asks nothing", async () => {

@@ -8,6 +8,7 @@ import { MetricTile } from "../MetricTile";
 import { path_basename } from "../paths";
 import { fixed_decimal, format_date_time, format_measurement } from "../../i18n/format";
 import { translate, type TextKey } from "../../i18n/translate";
+import { answer_scope } from "../../shell/lateAnswers";
 import { ToolMessage } from "../../shell/ToolMessage";
 import type { StatusLine } from "../../shell/statusLine";
 import type { AnalysisHistoryEntry, AppLanguage } from "../../types/records";
@@ -144,21 +145,17 @@ export function AnalysisHistoryPanel({
   useEffect(() => {
     setAvailability({});
     if (!is_desktop_shell() || history.length === 0) return undefined;
-    let current = true;
-    check_analysis_history_paths(history.map((entry) => entry.path)).then(
+    const check = answer_scope();
+    check.follow(
+      check_analysis_history_paths(history.map((entry) => entry.path)),
       (answer) => {
-        if (!current) return;
         const map: Record<string, boolean> = {};
         for (const item of answer) map[item.path] = item.available;
         setAvailability(map);
       },
-      () => {
-        if (current) setAvailability({});
-      },
+      () => setAvailability({}),
     );
-    return () => {
-      current = false;
-    };
+    return check.drop;
   }, [history]);
 
   useEffect(() => {

@@ -1,7 +1,7 @@
-import { useCallback, useEffect, useId, useRef, useState } from "react";
-import { analyze_audio_file, cancel_audio_analysis, scan_audio_folder } from "../../api/audio";
+import { useCallback, useId, useRef, useState } from "react";
+import { analyze_audio_file } from "../../api/audio";
 import { add_analysis_history_entry } from "../../api/history";
-import { is_desktop_shell, listen_analysis_progress, map_error_message, pick_folder } from "../../api/host";
+import { is_desktop_shell, map_error_message } from "../../api/host";
 import { inspect_audio_file } from "../../api/session";
 import { TargetOptions } from "../TargetOptions";
 import { assess_analysis, build_history_entry } from "../assessment";
@@ -10,12 +10,12 @@ import { UiName, UiProgressRow } from "../../shell/kit";
 import { ToolMessage } from "../../shell/ToolMessage";
 import { status_line, status_tone, type StatusLineKind } from "../../shell/statusLine";
 import type { StatusReporter } from "../../shell/screenProps";
-import { useHostEvent } from "../../shell/useHostEvent";
 import type { AnalysisHistoryEntry, AppLanguage, AudioAnalysisResult, FolderScanResult, ScannedAudioFile } from "../../types/records";
 import { useFollowedProgress } from "../AnalysisProgress";
 import { create_progress_feed, type ProgressFeed } from "../progressFeed";
 import { BatchFileRowView } from "./BatchFileRow";
-import { BatchQueue, summarize_batch, type BatchRunSummary } from "./batchQueue";
+import { summarize_batch, type BatchRunSummary } from "./batchQueue";
+import { useFolderRun } from "./useFolderRun";
 import { batch_end_line, batch_job_id, overall_progress, rows_from_scan, update_row, with_row_progress, type BatchFileRow } from "./batchRows";
 
 /** The whole batch's bar: the settled rows as they stand and the running file as its feed has it. */
@@ -35,8 +35,6 @@ export interface BatchAnalysisPanelProps {
   onStatusChange: StatusReporter;
 }
 
-const CANCELLED = "Analysis cancelled.";
-
 /** Batch Check: the supported files of one folder, checked one at a time against one target. */
 export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHistoryChange, onStatusChange }: BatchAnalysisPanelProps) {
   const [open, setOpen] = useState(false);
@@ -47,11 +45,8 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
   const [running, setRunning] = useState(false);
   const [message, setMessage] = useState(() => status_line("idle", translate(language, "batch.ready")));
   const [summary, setSummary] = useState<BatchRunSummary | null>(null);
-  const queue = useRef<BatchQueue | null>(null);
-  const currentJob = useRef<{ jobId: string; path: string } | null>(null);
   // The running file's progress: its events render that file's bar and the whole batch's bar alone.
   const [jobProgress] = useState(() => create_progress_feed(0));
-  const runCounter = useRef(0);
   const selectId = useId();
 
   const latest = useRef({ language, disabled, onRunningChange, onHistoryChange, onStatusChange });
@@ -65,62 +60,37 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
     [text],
   );
 
-  const cancelRun = useCallback(() => {
-    queue.current?.cancel();
-    const job = currentJob.current;
-    if (job) cancel_audio_analysis(job.jobId).catch(() => undefined);
-  }, []);
-
-  // Progress rows follow only the running job, while the panel is open.
-  useHostEvent(
-    listen_analysis_progress,
-    (payload) => {
-      const job = currentJob.current;
-      if (!job || payload.jobId !== job.jobId) return;
-      jobProgress.set(payload.progress);
-    },
-    {
-      enabled: open && is_desktop_shell(),
-      onUnavailable: () => setMessage(status_line("refusal", translate(language, "batch.progressUnavailable"))),
-    },
-  );
-
-  // Leaving the screen stops a running batch.
-  useEffect(() => () => cancelRun(), [cancelRun]);
+  // Progress rows follow only the running job, while the panel is open; leaving the screen stops a running batch.
+  const folderRun = useFolderRun({
+    enabled: open && is_desktop_shell(),
+    onProgress: (_job, progress) => jobProgress.set(progress),
+    onProgressUnavailable: () => setMessage(status_line("refusal", translate(language, "batch.progressUnavailable"))),
+  });
 
   const chooseFolder = async () => {
     if (running) return;
-    let path: string | null;
-    try {
-      path = await pick_folder();
-    } catch (failure) {
-      setMessage(status_line("failure", map_error_message(language, failure)));
+    const picked = await folderRun.pickFolder(() => {
+      setReading(true);
+      setSummary(null);
+      setMessage(status_line("progress", text("batch.readingFolder")));
+    });
+    setReading(false);
+    if (picked.kind === "failed") {
+      setMessage(status_line("failure", map_error_message(language, picked.failure)));
       onStatusChange(text("batch.folderFailed"), "danger");
-      return;
-    }
-    if (path === null) {
+    } else if (picked.kind === "dismissed") {
       setMessage(status_line("idle", text("batch.selectionCancelled")));
-      return;
-    }
-    setReading(true);
-    setSummary(null);
-    setMessage(status_line("progress", text("batch.readingFolder")));
-    try {
-      const found = await scan_audio_folder(path);
+    } else {
+      const found = picked.scan;
       setScan(found);
       setRows(rows_from_scan(found.files));
       if (found.files.length === 0) say("batch.noSupportedFiles", "idle");
       else say("batch.folderReady", "done", { count: found.files.length });
-    } catch (failure) {
-      setMessage(status_line("failure", map_error_message(language, failure)));
-      onStatusChange(text("batch.folderFailed"), "danger");
-    } finally {
-      setReading(false);
     }
   };
 
   const start = async () => {
-    if (latest.current.disabled || queue.current !== null) {
+    if (latest.current.disabled || folderRun.isRunning()) {
       say("batch.analysisBusy", "refusal");
       return;
     }
@@ -129,10 +99,8 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
       say(scan ? "batch.selectAtLeastOne" : "batch.selectFolderFirst", "refusal");
       return;
     }
-    const run = new BatchQueue();
-    queue.current = run;
-    const runKey = `${Date.now()}-${runCounter.current}`;
-    runCounter.current += 1;
+    const run = folderRun.begin();
+    if (run === null) return;
     const target = targetId;
     setSummary(null);
     setRows((list) => list.map((row) => (row.included ? { ...row, status: "pending", progress: 0, error: "" } : row)));
@@ -140,23 +108,20 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
     latest.current.onRunningChange(true);
     say("batch.started", "progress");
     try {
-      const results = await run.run(
+      const results = await run.stage(
         work,
         async (file, index) => {
-          try {
-            const info = await inspect_audio_file(file.path);
-            if (run.isCancellationRequested) throw new Error(CANCELLED);
-            const jobId = batch_job_id(runKey, index);
-            currentJob.current = { jobId, path: file.path };
+          const info = await inspect_audio_file(file.path);
+          run.throw_if_cancelled();
+          const jobId = batch_job_id(run.key, index);
+          return run.with_job({ jobId, path: file.path, index, total: work.length }, async () => {
             const analysis = await analyze_audio_file<AudioAnalysisResult>(jobId, file.path);
-            if (run.isCancellationRequested) throw new Error(CANCELLED);
+            run.throw_if_cancelled();
             const assessment = assess_analysis({ analysis, audioInfo: info, targetId: target });
             const history = await add_analysis_history_entry(build_history_entry(info, analysis, assessment));
             latest.current.onHistoryChange(history);
             return history[0]?.id ?? jobId;
-          } finally {
-            currentJob.current = null;
-          }
+          });
         },
         {
           onItemStart: (file) => {
@@ -181,15 +146,14 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
       setMessage(status_line("failure", map_error_message(latest.current.language, failure)));
       latest.current.onStatusChange(text("batch.failed"), "danger");
     } finally {
-      currentJob.current = null;
-      queue.current = null;
+      folderRun.end(run);
       setRunning(false);
       latest.current.onRunningChange(false);
     }
   };
 
   const cancel = () => {
-    cancelRun();
+    folderRun.cancel();
     say("batch.cancelling", "progress");
   };
 
@@ -202,7 +166,7 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
       onToggle={(event) => {
         const isOpen = (event.currentTarget as HTMLDetailsElement).open;
         setOpen(isOpen);
-        if (!isOpen && queue.current) cancelRun();
+        if (!isOpen && folderRun.isRunning()) folderRun.cancel();
       }}
     >
       <summary>

@@ -7,6 +7,7 @@ import { dialog_title } from "../../i18n/texts/saveDialogs";
 import { translate } from "../../i18n/translate";
 import { save_through_dialog } from "../../shell/saveDialog";
 import type { AnalysisHistoryEntry, AppLanguage } from "../../types/records";
+import { clean_file_stem } from "../paths";
 import { build_html_report } from "./reportHtml";
 import { serialize_json_report, type ReportOptions } from "./reportJson";
 import { AnalysisJsonReportValidationError } from "./reportValidation";
@@ -15,12 +16,8 @@ const STEM_LIMIT = 80;
 
 /** The default name of both reports: a cleaned stem of the audio file name and the report suffix. */
 export function build_report_file_name(audioFileName: string, extension: "html" | "json"): string {
-  const withoutExtension = audioFileName.replace(/\.[^.]+$/, "");
-  const stem = withoutExtension
-    .replace(/[^A-Za-z0-9_\-а-яА-ЯёЁ]+/g, "-")
-    .replace(/^-+|-+$/g, "")
-    .slice(0, STEM_LIMIT);
-  return `${stem === "" ? "track" : stem}-sonvira-report.${extension}`;
+  const stem = clean_file_stem(audioFileName.replace(/\.[^.]+$/, ""), "track", STEM_LIMIT);
+  return `${stem}-sonvira-report.${extension}`;
 }
 
 /** Saves the HTML report of `entry`: the saved path, or null when the dialog was cancelled. */

@@ -8,6 +8,7 @@ import {
   validate_imported_report,
 } from "./reportValidation";
 
+// eslint-disable-next-line @typescript-eslint/no-explicit-any -- the tests edit parsed reports at any depth
 type Json = Record<string, any>;
 
 // A complete backup (markers, tempo, key, energy and transient profiles, rules, export check) as plain JSON.
