@@ -53,7 +53,7 @@ function writeShortWav(filePath, { seconds = 4, bpm = 120, gain = 0.5 } = {}) {
   return writeWav(filePath, { sampleRate: 48000, seconds, channels: 2, bitDepth: 24, generator: pulse({ bpm, gain }) });
 }
 
-describe("Track Check through the web shell", { timeout: 600_000 }, () => {
+describe("Track Check through the web shell", { timeout: 2_400_000 }, () => {
   // Each step opens pages of its own on the one shell.
   const session = journeySession({ name: "check", page: false, files: true });
   const { problems, file } = session;
@@ -119,7 +119,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
 
   async function runCheckToResult(page) {
     await page.locator(".analyze-button").click();
-    await page.locator(".analysis-results").waitFor({ timeout: 60_000 });
+    await page.locator(".analysis-results").waitFor({ timeout: 240_000 });
   }
 
   async function openHistory(page) {
@@ -193,7 +193,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     const release = await holdNextAnalysis(page);
     await page.locator(".analyze-button").click();
     const bar = page.locator(".check-results-panel [role=progressbar]");
-    await page.locator(".check-results-panel [role=progressbar][aria-valuenow='100']").waitFor({ timeout: 60_000 });
+    await page.locator(".check-results-panel [role=progressbar][aria-valuenow='100']").waitFor({ timeout: 240_000 });
     const reached = await watchStream(page, "batch-analysis-1-0-0");
     await hook(shell, "POST", "/__test/emit", { event: "analysis-progress", payload: { jobId: "batch-analysis-1-0-0", progress: 0.01 } });
     // The other job's progress has reached the page and a frame has been drawn since.
@@ -201,7 +201,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     await session.settled(page);
     assert.equal(await bar.getAttribute("aria-valuenow"), "100");
     release();
-    await page.locator(".analysis-results").waitFor({ timeout: 60_000 });
+    await page.locator(".analysis-results").waitFor({ timeout: 240_000 });
     assert.match(argsOf(page, "analyze_audio_file").jobId, /^analysis-\d+$/);
 
     const history = await openHistory(page);
@@ -245,7 +245,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
           cancelWhenShown();
         }),
     );
-    await page.locator(".check-results-panel .tool-message", { hasText: "Analysis cancelled." }).waitFor({ timeout: 30_000 });
+    await page.locator(".check-results-panel .tool-message", { hasText: "Analysis cancelled." }).waitFor({ timeout: 120_000 });
     const jobId = argsOf(page, "analyze_audio_file").jobId;
     assert.ok((await commands(page)).includes("cancel_audio_analysis"));
     assert.equal(argsOf(page, "cancel_audio_analysis").jobId, jobId);
@@ -274,7 +274,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     });
     await page.locator(".check-more-actions > summary").click();
     await page.getByRole("button", { name: "Check Again" }).click();
-    await page.locator(".analysis-results").waitFor({ timeout: 60_000 });
+    await page.locator(".analysis-results").waitFor({ timeout: 240_000 });
     await page.waitForFunction(() => !document.querySelector(".analyze-button.is-analyzing"));
     assert.equal(await page.evaluate(() => window.__closedDuringRun), true);
     await page.waitForFunction((n) => document.querySelectorAll(".analysis-history-entry").length === n + 1, countBefore);
@@ -476,7 +476,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
           cancelWhenThird();
         }),
     );
-    await batch.locator(".batch-summary").waitFor({ timeout: 60_000 });
+    await batch.locator(".batch-summary").waitFor({ timeout: 240_000 });
     assert.equal(await batch.locator(".batch-summary").textContent(), "Saved: 2 · errors: 0 · cancelled: 3");
     assert.equal(await batch.locator(".batch-actions .tool-message").textContent(), "Batch check cancelled");
     assert.deepEqual(
@@ -512,7 +512,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     await batch.getByRole("button", { name: "Change Folder" }).click();
     await batch.locator(".batch-file-row").nth(2).waitFor();
     await batch.getByRole("button", { name: "Check Selected" }).click();
-    await batch.locator(".batch-summary").waitFor({ timeout: 60_000 });
+    await batch.locator(".batch-summary").waitFor({ timeout: 240_000 });
     assert.equal(await batch.locator(".batch-summary").textContent(), "Saved: 2 · errors: 1 · cancelled: 0");
     const broken = batch.locator(".batch-file-row[data-status=error]");
     assert.match(await broken.textContent(), /b2\.wav/);
@@ -528,7 +528,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
     await page.locator(".analyze-button.is-analyzing").waitFor();
     assert.equal(await batch.getByRole("button", { name: "Check Selected" }).isDisabled(), true);
     release();
-    await page.locator(".analysis-results").waitFor({ timeout: 60_000 });
+    await page.locator(".analysis-results").waitFor({ timeout: 240_000 });
     // Enabled again once the check has also been saved.
     await page.waitForFunction(() => document.querySelector(".batch-actions .primary-button")?.disabled === false);
     await page.close();
@@ -563,7 +563,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
         await page.locator(".analyze-button.is-analyzing").waitFor();
         await shoot(page, `analyzing-${language}-${size}`);
         release();
-        await page.locator(".analysis-results").waitFor({ timeout: 60_000 });
+        await page.locator(".analysis-results").waitFor({ timeout: 240_000 });
         await page.locator(".check-next-actions").scrollIntoViewIfNeeded();
         await shoot(page, `result-${language}-${size}`);
         const history = await openHistory(page);
@@ -629,7 +629,7 @@ describe("Track Check through the web shell", { timeout: 600_000 }, () => {
       return performance.now();
     });
     await page.locator(".analyze-button").click();
-    await page.locator(".analysis-results").waitFor({ timeout: 300_000 });
+    await page.locator(".analysis-results").waitFor({ timeout: 1_200_000 });
     const timing = await page.evaluate((since) => {
       const reply = performance.getEntriesByType("resource").find((entry) => entry.name.includes("/invoke/analyze_audio_file"));
       const tasks = window.__longTasks.filter((task) => task.start + task.duration >= since);

@@ -17,7 +17,7 @@ const uiDir = path.resolve(here, "..");
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".ttf": "font/ttf" };
 
 
-describe("check results view in Chromium", { timeout: 240_000 }, () => {
+describe("check results view in Chromium", { timeout: 960_000 }, () => {
   // The pages are the preview's, not the shell's; a shell is started only to read its policy.
   const session = journeySession({ name: "check-results", shell: false });
   const { problems } = session;
@@ -234,7 +234,7 @@ describe("check results view in Chromium", { timeout: 240_000 }, () => {
 
 // The assessment's history entry through the real store: built by the interface's own module (bundled
 // for Node), stored with add_analysis_history_entry and read back with load_analysis_history.
-describe("history entries built by the assessment, through the real store", { timeout: 120_000 }, () => {
+describe("history entries built by the assessment, through the real store", { timeout: 480_000 }, () => {
   let bundle;
   let data;
   let assessment;

@@ -14,7 +14,7 @@ import { hook, statusLook, waitForLaunch } from "./support.mjs";
 const LOUD_AMPLITUDE = 0.5;
 const QUIET_AMPLITUDE = LOUD_AMPLITUDE / 10 ** (5 / 20);
 
-describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
+describe("Compare screen through the web shell", { timeout: 2_400_000 }, () => {
   // Every step starts a shell of its own on a fresh data folder.
   const session = journeySession({ name: "compare", shell: false, files: true });
   const { problems, file: music } = session;
@@ -235,7 +235,7 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
     await loadPair(page, audio.track, audio.reference, "Выбрать свой трек", "Выбрать референс");
     await page.getByRole("tab", { name: "Спектр" }).click();
     await page.getByRole("button", { name: "Сравнить спектр" }).click();
-    await page.locator(".spectrum-result").waitFor({ timeout: 60_000 });
+    await page.locator(".spectrum-result").waitFor({ timeout: 240_000 });
     assert.equal(await page.locator(".spectrum-band-row").count(), 5);
     assert.ok((await page.locator("path.spectrum-line-a").getAttribute("d")).startsWith("M"));
     await page.getByText("Сравнение спектра завершено").first().waitFor();
@@ -251,7 +251,7 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
     await page.getByRole("button", { name: "Заменить" }).nth(1).click();
     await page.locator(".compare-pair-header", { hasText: "long reference.wav" }).waitFor();
     await page.getByRole("tab", { name: "Спектр" }).click();
-    const droppedRun = page.waitForResponse((response) => response.url().includes("/__sonvira/invoke/compare_audio_spectrum"), { timeout: 60_000 });
+    const droppedRun = page.waitForResponse((response) => response.url().includes("/__sonvira/invoke/compare_audio_spectrum"), { timeout: 240_000 });
     await page.getByRole("button", { name: "Сравнить спектр" }).click();
     await page.locator(".spectrum-progress").waitFor();
     await page.getByRole("button", { name: "Сменить файлы" }).click();
@@ -284,7 +284,7 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
     await form.getByLabel("Artist").fill("Demo Artist");
     await form.getByLabel("Tags").fill(" Pop , vocal, POP, , wide ");
     await form.getByRole("button", { name: "Analyze and save" }).click();
-    await page.locator(".ui-toast__message", { hasText: "Reference added" }).waitFor({ timeout: 60_000 });
+    await page.locator(".ui-toast__message", { hasText: "Reference added" }).waitFor({ timeout: 240_000 });
     await page.getByText("1 saved").waitFor();
     const entry = page.locator(".reference-library-entry").first();
     assert.match(await entry.locator("summary").textContent(), /Café Night.*Demo Artist.*Pop.*vocal.*wide/);
@@ -292,7 +292,7 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
     await queueOpen(audio.moved);
     await page.getByRole("button", { name: "Add reference" }).click();
     await page.getByRole("button", { name: "Analyze and save" }).click();
-    await page.getByText("2 saved").waitFor({ timeout: 60_000 });
+    await page.getByText("2 saved").waitFor({ timeout: 240_000 });
 
     await page.getByRole("searchbox", { name: "Search references" }).fill("  CAFE   night ");
     assert.equal(await page.locator(".reference-library-entry").count(), 1);
@@ -322,7 +322,7 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
     renameSync(audio.moved + ".gone", audio.moved);
     await queueOpen(audio.moved);
     await moved.getByRole("button", { name: "Locate file" }).click();
-    await page.locator(".ui-toast__message", { hasText: "Reference file relinked" }).waitFor({ timeout: 60_000 });
+    await page.locator(".ui-toast__message", { hasText: "Reference file relinked" }).waitFor({ timeout: 240_000 });
     await page.locator(".reference-library-entry[data-missing='true']").waitFor({ state: "detached" });
 
     // Show in folder goes to the file manager; Load in B fills slot B.
@@ -391,7 +391,7 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
     await queueOpen(audio.track);
     await page.getByRole("button", { name: "Choose or Drop Audio File" }).click();
     await page.getByRole("button", { name: "Check Track", exact: true }).click();
-    await page.getByRole("button", { name: "Open in Compare" }).click({ timeout: 60_000 });
+    await page.getByRole("button", { name: "Open in Compare" }).click({ timeout: 240_000 });
     await page.waitForSelector(".reference-player");
     await page.locator(".reference-file-picker[data-slot='a'][data-ready='true']", { hasText: "my track.wav" }).waitFor();
     await page.locator(".ui-toast__message", { hasText: "Project version ready in Compare: my track.wav" }).waitFor();
@@ -431,7 +431,7 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
       await queueOpen(audio.reference);
       await page.getByRole("button", { name: t.add }).click();
       await page.locator(".reference-library-form").getByRole("button", { name: t.save }).click();
-      await line.filter({ hasText: t.added }).waitFor({ timeout: 60_000 });
+      await line.filter({ hasText: t.added }).waitFor({ timeout: 240_000 });
       assert.deepEqual(await statusLook(line), { tone: "success", look: "success" }, `${language}: ${t.added}`);
       for (const [name, viewport] of [
         ["1120x720", { width: 1120, height: 720 }],
@@ -539,7 +539,7 @@ describe("Compare screen through the web shell", { timeout: 600_000 }, () => {
       await all("listen");
       await page.getByRole("tab", { name: language === "en" ? "Spectrum" : "Спектр" }).click();
       await page.getByRole("button", { name: language === "en" ? "Compare Spectrum" : "Сравнить спектр" }).click();
-      await page.locator(".spectrum-result").waitFor({ timeout: 60_000 });
+      await page.locator(".spectrum-result").waitFor({ timeout: 240_000 });
       await session.settled(page);
       await page.locator(".spectrum-bands").scrollIntoViewIfNeeded();
       await all("spectrum");

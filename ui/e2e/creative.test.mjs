@@ -12,7 +12,7 @@ import { hook } from "./support.mjs";
 const CREATIVE_DRAW_PAUSE_MS = 720;
 const HOSTS = { "yandex-music": "music.yandex.ru", spotify: "open.spotify.com", "apple-music": "music.apple.com", "youtube-music": "music.youtube.com" };
 
-describe("creative direction through the web shell", { timeout: 900_000 }, () => {
+describe("creative direction through the web shell", { timeout: 3_600_000 }, () => {
   const requested = [];
   const session = journeySession({ name: "creative", onRequest: (request) => requested.push(request.url()) });
   const { problems, invoke, nav, setLanguage, noSidewaysScroll } = session;
@@ -91,7 +91,7 @@ describe("creative direction through the web shell", { timeout: 900_000 }, () =>
     await shots("questionnaire-instruments-en");
     await page.locator(".creative-option").first().click();
     await button("Show directions").click();
-    await page.getByText("Saved in this project").waitFor({ timeout: 15_000 });
+    await page.getByText("Saved in this project").waitFor({ timeout: 60_000 });
     await shots("results-en");
     assert.equal((await storedBrief()).answers.energy, "high");
 
@@ -115,7 +115,7 @@ describe("creative direction through the web shell", { timeout: 900_000 }, () =>
     assert.equal(await page.locator(".creative-preference-option input:checked").count(), 3);
     await button("Save and generate").click();
     await page.getByText("Your personal idea is ready").waitFor();
-    await page.getByText("Saved in this project").waitFor({ timeout: 15_000 });
+    await page.getByText("Saved in this project").waitFor({ timeout: 60_000 });
 
     for (let round = 0; round < 3; round += 1) {
       const before = (await storedBrief()).choices[0].directionId;
@@ -123,7 +123,7 @@ describe("creative direction through the web shell", { timeout: 900_000 }, () =>
       await page.waitForFunction(async () => true);
       // The new idea is in the store once the stored brief leads with another direction.
       await waitUntil(async () => (await storedBrief()).choices[0].directionId !== before, { what: "another stored idea" });
-      await page.getByText("Saved in this project").waitFor({ timeout: 15_000 });
+      await page.getByText("Saved in this project").waitFor({ timeout: 60_000 });
       const after = await storedBrief();
       assert.ok(!after.choices.some((choice) => choice.directionId === before), `${before} did not come back`);
     }
@@ -154,7 +154,7 @@ describe("creative direction through the web shell", { timeout: 900_000 }, () =>
     await button("Another idea").click();
     await page.waitForFunction(() => window.__reducedDraw !== null);
     assert.equal(await page.evaluate(() => window.__reducedDraw), "at once");
-    await page.getByText("Saved in this project").waitFor({ timeout: 15_000 });
+    await page.getByText("Saved in this project").waitFor({ timeout: 60_000 });
     await page.emulateMedia({ reducedMotion: null });
 
     await page.reload();
@@ -170,7 +170,7 @@ describe("creative direction through the web shell", { timeout: 900_000 }, () =>
   it("edit and restart: a change marks the brief stale, Start again clears the stored brief", async () => {
     await button("Start guided choice").click();
     await answerAll();
-    await page.getByText("Saved in this project").waitFor({ timeout: 15_000 });
+    await page.getByText("Saved in this project").waitFor({ timeout: 60_000 });
     const before = await storedBrief();
     await button("Edit answers").click();
     await page.locator(".creative-option").nth(1).click();

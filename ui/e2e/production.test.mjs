@@ -13,7 +13,7 @@ import { RUSSIAN_VIEW_LATIN, hook, statusLook, tempDir, buildAssessmentModule, w
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
 
-describe("production plan through the web shell", { timeout: 900_000 }, () => {
+describe("production plan through the web shell", { timeout: 3_600_000 }, () => {
   const requested = [];
   // The page's calendar stands on a day inside the guides' review window, so the journeys do not depend on
   // the day they run; timers keep running.
@@ -40,7 +40,7 @@ describe("production plan through the web shell", { timeout: 900_000 }, () => {
     await page.locator(".project-active-select select").waitFor();
     await page.locator(".project-active-select select").selectOption({ label: name });
     await page.getByRole("tab", { name: language === "en" ? "Track plan" : "План трека" }).click();
-    await workspace().locator(".production-profile").waitFor({ timeout: 20_000 });
+    await workspace().locator(".production-profile").waitFor({ timeout: 80_000 });
   }
 
   const shot = (name) => session.shot(`production-${name}`);

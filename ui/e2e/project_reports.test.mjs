@@ -43,7 +43,7 @@ const LARGEST = {
   fileName: (n) => `${filler(247, n + 5)}-${String(n).padStart(3, "0")}.wav`,
 };
 
-describe("project reports through the web shell", { timeout: 600_000 }, () => {
+describe("project reports through the web shell", { timeout: 2_400_000 }, () => {
   // The shell starts on a data folder the journey fills first.
   const session = journeySession({ name: "project-reports", shell: false, files: true });
   const { problems, file, nav, setLanguage } = session;
@@ -64,7 +64,7 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
     try {
       await nav(language === "en" ? "Projects" : "Проекты");
       await page.locator(".track-projects").waitFor();
-      await page.getByLabel(language === "en" ? "Active project" : "Текущий проект").selectOption({ label: projectName }, { timeout: 8000 });
+      await page.getByLabel(language === "en" ? "Active project" : "Текущий проект").selectOption({ label: projectName }, { timeout: 32_000 });
       await page.locator(".project-active-header h3", { hasText: projectName }).waitFor();
       await page.getByRole("tab", { name: language === "en" ? "Versions" : "Версии" }).click();
       await page.locator(".project-report-actions").waitFor();
@@ -252,7 +252,7 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
     const target = file("out/novyi-singl");
     await queueSave(target);
     await page.getByRole("button", { name: "Отчёт PDF" }).click();
-    await message().filter({ hasText: `PDF проекта сохранён: ${target}.pdf` }).waitFor({ timeout: 60_000 });
+    await message().filter({ hasText: `PDF проекта сохранён: ${target}.pdf` }).waitFor({ timeout: 240_000 });
     await page.locator(".ui-toast", { hasText: "PDF проекта сохранён" }).first().waitFor();
     page.off("response", listener);
     await shot("pdf-saved-ru-1120x720");
@@ -306,7 +306,7 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
     await queueSave(target);
     await page.getByRole("button", { name: "PDF Report" }).focus();
     await page.keyboard.press("Enter");
-    await message().filter({ hasText: `Project PDF saved: ${target}` }).waitFor({ timeout: 60_000 });
+    await message().filter({ hasText: `Project PDF saved: ${target}` }).waitFor({ timeout: 240_000 });
     // The focus is back on the button once the export ends.
     await page.waitForFunction(() => document.activeElement?.textContent === "PDF Report" && !document.activeElement.disabled);
     await shot("pdf-saved-en-900x600");
@@ -431,7 +431,7 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
             const target = path.join(cause.folder, `report.${kind}`);
             await queueSave(target);
             await page.locator(".project-report-actions").getByRole("button", { name: words[language][kind], exact: true }).click();
-            await message().filter({ hasText: cause[language] }).waitFor({ timeout: 60_000 });
+            await message().filter({ hasText: cause[language] }).waitFor({ timeout: 240_000 });
             await page.locator(".ui-toast", { hasText: words[language][`${kind}Failed`] }).first().waitFor();
             assert.equal(existsSync(target), false, `${target} was not written`);
             if (kind === "pdf") {
@@ -483,7 +483,7 @@ describe("project reports through the web shell", { timeout: 600_000 }, () => {
       await queueSave(target);
       await page.getByRole("button", { name: "HTML", exact: true }).click();
       const saved = language === "en" ? "Project report saved: " : "Отчёт проекта сохранён: ";
-      await message().filter({ hasText: `${saved}${target}.html` }).waitFor({ timeout: 30_000 });
+      await message().filter({ hasText: `${saved}${target}.html` }).waitFor({ timeout: 120_000 });
       assert.deepEqual((await dialogRequests()).at(-1).options, {
         title: language === "en" ? "Save Project Report" : "Сохранить отчёт проекта",
         defaultPath: "Mix-img-src-x-onerror-alert-1-sonvira-project.html",

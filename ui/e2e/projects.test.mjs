@@ -9,7 +9,7 @@ import { mix, pulse, sine, writeWav } from "./audio_fixtures.mjs";
 import { journeySession, waitUntil } from "./session.mjs";
 import { hook, waitForLaunch } from "./support.mjs";
 
-describe("projects screen through the web shell", { timeout: 600_000 }, () => {
+describe("projects screen through the web shell", { timeout: 2_400_000 }, () => {
   // The first page stays in the stored language: the journeys choose theirs.
   const session = journeySession({ name: "projects", language: null, files: true });
   const { problems, invoke, nav, setLanguage } = session;
@@ -20,7 +20,7 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
 
   const queueOpen = (answer) => hook(shell, "POST", "/__test/dialog", { kind: "open", answer });
   const message = () => page.locator(".track-projects .tool-message");
-  const expectMessage = (text) => message().filter({ hasText: text }).waitFor({ timeout: 15_000 });
+  const expectMessage = (text) => message().filter({ hasText: text }).waitFor({ timeout: 60_000 });
   const tab = (name) => page.getByRole("tab", { name }).click();
 
   /** Leaves the screen and comes back, so that it loads and checks its paths again. */
@@ -50,15 +50,15 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
     await page.locator(".analyzer-panel").waitFor();
     await queueOpen(file);
     await page.locator(".drop-zone").click();
-    await page.locator(".intake-details .ui-disclosure__title", { hasText: path.basename(file) }).waitFor({ timeout: 20_000 });
+    await page.locator(".intake-details .ui-disclosure__title", { hasText: path.basename(file) }).waitFor({ timeout: 80_000 });
     if (targetLabel) await page.locator(".check-setup").getByLabel("Playback target").selectOption({ label: targetLabel });
     await page.locator(".analyze-button").click();
-    await page.locator(".analysis-results").waitFor({ timeout: 60_000 });
+    await page.locator(".analysis-results").waitFor({ timeout: 240_000 });
     const add = page.getByRole("button", { name: "Add to Project" });
     await page.waitForFunction(() => {
       const button = [...document.querySelectorAll("button")].find((b) => b.textContent?.trim() === "Add to Project");
       return button && !button.disabled;
-    }, null, { timeout: 30_000 });
+    }, null, { timeout: 120_000 });
     const more = page.locator("details.check-more-actions");
     if (!(await more.evaluate((element) => element.open))) await more.locator("summary").click();
     await add.click();
@@ -74,7 +74,7 @@ describe("projects screen through the web shell", { timeout: 600_000 }, () => {
           return text.includes(first) && text.includes(second);
         },
         [a, b],
-        { timeout: 20_000 },
+        { timeout: 80_000 },
       );
     } catch (error) {
       await shot(`debug-compare-${mode}`);

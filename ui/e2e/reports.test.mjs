@@ -13,7 +13,7 @@ import { failingFolders, saveFailureCauses } from "./failing_folders.mjs";
 import { journeySession, screenshotDir } from "./session.mjs";
 import { hook } from "./support.mjs";
 
-describe("analysis reports through the web shell", { timeout: 600_000 }, () => {
+describe("analysis reports through the web shell", { timeout: 2_400_000 }, () => {
   // Each step opens pages of its own on the one shell.
   const session = journeySession({ name: "reports", page: false, files: true });
   const { problems, file } = session;
@@ -37,7 +37,7 @@ describe("analysis reports through the web shell", { timeout: 600_000 }, () => {
     await page.locator(".drop-zone").click();
     await page.locator(".intake-details .ui-disclosure__title", { hasText: path.basename(filePath) }).waitFor();
     await page.locator(".analyze-button").click();
-    await page.locator(".analysis-results").waitFor({ timeout: 60_000 });
+    await page.locator(".analysis-results").waitFor({ timeout: 240_000 });
   }
 
   async function openHistory(page) {

@@ -229,6 +229,9 @@ export function journeySession({
       session.files = files.dir;
     }
     session.context = await chromium.launchPersistentContext(profile.dir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
+    // A wait is for a signal, not a figure: on a saturated machine an action may take far longer than the
+    // library's 30 s default before its element is ready, and a hang still ends the journey.
+    session.context.setDefaultTimeout(120_000);
     unanswered = commandsInFlight(session.context);
     if (clock) await session.context.clock.setFixedTime(clock);
     if (!startShell) return;

@@ -7,7 +7,7 @@ import { journeySession, settingsStored } from "./session.mjs";
 import { skipWelcome } from "./support.mjs";
 
 // A step that hangs (a page call that never answers) fails its test instead of holding the run.
-describe("application frame through the web shell", { timeout: 240_000 }, () => {
+describe("application frame through the web shell", { timeout: 960_000 }, () => {
   // Every page is opened on a shell of its own, and every shell runs on the one data folder, so what one
   // page stored is what the next one starts with.
   const session = journeySession({ name: "shell", shell: false, page: false });
@@ -35,10 +35,10 @@ describe("application frame through the web shell", { timeout: 240_000 }, () => 
   /** Opens the palette and waits until its search field has the focus, so typed keys reach it. */
   async function openPalette(page) {
     await page.keyboard.press("Control+k");
-    await page.waitForFunction(() => document.activeElement?.classList.contains("command-search"), null, { timeout: 10_000 });
+    await page.waitForFunction(() => document.activeElement?.classList.contains("command-search"), null, { timeout: 40_000 });
   }
 
-  it("offers the welcome at first start, and Skip stores that it was seen", { timeout: 90_000 }, async () => {
+  it("offers the welcome at first start, and Skip stores that it was seen", { timeout: 360_000 }, async () => {
     let page = await openPage();
     const welcome = page.getByRole("dialog", { name: "Начните с трека, а не с настроек" });
     await welcome.waitFor();
@@ -57,7 +57,7 @@ describe("application frame through the web shell", { timeout: 240_000 }, () => 
     await closePage(page);
   });
 
-  it("navigates between sections and marks the shown one", { timeout: 90_000 }, async () => {
+  it("navigates between sections and marks the shown one", { timeout: 360_000 }, async () => {
     const page = await openPage();
     await skipWelcome(page);
     assert.equal(await title(page), "Начать");
@@ -73,13 +73,13 @@ describe("application frame through the web shell", { timeout: 240_000 }, () => 
     await closePage(page);
   });
 
-  it("finds only Check Track for rms in the palette, runs it and shows a toast", { timeout: 90_000 }, async () => {
+  it("finds only Check Track for rms in the palette, runs it and shows a toast", { timeout: 360_000 }, async () => {
     const page = await openPage();
     await skipWelcome(page);
     await openPalette(page);
     assert.equal(await page.getByRole("option").count(), 12);
     await page.keyboard.type("rms");
-    await page.waitForFunction(() => document.querySelectorAll(".command-option").length === 1, null, { timeout: 10_000 });
+    await page.waitForFunction(() => document.querySelectorAll(".command-option").length === 1, null, { timeout: 40_000 });
     assert.deepEqual(await page.locator(".command-option .command-title").allTextContents(), ["Проверить трек"]);
     await page.keyboard.press("Enter");
     await page.getByRole("dialog", { name: "Палитра команд" }).waitFor({ state: "detached" });
@@ -92,13 +92,13 @@ describe("application frame through the web shell", { timeout: 240_000 }, () => 
 
     await openPalette(page);
     await page.keyboard.type("nothing like this");
-    await page.getByRole("status").filter({ hasText: "Команд не найдено" }).waitFor({ timeout: 10_000 });
+    await page.getByRole("status").filter({ hasText: "Команд не найдено" }).waitFor({ timeout: 40_000 });
     await page.keyboard.press("Escape");
     await page.getByRole("dialog").waitFor({ state: "detached" });
     await closePage(page);
   });
 
-  it("keeps a settings change across a reload and applies density and reduced motion", { timeout: 90_000 }, async () => {
+  it("keeps a settings change across a reload and applies density and reduced motion", { timeout: 360_000 }, async () => {
     let page = await openPage();
     await skipWelcome(page);
     await page.getByRole("button", { name: "Настройки" }).click();
@@ -139,7 +139,7 @@ describe("application frame through the web shell", { timeout: 240_000 }, () => 
     await closePage(page);
   });
 
-  it("saves the pending change before the window closes", { timeout: 90_000 }, async () => {
+  it("saves the pending change before the window closes", { timeout: 360_000 }, async () => {
     let page = await openPage();
     await skipWelcome(page);
     const settingsButton = page.getByRole("button", { name: /^(Settings|Настройки)$/ });
@@ -175,7 +175,7 @@ describe("application frame through the web shell", { timeout: 240_000 }, () => 
     await closePage(page);
   });
 
-  it("shows the frame cleanly at 1120x720 and 760 wide in both languages", { timeout: 90_000 }, async () => {
+  it("shows the frame cleanly at 1120x720 and 760 wide in both languages", { timeout: 360_000 }, async () => {
     for (const [language, viewport] of [
       ["ru", { width: 1120, height: 720 }],
       ["ru", { width: 760, height: 900 }],

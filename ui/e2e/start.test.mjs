@@ -13,7 +13,7 @@ import { RUSSIAN_VIEW_LATIN, tempDir, buildAssessmentModule } from "./support.mj
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "..");
 
-describe("Start screen through the web shell", { timeout: 900_000 }, () => {
+describe("Start screen through the web shell", { timeout: 3_600_000 }, () => {
   const session = journeySession({ name: "start" });
   const { problems, invoke, setLanguage, noSidewaysScroll } = session;
   let bundle;
@@ -37,7 +37,7 @@ describe("Start screen through the web shell", { timeout: 900_000 }, () => {
 
   async function runPaletteCommand(name) {
     await page.keyboard.press("Control+k");
-    await page.waitForFunction(() => document.activeElement?.classList.contains("command-search"), null, { timeout: 10_000 });
+    await page.waitForFunction(() => document.activeElement?.classList.contains("command-search"), null, { timeout: 40_000 });
     await page.getByRole("option", { name: new RegExp(`^${name}`) }).click();
     await page.locator(".command-palette").waitFor({ state: "detached" });
   }

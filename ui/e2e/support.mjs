@@ -227,7 +227,7 @@ export function pageInvoke(page, name, args = {}) {
 export async function skipWelcome(page) {
   // The shell marks its frame once the settings have loaded and the welcome is decided; the welcome, when
   // the introduction is unseen, is rendered in that same update.
-  await page.locator("main.app-shell[data-started]").waitFor({ timeout: 30_000 });
+  await page.locator("main.app-shell[data-started]").waitFor({ timeout: 120_000 });
   const skip = page.getByRole("button", { name: /^(Пока пропустить|Skip for now)$/ });
   if (await skip.isVisible()) {
     await skip.click();

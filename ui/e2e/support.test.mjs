@@ -69,7 +69,7 @@ async function shellsLeft(pids) {
   return pids.filter(runsAsShell);
 }
 
-describe("journey support", { timeout: 400_000 }, () => {
+describe("journey support", { timeout: 1_600_000 }, () => {
   const cases = [
     { mode: "after", shells: 2, says: [], saysNot: [/ended before the journey stopped it/, /still running when the journey file ended/] },
     { mode: "forgotten", shells: 2, says: [/sonvira-web \(pid \d+\) was still running when the journey file ended; it is killed/] },

@@ -8,7 +8,7 @@ import { shaped, sine, writeWav } from "./audio_fixtures.mjs";
 import { journeySession, screenshotDir } from "./session.mjs";
 import { hook, statusLook } from "./support.mjs";
 
-describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
+describe("Tools screen through the web shell", { timeout: 1_200_000 }, () => {
   const session = journeySession({ name: "tools", files: true, permissions: ["clipboard-read", "clipboard-write"] });
   const { problems, setLanguage } = session;
   let shell;
@@ -178,7 +178,7 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
     await page.getByText("For check: 4 · unsupported format: 1").waitFor();
     await page.getByRole("button", { name: "Check Stem Set" }).click();
     const message = page.locator(".stem-actions .tool-message");
-    await message.filter({ hasText: "Stem set check complete" }).waitFor({ timeout: 60_000 });
+    await message.filter({ hasText: "Stem set check complete" }).waitFor({ timeout: 240_000 });
     const summary = page.locator(".stem-result-summary");
     assert.equal(await summary.getAttribute("data-status"), "attention");
     assert.equal(await summary.locator("strong").textContent(), "Differences found");
@@ -226,7 +226,7 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
       observer.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ["data-status"] });
     });
     await page.getByRole("button", { name: "Check Stem Set" }).click();
-    await message.filter({ hasText: /^(Stem set check cancelled|Stem set check complete|Stem set check failed)$/ }).waitFor({ timeout: 120_000 });
+    await message.filter({ hasText: /^(Stem set check cancelled|Stem set check complete|Stem set check failed)$/ }).waitFor({ timeout: 480_000 });
     assert.equal(await message.textContent(), "Stem set check cancelled");
     // What was analysed before the cancel stays checked; the running file and the rest are cancelled.
     const statuses = await page.locator("tbody tr").evaluateAll((rows) => rows.map((row) => row.getAttribute("data-status")));
@@ -252,7 +252,7 @@ describe("Tools screen through the web shell", { timeout: 300_000 }, () => {
       await page.locator(".stem-set-toolbar button").click();
       await page.locator(".stem-table-scroll").waitFor();
       await page.getByRole("button", { name: t.start }).click();
-      await page.locator(".stem-actions .tool-message").filter({ hasText: t.done }).waitFor({ timeout: 60_000 });
+      await page.locator(".stem-actions .tool-message").filter({ hasText: t.done }).waitFor({ timeout: 240_000 });
       const findings = await page.locator(".stem-summary-findings li").allTextContents();
       assert.deepEqual(findings, [`2 bass.wav: ${t.bass}`, `3 keys.wav: ${t.keys}`, `4 vox.wav: ${language === "en" ? "Possible click at the start" : "Возможен щелчок в начале"}`]);
       for (const viewport of [

@@ -32,7 +32,7 @@ const OVERVIEW = [
   ["settings", "settings-preferences"],
 ];
 
-describe("guided tours, page language and breakpoints", { timeout: 600_000 }, () => {
+describe("guided tours, page language and breakpoints", { timeout: 2_400_000 }, () => {
   const session = journeySession({ name: "tours", shell: false, files: true });
   const { problems, file } = session;
 
@@ -46,7 +46,7 @@ describe("guided tours, page language and breakpoints", { timeout: 600_000 }, ()
     });
     const page = await session.openPage({ shell, viewport, language: null, welcome: "keep" });
     // The frame is marked once the stored settings are in and the welcome is decided.
-    await page.locator("main.app-shell[data-started]").waitFor({ timeout: 30_000 });
+    await page.locator("main.app-shell[data-started]").waitFor({ timeout: 120_000 });
     return { shell, page };
   }
 

@@ -12,7 +12,7 @@ const SIZES = [
   { name: "900x600", width: 900, height: 600 },
 ];
 
-describe("Ear Lab through the web shell", { timeout: 300_000 }, () => {
+describe("Ear Lab through the web shell", { timeout: 1_200_000 }, () => {
   const session = journeySession({ name: "training", shell: false });
   const { problems, noSidewaysScroll } = session;
 
@@ -431,7 +431,7 @@ describe("Ear Lab through the web shell", { timeout: 300_000 }, () => {
     // Panned hard right, the left channel holds only the rounding of cos(π/2).
     assert.ok(rendered.bLeft < 1e-9, JSON.stringify(rendered));
     assert.ok(Math.abs(rendered.bRight - 0.06 * 0.42) < 1e-4, JSON.stringify(rendered));
-    await page.waitForFunction(() => window.__earContexts[0].closedAfterMs !== null, null, { timeout: 30_000 });
+    await page.waitForFunction(() => window.__earContexts[0].closedAfterMs !== null, null, { timeout: 120_000 });
     const closedAfter = await page.evaluate(() => window.__earContexts[0].closedAfterMs);
     // Counted from the scheduling of the voices; the rendering before it takes what the machine needs, and a
     // loaded machine may close it late: the close comes no sooner than the pair's end (when exactly it is timed
@@ -454,7 +454,7 @@ describe("Ear Lab through the web shell", { timeout: 300_000 }, () => {
     const real = await openTraining({ language: "en", welcome: true, initScript: logger });
     await reachDemo(real, "en");
     await real.getByRole("button", { name: "Play A then B" }).click();
-    await real.waitForFunction(() => window.__earStates.includes("closed"), null, { timeout: 10_000 });
+    await real.waitForFunction(() => window.__earStates.includes("closed"), null, { timeout: 40_000 });
     const states = await real.evaluate(() => window.__earStates);
     assert.ok(states.includes("running"), states.join(", "));
     assert.equal(states.at(-1), "closed");
