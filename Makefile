@@ -62,24 +62,11 @@ fuzz: fuzz-build
 test-ui: backend
 	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) npx vitest run
 
-# The interface in Chromium against the loopback web shell (Playwright), on the null audio sink.
-BROWSER_TESTS = \
-  e2e/support.test.mjs \
-  e2e/browser.test.mjs \
-  e2e/shell.test.mjs \
-  e2e/check_results.test.mjs \
-  e2e/check.test.mjs \
-  e2e/compare.test.mjs \
-  e2e/training.test.mjs \
-  e2e/tools.test.mjs \
-  e2e/projects.test.mjs \
-  e2e/creative.test.mjs \
-  e2e/production.test.mjs \
-  e2e/reports.test.mjs \
-  e2e/start.test.mjs \
-  e2e/project_reports.test.mjs \
-  e2e/tours.test.mjs \
-  e2e/origin.test.mjs
+# The interface in Chromium against the loopback web shell (Playwright), on the null audio sink: every journey
+# file of ui/e2e but the real window's (test-window runs it). node --test runs the files side by side, so the
+# order only decides which start first: the test of the journeys' own support, then the rest by name.
+JOURNEY_FILES = $(patsubst ui/%,%,$(sort $(wildcard ui/e2e/*.test.mjs)))
+BROWSER_TESTS = e2e/support.test.mjs $(filter-out e2e/support.test.mjs e2e/window.test.mjs,$(JOURNEY_FILES))
 
 test-browser: backend
 	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) ../scripts/with-audio-sink.sh node --test $(BROWSER_TESTS)
