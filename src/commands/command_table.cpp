@@ -1,17 +1,11 @@
 // The command table. Each handler takes the command's sent arguments in the order of the table (the state
 // parameters come from the call), stops at the first bad one, and then calls the body.
-//
-// A body that is not part of this build yet is answered with "Command {name} is not available yet." after the
-// arguments have been taken, so a caller already sees the argument errors of the finished command. Wiring a
-// body means replacing that `reject_not_available(c)` with the body's call and its reply writer.
 
 #include "commands/command_table.h"
 
 #include <algorithm>
 #include <array>
 #include <unordered_map>
-
-#include <fmt/format.h>
 
 #include "audio/jobs.h"
 #include "audio/playback/engine.h"
@@ -564,10 +558,6 @@ const CommandSpec* find_command(std::string_view name) {
   }();
   auto it = kByName.find(name);
   return it == kByName.end() ? nullptr : it->second;
-}
-
-void reject_not_available(Call& call) {
-  call.reject(fmt::format("Command {} is not available yet.", call.name()));
 }
 
 }  // namespace sonvira::commands
