@@ -4,6 +4,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
+LINT_BUILD ?= build-lint
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # Seconds each fuzz target runs: briefly in `make test`, longer in `make fuzz`.
@@ -18,7 +19,7 @@ export CCACHE_NOHASHDIR ?= 1
 FORMAT_FILES = $(shell git ls-files -co --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' \
                  'bench/*.cpp' 'bench/*.h' 'tools/*.cpp' 'fuzz/*.cpp' 'fuzz/*.h' | while read -r f; do [[ -f "$$f" ]] && echo "$$f"; done)
 
-.PHONY: all deps ui backend run test test-cpp test-asan test-ui test-fuzz fuzz fuzz-build test-browser test-window bench format format-check clean
+.PHONY: all deps ui backend run test test-cpp test-asan test-ui test-fuzz fuzz fuzz-build test-browser test-window bench lint format format-check clean
 
 all: backend
 
@@ -86,6 +87,14 @@ bench: deps
 	@echo "== bench/journey_figures.mjs"
 	@cd ui && SONVIRA_BUILD=$(abspath $(BENCH_BUILD)) ../scripts/with-audio-sink.sh node ../bench/journey_figures.mjs; true
 
+# clang-tidy's bug-prone and performance checks (.clang-tidy) on every source file of src/, each finding an
+# error. clang-tidy parses as clang 16 does, so it reads the compile commands of a tree configured for clang 16
+# (configured only: nothing is compiled), with the concepts level that libstdc++ 12's <expected> asks for.
+lint: deps
+	CC=clang-16 CXX=clang++-16 cmake -S . -B $(LINT_BUILD) -G Ninja \
+	  -DCMAKE_CXX_FLAGS="-U__cpp_concepts -D__cpp_concepts=202002L" $(CMAKE_FLAGS) >/dev/null
+	run-clang-tidy-16 -p $(LINT_BUILD) -quiet -j $(JOBS) '^$(CURDIR)/src/'
+
 format:
 	@clang-format -i $(FORMAT_FILES)
 
@@ -93,4 +102,4 @@ format-check:
 	@clang-format --dry-run -Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) ui/dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(LINT_BUILD) ui/dist

@@ -7,6 +7,8 @@
 #include <array>
 #include <unordered_map>
 
+#include <fmt/format.h>
+
 #include "audio/jobs.h"
 #include "audio/playback/engine.h"
 #include "codec/args/playback_state_writer.h"
@@ -34,10 +36,13 @@
 namespace sonvira::commands {
 namespace {
 
-// Takes one argument or rejects the call with its error and leaves the handler.
+// Takes one argument or rejects the call with its error and leaves the handler. `name` is the variable the
+// macro declares, which cannot be put in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define SONVIRA_ARG(name, expr) \
   auto name = (expr);           \
   if (!name) return c.reject(std::move(name.error()))
+// NOLINTEND(bugprone-macro-parentheses)
 
 audio::PlaybackSlotId engine_slot(codec::PlaybackSlotId slot) {
   return slot == codec::PlaybackSlotId::A ? audio::PlaybackSlotId::A : audio::PlaybackSlotId::B;
@@ -224,8 +229,8 @@ void update_reference_entry(Call& c) {
   SONVIRA_ARG(artist, c.args().text("artist"));
   SONVIRA_ARG(tags, c.args().text_list("tags"));
   SONVIRA_ARG(comment, c.args().text("comment"));
-  reply_compact(c, library::update_reference_entry(storage(c), *reference_id, *title, *artist,
-                                                   std::move(*tags), *comment));
+  reply_compact(c,
+                library::update_reference_entry(storage(c), *reference_id, *title, *artist, *tags, *comment));
 }
 void relink_reference_entry(Call& c) {
   SONVIRA_ARG(reference_id, c.args().text("referenceId"));

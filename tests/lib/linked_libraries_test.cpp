@@ -127,7 +127,7 @@ TEST(LinkedLibraries, EveryLibraryTheProgramsNeedIsNamedInTheBackendNotice) {
     EXPECT_TRUE(std::any_of(needed.begin(), needed.end(), is_system_runtime)) << program;
     for (const std::string& object : needed) {
       if (is_system_runtime(object)) continue;
-      EXPECT_NE(std::find(named.begin(), named.end(), object), named.end())
+      EXPECT_TRUE(std::find(named.begin(), named.end(), object) != named.end())
           << program << " needs " << object
           << ", which licenses/backend-notices.txt does not name (add it to scripts/backend-notices.sh)";
     }
