@@ -4,6 +4,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
+LINT_BUILD ?= build-lint
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # Seconds each fuzz target runs: briefly in `make test`, longer in `make fuzz`.
@@ -18,7 +19,7 @@ export CCACHE_NOHASHDIR ?= 1
 FORMAT_FILES = $(shell git ls-files -co --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' \
                  'bench/*.cpp' 'bench/*.h' 'tools/*.cpp' 'fuzz/*.cpp' 'fuzz/*.h' | while read -r f; do [[ -f "$$f" ]] && echo "$$f"; done)
 
-.PHONY: all deps ui backend run test test-cpp test-asan test-ui test-fuzz fuzz fuzz-build test-browser test-window bench format format-check clean
+.PHONY: all deps ui backend run test test-cpp test-asan test-ui test-fuzz fuzz fuzz-build test-browser test-window bench lint format format-check clean
 
 all: backend
 
@@ -64,24 +65,11 @@ test-ui: backend
 	cd ui && npm run lint --silent
 	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) npx vitest run
 
-# The interface in Chromium against the loopback web shell (Playwright), on the null audio sink.
-BROWSER_TESTS = \
-  e2e/support.test.mjs \
-  e2e/browser.test.mjs \
-  e2e/shell.test.mjs \
-  e2e/check_results.test.mjs \
-  e2e/check.test.mjs \
-  e2e/compare.test.mjs \
-  e2e/training.test.mjs \
-  e2e/tools.test.mjs \
-  e2e/projects.test.mjs \
-  e2e/creative.test.mjs \
-  e2e/production.test.mjs \
-  e2e/reports.test.mjs \
-  e2e/start.test.mjs \
-  e2e/project_reports.test.mjs \
-  e2e/tours.test.mjs \
-  e2e/origin.test.mjs
+# The interface in Chromium against the loopback web shell (Playwright), on the null audio sink: every journey
+# file of ui/e2e but the real window's (test-window runs it). node --test runs the files side by side, so the
+# order only decides which start first: the test of the journeys' own support, then the rest by name.
+JOURNEY_FILES = $(patsubst ui/%,%,$(sort $(wildcard ui/e2e/*.test.mjs)))
+BROWSER_TESTS = e2e/support.test.mjs $(filter-out e2e/support.test.mjs e2e/window.test.mjs,$(JOURNEY_FILES))
 
 test-browser: backend
 	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) ../scripts/with-audio-sink.sh node --test $(BROWSER_TESTS)
@@ -101,6 +89,14 @@ bench: deps
 	@echo "== bench/journey_figures.mjs"
 	@cd ui && SONVIRA_BUILD=$(abspath $(BENCH_BUILD)) ../scripts/with-audio-sink.sh node ../bench/journey_figures.mjs; true
 
+# clang-tidy's bug-prone and performance checks (.clang-tidy) on every source file of src/, each finding an
+# error. clang-tidy parses as clang 16 does, so it reads the compile commands of a tree configured for clang 16
+# (configured only: nothing is compiled), with the concepts level that libstdc++ 12's <expected> asks for.
+lint: deps
+	CC=clang-16 CXX=clang++-16 cmake -S . -B $(LINT_BUILD) -G Ninja \
+	  -DCMAKE_CXX_FLAGS="-U__cpp_concepts -D__cpp_concepts=202002L" $(CMAKE_FLAGS) >/dev/null
+	run-clang-tidy-16 -p $(LINT_BUILD) -quiet -j $(JOBS) '^$(CURDIR)/src/'
+
 format:
 	@clang-format -i $(FORMAT_FILES)
 
@@ -108,4 +104,4 @@ format-check:
 	@clang-format --dry-run -Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) ui/dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(LINT_BUILD) ui/dist

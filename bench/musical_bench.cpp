@@ -90,9 +90,9 @@ void BM_CopyBlocksOnly(benchmark::State& state) {
 void BM_InspectorFrameByFrame(benchmark::State& state) {
   const auto& samples = five_minutes();
   for (auto _ : state) {
-    sonvira::audio::MusicalInspector inspector = sonvira::audio::new_musical_inspector(kRate, 2);
+    sonvira::audio::MusicalInspector inspector(kRate, 2);
     for (std::size_t i = 0; i < samples.size(); i += 2) {
-      sonvira::audio::accumulate_musical_frame(inspector, std::span<const double>(samples).subspan(i, 2));
+      inspector.accumulate(std::span<const double>(samples).subspan(i, 2));
     }
     benchmark::DoNotOptimize(sonvira::audio::finish_musical_inspector(std::move(inspector)));
   }
@@ -111,11 +111,11 @@ void BM_MeterWithInspector(benchmark::State& state) {
 void BM_MeterFrameByFrame(benchmark::State& state) {
   const auto& samples = five_minutes();
   for (auto _ : state) {
-    sonvira::audio::MetricsAccumulator meter = sonvira::audio::new_metrics_accumulator(kRate, 2);
+    sonvira::audio::MetricsAccumulator meter(kRate, 2);
     for (std::size_t i = 0; i < samples.size(); i += 2) {
-      sonvira::audio::accumulate_metrics_frame(meter, std::span<const double>(samples).subspan(i, 2));
+      meter.accumulate_frame(std::span<const double>(samples).subspan(i, 2));
     }
-    benchmark::DoNotOptimize(sonvira::audio::finish_metrics(std::move(meter)));
+    benchmark::DoNotOptimize(std::move(meter).finish());
   }
 }
 

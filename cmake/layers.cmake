@@ -6,10 +6,16 @@
 # include root of its own, so that an include that climbs does not compile. The direct includes are checked
 # against the same table by the layer rules test (tests/layers), which reads it from the generated
 # layer_rules.inc.
+#
+# A NARROW layer (the shells) sees less: its own folder and its USES folders through an include root that
+# both spellings of an include search, and of the layers below those only the headers that the USES layers'
+# headers include, one by one, through a second root that only quoted includes search (-iquote). So a shell
+# names lib's headers, lib's headers find what they need, and `#include <commands/invoke.h>` in a shell does
+# not compile; a quoted include of such a header compiles and is the rules test's to find.
 set_property(GLOBAL PROPERTY SONVIRA_LAYER_RULES "")
 
 function(sonvira_layer name)
-  cmake_parse_arguments(L "RECURSE" "DIR" "USES;DEPS" ${ARGN})
+  cmake_parse_arguments(L "RECURSE;NARROW" "DIR" "USES;DEPS" ${ARGN})
   if(L_RECURSE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${L_DIR}/*.cpp ${CMAKE_SOURCE_DIR}/${L_DIR}/*.c)
   else()
@@ -29,7 +35,21 @@ function(sonvira_layer name)
 
   set(root ${CMAKE_BINARY_DIR}/layer_include/${name})
   file(REMOVE_RECURSE ${root})
-  foreach(seen ${visible})
+  set(quote_root "")
+  if(L_NARROW)
+    set(linked ${folder} ${L_USES})
+    sonvira_headers_reached("${L_USES}" reached)
+    set(quote_root ${CMAKE_BINARY_DIR}/layer_include/${name}_quoted)
+    file(REMOVE_RECURSE ${quote_root})
+    foreach(header ${reached})
+      get_filename_component(parent ${quote_root}/${header} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${header} ${quote_root}/${header} SYMBOLIC)
+    endforeach()
+  else()
+    set(linked ${visible})
+  endif()
+  foreach(seen ${linked})
     get_filename_component(parent ${root}/${seen} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})
     file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${seen} ${root}/${seen} SYMBOLIC)
@@ -45,11 +65,52 @@ function(sonvira_layer name)
   if(srcs)
     add_library(${target} STATIC ${srcs})
     target_include_directories(${target} PRIVATE ${root} ${CMAKE_BINARY_DIR}/generated)
+    if(quote_root)
+      target_compile_options(${target} PRIVATE -iquote ${quote_root})
+    endif()
     target_link_libraries(${target} PUBLIC ${L_DEPS})
   else()
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE ${L_DEPS})
   endif()
+endfunction()
+
+# The headers below src/ that the headers of the given folders include, directly or through one another, outside
+# those folders: what a narrow layer's quoted root holds. Includes are read as the code base spells them, from
+# src/; the scanned headers are configure dependencies, so a new include among them re-runs the configuration.
+function(sonvira_headers_reached folders out)
+  set(todo "")
+  foreach(folder ${folders})
+    file(GLOB_RECURSE headers RELATIVE ${CMAKE_SOURCE_DIR}/src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.h)
+    list(APPEND todo ${headers})
+  endforeach()
+  set(done "")
+  set(reached "")
+  while(todo)
+    list(POP_FRONT todo header)
+    if(header IN_LIST done)
+      continue()
+    endif()
+    list(APPEND done ${header})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${header})
+    set(inside FALSE)
+    foreach(folder ${folders})
+      if(header MATCHES "^${folder}/")
+        set(inside TRUE)
+      endif()
+    endforeach()
+    if(NOT inside)
+      list(APPEND reached ${header})
+    endif()
+    file(STRINGS ${CMAKE_SOURCE_DIR}/src/${header} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+      if(EXISTS ${CMAKE_SOURCE_DIR}/src/${included} AND NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/${included})
+        list(APPEND todo ${included})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${reached} PARENT_SCOPE)
 endfunction()
 
 # Writes the table of the layers declared so far for the layer rules test, and the headers target through

@@ -24,7 +24,7 @@ namespace {
 // Frames per ring block: a whole number of the meter's own blocks, so that splitting one hand-over across
 // ring blocks cuts it only where the meter would cut it anyway; 4096 frames for mono and stereo, fewer for
 // more channels, so that a block holds at most 64 KiB.
-constexpr std::size_t kRingBlockBytes = 64 * 1024;
+constexpr std::size_t kRingBlockBytes = std::size_t{64} * 1024;
 std::size_t ring_block_frames(std::size_t channels) {
   const std::size_t frames = kRingBlockBytes / (channels * sizeof(double));
   const std::size_t unit = MetricsAccumulator::kBlockFrames;

@@ -1,5 +1,6 @@
 #include "codec/json_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -22,7 +23,7 @@ char* lay_out_float(bool negative, const char* digits, int n, int e, int low, in
       *p++ = '.';
       *p++ = '0';
     } else if (e >= 0) {
-      std::memcpy(p, digits, static_cast<std::size_t>(e + 1));
+      std::memcpy(p, digits, static_cast<std::size_t>(e) + 1);
       p += e + 1;
       *p++ = '.';
       std::memcpy(p, digits + e + 1, static_cast<std::size_t>(n - e - 1));
@@ -90,14 +91,14 @@ char* format_short_decimal(double value, char* p) {
 template <class Float>
 char* format_float(Float value, char* buf, int low, int high) {
   if (!std::isfinite(value)) {
-    std::memcpy(buf, "null", 4);
+    std::copy_n("null", 4, buf);
     return buf + 4;
   }
   bool negative = std::signbit(value);
   if (value == 0) {
     char* p = buf;
     if (negative) *p++ = '-';
-    std::memcpy(p, "0.0", 3);
+    std::copy_n("0.0", 3, p);
     return p + 3;
   }
   if constexpr (std::is_same_v<Float, double>) {

@@ -1,9 +1,5 @@
 // The command table. Each handler takes the command's sent arguments in the order of the table (the state
 // parameters come from the call), stops at the first bad one, and then calls the body.
-//
-// A body that is not part of this build yet is answered with "Command {name} is not available yet." after the
-// arguments have been taken, so a caller already sees the argument errors of the finished command. Wiring a
-// body means replacing that `reject_not_available(c)` with the body's call and its reply writer.
 
 #include "commands/command_table.h"
 
@@ -40,10 +36,13 @@
 namespace sonvira::commands {
 namespace {
 
-// Takes one argument or rejects the call with its error and leaves the handler.
+// Takes one argument or rejects the call with its error and leaves the handler. `name` is the variable the
+// macro declares, which cannot be put in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define SONVIRA_ARG(name, expr) \
   auto name = (expr);           \
   if (!name) return c.reject(std::move(name.error()))
+// NOLINTEND(bugprone-macro-parentheses)
 
 void reply_playback(Call& c, audio::PlaybackResult result) {
   if (!result) return c.reject(std::move(result.error()));
@@ -226,8 +225,8 @@ void update_reference_entry(Call& c) {
   SONVIRA_ARG(artist, c.args().text("artist"));
   SONVIRA_ARG(tags, c.args().text_list("tags"));
   SONVIRA_ARG(comment, c.args().text("comment"));
-  reply_compact(c, library::update_reference_entry(storage(c), *reference_id, *title, *artist,
-                                                   std::move(*tags), *comment));
+  reply_compact(c,
+                library::update_reference_entry(storage(c), *reference_id, *title, *artist, *tags, *comment));
 }
 void relink_reference_entry(Call& c) {
   SONVIRA_ARG(reference_id, c.args().text("referenceId"));
@@ -560,10 +559,6 @@ const CommandSpec* find_command(std::string_view name) {
   }();
   auto it = kByName.find(name);
   return it == kByName.end() ? nullptr : it->second;
-}
-
-void reject_not_available(Call& call) {
-  call.reject(fmt::format("Command {} is not available yet.", call.name()));
 }
 
 }  // namespace sonvira::commands

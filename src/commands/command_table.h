@@ -34,7 +34,4 @@ std::span<const CommandSpec> command_table();
 // The command of exactly this name (byte for byte, case-sensitive), or nullptr.
 const CommandSpec* find_command(std::string_view name);
 
-// The rejection of a command whose body is not part of this build yet.
-void reject_not_available(Call& call);
-
 }  // namespace sonvira::commands

@@ -91,8 +91,8 @@ std::span<const std::string_view> command_byte_array_keys(std::string_view name)
   return byte_array_keys_of(*spec);
 }
 
-void invoke_read_command(CommandEnv& env, std::string name, codec::CommandArguments&& arguments,
-                         ReplyFn reply) {
+void invoke_read_command(CommandEnv& env, const std::string& name, codec::CommandArguments&& arguments,
+                         const ReplyFn& reply) {
   if (find_command(name) == nullptr) return reply_unknown_command(name, reply);
   std::optional<Invoke> invoke;
   try {
@@ -103,8 +103,8 @@ void invoke_read_command(CommandEnv& env, std::string name, codec::CommandArgume
   dispatch_command(env, std::move(*invoke));
 }
 
-void invoke_command(CommandEnv& env, std::string name, std::optional<std::string_view> payload_json,
-                    ReplyFn reply) {
+void invoke_command(CommandEnv& env, const std::string& name, std::optional<std::string_view> payload_json,
+                    const ReplyFn& reply) {
   const CommandSpec* spec = find_command(name);
   if (spec == nullptr) return reply_unknown_command(name, reply);
   // A payload too large to be held is refused like any other input; the process and the next command go on.

@@ -30,7 +30,7 @@ std::span<const std::string_view> command_byte_array_keys(std::string_view name)
 // Hands on a call whose arguments the caller has read with `command_byte_array_keys(name)`, as
 // invoke_command does once it has read the argument text: an unknown name is answered with "Command {name}
 // not found".
-void invoke_read_command(CommandEnv& env, std::string name, codec::CommandArguments&& arguments,
-                         ReplyFn reply);
+void invoke_read_command(CommandEnv& env, const std::string& name, codec::CommandArguments&& arguments,
+                         const ReplyFn& reply);
 
 }  // namespace sonvira::commands

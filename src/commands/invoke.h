@@ -28,8 +28,8 @@ struct CommandEnv {
 // Hands one call to the dispatcher. `payload_json` is the argument object as JSON text; `std::nullopt` means
 // the call carried raw bytes. Text that is not JSON is treated as raw bytes. An unknown name is answered with
 // "Command {name} not found". Synchronous commands reply before this returns; asynchronous ones later.
-void invoke_command(CommandEnv& env, std::string name, std::optional<std::string_view> payload_json,
-                    ReplyFn reply);
+void invoke_command(CommandEnv& env, const std::string& name, std::optional<std::string_view> payload_json,
+                    const ReplyFn& reply);
 
 // The text with which an unknown command is rejected.
 std::string unknown_command_text(std::string_view name);

@@ -12,9 +12,9 @@
 
 namespace sonvira::commands {
 
-inline constexpr std::size_t kPdfReportMaxBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t kPdfReportMaxBytes = std::size_t{16} * 1024 * 1024;
 inline constexpr std::size_t kPdfReportMinBytes = 8;
-inline constexpr std::size_t kTextReportMaxBytes = 2 * 1024 * 1024;
+inline constexpr std::size_t kTextReportMaxBytes = std::size_t{2} * 1024 * 1024;
 inline constexpr std::string_view kAnalysisReportType = "sonvira.analysis-report";
 inline constexpr std::string_view kLegacyAnalysisReportType = "ashgrovedesk.analysis-report";
 

@@ -72,6 +72,6 @@ std::expected<AppConfig, std::string> build_app_config();
 // the ones start-up prints before exiting with code 101.
 std::expected<AppConfig, std::string> build_app_config_on_large_stack();
 
-inline constexpr std::size_t kConfigThreadStackBytes = 8u * 1024u * 1024u;
+inline constexpr std::size_t kConfigThreadStackBytes = std::size_t{8} * 1024 * 1024;
 
 }  // namespace sonvira::lib

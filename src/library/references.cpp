@@ -25,7 +25,8 @@ struct ReferenceTexts {
 };
 
 StoreResult<ReferenceTexts> check_reference_texts(std::string_view title, std::string_view artist,
-                                                  std::string_view comment, std::vector<std::string> tags) {
+                                                  std::string_view comment,
+                                                  const std::vector<std::string>& tags) {
   ReferenceTexts texts;
   auto checked_title = check_text_field(title, kReferenceTitle);
   if (!checked_title) return std::unexpected(std::move(checked_title.error()));
@@ -33,7 +34,7 @@ StoreResult<ReferenceTexts> check_reference_texts(std::string_view title, std::s
   if (!checked_artist) return std::unexpected(std::move(checked_artist.error()));
   auto checked_comment = check_text_field(comment, kReferenceComment);
   if (!checked_comment) return std::unexpected(std::move(checked_comment.error()));
-  auto checked_tags = store::normalize_reference_tags(std::move(tags));
+  auto checked_tags = store::normalize_reference_tags(tags);
   if (!checked_tags) return std::unexpected(std::move(checked_tags.error()));
   texts.title = std::move(*checked_title);
   texts.artist = std::move(*checked_artist);
@@ -82,7 +83,7 @@ StoreResult<ReferenceList> add_reference_entry_in_store(const store::StoreIo& io
                                                         codec::NewReferenceEntry entry, std::uint64_t now) {
   auto file = check_reference_file(io.fs, entry.path, entry.fileName);
   if (!file) return std::unexpected(std::move(file.error()));
-  auto texts = check_reference_texts(entry.title, entry.artist, entry.comment, std::move(entry.tags));
+  auto texts = check_reference_texts(entry.title, entry.artist, entry.comment, entry.tags);
   if (!texts) return std::unexpected(std::move(texts.error()));
   return edit_store(
       io, folder,
@@ -115,9 +116,9 @@ StoreResult<ReferenceList> update_reference_entry_in_store(const store::StoreIo&
                                                            const std::string& folder,
                                                            std::string_view reference_id,
                                                            std::string_view title, std::string_view artist,
-                                                           std::vector<std::string> tags,
+                                                           const std::vector<std::string>& tags,
                                                            std::string_view comment, std::uint64_t now) {
-  auto texts = check_reference_texts(title, artist, comment, std::move(tags));
+  auto texts = check_reference_texts(title, artist, comment, tags);
   if (!texts) return std::unexpected(std::move(texts.error()));
   return edit_store(
       io, folder,
@@ -205,12 +206,12 @@ CommandResult<ReferenceList> add_reference_entry(const StorageContext& context,
 
 CommandResult<ReferenceList> update_reference_entry(const StorageContext& context,
                                                     std::string_view reference_id, std::string_view title,
-                                                    std::string_view artist, std::vector<std::string> tags,
+                                                    std::string_view artist,
+                                                    const std::vector<std::string>& tags,
                                                     std::string_view comment) {
   return run_timed_storage_command(
       context, [&](const store::StoreIo& io, const std::string& folder, std::uint64_t now) {
-        return update_reference_entry_in_store(io, folder, reference_id, title, artist, std::move(tags),
-                                               comment, now);
+        return update_reference_entry_in_store(io, folder, reference_id, title, artist, tags, comment, now);
       });
 }
 

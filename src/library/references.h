@@ -23,7 +23,8 @@ CommandResult<ReferenceList> add_reference_entry(const StorageContext& context,
                                                  codec::NewReferenceEntry entry);
 CommandResult<ReferenceList> update_reference_entry(const StorageContext& context,
                                                     std::string_view reference_id, std::string_view title,
-                                                    std::string_view artist, std::vector<std::string> tags,
+                                                    std::string_view artist,
+                                                    const std::vector<std::string>& tags,
                                                     std::string_view comment);
 CommandResult<ReferenceList> relink_reference_entry(const StorageContext& context,
                                                     std::string_view reference_id, std::string_view path,
@@ -40,7 +41,7 @@ StoreResult<ReferenceList> update_reference_entry_in_store(const store::StoreIo&
                                                            const std::string& folder,
                                                            std::string_view reference_id,
                                                            std::string_view title, std::string_view artist,
-                                                           std::vector<std::string> tags,
+                                                           const std::vector<std::string>& tags,
                                                            std::string_view comment, std::uint64_t now);
 StoreResult<ReferenceList> relink_reference_entry_in_store(
     const store::StoreIo& io, const std::string& folder, std::string_view reference_id, std::string_view path,

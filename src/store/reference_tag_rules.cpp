@@ -8,7 +8,7 @@
 namespace sonvira::store {
 
 std::expected<std::vector<std::string>, StorageError> normalize_reference_tags(
-    std::vector<std::string> tags) {
+    const std::vector<std::string>& tags) {
   if (tags.size() > kMaxReferenceTags) return std::unexpected(StorageError::too_many_tags());
   std::vector<std::string> kept;
   std::unordered_set<std::string> keys;

@@ -54,17 +54,17 @@ TEST(MusicalInspector, TempoTrackRunsAt100HopsPerSecond) {
 }
 
 TEST(MusicalInspector, HopsAndEdgeSamples) {
-  MusicalInspector inspector = new_musical_inspector(44100, 2);
+  MusicalInspector inspector(44100, 2);
   const std::uint64_t frames = 4096 + 3 * 1764;
   for (std::uint64_t i = 0; i < frames; ++i) {
     const double v = static_cast<double>(i % 100) / 100.0;
     const double frame[] = {v, 3.0};  // the second channel clamps to 1
-    accumulate_musical_frame(inspector, frame);
+    inspector.accumulate(frame);
   }
   // Frames of the wrong length are not counted.
   const double mono[] = {0.5};
-  accumulate_musical_frame(inspector, mono);
-  accumulate_musical_frame(inspector, std::span<const double>());
+  inspector.accumulate(mono);
+  inspector.accumulate(std::span<const double>());
   EXPECT_EQ(inspector.frames_seen(), frames);
   const MusicalFeatures features = inspector.features();
   EXPECT_EQ(features.energies.size(), 4u);
@@ -85,11 +85,11 @@ TEST(MusicalInspector, FeedSizesDoNotChangeTheResult) {
     stereo.push_back(s);
     stereo.push_back(-0.5 * s);
   }
-  MusicalInspector by_frame = new_musical_inspector(22050, 2);
+  MusicalInspector by_frame(22050, 2);
   for (std::size_t i = 0; i < stereo.size(); i += 2) {
-    accumulate_musical_frame(by_frame, std::span<const double>(stereo).subspan(i, 2));
+    by_frame.accumulate(std::span<const double>(stereo).subspan(i, 2));
   }
-  MusicalInspector by_feed = new_musical_inspector(22050, 2);
+  MusicalInspector by_feed(22050, 2);
   const std::size_t sizes[] = {1, 7, 15, 16, 100, 513, 1000, 4096};
   for (std::size_t i = 0, k = 0; i < stereo.size(); ++k) {
     const std::size_t count = std::min(2 * sizes[k % std::size(sizes)], stereo.size() - i);
@@ -170,7 +170,7 @@ TEST(MusicalInspector, ShortFileHasOnlyTheLoopFields) {
   EXPECT_FALSE(result.transientProfile);
   EXPECT_EQ(result.loopInspector.status, LoopInspectionStatus::NotApplicable);
 
-  const auto empty = finish_musical_inspector(new_musical_inspector(44100, 2));
+  const auto empty = finish_musical_inspector(MusicalInspector(44100, 2));
   EXPECT_EQ(empty.analyzedSeconds, 0.0);
   EXPECT_EQ(empty.loopInspector.boundaryDiscontinuity, 0.0);
   EXPECT_EQ(empty.loopInspector.status, LoopInspectionStatus::NotApplicable);

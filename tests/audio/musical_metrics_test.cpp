@@ -17,9 +17,9 @@ TEST(MusicalMetrics, AnalysedFixtureHasAMusicalAnalysis) {
     stereo.push_back(s);
     stereo.push_back(0.5 * s);
   }
-  MetricsAccumulator meter = new_metrics_accumulator(44100, 2);
+  MetricsAccumulator meter(44100, 2);
   meter.accumulate_frames(stereo);
-  const codec::AudioAnalysisResult result = finish_metrics(std::move(meter));
+  const codec::AudioAnalysisResult result = std::move(meter).finish();
   ASSERT_TRUE(result.musicalAnalysis);
   const codec::MusicalAnalysisResult& musical = *result.musicalAnalysis;
   EXPECT_DOUBLE_EQ(musical.analyzedSeconds, 8.0);
@@ -35,7 +35,7 @@ TEST(MusicalMetrics, AnalysedFixtureHasAMusicalAnalysis) {
 }
 
 TEST(MusicalMetrics, NothingFedStillCarriesTheLoopVerdict) {
-  const auto result = finish_metrics(new_metrics_accumulator(48000, 2));
+  const auto result = MetricsAccumulator(48000, 2).finish();
   ASSERT_TRUE(result.musicalAnalysis);
   EXPECT_EQ(result.musicalAnalysis->loopInspector.status, codec::LoopInspectionStatus::NotApplicable);
   EXPECT_FALSE(result.musicalAnalysis->bpm);

@@ -86,11 +86,11 @@ inline std::vector<double> chord_progression(const std::vector<Chord>& chords, d
 // Streams mono samples through a fresh inspector as frames of `channels` equal samples.
 inline codec::MusicalAnalysisResult inspect_mono(std::span<const double> mono, std::uint32_t rate,
                                                  std::uint16_t channels = 2) {
-  MusicalInspector inspector = new_musical_inspector(rate, channels);
+  MusicalInspector inspector(rate, channels);
   std::vector<double> frame(channels);
   for (double sample : mono) {
     for (double& s : frame) s = sample;
-    accumulate_musical_frame(inspector, frame);
+    inspector.accumulate(frame);
   }
   return finish_musical_inspector(std::move(inspector));
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,12 +38,32 @@ struct SourceFile {
   std::string text;
 };
 
-// "file:line includes X, which layer L may not use" for each include that climbs or crosses.
+// What an include names, as a path below src/: a quoted include is looked up first beside the including file,
+// so one that climbs ("../store/x.h") or names a neighbour that exists there is resolved against the file's
+// folder; anything else (and every angle-bracket include) is read from src/, as the include roots hold it. A
+// path that leaves src/ comes back starting with "../".
+std::string include_target(const std::string& file, const std::string& written, bool quoted,
+                           const std::set<std::string>& known) {
+  const auto below_src = [](const std::filesystem::path& path) {
+    const std::string normal = (std::filesystem::path("src") / path).lexically_normal().generic_string();
+    return normal.starts_with("src/") ? normal.substr(4) : "../" + normal;
+  };
+  const std::string beside = below_src(std::filesystem::path(file).parent_path() / written);
+  const bool climbs =
+      written.starts_with("../") || written.starts_with("./") || written.find("/../") != std::string::npos;
+  if (quoted && (climbs || known.contains(beside))) return beside;
+  return climbs ? "../" + written : below_src(written);
+}
+
+// "file:line includes X, which layer L may not use" for each include that climbs or crosses, whether spelled
+// in quotes or angle brackets, and "file:line includes X, which leaves src/" for one that climbs past it.
 std::vector<std::string> layer_violations(const std::vector<SourceFile>& files,
                                           const std::vector<LayerRule>& rules) {
   std::map<std::string, const LayerRule*> by_folder;
   for (const LayerRule& rule : rules) by_folder[rule.folder] = &rule;
-  const std::regex include_line(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::set<std::string> known;
+  for (const SourceFile& file : files) known.insert(file.path);
+  const std::regex include_line(R"re(^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>))re");
   std::vector<std::string> out;
   for (const SourceFile& file : files) {
     const std::string own = layer_of(file.path, rules);
@@ -53,11 +74,18 @@ std::vector<std::string> layer_violations(const std::vector<SourceFile>& files,
     for (int number = 1; std::getline(lines, line); ++number) {
       std::smatch match;
       if (!std::regex_search(line, match, include_line)) continue;
-      const std::string target = layer_of(match[1].str(), rules);
-      if (target.empty() || target == own) continue;  // generated files, the layer's own headers
+      const bool quoted = match[1].matched;
+      const std::string written = quoted ? match[1].str() : match[2].str();
+      const std::string where = file.path + ":" + std::to_string(number) + " includes " + written;
+      const std::string resolved = include_target(file.path, written, quoted, known);
+      if (resolved.starts_with("../")) {
+        out.push_back(where + ", which leaves src/");
+        continue;
+      }
+      const std::string target = layer_of(resolved, rules);
+      if (target.empty() || target == own) continue;  // system and generated files, the layer's own headers
       if (std::find(rule.uses.begin(), rule.uses.end(), target) != rule.uses.end()) continue;
-      out.push_back(file.path + ":" + std::to_string(number) + " includes " + match[1].str() + ", which " +
-                    own + " may not use");
+      out.push_back(where + ", which " + own + " may not use");
     }
   }
   return out;
@@ -100,7 +128,8 @@ TEST(LayerRules, EveryIncludeOfSrcKeepsToItsLayer) {
 }
 
 // The check itself, on files planted for it: each climb, each crossing between sibling layers, and the
-// shells' reach past start-up are found; what a layer may include is not.
+// shells' reach past start-up are found in every spelling (quoted, angle brackets, a path that climbs from
+// the file's folder); what a layer may include, and a system header, is not.
 TEST(LayerRules, PlantedIncludesThatBreakTheTableAreFound) {
   const std::vector<SourceFile> planted = {
       {"codec/json_value.h", "#include \"platform/utf8.h\"\n#include \"store/app_store.h\"\n"},
@@ -108,10 +137,18 @@ TEST(LayerRules, PlantedIncludesThatBreakTheTableAreFound) {
        "#include <cmath>\n#include \"codec/json_value.h\"\n  #  include \"store/store_file.h\"\n"},
       {"store/app_store.cpp", "#include \"audio/analysis.h\"\n"},
       {"shell/gtk/desktop_window.cpp",
-       "#include \"lib/command_channel.h\"\n#include \"commands/invoke.h\"\n"},
-      {"shell/gtk/x.cpp", "#include \"shell/web/web_shell.h\"\n"},
+       "#include \"lib/command_channel.h\"\n#include \"commands/invoke.h\"\n#include <commands/invoke.h>\n"},
+      {"shell/gtk/x.cpp", "#include \"shell/web/web_shell.h\"\n#include <gtk/gtk.h>\n"},
       {"lib/run.cpp", "#include \"shell/gtk/desktop_window.h\"\n#include \"layer_rules.inc\"\n"},
       {"main.cpp", "#include \"shell/gtk/desktop_window.h\"\n"},
+      {"audio/decode/probe.cpp",
+       "#include \"../store/storage_error.h\"\n#include \"../../store/storage_error.h\"\n"
+       "#include \"../../codec/enums.h\"\n#include \"./probe.h\"\n#include \"../meter/metrics.h\"\n"},
+      {"audio/probe.cpp",
+       "#include \"../commands/file_inspection.h\"\n#include \"decode/probe.cpp\"\n"
+       "#include <../commands/invoke.h>\n#include \"../../tests/x.h\"\n"},
+      {"store/record.cpp", "#include <codec/enums.h>\n#include <audio/jobs.h>\n#include \"audio/x.h\"\n"},
+      {"store/audio/x.h", ""},
   };
   EXPECT_EQ(layer_violations(planted, kRules),
             (std::vector<std::string>{
@@ -119,8 +156,15 @@ TEST(LayerRules, PlantedIncludesThatBreakTheTableAreFound) {
                 "audio/metrics.cpp:3 includes store/store_file.h, which audio may not use",
                 "store/app_store.cpp:1 includes audio/analysis.h, which store may not use",
                 "shell/gtk/desktop_window.cpp:2 includes commands/invoke.h, which shell/gtk may not use",
+                "shell/gtk/desktop_window.cpp:3 includes commands/invoke.h, which shell/gtk may not use",
                 "shell/gtk/x.cpp:1 includes shell/web/web_shell.h, which shell/gtk may not use",
                 "lib/run.cpp:1 includes shell/gtk/desktop_window.h, which lib may not use",
+                // audio/decode/../store is audio/store, still the audio layer's own folder
+                "audio/decode/probe.cpp:2 includes ../../store/storage_error.h, which audio may not use",
+                "audio/probe.cpp:1 includes ../commands/file_inspection.h, which audio may not use",
+                "audio/probe.cpp:3 includes ../commands/invoke.h, which leaves src/",
+                "audio/probe.cpp:4 includes ../../tests/x.h, which leaves src/",
+                "store/record.cpp:2 includes audio/jobs.h, which store may not use",
             }));
 }
 

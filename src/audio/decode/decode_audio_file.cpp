@@ -365,7 +365,7 @@ DecodeOutcome decode_mp3(const std::string& path, DecodeListener* listener) {
 
 namespace {
 
-std::expected<DecodedAudio, AudioDecodeError> decode_with(std::string path_argument,
+std::expected<DecodedAudio, AudioDecodeError> decode_with(const std::string& path_argument,
                                                           DecodeListener* listener) {
   const std::string text = pcm::lossy_text(path_argument);
   auto located = locate_audio_file<AudioFileRoad::decode>(text);
@@ -393,13 +393,13 @@ std::expected<DecodedAudio, AudioDecodeError> decode_with(std::string path_argum
 
 }  // namespace
 
-std::expected<DecodedAudio, AudioDecodeError> decode_audio_file(std::string path) {
-  return decode_with(std::move(path), nullptr);
+std::expected<DecodedAudio, AudioDecodeError> decode_audio_file(const std::string& path) {
+  return decode_with(path, nullptr);
 }
 
-std::expected<DecodedAudio, AudioDecodeError> decode_audio_file_to(std::string path,
+std::expected<DecodedAudio, AudioDecodeError> decode_audio_file_to(const std::string& path,
                                                                    DecodeListener& listener) {
-  return decode_with(std::move(path), &listener);
+  return decode_with(path, &listener);
 }
 
 }  // namespace sonvira::audio

@@ -31,9 +31,9 @@ class DecodeListener {
 // format decodes into the buffer it hands on, each sample written once: WAV and AIFF reserve it from the
 // data the file holds; FLAC from the stream's stated length when the file's bytes can hold it; MP3 from a
 // projection of the share of the file decoded so far. The peak memory stays near the decoded samples.
-std::expected<DecodedAudio, AudioDecodeError> decode_audio_file(std::string path);
+std::expected<DecodedAudio, AudioDecodeError> decode_audio_file(const std::string& path);
 // The same, telling `listener` of the samples as they are stored.
-std::expected<DecodedAudio, AudioDecodeError> decode_audio_file_to(std::string path,
+std::expected<DecodedAudio, AudioDecodeError> decode_audio_file_to(const std::string& path,
                                                                    DecodeListener& listener);
 
 }  // namespace sonvira::audio

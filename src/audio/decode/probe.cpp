@@ -35,10 +35,13 @@ AudioProbeError probe_error_from(const pcm::PcmError& error) {
   return {AudioProbeErrorKind::Io, error.message};
 }
 
-// Unwraps a reader's value or leaves the probe with its error.
+// Unwraps a reader's value or leaves the probe with its error. `name` is the variable the macro declares,
+// which cannot be put in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define PROBE_TRY(name, expression) \
   auto name = (expression);         \
   if (!name) return std::unexpected(probe_error_from(name.error()))
+// NOLINTEND(bugprone-macro-parentheses)
 
 constexpr pcm::ChunkWalkTexts kWavProbeTexts{"WAV chunk size overflow.",
                                              "WAV chunk extends beyond file size."};

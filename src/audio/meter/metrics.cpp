@@ -441,18 +441,6 @@ codec::AudioAnalysisResult MetricsAccumulator::finish() && {
   return result;
 }
 
-MetricsAccumulator new_metrics_accumulator(std::uint32_t sample_rate, std::uint16_t channels) {
-  return MetricsAccumulator(sample_rate, channels);
-}
-
-void accumulate_metrics_frame(MetricsAccumulator& meter, std::span<const double> frame) {
-  meter.accumulate_frame(frame);
-}
-
-codec::AudioAnalysisResult finish_metrics(MetricsAccumulator&& meter) {
-  return std::move(meter).finish();
-}
-
 std::vector<double> gate_block_powers(const std::vector<double>& powers, double gate) {
   std::vector<double> kept;
   // Sized once: a long file has tens of thousands of blocks.

@@ -159,10 +159,6 @@ class MetricsAccumulator {
   std::vector<double> powers_;   // weighted power of each frame
 };
 
-MetricsAccumulator new_metrics_accumulator(std::uint32_t sample_rate, std::uint16_t channels);
-void accumulate_metrics_frame(MetricsAccumulator& meter, std::span<const double> frame);
-codec::AudioAnalysisResult finish_metrics(MetricsAccumulator&& meter);
-
 // The powers strictly greater than the gate, in their order.
 std::vector<double> gate_block_powers(const std::vector<double>& powers, double gate);
 // The loudness (LUFS) of every power strictly greater than the absolute gate, in their order.

@@ -87,7 +87,7 @@ class Mp3Source {
 
  private:
   static constexpr std::size_t kWindow = 1 << 20;
-  static constexpr std::size_t kLowWater = 64 * 1024;
+  static constexpr std::size_t kLowWater = std::size_t{64} * 1024;
 
   Mp3Source(int fd, std::size_t length) : fd_(fd), length_(length), buffer_(kWindow) {}
 

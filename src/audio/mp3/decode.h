@@ -87,10 +87,10 @@ struct Mp3ReadOptions {
   // stretches of bytes that the threads decode side by side, each taking every n-th stretch, and the
   // callback gets the frames in order. 0 or 1: every frame is decoded on the calling thread.
   unsigned decoder_threads = 0;
-  std::size_t stretch_bytes = 32 * 1024;
+  std::size_t stretch_bytes = std::size_t{32} * 1024;
   // Where a stretch's decoder starts before the stretch: more than the bit reservoir reaches back, and
   // two frames of the largest size.
-  std::size_t warm_up_bytes = 4 * 1024;
+  std::size_t warm_up_bytes = std::size_t{4} * 1024;
   Mp3SampleValues values = Mp3SampleValues::Clamped;
 };
 

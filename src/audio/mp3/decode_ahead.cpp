@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -20,7 +22,7 @@ namespace {
 // Frames compared at each seam.
 constexpr std::size_t kSeamFrames = 2;
 // Bytes read from the file at a time by a stretch's decoder.
-constexpr std::size_t kReadBytes = 64 * 1024;
+constexpr std::size_t kReadBytes = std::size_t{64} * 1024;
 
 enum class StretchEnd : std::uint8_t {
   Whole,  // its frames, and the seam frames after it
@@ -33,7 +35,6 @@ struct FrameRecord {
   std::uint64_t offset = 0;      // in the file
   std::size_t output_size = 0;   // the decoder's output, as the checks see it
   std::size_t first_sample = 0;  // in the stretch's samples
-  bool operator==(const FrameRecord&) const = default;
 };
 
 struct Stretch {
@@ -190,7 +191,9 @@ class AheadReader {
       const std::span<const float> samples = stretch.samples_of(now);
       if (!std::equal(samples.begin(), samples.end(),
                       seam_samples.begin() + static_cast<std::ptrdiff_t>(before.first_sample),
-                      [](float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; })) {
+                      [](float a, float b) {
+                        return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+                      })) {
         return false;
       }
     }

@@ -410,14 +410,6 @@ codec::MusicalAnalysisResult finish_musical_features(const MusicalFeatures& feat
   return result;
 }
 
-MusicalInspector new_musical_inspector(std::uint32_t sample_rate, std::uint16_t channels) {
-  return MusicalInspector(sample_rate, channels);
-}
-
-void accumulate_musical_frame(MusicalInspector& inspector, std::span<const double> frame) {
-  inspector.accumulate(frame);
-}
-
 codec::MusicalAnalysisResult finish_musical_inspector(MusicalInspector&& inspector) {
   const MusicalInspector consumed = std::move(inspector);
   return finish_musical_features(consumed.features());

@@ -171,8 +171,7 @@ class MusicalInspector {
   std::uint64_t frames_seen_ = 0;
 };
 
-MusicalInspector new_musical_inspector(std::uint32_t sample_rate, std::uint16_t channels);
-void accumulate_musical_frame(MusicalInspector& inspector, std::span<const double> frame);
+// Consumes the inspector and builds the musical part of an analysis.
 codec::MusicalAnalysisResult finish_musical_inspector(MusicalInspector&& inspector);
 
 }  // namespace sonvira::audio

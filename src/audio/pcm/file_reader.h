@@ -54,7 +54,7 @@ std::expected<OpenedFile, OpenError> open_regular_file(const std::string& path);
 
 class FileReader {
  public:
-  static constexpr std::size_t kBufferBytes = 256 * 1024;
+  static constexpr std::size_t kBufferBytes = std::size_t{256} * 1024;
 
   // Opens a regular file for reading (see open_regular_file).
   static std::expected<FileReader, OpenError> open(const std::string& path);

@@ -104,7 +104,8 @@ MeasuredSlotAudio assemble_slot_audio(DecodedAudio decoded, const std::optional<
   audio.sample_rate = rate;
   audio.channels = channels;
   if (rate != 0 && channels != 0) {
-    audio.duration_seconds = static_cast<double>(count / channels) / static_cast<double>(rate);
+    const std::size_t frames = count / channels;  // whole frames: a trailing partial frame is not played
+    audio.duration_seconds = static_cast<double>(frames) / static_cast<double>(rate);
   }
   if (levels) {
     audio.integrated_lufs = levels->integrated_lufs;
@@ -128,10 +129,10 @@ MeasuredSlotAudio measure_slot_audio(DecodedAudio decoded) {
   return assemble_slot_audio(std::move(decoded), levels);
 }
 
-std::expected<MeasuredSlotAudio, AudioDecodeError> decode_and_measure_slot_audio(std::string path,
+std::expected<MeasuredSlotAudio, AudioDecodeError> decode_and_measure_slot_audio(const std::string& path,
                                                                                  unsigned worker_threads) {
   SlotMeterListener meter(worker_threads);
-  auto decoded = decode_audio_file_to(std::move(path), meter);
+  auto decoded = decode_audio_file_to(path, meter);
   if (!decoded) return std::unexpected(std::move(decoded.error()));
   const std::optional<SlotLevels> levels = meter.finish();
   return assemble_slot_audio(std::move(*decoded), levels);

@@ -54,7 +54,7 @@ MeasuredSlotAudio measure_slot_audio(DecodedAudio decoded);
 // about the decode alone and the samples are never read a second time. The measurement is the one that
 // `measure_slot_audio` gives for the same decoded audio.
 std::expected<MeasuredSlotAudio, AudioDecodeError> decode_and_measure_slot_audio(
-    std::string path, unsigned worker_threads = analysis_worker_threads());
+    const std::string& path, unsigned worker_threads = analysis_worker_threads());
 
 struct PlaybackSlot {
   std::optional<SlotAudio> audio;

@@ -22,13 +22,13 @@ namespace {
 // would read only the part before it); it is reported as missing rather than decoding some other file.
 std::expected<audio::DecodedAudio, audio::AudioDecodeError> decode_whole_file(std::string path) {
   if (names_no_file(path)) return std::unexpected(audio::AudioDecodeError::missing(std::move(path)));
-  return audio::decode_audio_file(std::move(path));
+  return audio::decode_audio_file(path);
 }
 
 // The same for a playback slot: decoded and measured at once.
 std::expected<audio::MeasuredSlotAudio, audio::AudioDecodeError> decode_slot_audio(std::string path) {
   if (names_no_file(path)) return std::unexpected(audio::AudioDecodeError::missing(std::move(path)));
-  return audio::decode_and_measure_slot_audio(std::move(path));
+  return audio::decode_and_measure_slot_audio(path);
 }
 
 audio::PlaybackSlotId active_slot_of(const audio::PlaybackState& state) {

@@ -275,7 +275,7 @@ class Window {
       }
       commands::CommandEnv env{context_, app_};
       commands::invoke_command(env, *name, payload,
-                               [reply](commands::CommandReply result) { reply->answer(result); });
+                               [reply](const commands::CommandReply& result) { reply->answer(result); });
       return;
     }
     if (kind == "shell") {

@@ -34,7 +34,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // One read from the socket takes at most this much; it is also what an open connection keeps buffered.
-constexpr std::size_t kReadChunk = 64u * 1024u;
+constexpr std::size_t kReadChunk = std::size_t{64} * 1024;
 // After a request whose body brought at least this much, the memory it freed goes back to the system.
 constexpr std::uint64_t kGiveBackAfterBytes = 1u << 20;
 // What a refused connection's closing reads of the bytes still on their way, so that the answer is not

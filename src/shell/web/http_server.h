@@ -33,9 +33,9 @@ namespace sonvira::shell::web {
 void release_free_memory();
 
 struct HttpLimits {
-  std::size_t max_body_bytes = 64u * 1024u * 1024u;
+  std::size_t max_body_bytes = std::size_t{64} * 1024 * 1024;
   std::chrono::milliseconds stall{std::chrono::seconds(30)};
-  std::size_t min_rate_bytes_per_second = 64u * 1024u;
+  std::size_t min_rate_bytes_per_second = std::size_t{64} * 1024;
   std::chrono::milliseconds idle{std::chrono::seconds(330)};
   std::size_t max_idle_connections = 256;
   // Requests served at once; past it, connections wait for a thread.

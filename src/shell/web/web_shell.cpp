@@ -568,7 +568,8 @@ void WebShell::State::install_routes() {
       if (field.name != "Content-Type") res.set_header(std::string(field.name), field.value);
     }
     std::string type(answer.content_type());
-    res.set_content(std::move(answer.body), type);
+    // httplib copies the body in (it takes no moved string).
+    res.set_content(answer.body, type);
   });
 }
 

@@ -10,11 +10,7 @@ import type { ShellScreenContext } from "./screenProps";
 // Loaded on first use; the frame shows its preparing status meanwhile.
 const EarTrainingWorkspace = lazy(() => import("../training/EarTrainingWorkspace"));
 
-/**
- * The screen of each section other than Settings (which the shell renders itself). A section whose
- * screen is not wired in yet shows the empty frame body. Each screen family replaces its line
- * with its component, e.g. `analyzer: (context) => <AnalyzerWorkspace {...context.analyzer} />`.
- */
+/** The screen of each section other than Settings (which the shell renders itself). */
 export const SCREENS: Readonly<Partial<Record<SectionId, (context: ShellScreenContext) => ReactNode>>> = {
   home: (context) => <StartWorkspace {...context.start} />,
   analyzer: (context) => <AnalyzerWorkspace {...context.analyzer} />,
