@@ -123,15 +123,21 @@ class RoomFaulter {
     thread_.join();
   }
 
-  // After `stop`: gives back the whole pages faulted in past the first `samples` of the room.
+  // After `stop`: gives back the whole pages past the first `samples` of the room that were faulted in,
+  // by this thread or by the decoder's last write into a huge page.
   void give_back_unwritten(std::size_t samples) {
-    const std::uintptr_t kept = (room_ + samples * sizeof(float) + kPage - 1) & ~(kPage - 1);
-    if (faulted_ > kept) (void)::madvise(reinterpret_cast<void*>(kept), faulted_ - kept, MADV_DONTNEED);
+    if (room_ == 0) return;
+    const std::uintptr_t written_end = room_ + samples * sizeof(float);
+    const std::uintptr_t kept = (written_end + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t huge_page_end = (written_end + kChunkBytes - 1) & ~(kChunkBytes - 1);
+    const std::uintptr_t until = std::min(end_, std::max(faulted_, huge_page_end));
+    if (until > kept) (void)::madvise(reinterpret_cast<void*>(kept), until - kept, MADV_DONTNEED);
     faulted_ = std::min(faulted_, kept);
   }
 
  private:
   static constexpr std::uintptr_t kPage = 4096;
+  // Also the huge page size that `advise_huge_pages` advises.
   static constexpr std::uintptr_t kChunkBytes = std::uintptr_t{2} << 20;
   static constexpr std::uintptr_t kLeadBytes = std::uintptr_t{32} << 20;
   static constexpr std::uintptr_t kMinRoomBytes = std::uintptr_t{16} << 20;
