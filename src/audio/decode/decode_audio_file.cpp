@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
@@ -90,37 +91,40 @@ class RoomFaulter {
     const std::uintptr_t end = room_ + samples * sizeof(float);
     begin_ = (room_ + kPage - 1) & ~(kPage - 1);
     end_ = end & ~(kPage - 1);
-    faulted_ = begin_;
+    const std::uintptr_t grid = begin_ & ~(kChunkBytes - 1);
+    for (std::size_t i = 0; i < kThreads; ++i) next_[i] = std::max(begin_, grid + i * kChunkBytes);
     written_bytes_ = 0;
     next_notice_ = kNoticeSamples;
     stopping_ = false;
     if (room == nullptr || end_ <= begin_ || end_ - begin_ < kMinRoomBytes) return;
     try {
-      thread_ = std::thread([this] { run(); });
+      for (std::size_t i = 0; i < kThreads; ++i) threads_[i] = std::thread([this, i] { run(i); });
     } catch (const std::system_error&) {
+      stop();
     }
   }
 
   // `samples` of the room have been written, counted from its start. Cheap between notices.
   void written(std::size_t samples) {
-    if (samples < next_notice_ || !thread_.joinable()) return;
+    if (samples < next_notice_ || !threads_[0].joinable()) return;
     next_notice_ = samples + kNoticeSamples;
     {
       const std::lock_guard lock(mutex_);
       written_bytes_ = samples * sizeof(float);
     }
-    more_written_.notify_one();
+    more_written_.notify_all();
   }
 
   // Ends the faulting.
   void stop() {
-    if (!thread_.joinable()) return;
     {
       const std::lock_guard lock(mutex_);
       stopping_ = true;
     }
-    more_written_.notify_one();
-    thread_.join();
+    more_written_.notify_all();
+    for (std::thread& thread : threads_) {
+      if (thread.joinable()) thread.join();
+    }
   }
 
   // After `stop`: gives back the whole pages past the first `samples` of the room that were faulted in,
@@ -130,12 +134,16 @@ class RoomFaulter {
     const std::uintptr_t written_end = room_ + samples * sizeof(float);
     const std::uintptr_t kept = (written_end + kPage - 1) & ~(kPage - 1);
     const std::uintptr_t huge_page_end = (written_end + kChunkBytes - 1) & ~(kChunkBytes - 1);
-    const std::uintptr_t until = std::min(end_, std::max(faulted_, huge_page_end));
+    // Each thread's cursor lies at or past the end of what it faulted in.
+    const std::uintptr_t faulted = *std::max_element(next_.begin(), next_.end());
+    const std::uintptr_t until = std::min(end_, std::max(faulted, huge_page_end));
     if (until > kept) (void)::madvise(reinterpret_cast<void*>(kept), until - kept, MADV_DONTNEED);
-    faulted_ = std::min(faulted_, kept);
+    for (std::uintptr_t& next : next_) next = std::min(next, kept);
   }
 
  private:
+  // Zeroing fresh memory is the longest part of a slot load on a virtual machine: two threads share it.
+  static constexpr std::size_t kThreads = 2;
   static constexpr std::uintptr_t kPage = 4096;
   // Also the huge page size that `advise_huge_pages` advises.
   static constexpr std::uintptr_t kChunkBytes = std::uintptr_t{2} << 20;
@@ -143,17 +151,21 @@ class RoomFaulter {
   static constexpr std::uintptr_t kMinRoomBytes = std::uintptr_t{16} << 20;
   static constexpr std::size_t kNoticeSamples = kChunkBytes / sizeof(float);
 
-  void run() {
+  // Thread `i` of kThreads faults in every kThreads-th huge page of the room (chunks on the huge-page grid,
+  // so two threads never share one), up to the target.
+  void run(std::size_t i) {
+    std::uintptr_t& next = next_[i];
     std::unique_lock lock(mutex_);
     while (true) {
-      more_written_.wait(lock, [&] { return stopping_ || faulted_ < target(); });
+      more_written_.wait(lock, [&] { return stopping_ || next < target(); });
       if (stopping_) return;
       const std::uintptr_t target_now = target();
       lock.unlock();
-      while (faulted_ < target_now) {
-        const std::uintptr_t chunk = std::min(kChunkBytes, target_now - faulted_);
-        if (::madvise(reinterpret_cast<void*>(faulted_), chunk, MADV_POPULATE_WRITE) != 0) return;
-        faulted_ += chunk;
+      while (next < target_now) {
+        const std::uintptr_t chunk_end = (next & ~(kChunkBytes - 1)) + kChunkBytes;
+        const std::uintptr_t upto = std::min(chunk_end, target_now);
+        if (::madvise(reinterpret_cast<void*>(next), upto - next, MADV_POPULATE_WRITE) != 0) return;
+        next = upto == chunk_end ? chunk_end + (kThreads - 1) * kChunkBytes : upto;
       }
       lock.lock();
     }
@@ -167,13 +179,13 @@ class RoomFaulter {
   std::uintptr_t room_ = 0;
   std::uintptr_t begin_ = 0;  // the room's first and last whole pages
   std::uintptr_t end_ = 0;
-  std::uintptr_t faulted_ = 0;  // the faulting thread's while it runs
+  std::array<std::uintptr_t, kThreads> next_{};  // each thread's cursor, its own while it runs
   std::size_t next_notice_ = 0;
   std::mutex mutex_;
   std::condition_variable more_written_;
   std::size_t written_bytes_ = 0;
   bool stopping_ = false;
-  std::thread thread_;
+  std::array<std::thread, kThreads> threads_;
 };
 
 // The samples of a decode whose length is known only at its end (FLAC, MP3), written straight into the one
