@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -201,6 +205,28 @@ TEST(DecodeAudioFile, LongMp3FilesFillOneBufferOfAboutTheirSize) {
     EXPECT_LE(decoded->samples.capacity(),
               decoded->samples.size() + decoded->samples.size() / 8 + (1u << 20));
   }
+}
+
+// The room reserved past a long decode's samples is faulted in ahead of the decoder and given back at its
+// end: no whole page of it is still held once the samples are handed on, so the buffer costs what its
+// samples take, whatever was reserved for them.
+TEST(DecodeAudioFile, RoomPastTheSamplesIsNotHeld) {
+  TempFolder folder;
+  const std::string cbr = file_bytes(fixture("cbr_stereo_44k.mp3"));
+  std::string steady;
+  for (int i = 0; i < 300; ++i) steady += cbr;
+  const auto decoded = decode_audio_file(folder.write("steady.mp3", steady));
+  ASSERT_TRUE(decoded.has_value()) << decode_error_message(decoded.error());
+  const std::vector<float>& samples = decoded->samples;
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto data = reinterpret_cast<std::uintptr_t>(samples.data());
+  const std::uintptr_t first = (data + samples.size() * sizeof(float) + page - 1) & ~(page - 1);
+  const std::uintptr_t last = (data + samples.capacity() * sizeof(float)) & ~(page - 1);
+  ASSERT_GT(last, first + 16 * page) << "the decode reserved no room to speak of past its samples";
+  std::vector<unsigned char> resident((last - first) / page);
+  ASSERT_EQ(::mincore(reinterpret_cast<void*>(first), last - first, resident.data()), 0);
+  const auto held = std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
+  EXPECT_EQ(held, 0) << "of " << resident.size() << " pages past the samples";
 }
 
 // A FLAC stream's stated length sizes its buffer only when the file's bytes can hold that many samples: a

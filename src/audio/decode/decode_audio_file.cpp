@@ -1,15 +1,21 @@
 #include "audio/decode/decode_audio_file.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdint>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <span>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "audio/audio_file.h"
@@ -33,6 +39,22 @@ constexpr std::size_t kBlockBytes = 1 << 20;
 
 using DecodeOutcome = std::expected<DecodedAudio, AudioDecodeError>;
 
+// Asks for the room of a sample buffer reserved but not yet written to be backed by huge pages. The
+// samples are written once, front to back, and the memory each first write touches is the larger part of
+// a slot load's cost when it comes 4 KiB at a time (two hours of stereo are 620,000 page faults, each far
+// dearer on a virtual machine than the writing itself); 2 MiB pages take the same memory in 1,200 faults.
+// Only whole huge pages inside the room are advised, so nothing beyond the buffer changes; a system
+// without them ignores the advice.
+void advise_huge_pages(const float* data, std::size_t samples) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t end = begin + samples * sizeof(float);
+  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = end & ~(kHugePage - 1);
+  if (data == nullptr || last <= first) return;
+  (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 AudioDecodeError decode_error_from(const pcm::PcmError& error) {
   return file_error_from<AudioFileRoad::decode>(error);
 }
@@ -45,6 +67,126 @@ std::expected<pcm::FileReader, AudioDecodeError> open_file(const std::string& pa
   }
   return std::move(*file);
 }
+
+// Faults the room of a sample buffer in ahead of the decoder that writes it, on a thread of its own, so
+// that the system's work of a first touch (a zeroed page, and on a virtual machine the host's own fault)
+// runs beside the decoding rather than inside it: for two hours of audio that work is several times the
+// decoding's. Faulting in (MADV_POPULATE_WRITE) changes no byte, so it may run over room the decoder is
+// writing at the same time. It keeps at most kLeadBytes ahead of what was written, so room reserved beyond
+// what a decode turns out to need is faulted in by a bounded amount, and `give_back_unwritten` returns that
+// part once the decode has ended. A system without the call, or without a thread to spare, leaves the
+// decoder to fault its own pages.
+class RoomFaulter {
+ public:
+  RoomFaulter() = default;
+  RoomFaulter(const RoomFaulter&) = delete;
+  RoomFaulter& operator=(const RoomFaulter&) = delete;
+  ~RoomFaulter() { stop(); }
+
+  // Starts on the room [room, room + samples); its first sample is the next to be written. Small rooms are
+  // left to the decoder: a thread costs more than their faults.
+  void start(float* room, std::size_t samples) {
+    stop();
+    room_ = reinterpret_cast<std::uintptr_t>(room);
+    const std::uintptr_t end = room_ + samples * sizeof(float);
+    begin_ = (room_ + kPage - 1) & ~(kPage - 1);
+    end_ = end & ~(kPage - 1);
+    const std::uintptr_t grid = begin_ & ~(kChunkBytes - 1);
+    for (std::size_t i = 0; i < kThreads; ++i) next_[i] = std::max(begin_, grid + i * kChunkBytes);
+    written_bytes_ = 0;
+    next_notice_ = kNoticeSamples;
+    stopping_ = false;
+    if (room == nullptr || end_ <= begin_ || end_ - begin_ < kMinRoomBytes) return;
+    try {
+      for (std::size_t i = 0; i < kThreads; ++i) threads_[i] = std::thread([this, i] { run(i); });
+    } catch (const std::system_error&) {
+      stop();
+    }
+  }
+
+  // `samples` of the room have been written, counted from its start. Cheap between notices.
+  void written(std::size_t samples) {
+    if (samples < next_notice_ || !threads_[0].joinable()) return;
+    next_notice_ = samples + kNoticeSamples;
+    {
+      const std::lock_guard lock(mutex_);
+      written_bytes_ = samples * sizeof(float);
+    }
+    more_written_.notify_all();
+  }
+
+  // Ends the faulting.
+  void stop() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    more_written_.notify_all();
+    for (std::thread& thread : threads_) {
+      if (thread.joinable()) thread.join();
+    }
+  }
+
+  // After `stop`: gives back the whole pages past the first `samples` of the room that were faulted in,
+  // by this thread or by the decoder's last write into a huge page.
+  void give_back_unwritten(std::size_t samples) {
+    if (room_ == 0) return;
+    const std::uintptr_t written_end = room_ + samples * sizeof(float);
+    const std::uintptr_t kept = (written_end + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t huge_page_end = (written_end + kChunkBytes - 1) & ~(kChunkBytes - 1);
+    // Each thread's cursor lies at or past the end of what it faulted in.
+    const std::uintptr_t faulted = *std::max_element(next_.begin(), next_.end());
+    const std::uintptr_t until = std::min(end_, std::max(faulted, huge_page_end));
+    if (until > kept) (void)::madvise(reinterpret_cast<void*>(kept), until - kept, MADV_DONTNEED);
+    for (std::uintptr_t& next : next_) next = std::min(next, kept);
+  }
+
+ private:
+  // Zeroing fresh memory is the longest part of a slot load on a virtual machine: two threads share it.
+  static constexpr std::size_t kThreads = 2;
+  static constexpr std::uintptr_t kPage = 4096;
+  // Also the huge page size that `advise_huge_pages` advises.
+  static constexpr std::uintptr_t kChunkBytes = std::uintptr_t{2} << 20;
+  static constexpr std::uintptr_t kLeadBytes = std::uintptr_t{32} << 20;
+  static constexpr std::uintptr_t kMinRoomBytes = std::uintptr_t{16} << 20;
+  static constexpr std::size_t kNoticeSamples = kChunkBytes / sizeof(float);
+
+  // Thread `i` of kThreads faults in every kThreads-th huge page of the room (chunks on the huge-page grid,
+  // so two threads never share one), up to the target.
+  void run(std::size_t i) {
+    std::uintptr_t& next = next_[i];
+    std::unique_lock lock(mutex_);
+    while (true) {
+      more_written_.wait(lock, [&] { return stopping_ || next < target(); });
+      if (stopping_) return;
+      const std::uintptr_t target_now = target();
+      lock.unlock();
+      while (next < target_now) {
+        const std::uintptr_t chunk_end = (next & ~(kChunkBytes - 1)) + kChunkBytes;
+        const std::uintptr_t upto = std::min(chunk_end, target_now);
+        if (::madvise(reinterpret_cast<void*>(next), upto - next, MADV_POPULATE_WRITE) != 0) return;
+        next = upto == chunk_end ? chunk_end + (kThreads - 1) * kChunkBytes : upto;
+      }
+      lock.lock();
+    }
+  }
+
+  // With the lock held: how far the room is to be faulted in now, in whole pages.
+  std::uintptr_t target() const {
+    return std::min(end_, (room_ + written_bytes_ + kLeadBytes) & ~(kPage - 1));
+  }
+
+  std::uintptr_t room_ = 0;
+  std::uintptr_t begin_ = 0;  // the room's first and last whole pages
+  std::uintptr_t end_ = 0;
+  std::array<std::uintptr_t, kThreads> next_{};  // each thread's cursor, its own while it runs
+  std::size_t next_notice_ = 0;
+  std::mutex mutex_;
+  std::condition_variable more_written_;
+  std::size_t written_bytes_ = 0;
+  bool stopping_ = false;
+  std::array<std::thread, kThreads> threads_;
+};
 
 // The samples of a decode whose length is known only at its end (FLAC, MP3), written straight into the one
 // buffer that is handed on. Its room is reserved once, from what the decode has shown so far (the samples
@@ -63,23 +205,30 @@ class KeptSamples {
   // grows as the samples come, and a sample that finds no room fails the decode.
   void reserve_total(std::uint64_t total) {
     if (total <= samples_.capacity() || total > samples_.max_size()) return;
+    faulter_.stop();
     try {
       samples_.reserve(static_cast<std::size_t>(total));
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
+    prepare_room();
   }
 
   // Appends a run; when it does not fit, grows by at least a half (throws std::bad_alloc).
   void append(std::span<const float> run) {
     if (run.size() > samples_.capacity() - samples_.size()) {
+      faulter_.stop();
       samples_.reserve(std::max(samples_.size() + run.size(), samples_.size() + samples_.size() / 2));
+      prepare_room();
     }
     samples_.insert(samples_.end(), run.begin(), run.end());
+    faulter_.written(samples_.size() - room_start_);
   }
 
   // The samples, with a large unused tail given back (the one case that copies them).
   std::vector<float> take() && {
+    faulter_.stop();
+    faulter_.give_back_unwritten(samples_.size() - room_start_);
     if (samples_.capacity() - samples_.size() > samples_.size() / 8 + kSlackSamples) samples_.shrink_to_fit();
     return std::move(samples_);
   }
@@ -87,7 +236,17 @@ class KeptSamples {
  private:
   // Unused room that is always kept rather than copied away: a few MiB.
   static constexpr std::size_t kSlackSamples = std::size_t{1} << 20;
+
+  // The room past the samples, advised and faulted in ahead of them.
+  void prepare_room() {
+    room_start_ = samples_.size();
+    advise_huge_pages(samples_.data() + room_start_, samples_.capacity() - room_start_);
+    faulter_.start(samples_.data() + room_start_, samples_.capacity() - room_start_);
+  }
+
   std::vector<float> samples_;
+  std::size_t room_start_ = 0;
+  RoomFaulter faulter_;
 };
 
 // Projects the sample count of a file decoded in order from the share of its bytes consumed so far: the
@@ -130,7 +289,8 @@ class SampleCountProjection {
 std::expected<void, AudioDecodeError> read_frames(pcm::FileReader& file, std::uint64_t frames,
                                                   std::size_t stride, std::size_t channels,
                                                   const pcm::SampleEncoding& encoding,
-                                                  std::vector<float>& out, DecodeListener* listener) {
+                                                  std::vector<float>& out, RoomFaulter& faulter,
+                                                  DecodeListener* listener) {
   const std::size_t block = std::max<std::size_t>(1, kBlockBytes / std::max<std::size_t>(stride, 1));
   std::vector<std::byte> bytes;
   std::vector<double> converted;
@@ -144,18 +304,22 @@ std::expected<void, AudioDecodeError> read_frames(pcm::FileReader& file, std::ui
       return std::unexpected(decode_error_from(done.error()));
     }
     const std::size_t start = out.size();
-    for (double v : converted) out.push_back(static_cast<float>(v));
+    out.insert(out.end(), converted.begin(), converted.end());
+    faulter.written(out.size());
     if (listener) listener->samples(std::span<const float>(out.data() + start, converted.size()));
   }
   return {};
 }
 
 // Room for every sample the file's data holds, in one piece.
-std::expected<void, AudioDecodeError> reserve_samples(std::vector<float>& samples, std::uint64_t count) {
+std::expected<void, AudioDecodeError> reserve_samples(std::vector<float>& samples, std::uint64_t count,
+                                                      RoomFaulter& faulter) {
   try {
     if (count > samples.max_size())
       return std::unexpected(AudioDecodeError::unsupported_data(kDecodeTooLarge));
     samples.reserve(static_cast<std::size_t>(count));
+    advise_huge_pages(samples.data(), samples.capacity());
+    faulter.start(samples.data(), samples.capacity());
   } catch (const std::bad_alloc&) {
     return std::unexpected(AudioDecodeError::unsupported_data(kDecodeTooLarge));
   } catch (const std::length_error&) {
@@ -176,14 +340,16 @@ DecodeOutcome read_wav(const std::string& path, std::uint64_t file_size, DecodeL
   decoded.channels = format.channels;
   // Each data chunk lies within the file and every frame takes at least one byte per sample, so the count
   // is bounded by the file's real length, whatever the header claims.
-  if (auto reserved = reserve_samples(decoded.samples, layout->frame_count() * format.channels); !reserved) {
+  RoomFaulter faulter;
+  if (auto reserved = reserve_samples(decoded.samples, layout->frame_count() * format.channels, faulter);
+      !reserved) {
     return std::unexpected(reserved.error());
   }
   if (listener) listener->begin(decoded.sample_rate, decoded.channels);
   for (const pcm::DataChunk& chunk : layout->data_chunks) {
     file->seek(chunk.start);
     if (auto read = read_frames(*file, chunk.size / format.block_align, format.block_align, format.channels,
-                                format.encoding(), decoded.samples, listener);
+                                format.encoding(), decoded.samples, faulter, listener);
         !read) {
       return std::unexpected(read.error());
     }
@@ -201,13 +367,14 @@ DecodeOutcome read_aiff(const std::string& path, std::uint64_t file_size, Decode
   decoded.sample_rate = layout->sample_rate;
   decoded.channels = layout->channels;
   const std::uint64_t frames = layout->frames_to_read();
-  if (auto reserved = reserve_samples(decoded.samples, frames * layout->channels); !reserved) {
+  RoomFaulter faulter;
+  if (auto reserved = reserve_samples(decoded.samples, frames * layout->channels, faulter); !reserved) {
     return std::unexpected(reserved.error());
   }
   if (listener) listener->begin(decoded.sample_rate, decoded.channels);
   file->seek(layout->data_start);
   if (auto read = read_frames(*file, frames, layout->frame_bytes(), layout->channels, layout->encoding(),
-                              decoded.samples, listener);
+                              decoded.samples, faulter, listener);
       !read) {
     return std::unexpected(read.error());
   }

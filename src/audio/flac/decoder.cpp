@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "audio/pcm/file_reader.h"
+#include "audio/buffered_file.h"
 
 namespace sonvira::audio::flac {
 
@@ -15,7 +15,7 @@ std::expected<DecoderPtr, std::string> open_decoder(const std::string& path,
   DecoderPtr decoder(FLAC__stream_decoder_new());
   if (!decoder) return std::unexpected("FLAC decoder could not be created.");
   FLAC__stream_decoder_set_md5_checking(decoder.get(), false);
-  auto opened = pcm::open_regular_file(path);
+  auto opened = open_regular_file(path);
   if (!opened) return std::unexpected(kOpeningFailed);
   FILE* stream = ::fdopen(opened->fd, "rb");
   if (stream == nullptr) {

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace sonvira::audio {
 namespace {
+
+// Eight interpolated points side by side, one per lane.
+using Lanes = float __attribute__((vector_size(32)));
 
 // Samples fed to the interpolator are limited to +120 dB over full scale, so that a floating-point file of
 // absurd values still gives a finite reading.
@@ -99,7 +103,12 @@ void TruePeakMeter::set_history(const double* interleaved, std::size_t frames) {
   }
 }
 
-void TruePeakMeter::measure_channel(std::size_t channel, std::size_t frames) {
+// The interpolation is the longest part of a slot load's measuring. Its eight points of a group are summed
+// in the lanes of one vector, tap after tap, in the order the scalar sum takes (no contraction: each product
+// and sum is rounded as before), so the reading is the same bit for bit; a processor with 256-bit vectors
+// runs a group's tap in one operation instead of two.
+__attribute__((target_clones("avx2", "default"))) void TruePeakMeter::measure_channel(std::size_t channel,
+                                                                                      std::size_t frames) {
   float* ext = samples_[channel].data();
   float peak = static_cast<float>(peak_);
   const float gain = tap_gain_;
@@ -113,9 +122,11 @@ void TruePeakMeter::measure_channel(std::size_t channel, std::size_t frames) {
     std::array<float, 8> lanes{};
     for (std::size_t j = 0; j < 8; ++j) lanes[j] = std::abs(ext[f + kHistory + j]);
     for (const auto& taps : phases_) {
-      std::array<float, 8> acc{};
+      Lanes acc = {};
       for (std::size_t t = 0; t < kTaps; ++t) {
-        for (std::size_t j = 0; j < 8; ++j) acc[j] += taps[t] * ext[f + t + j];
+        Lanes x;
+        std::memcpy(&x, ext + f + t, sizeof x);
+        acc += taps[t] * x;
       }
       for (std::size_t j = 0; j < 8; ++j) lanes[j] = std::max(lanes[j], std::abs(acc[j]));
     }

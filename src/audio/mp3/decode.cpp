@@ -1,13 +1,7 @@
 #include "audio/mp3/decode.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <fmt/format.h>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <span>
@@ -15,11 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "audio/buffered_file.h"
 #include "audio/mp3/decode_ahead.h"
 #include "audio/mp3/frame_checks.h"
 #include "audio/mp3/frame_decoder.h"
 #include "audio/pcm/chunks.h"
-#include "audio/pcm/file_reader.h"
 
 namespace sonvira::audio {
 namespace {
@@ -30,8 +24,8 @@ Mp3DecodeError corrupted(std::string message) {
 Mp3DecodeError unsupported(std::string message) {
   return {Mp3DecodeErrorKind::Unsupported, std::move(message)};
 }
-Mp3DecodeError io_error(int error) {
-  return {Mp3DecodeErrorKind::Io, std::error_code(error, std::generic_category()).message()};
+Mp3DecodeError io_error(const std::error_code& error) {
+  return {Mp3DecodeErrorKind::Io, error.message()};
 }
 
 // The file's bytes in a window that is refilled as the decoder consumes them, so a long file is never held
@@ -39,83 +33,42 @@ Mp3DecodeError io_error(int error) {
 class Mp3Source {
  public:
   static std::expected<Mp3Source, Mp3DecodeError> open(const std::string& path) {
-    auto opened = pcm::open_regular_file(path);
-    if (!opened) {
-      if (opened.error().not_regular)
+    auto file = BufferedFile::open(path, kWindow);
+    if (!file) {
+      if (file.error().not_regular)
         return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Io, kMp3NotRegular});
-      return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Io, opened.error().error.message()});
+      return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Io, file.error().error.message()});
     }
-    Mp3Source source(opened->fd, static_cast<std::size_t>(opened->length));
-    if (auto filled = source.refill(); !filled) return std::unexpected(filled.error());
+    Mp3Source source(std::move(*file));
+    // The first window fills the whole buffer: an empty file is known at once.
+    if (auto filled = source.file_.window(kWindow); !filled) return std::unexpected(io_error(filled.error()));
     return source;
   }
 
-  Mp3Source(Mp3Source&& other) noexcept
-      : fd_(std::exchange(other.fd_, -1)),
-        length_(other.length_),
-        buffer_(std::move(other.buffer_)),
-        begin_(other.begin_),
-        end_(other.end_),
-        consumed_(other.consumed_),
-        at_end_(other.at_end_) {}
-  Mp3Source(const Mp3Source&) = delete;
-  Mp3Source& operator=(const Mp3Source&) = delete;
-  Mp3Source& operator=(Mp3Source&&) = delete;
-  ~Mp3Source() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
-  bool empty() const { return begin_ == end_ && at_end_; }
+  bool empty() const { return file_.exhausted(); }
 
   // What is left to decode, at least `kLowWater` bytes unless the file ends first.
   std::expected<std::span<const std::byte>, Mp3DecodeError> rest() {
-    if (end_ - begin_ < kLowWater && !at_end_) {
-      if (auto filled = refill(); !filled) return std::unexpected(filled.error());
-    }
-    return std::span<const std::byte>(buffer_.data() + begin_, end_ - begin_);
+    auto window = file_.window(kLowWater);
+    if (!window) return std::unexpected(io_error(window.error()));
+    return *window;
   }
 
-  void consume(std::size_t count) {
-    count = std::min(count, end_ - begin_);
-    begin_ += count;
-    consumed_ += count;
-  }
+  void consume(std::size_t count) { file_.consume(count); }
 
-  std::size_t offset() const { return consumed_; }
+  std::size_t offset() const { return static_cast<std::size_t>(file_.position()); }
   // The stated length, or what was read when the file has grown since it was opened.
-  std::size_t length() const { return std::max(length_, consumed_ + (end_ - begin_)); }
+  std::size_t length() const {
+    return static_cast<std::size_t>(std::max(file_.length(), file_.position() + file_.held()));
+  }
 
  private:
   static constexpr std::size_t kWindow = 1 << 20;
   static constexpr std::size_t kLowWater = std::size_t{64} * 1024;
 
-  Mp3Source(int fd, std::size_t length) : fd_(fd), length_(length), buffer_(kWindow) {}
+  explicit Mp3Source(BufferedFile file) : file_(std::move(file)) {}
 
-  std::expected<void, Mp3DecodeError> refill() {
-    if (begin_ > 0) {
-      std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-      end_ -= begin_;
-      begin_ = 0;
-    }
-    while (end_ < buffer_.size() && !at_end_) {
-      ssize_t got = 0;
-      do {
-        got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
-      } while (got < 0 && errno == EINTR);
-      if (got < 0) return std::unexpected(io_error(errno));
-      if (got == 0) at_end_ = true;
-      end_ += static_cast<std::size_t>(got);
-    }
-    return {};
-  }
-
-  int fd_;
-  std::size_t length_;
-  std::vector<std::byte> buffer_;
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
-  std::size_t consumed_ = 0;
-  bool at_end_ = false;
+  BufferedFile file_;
 };
 
 // How the loop treats a stream that ends well short of the frame count its Info/Xing header declares: the

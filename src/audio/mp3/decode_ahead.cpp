@@ -1,19 +1,16 @@
 #include "audio/mp3/decode_ahead.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
 
+#include "audio/buffered_file.h"
 #include "audio/mp3/frame_checks.h"
 #include "audio/mp3/frame_decoder.h"
-#include "audio/pcm/file_reader.h"
 #include "audio/stretch_ring.h"
 
 namespace sonvira::audio::mp3 {
@@ -57,46 +54,6 @@ struct Stretch {
   std::span<const float> samples_of(const FrameRecord& record) const {
     return {samples.data() + record.first_sample, record.output_size};
   }
-};
-
-Mp3DecodeError io_error(int error) {
-  return {Mp3DecodeErrorKind::Io, std::error_code(error, std::generic_category()).message()};
-}
-
-// Bytes of the file from a place on, read a window at a time.
-class RangeReader {
- public:
-  RangeReader(int fd, std::uint64_t from) : fd_(fd), next_(from) {}
-
-  // What is left in the window, refilled when less than a feed is left; empty at the file's end.
-  std::expected<std::span<const std::byte>, Mp3DecodeError> rest() {
-    if (end_ - begin_ < kReadBytes / 4 && !at_end_) {
-      std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-      end_ -= begin_;
-      begin_ = 0;
-      while (end_ < buffer_.size() && !at_end_) {
-        ssize_t got = 0;
-        do {
-          got = ::pread(fd_, buffer_.data() + end_, buffer_.size() - end_, static_cast<off_t>(next_));
-        } while (got < 0 && errno == EINTR);
-        if (got < 0) return std::unexpected(io_error(errno));
-        if (got == 0) at_end_ = true;
-        end_ += static_cast<std::size_t>(got);
-        next_ += static_cast<std::uint64_t>(got);
-      }
-    }
-    return std::span<const std::byte>(buffer_.data() + begin_, end_ - begin_);
-  }
-
-  void consume(std::size_t count) { begin_ += std::min(count, end_ - begin_); }
-
- private:
-  int fd_;
-  std::uint64_t next_;
-  std::vector<std::byte> buffer_ = std::vector<std::byte>(kReadBytes);
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
-  bool at_end_ = false;
 };
 
 class AheadReader {
@@ -203,21 +160,15 @@ class AheadReader {
   bool stopping() const { return ring_.stopping(); }
 
   void decode_thread(unsigned thread) {
-    auto opened = pcm::open_regular_file(path_);
-    const int fd = opened ? opened->fd : -1;
-    const struct Closer {
-      int fd;
-      ~Closer() {
-        if (fd >= 0) ::close(fd);
-      }
-    } closer{fd};
+    // One file and window per thread, moved to each of its stretches in turn.
+    auto file = BufferedFile::open(path_, kReadBytes);
     for (std::uint64_t index = thread; index <= last_stretch_; index += plan_.threads) {
       Stretch* stretch = ring_.take(index);
       if (stretch == nullptr) break;
-      if (fd < 0) {
+      if (!file) {
         stretch->end = StretchEnd::Lost;
       } else {
-        decode_stretch(fd, *stretch);
+        decode_stretch(*file, *stretch);
       }
       // Once handed over the buffer is the reader's, and then another thread's.
       const bool whole = stretch->end == StretchEnd::Whole;
@@ -226,27 +177,27 @@ class AheadReader {
     }
   }
 
-  void decode_stretch(int fd, Stretch& stretch) {
+  void decode_stretch(BufferedFile& file, Stretch& stretch) {
     auto decoder = Mp3FrameDecoder::create();
     if (!decoder) {
       stretch.end = StretchEnd::Lost;
       return;
     }
-    decode_stretch_with(*decoder, fd, stretch);
+    decode_stretch_with(*decoder, file, stretch);
     // The Info/Xing header's count comes with the stream's first frames.
     if (stretch.index == 0) stretch.declared_frames = decoder->declared_frames();
   }
 
-  void decode_stretch_with(Mp3FrameDecoder& decoder, int fd, Stretch& stretch) {
+  void decode_stretch_with(Mp3FrameDecoder& decoder, BufferedFile& file, Stretch& stretch) {
     const std::uint64_t begin = stretch.index * plan_.stretch_bytes;
     const std::uint64_t end = stretch.index == last_stretch_ ? std::numeric_limits<std::uint64_t>::max()
                                                              : begin + plan_.stretch_bytes;
     const std::uint64_t from = stretch.index == 0 ? 0 : begin - plan_.warm_up_bytes;
-    RangeReader reader(fd, from);
+    file.seek(from);
     const std::size_t seam_wanted = stretch.index == last_stretch_ ? 0 : kSeamFrames;
     // As the one-decoder loop steps: a frame or bytes consumed per call, neither at the stream's end.
     while (!stopping()) {
-      auto rest = reader.rest();
+      auto rest = file.window(kReadBytes / 4);
       if (!rest) {
         stretch.end = StretchEnd::Lost;
         return;
@@ -277,7 +228,7 @@ class AheadReader {
         stretch.end = stretch.index > 0 && stretch.frames.empty() ? StretchEnd::Lost : StretchEnd::Ended;
         return;
       }
-      reader.consume(step.consumed);
+      file.consume(step.consumed);
     }
   }
 
