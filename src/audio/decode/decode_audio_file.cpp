@@ -1,6 +1,8 @@
 #include "audio/decode/decode_audio_file.h"
 
+#if defined(__linux__)
 #include <sys/mman.h>
+#endif
 #include <sys/stat.h>
 
 #include <fmt/format.h>
@@ -52,7 +54,9 @@ void advise_huge_pages(const float* data, std::size_t samples) {
   const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
   const std::uintptr_t last = end & ~(kHugePage - 1);
   if (data == nullptr || last <= first) return;
+#if defined(__linux__)
   (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
 }
 
 AudioDecodeError decode_error_from(const pcm::PcmError& error) {
@@ -96,7 +100,7 @@ class RoomFaulter {
     written_bytes_ = 0;
     next_notice_ = kNoticeSamples;
     stopping_ = false;
-    if (room == nullptr || end_ <= begin_ || end_ - begin_ < kMinRoomBytes) return;
+    if (!kCanFaultAhead || room == nullptr || end_ <= begin_ || end_ - begin_ < kMinRoomBytes) return;
     try {
       for (std::size_t i = 0; i < kThreads; ++i) threads_[i] = std::thread([this, i] { run(i); });
     } catch (const std::system_error&) {
@@ -136,12 +140,20 @@ class RoomFaulter {
     const std::uintptr_t huge_page_end = (written_end + kChunkBytes - 1) & ~(kChunkBytes - 1);
     // Each thread's cursor lies at or past the end of what it faulted in.
     const std::uintptr_t faulted = *std::max_element(next_.begin(), next_.end());
-    const std::uintptr_t until = std::min(end_, std::max(faulted, huge_page_end));
+    [[maybe_unused]] const std::uintptr_t until = std::min(end_, std::max(faulted, huge_page_end));
+#if defined(__linux__)
     if (until > kept) (void)::madvise(reinterpret_cast<void*>(kept), until - kept, MADV_DONTNEED);
+#endif
     for (std::uintptr_t& next : next_) next = std::min(next, kept);
   }
 
  private:
+  // Faulting in ahead needs the system's call for it; elsewhere the decoder faults its own pages.
+#if defined(__linux__)
+  static constexpr bool kCanFaultAhead = true;
+#else
+  static constexpr bool kCanFaultAhead = false;
+#endif
   // Zeroing fresh memory is the longest part of a slot load on a virtual machine: two threads share it.
   static constexpr std::size_t kThreads = 2;
   static constexpr std::uintptr_t kPage = 4096;
@@ -164,7 +176,9 @@ class RoomFaulter {
       while (next < target_now) {
         const std::uintptr_t chunk_end = (next & ~(kChunkBytes - 1)) + kChunkBytes;
         const std::uintptr_t upto = std::min(chunk_end, target_now);
+#if defined(__linux__)
         if (::madvise(reinterpret_cast<void*>(next), upto - next, MADV_POPULATE_WRITE) != 0) return;
+#endif
         next = upto == chunk_end ? chunk_end + (kThreads - 1) * kChunkBytes : upto;
       }
       lock.lock();

@@ -8,8 +8,20 @@
 namespace sonvira::audio {
 namespace {
 
-// Eight interpolated points side by side, one per lane.
+// Eight interpolated points side by side, one per lane: a vector of the compiler's where it has them, and
+// with a 256-bit version beside the plain one where the processor may have it.
+#if defined(__GNUC__)
+#define SONVIRA_VECTOR_LANES 1
 using Lanes = float __attribute__((vector_size(32)));
+#else
+#define SONVIRA_VECTOR_LANES 0
+using Lanes = std::array<float, 8>;
+#endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#define SONVIRA_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define SONVIRA_WIDE_CLONES
+#endif
 
 // Samples fed to the interpolator are limited to +120 dB over full scale, so that a floating-point file of
 // absurd values still gives a finite reading.
@@ -107,8 +119,7 @@ void TruePeakMeter::set_history(const double* interleaved, std::size_t frames) {
 // in the lanes of one vector, tap after tap, in the order the scalar sum takes (no contraction: each product
 // and sum is rounded as before), so the reading is the same bit for bit; a processor with 256-bit vectors
 // runs a group's tap in one operation instead of two.
-__attribute__((target_clones("avx2", "default"))) void TruePeakMeter::measure_channel(std::size_t channel,
-                                                                                      std::size_t frames) {
+SONVIRA_WIDE_CLONES void TruePeakMeter::measure_channel(std::size_t channel, std::size_t frames) {
   float* ext = samples_[channel].data();
   float peak = static_cast<float>(peak_);
   const float gain = tap_gain_;
@@ -124,9 +135,13 @@ __attribute__((target_clones("avx2", "default"))) void TruePeakMeter::measure_ch
     for (const auto& taps : phases_) {
       Lanes acc = {};
       for (std::size_t t = 0; t < kTaps; ++t) {
+#if SONVIRA_VECTOR_LANES
         Lanes x;
         std::memcpy(&x, ext + f + t, sizeof x);
         acc += taps[t] * x;
+#else
+        for (std::size_t j = 0; j < 8; ++j) acc[j] += taps[t] * ext[f + t + j];
+#endif
       }
       for (std::size_t j = 0; j < 8; ++j) lanes[j] = std::max(lanes[j], std::abs(acc[j]));
     }
