@@ -105,7 +105,7 @@ TEST(LinkedLibraries, TheNoticeListReadsTheObjectsOfEachLibrary) {
 }
 
 TEST(LinkedLibraries, ReadingTheDynamicSectionRefusesWhatIsNotAnElfFile) {
-  for (const std::string image : {std::string(), std::string("#!/bin/sh\n"), std::string(ELFMAG) + "\x01"}) {
+  for (const std::string& image : {std::string(), std::string("#!/bin/sh\n"), std::string(ELFMAG) + "\x01"}) {
     const auto read = needed_libraries(image);
     EXPECT_TRUE(std::holds_alternative<std::string>(read)) << image;
   }
