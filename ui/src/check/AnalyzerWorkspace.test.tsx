@@ -1,34 +1,24 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { useState } from "react";
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { NO_DESKTOP_SHELL } from "../bridge/host";
+import { install_host } from "../bridge/test_host";
 import type { AnalyzerSessionSnapshot } from "../shell/screenProps";
+import { ScriptedHost, type ScriptedCommands } from "../test/scriptedCommands";
 import type { AnalysisHistoryEntry, AudioFileInfo } from "../types/records";
 import { analysis, fileInfo } from "./testResults";
 
-// The command channel is faked at the host module; the screen, its panels, the assessment and the
-// wrappers are the real code. A small shell holds the selected file and the snapshot as AppShell does.
-const host = vi.hoisted(() => ({
-  desktop: true,
-  calls: [] as { name: string; args: Record<string, unknown> }[],
-  handlers: new Map<string, (args: Record<string, unknown>) => unknown>(),
-  progress: null as null | ((payload: { jobId: string; progress: number }) => void),
-}));
+// The command channel and the progress events come from the shared scripted host behind the real bridge;
+// the screen, its panels, the assessment, the wrappers and the error texts are the real code. A small shell
+// holds the selected file and the snapshot as AppShell does.
+const host: ScriptedCommands = { calls: [], handlers: new Map() };
+let fake: ScriptedHost;
 
-vi.mock("../api/host", async (importOriginal) => {
-  const actual = await importOriginal<typeof import("../api/host")>();
-  const { scripted_invoke } = await import("../test/scriptedCommands");
-  return {
-    ...actual,
-    is_desktop_shell: () => host.desktop,
-    invoke_command: scripted_invoke(host),
-    listen_analysis_progress: (handler: typeof host.progress) => {
-      host.progress = handler;
-      return Promise.resolve(() => undefined);
-    },
-    listen_drag_drop: () => Promise.resolve(() => undefined),
-    map_error_message: (_language: string, error: unknown) => String(error),
-  };
-});
+/** A progress event of the backend, as the shell sends it; the screen listens for it by then. */
+function progress(payload: { jobId: string; progress: number }): void {
+  expect(fake.shellCalls("event:listen")).toContainEqual({ event: "analysis-progress" });
+  fake.emit("analysis-progress", payload);
+}
 
 // The history panel is the real one, counted: it is the largest part of the screen to render again.
 const renders = vi.hoisted(() => ({ historyPanel: 0 }));
@@ -48,9 +38,17 @@ const { AnalyzerWorkspace } = await import("./AnalyzerWorkspace");
 
 const track = fileInfo({ path: "/music/track.wav", fileName: "track.wav" });
 
-function Shell({ initial, onReport = () => undefined }: { initial: AudioFileInfo | null; onReport?: (message: string) => void }) {
+function Shell({
+  initial,
+  kept = null,
+  onReport = () => undefined,
+}: {
+  initial: AudioFileInfo | null;
+  kept?: AnalyzerSessionSnapshot | null;
+  onReport?: (message: string) => void;
+}) {
   const [selected, setSelected] = useState<AudioFileInfo | null>(initial);
-  const [snapshot, setSnapshot] = useState<AnalyzerSessionSnapshot | null>(null);
+  const [snapshot, setSnapshot] = useState<AnalyzerSessionSnapshot | null>(kept);
   return (
     <AnalyzerWorkspace
       dialogRequest={null}
@@ -82,26 +80,39 @@ const wait = (ms: number) =>
     await new Promise((resolve) => setTimeout(resolve, ms));
   });
 
-const commands = () => host.calls.map((call) => call.name);
-
 beforeEach(() => {
-  host.desktop = true;
   host.calls = [];
   host.handlers.clear();
-  host.progress = null;
+  fake = new ScriptedHost(host);
+  install_host(fake);
 });
+afterEach(() => install_host(null));
 
 // The first render builds the whole results view; a loaded machine gets more than the default 5 s.
 describe("AnalyzerWorkspace", { timeout: 15_000 }, () => {
-  it("outside the desktop shell shows a finished check but neither loads nor saves history", async () => {
-    host.desktop = false;
-    host.handlers.set("analyze_audio_file", () => analysis());
-    render(<Shell initial={track} />);
+  it("outside the desktop shell shows a kept check, asks for no history and refuses a new check", async () => {
+    // A plain browser: no host object at all, so every command is refused by the bridge itself.
+    install_host(null);
+    const kept: AnalyzerSessionSnapshot = { path: track.path, targetId: "streaming", result: analysis(), historyEntry: null };
+    const reports: string[] = [];
+    const keptView = render(<Shell initial={track} kept={kept} onReport={(message) => reports.push(message)} />);
+    await settle();
+    expect(document.querySelector(".analysis-results")).not.toBeNull();
+    expect(screen.getByText("No saved checks yet")).toBeTruthy();
+    // Neither the history nor the progress events were asked for: either would have been refused and said so.
+    expect(screen.queryByText("Check history is unavailable")).toBeNull();
+    expect(reports).not.toContain("Check progress unavailable");
+    keptView.unmount();
+
+    render(<Shell initial={track} onReport={(message) => reports.push(message)} />);
     await settle();
     fireEvent.click(screen.getByRole("button", { name: "Check Track" }));
     await settle();
-    expect(document.querySelector(".analysis-results")).not.toBeNull();
-    expect(commands()).toEqual(["analyze_audio_file"]);
+    expect(document.querySelector(".check-results-panel .tool-message")?.textContent).toBe(NO_DESKTOP_SHELL);
+    expect(reports.at(-1)).toBe("Track check failed");
+    expect(document.querySelector(".analysis-results")).toBeNull();
+    expect(screen.queryByText("The check finished, but its history entry could not be saved")).toBeNull();
+    expect(screen.queryByText("Check history is unavailable")).toBeNull();
     expect(screen.getByText("No saved checks yet")).toBeTruthy();
   });
 
@@ -121,10 +132,10 @@ describe("AnalyzerWorkspace", { timeout: 15_000 }, () => {
     await settle();
     const jobId = host.calls.find((call) => call.name === "analyze_audio_file")!.args.jobId as string;
     expect(jobId).toMatch(/^analysis-\d+$/);
-    act(() => host.progress!({ jobId: "batch-analysis-1-0-0", progress: 0.9 }));
+    act(() => progress({ jobId: "batch-analysis-1-0-0", progress: 0.9 }));
     await nextFrame();
     expect(screen.getByRole("progressbar").getAttribute("aria-valuenow")).toBe("0");
-    act(() => host.progress!({ jobId, progress: 0.42 }));
+    act(() => progress({ jobId, progress: 0.42 }));
     await nextFrame();
     expect(screen.getByRole("progressbar").getAttribute("aria-valuenow")).toBe("42");
     finish(analysis());
@@ -154,9 +165,10 @@ describe("AnalyzerWorkspace", { timeout: 15_000 }, () => {
     const before = renders.historyPanel;
     // Twenty deliveries of 500 events each, as a flood of events reaches the page in chunks.
     const events = 10_000;
+    expect(fake.shellCalls("event:listen")).toContainEqual({ event: "analysis-progress" });
     for (let chunk = 0; chunk < 20; chunk += 1) {
       act(() => {
-        for (let i = chunk * 500 + 1; i <= (chunk + 1) * 500; i += 1) host.progress!({ jobId, progress: i / events });
+        for (let i = chunk * 500 + 1; i <= (chunk + 1) * 500; i += 1) fake.emit("analysis-progress", { jobId, progress: i / events });
       });
       await nextFrame();
       expect(bar()).toBe(String(Math.round(((chunk + 1) * 500 * 100) / events)));
@@ -200,7 +212,7 @@ describe("AnalyzerWorkspace", { timeout: 15_000 }, () => {
     fireEvent.click(screen.getByRole("button", { name: "Check Track" }));
     await settle();
     fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
-    await waitFor(() => expect(document.querySelector(".check-results-panel .tool-message")?.textContent).toBe("Audio analysis was cancelled."), {
+    await waitFor(() => expect(document.querySelector(".check-results-panel .tool-message")?.textContent).toBe("Analysis cancelled."), {
       timeout: 10_000,
     });
     expect(host.calls.filter((call) => call.name === "cancel_audio_analysis")).toHaveLength(3);
@@ -226,7 +238,7 @@ describe("AnalyzerWorkspace", { timeout: 15_000 }, () => {
     await settle();
     answerCancel(true);
     await settle();
-    expect(document.querySelector(".check-results-panel .tool-message")?.textContent).toBe("Audio analysis was cancelled.");
+    expect(document.querySelector(".check-results-panel .tool-message")?.textContent).toBe("Analysis cancelled.");
     // A cancellation the user asked for is news, not a fault.
     expect(document.querySelector(".check-results-panel .tool-message")?.getAttribute("data-tone")).toBe("info");
     expect(reports.at(-1)).toBe("Track check cancelled");

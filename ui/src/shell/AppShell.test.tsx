@@ -1,41 +1,15 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { install_host } from "../bridge/test_host";
+import { ScriptedHost, type ScriptedCommands } from "../test/scriptedCommands";
 import type { AppSettings } from "../types/records";
+import { AppShell } from "./AppShell";
 import { NotesAutosave } from "./notesAutosave";
 
-// The command channel is faked at the host module; everything above it (wrappers, shell, savers)
-// is the real code.
-const host = vi.hoisted(() => ({
-  desktop: true,
-  handlers: new Map<string, (args: Record<string, unknown>) => unknown>(),
-  calls: [] as { name: string; args: Record<string, unknown> }[],
-  closeHandler: null as null | ((event: { preventDefault(): void }) => Promise<void> | void),
-  destroyed: 0,
-}));
-
-vi.mock("../api/host", async (importOriginal) => {
-  const actual = await importOriginal<typeof import("../api/host")>();
-  const { scripted_invoke } = await import("../test/scriptedCommands");
-  return {
-    ...actual,
-    is_desktop_shell: () => host.desktop,
-    invoke_command: scripted_invoke(host),
-    listen_close_requested: (handler: typeof host.closeHandler) => {
-      host.closeHandler = handler;
-      return Promise.resolve(() => {
-        host.closeHandler = null;
-      });
-    },
-    map_error_message: (_language: string, error: unknown) => `[mapped] ${String(error)}`,
-    destroy_window: () => {
-      host.destroyed += 1;
-      host.calls.push({ name: "destroy", args: {} });
-      return Promise.resolve();
-    },
-  };
-});
-
-const { AppShell } = await import("./AppShell");
+// The command channel and the window's close requests come from the shared scripted host behind the real
+// bridge; everything above it (wrappers, error texts, shell, savers) is the real code.
+const host: ScriptedCommands = { calls: [], handlers: new Map() };
+let fake: ScriptedHost;
 
 const storedSettings = (patch: Partial<AppSettings> = {}): AppSettings => ({
   language: "en",
@@ -81,15 +55,15 @@ const saves = () => host.calls.filter((call) => call.name === "save_settings").m
 beforeEach(() => {
   vi.useFakeTimers();
   document.documentElement.lang = "";
-  host.desktop = true;
   host.handlers.clear();
   host.calls = [];
-  host.closeHandler = null;
-  host.destroyed = 0;
+  fake = new ScriptedHost(host);
+  install_host(fake);
 });
 
 afterEach(() => {
   vi.useRealTimers();
+  install_host(null);
 });
 
 describe("start-up", () => {
@@ -184,7 +158,7 @@ describe("navigation and toasts", () => {
     fireEvent.change(screen.getByRole("combobox"), { target: { value: "clear" } });
     fireEvent.keyDown(window, { key: "Enter" });
     await settle();
-    expect(screen.getByRole("alert").textContent).toContain("[mapped] Storage I/O error: disk full");
+    expect(screen.getByRole("alert").textContent).toContain("Could not read or save local app data.");
     await settle(3000);
     fireEvent.keyDown(window, { key: "k", ctrlKey: true });
     fireEvent.change(screen.getByRole("combobox"), { target: { value: "tap" } });
@@ -347,7 +321,7 @@ describe("settings screen", () => {
     });
     fireEvent.click(screen.getByRole("checkbox", { name: "Open technical data by default" }));
     await settle();
-    expect(document.querySelector(".settings-save-error")?.textContent).toBe("[mapped] Storage I/O error: read-only file system");
+    expect(document.querySelector(".settings-save-error")?.textContent).toBe("Could not read or save local app data.");
     expect(screen.getByRole("alert").textContent).toContain("Settings save failed");
     expect((screen.getByRole("checkbox", { name: "Open technical data by default" }) as HTMLInputElement).checked).toBe(true);
   });
@@ -467,6 +441,21 @@ describe("tours", () => {
 });
 
 describe("close sequence", () => {
+  const destroys = () => fake.shellCalls("window:destroy").length;
+
+  /**
+   * The window's close button, as the shell reports it (the page holds the window's close requests by then);
+   * returns once the request has led to a destroy, or after a bounded number of turns without one.
+   */
+  async function requestClose() {
+    expect(fake.shellCalls("window:close_listener")).toContainEqual({ enabled: true });
+    const before = destroys();
+    fake.emit("window:close-requested", null);
+    for (let turn = 0; turn < 20 && destroys() === before; turn += 1) await settle();
+    // One turn more: a second destroy, were the request not held, comes right after the first.
+    await settle();
+  }
+
   it("saves pending notes and settings first, then destroys the window", async () => {
     backend(storedSettings());
     host.handlers.set("update_track_project_notes", (args) => [{ id: args.projectId, notes: args.notes }]);
@@ -478,23 +467,20 @@ describe("close sequence", () => {
     render(<AppShell notesAutosave={notes} />);
     await settle();
     notes.schedule("project-1", "brighter hats");
-    expect(host.closeHandler).not.toBeNull();
-    const event = { preventDefault: vi.fn() };
-    await act(async () => {
-      await host.closeHandler!(event);
-    });
-    expect(event.preventDefault).toHaveBeenCalled();
-    const names = host.calls.map((call) => call.name);
+    await requestClose();
+    // The page held the request: the one destroy is its own, after the notes were saved.
+    expect(destroys()).toBe(1);
+    const names = fake.calls.map((call) => call.name);
     expect(names.indexOf("update_track_project_notes")).toBeGreaterThan(-1);
-    expect(names.indexOf("update_track_project_notes")).toBeLessThan(names.indexOf("destroy"));
-    expect(host.destroyed).toBe(1);
+    expect(names.indexOf("update_track_project_notes")).toBeLessThan(names.indexOf("window:destroy"));
 
-    // a close request after the mark is let through
-    const later = { preventDefault: vi.fn() };
-    await act(async () => {
-      await host.closeHandler!(later);
-    });
-    expect(later.preventDefault).not.toHaveBeenCalled();
+    // a close request after the mark is let through: the bridge destroys the window at once, without
+    // waiting for another save
+    notes.schedule("project-1", "brighter hats, lower pad");
+    const before = fake.calls.length;
+    await requestClose();
+    expect(destroys()).toBe(2);
+    expect(fake.calls.slice(before).filter((call) => call.kind === "invoke")).toEqual([]);
   });
 
   it("destroys the window even when the pending save fails", async () => {
@@ -505,9 +491,8 @@ describe("close sequence", () => {
       throw "Storage I/O error: disk full";
     });
     fireEvent.click(screen.getByRole("button", { name: "Settings" }));
-    await act(async () => {
-      await host.closeHandler!({ preventDefault: () => undefined });
-    });
-    expect(host.destroyed).toBe(1);
+    await requestClose();
+    expect(host.calls.map((call) => call.name)).toContain("save_settings");
+    expect(destroys()).toBe(1);
   });
 });
