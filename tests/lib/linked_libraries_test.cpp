@@ -112,6 +112,11 @@ TEST(LinkedLibraries, ReadingTheDynamicSectionRefusesWhatIsNotAnElfFile) {
 }
 
 TEST(LinkedLibraries, EveryLibraryTheProgramsNeedIsNamedInTheBackendNotice) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' link keeps every library of the link line, used or not (GTK's whole pkg-config list);
+  // the notice is held to the programs as they are built to be shipped, which the plain build checks.
+  GTEST_SKIP() << "checked in the build without sanitizers";
+#endif
   const std::string notice =
       read_whole(std::filesystem::path(SONVIRA_SOURCE_DIR) / "licenses" / "backend-notices.txt");
   const std::vector<std::string> named = notice_objects(notice);
