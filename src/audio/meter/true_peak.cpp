@@ -9,7 +9,7 @@ namespace sonvira::audio {
 namespace {
 
 // Eight interpolated points side by side, one per lane: a vector of the compiler's where it has them, and
-// with a 256-bit version beside the plain one where the processor may have it.
+// with a 256-bit version beside the plain one where g++ builds for x86-64 (the processor picks at load).
 #if defined(__GNUC__)
 #define SONVIRA_VECTOR_LANES 1
 using Lanes = float __attribute__((vector_size(32)));
@@ -17,7 +17,7 @@ using Lanes = float __attribute__((vector_size(32)));
 #define SONVIRA_VECTOR_LANES 0
 using Lanes = std::array<float, 8>;
 #endif
-#if defined(__GNUC__) && defined(__x86_64__)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define SONVIRA_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define SONVIRA_WIDE_CLONES
