@@ -55,7 +55,9 @@ void advise_huge_pages(const float* data, std::size_t samples) {
   const std::uintptr_t last = end & ~(kHugePage - 1);
   if (data == nullptr || last <= first) return;
 #if defined(__linux__)
-  (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  // Addresses are reached from the buffer's own pointer, so the pages stay tied to the buffer.
+  char* const base = reinterpret_cast<char*>(const_cast<float*>(data));
+  (void)::madvise(base + (first - begin), last - first, MADV_HUGEPAGE);
 #endif
 }
 
@@ -92,6 +94,7 @@ class RoomFaulter {
   void start(float* room, std::size_t samples) {
     stop();
     room_ = reinterpret_cast<std::uintptr_t>(room);
+    room_base_ = reinterpret_cast<char*>(room);
     const std::uintptr_t end = room_ + samples * sizeof(float);
     begin_ = (room_ + kPage - 1) & ~(kPage - 1);
     end_ = end & ~(kPage - 1);
@@ -142,7 +145,7 @@ class RoomFaulter {
     const std::uintptr_t faulted = *std::max_element(next_.begin(), next_.end());
     [[maybe_unused]] const std::uintptr_t until = std::min(end_, std::max(faulted, huge_page_end));
 #if defined(__linux__)
-    if (until > kept) (void)::madvise(reinterpret_cast<void*>(kept), until - kept, MADV_DONTNEED);
+    if (until > kept) (void)::madvise(address(kept), until - kept, MADV_DONTNEED);
 #endif
     for (std::uintptr_t& next : next_) next = std::min(next, kept);
   }
@@ -177,7 +180,7 @@ class RoomFaulter {
         const std::uintptr_t chunk_end = (next & ~(kChunkBytes - 1)) + kChunkBytes;
         const std::uintptr_t upto = std::min(chunk_end, target_now);
 #if defined(__linux__)
-        if (::madvise(reinterpret_cast<void*>(next), upto - next, MADV_POPULATE_WRITE) != 0) return;
+        if (::madvise(address(next), upto - next, MADV_POPULATE_WRITE) != 0) return;
 #endif
         next = upto == chunk_end ? chunk_end + (kThreads - 1) * kChunkBytes : upto;
       }
@@ -190,7 +193,13 @@ class RoomFaulter {
     return std::min(end_, (room_ + written_bytes_ + kLeadBytes) & ~(kPage - 1));
   }
 
+  // The room's address as a pointer into it: the pages to advise are reached from it.
+  [[nodiscard]] void* address(std::uintptr_t at) const {
+    return room_base_ + (at - room_);
+  }
+
   std::uintptr_t room_ = 0;
+  char* room_base_ = nullptr;
   std::uintptr_t begin_ = 0;  // the room's first and last whole pages
   std::uintptr_t end_ = 0;
   std::array<std::uintptr_t, kThreads> next_{};  // each thread's cursor, its own while it runs
