@@ -45,7 +45,8 @@ const s = (route) => `/session/${session}${route}`;
 const run = (script, args = []) => wd("POST", s("/execute/sync"), { script, args });
 const runAsync = (script, args = []) => wd("POST", s("/execute/async"), { script, args });
 
-async function waitFor(check, what, timeoutMs = 15000) {
+// A wait for a signal: its limit only ends a hung run, so it is far above what a saturated machine takes.
+async function waitFor(check, what, timeoutMs = 60_000) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     if (await check()) return;
