@@ -8,12 +8,22 @@
 // loudness meter, installed in a slot. Counters: the child's wall and processor seconds, its peak resident
 // size, the decoded size (4 bytes per sample) and peak_per_decoded (the peak over the decoded size). The
 // ratio of the two rows' times is the cost of keeping and measuring the signal on top of decoding it.
+//
+// Each row runs on a quiet machine (argument 0) and beside processes that keep half of the cores, then every
+// core, busy (the argument is their count), as a build or a render beside the program would; the rows to
+// compare are those with the same argument.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -181,12 +191,46 @@ bool run_in_child(const std::function<std::uint64_t()>& work, ChildFigures& figu
   return true;
 }
 
+// Processes that spin on a core each until this ends (or the bench does).
+class CpuLoad {
+ public:
+  explicit CpuLoad(std::int64_t processes) {
+    for (std::int64_t i = 0; i < processes; ++i) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+#if defined(__linux__)
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+        volatile std::uint64_t spin = 0;
+        while (true) spin = spin + 1;
+      }
+      if (pid > 0) spinners_.push_back(pid);
+    }
+  }
+  CpuLoad(const CpuLoad&) = delete;
+  CpuLoad& operator=(const CpuLoad&) = delete;
+  ~CpuLoad() {
+    for (const pid_t pid : spinners_) ::kill(pid, SIGKILL);
+    for (const pid_t pid : spinners_) ::waitpid(pid, nullptr, 0);
+  }
+
+ private:
+  std::vector<pid_t> spinners_;
+};
+
+// The loads each row runs beside: none, half the cores, every core.
+void load_levels(benchmark::internal::Benchmark* bench) {
+  const long cores = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
+  bench->Arg(0)->Arg(std::max(1L, cores / 2))->Arg(cores);
+}
+
 void run_rounds(benchmark::State& state, const std::string& path,
                 const std::function<std::uint64_t()>& work) {
   if (path.empty()) {
     state.SkipWithError("the bench file could not be made");
     return;
   }
+  const CpuLoad load(state.range(0));
   double cpu = 0;
   double peak = 0;
   std::uint64_t samples = 0;
@@ -294,10 +338,18 @@ void BM_WavSlotLoad(benchmark::State& state) {
   run_rounds(state, path, [&] { return load_slot(path); });
 }
 
-BENCHMARK(BM_Mp3DecodeAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Mp3SlotLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_WavReadAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_WavDecodeAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_WavSlotLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Mp3DecodeAlone)
+    ->Apply(load_levels)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_Mp3SlotLoad)->Apply(load_levels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_WavReadAlone)->Apply(load_levels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_WavDecodeAlone)
+    ->Apply(load_levels)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_WavSlotLoad)->Apply(load_levels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

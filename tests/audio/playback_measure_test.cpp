@@ -1,5 +1,7 @@
 // A slot's audio decoded and measured in one pass gives what decoding and then measuring gives, for every
-// format, and the long-format decode joins its pieces without losing or moving a sample.
+// format and however many threads measure beside the decoder (among them a FLAC stream of unknown length,
+// whose buffer moves as it grows while the meter reads it), and the long-format decode joins its pieces
+// without losing or moving a sample.
 
 #include <gtest/gtest.h>
 
@@ -19,10 +21,10 @@ namespace {
 using namespace testing;
 
 std::string flac_of(const TempFolder& folder, const std::string& name,
-                    const std::vector<std::int16_t>& samples, unsigned channels) {
+                    const std::vector<std::int16_t>& samples, unsigned channels, bool state_total = true) {
   const std::string path = (folder.path() / name).string();
-  EXPECT_TRUE(
-      encode_flac(path, std::vector<std::int32_t>(samples.begin(), samples.end()), channels, 16, 44100));
+  EXPECT_TRUE(encode_flac(path, std::vector<std::int32_t>(samples.begin(), samples.end()), channels, 16,
+                          44100, state_total));
   return path;
 }
 
@@ -64,6 +66,7 @@ TEST(SlotDecodeAndMeasure, GivesTheMeasurementOfDecodingThenMeasuring) {
                                                                      16, 44100)) +
                                               chunk_be("SSND", ssnd_body(pcm16_be(mono))))),
       flac_of(folder, "a.flac", stereo, 2),
+      flac_of(folder, "unknown-length.flac", stereo, 2, false),
       repeated_mp3(folder, 10),
   };
   const std::size_t before = thread_count();
@@ -72,7 +75,7 @@ TEST(SlotDecodeAndMeasure, GivesTheMeasurementOfDecodingThenMeasuring) {
     ASSERT_TRUE(decoded.has_value()) << path;
     const MeasuredSlotAudio want = measure_slot_audio(std::move(*decoded));
     ASSERT_TRUE(want.audio.integrated_lufs.has_value()) << path;
-    for (const unsigned workers : {0u, 1u}) {
+    for (const unsigned workers : {0u, 1u, 2u, 3u, 6u}) {
       auto got = decode_and_measure_slot_audio(path, workers);
       ASSERT_TRUE(got.has_value()) << path;
       expect_same_slot_audio(*got, want, path + " with " + std::to_string(workers) + " workers");
@@ -108,10 +111,12 @@ TEST(SlotDecodeAndMeasure, FailingDecodeGivesTheDecodersTextAndLeavesNoThread) {
   const std::size_t before = thread_count();
   const auto whole = decode_audio_file(path);
   ASSERT_FALSE(whole.has_value());
-  const auto measured = decode_and_measure_slot_audio(path, 1);
-  ASSERT_FALSE(measured.has_value());
-  EXPECT_EQ(measured.error(), whole.error());
-  EXPECT_EQ(decode_error_message(measured.error()).rfind("Audio file is corrupted: ", 0), 0u);
+  for (const unsigned workers : {1u, 6u}) {
+    const auto measured = decode_and_measure_slot_audio(path, workers);
+    ASSERT_FALSE(measured.has_value());
+    EXPECT_EQ(measured.error(), whole.error());
+    EXPECT_EQ(decode_error_message(measured.error()).rfind("Audio file is corrupted: ", 0), 0u);
+  }
   EXPECT_EQ(thread_count(), before);
 }
 

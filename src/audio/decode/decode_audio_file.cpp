@@ -8,11 +8,11 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <limits>
-#include <mutex>
 #include <new>
 #include <span>
 #include <string_view>
@@ -80,8 +80,10 @@ std::expected<pcm::FileReader, AudioDecodeError> open_file(const std::string& pa
 // decoding's. Faulting in (MADV_POPULATE_WRITE) changes no byte, so it may run over room the decoder is
 // writing at the same time. It keeps at most kLeadBytes ahead of what was written, so room reserved beyond
 // what a decode turns out to need is faulted in by a bounded amount, and `give_back_unwritten` returns that
-// part once the decode has ended. A system without the call, or without a thread to spare, leaves the
-// decoder to fault its own pages.
+// part once the decode has ended. The decoder only stores how far it has written; the faulting threads
+// look at it again each time they catch up, after a short sleep, so the decoder never pays for waking them
+// (on a virtual machine a wake-up costs the waker tens of microseconds). A system without the call, or
+// without a thread to spare, leaves the decoder to fault its own pages.
 class RoomFaulter {
  public:
   RoomFaulter() = default;
@@ -100,9 +102,8 @@ class RoomFaulter {
     end_ = end & ~(kPage - 1);
     const std::uintptr_t grid = begin_ & ~(kChunkBytes - 1);
     for (std::size_t i = 0; i < kThreads; ++i) next_[i] = std::max(begin_, grid + i * kChunkBytes);
-    written_bytes_ = 0;
-    next_notice_ = kNoticeSamples;
-    stopping_ = false;
+    written_bytes_.store(0, std::memory_order_relaxed);
+    stopping_.store(false, std::memory_order_relaxed);
     if (!kCanFaultAhead || room == nullptr || end_ <= begin_ || end_ - begin_ < kMinRoomBytes) return;
     try {
       for (std::size_t i = 0; i < kThreads; ++i) threads_[i] = std::thread([this, i] { run(i); });
@@ -111,24 +112,14 @@ class RoomFaulter {
     }
   }
 
-  // `samples` of the room have been written, counted from its start. Cheap between notices.
+  // `samples` of the room have been written, counted from its start.
   void written(std::size_t samples) {
-    if (samples < next_notice_ || !threads_[0].joinable()) return;
-    next_notice_ = samples + kNoticeSamples;
-    {
-      const std::lock_guard lock(mutex_);
-      written_bytes_ = samples * sizeof(float);
-    }
-    more_written_.notify_all();
+    written_bytes_.store(samples * sizeof(float), std::memory_order_relaxed);
   }
 
   // Ends the faulting.
   void stop() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    more_written_.notify_all();
+    stopping_.store(true, std::memory_order_relaxed);
     for (std::thread& thread : threads_) {
       if (thread.joinable()) thread.join();
     }
@@ -164,19 +155,21 @@ class RoomFaulter {
   static constexpr std::uintptr_t kChunkBytes = std::uintptr_t{2} << 20;
   static constexpr std::uintptr_t kLeadBytes = std::uintptr_t{32} << 20;
   static constexpr std::uintptr_t kMinRoomBytes = std::uintptr_t{16} << 20;
-  static constexpr std::size_t kNoticeSamples = kChunkBytes / sizeof(float);
+  // A faulting thread that has caught up sleeps this long: far less than the decoder takes to write the
+  // lead (tens of milliseconds), far more than a wake-up costs.
+  static constexpr std::chrono::microseconds kCaughtUpSleep{1000};
 
   // Thread `i` of kThreads faults in every kThreads-th huge page of the room (chunks on the huge-page grid,
   // so two threads never share one), up to the target.
   void run(std::size_t i) {
     std::uintptr_t& next = next_[i];
-    std::unique_lock lock(mutex_);
-    while (true) {
-      more_written_.wait(lock, [&] { return stopping_ || next < target(); });
-      if (stopping_) return;
+    while (!stopping_.load(std::memory_order_relaxed)) {
       const std::uintptr_t target_now = target();
-      lock.unlock();
-      while (next < target_now) {
+      if (next >= target_now) {
+        std::this_thread::sleep_for(kCaughtUpSleep);
+        continue;
+      }
+      while (next < target_now && !stopping_.load(std::memory_order_relaxed)) {
         const std::uintptr_t chunk_end = (next & ~(kChunkBytes - 1)) + kChunkBytes;
         const std::uintptr_t upto = std::min(chunk_end, target_now);
 #if defined(__linux__)
@@ -184,13 +177,13 @@ class RoomFaulter {
 #endif
         next = upto == chunk_end ? chunk_end + (kThreads - 1) * kChunkBytes : upto;
       }
-      lock.lock();
     }
   }
 
-  // With the lock held: how far the room is to be faulted in now, in whole pages.
+  // How far the room is to be faulted in now, in whole pages.
   std::uintptr_t target() const {
-    return std::min(end_, (room_ + written_bytes_ + kLeadBytes) & ~(kPage - 1));
+    return std::min(end_,
+                    (room_ + written_bytes_.load(std::memory_order_relaxed) + kLeadBytes) & ~(kPage - 1));
   }
 
   // The room's address as a pointer into it: the pages to advise are reached from it.
@@ -203,11 +196,8 @@ class RoomFaulter {
   std::uintptr_t begin_ = 0;  // the room's first and last whole pages
   std::uintptr_t end_ = 0;
   std::array<std::uintptr_t, kThreads> next_{};  // each thread's cursor, its own while it runs
-  std::size_t next_notice_ = 0;
-  std::mutex mutex_;
-  std::condition_variable more_written_;
-  std::size_t written_bytes_ = 0;
-  bool stopping_ = false;
+  std::atomic<std::size_t> written_bytes_{0};
+  std::atomic<bool> stopping_{false};
   std::array<std::thread, kThreads> threads_;
 };
 
@@ -217,9 +207,15 @@ class RoomFaulter {
 // copied: a buffer grown by doubling would copy everything at each growth and hold the old and the new buffer
 // at once. Room that is reserved but never written costs address space, not memory. A projection that falls
 // short is made again from what arrived by then (one copy of what is there); one that was far too long is
-// given back at the end.
+// given back at the end. A listener is told of the samples where they are kept, and released before they
+// move or the buffer goes.
 class KeptSamples {
  public:
+  explicit KeptSamples(DecodeListener* listener = nullptr) : listener_(listener) {}
+  KeptSamples(const KeptSamples&) = delete;
+  KeptSamples& operator=(const KeptSamples&) = delete;
+  ~KeptSamples() { release(); }
+
   bool empty() const { return samples_.empty(); }
   std::size_t size() const { return samples_.size(); }
   std::size_t capacity() const { return samples_.capacity(); }
@@ -229,6 +225,7 @@ class KeptSamples {
   void reserve_total(std::uint64_t total) {
     if (total <= samples_.capacity() || total > samples_.max_size()) return;
     faulter_.stop();
+    release();
     try {
       samples_.reserve(static_cast<std::size_t>(total));
     } catch (const std::bad_alloc&) {
@@ -241,16 +238,19 @@ class KeptSamples {
   void append(std::span<const float> run) {
     if (run.size() > samples_.capacity() - samples_.size()) {
       faulter_.stop();
+      release();
       samples_.reserve(std::max(samples_.size() + run.size(), samples_.size() + samples_.size() / 2));
       prepare_room();
     }
     samples_.insert(samples_.end(), run.begin(), run.end());
     faulter_.written(samples_.size() - room_start_);
+    if (listener_) listener_->stored(samples_.data(), samples_.size());
   }
 
   // The samples, with a large unused tail given back (the one case that copies them).
   std::vector<float> take() && {
     faulter_.stop();
+    release();
     faulter_.give_back_unwritten(samples_.size() - room_start_);
     if (samples_.capacity() - samples_.size() > samples_.size() / 8 + kSlackSamples) samples_.shrink_to_fit();
     return std::move(samples_);
@@ -267,9 +267,29 @@ class KeptSamples {
     faulter_.start(samples_.data() + room_start_, samples_.capacity() - room_start_);
   }
 
+  void release() {
+    if (listener_) listener_->release();
+  }
+
+  DecodeListener* listener_;
   std::vector<float> samples_;
   std::size_t room_start_ = 0;
   RoomFaulter faulter_;
+};
+
+// Releases a listener when it leaves scope: declared after the buffer the listener is told of, so that the
+// listener has stopped reading before the buffer is moved or freed, on every way out of a decode.
+class ReleaseAtEnd {
+ public:
+  explicit ReleaseAtEnd(DecodeListener* listener) : listener_(listener) {}
+  ReleaseAtEnd(const ReleaseAtEnd&) = delete;
+  ReleaseAtEnd& operator=(const ReleaseAtEnd&) = delete;
+  ~ReleaseAtEnd() {
+    if (listener_) listener_->release();
+  }
+
+ private:
+  DecodeListener* listener_;
 };
 
 // Projects the sample count of a file decoded in order from the share of its bytes consumed so far: the
@@ -326,10 +346,12 @@ std::expected<void, AudioDecodeError> read_frames(pcm::FileReader& file, std::ui
         !done) {
       return std::unexpected(decode_error_from(done.error()));
     }
-    const std::size_t start = out.size();
+    // The room is reserved for every frame, so the samples never move while the listener reads them; a
+    // buffer that had to grow would release it first.
+    if (listener && converted.size() > out.capacity() - out.size()) listener->release();
     out.insert(out.end(), converted.begin(), converted.end());
     faulter.written(out.size());
-    if (listener) listener->samples(std::span<const float>(out.data() + start, converted.size()));
+    if (listener) listener->stored(out.data(), out.size());
   }
   return {};
 }
@@ -364,6 +386,7 @@ DecodeOutcome read_wav(const std::string& path, std::uint64_t file_size, DecodeL
   // Each data chunk lies within the file and every frame takes at least one byte per sample, so the count
   // is bounded by the file's real length, whatever the header claims.
   RoomFaulter faulter;
+  const ReleaseAtEnd release(listener);
   if (auto reserved = reserve_samples(decoded.samples, layout->frame_count() * format.channels, faulter);
       !reserved) {
     return std::unexpected(reserved.error());
@@ -391,6 +414,7 @@ DecodeOutcome read_aiff(const std::string& path, std::uint64_t file_size, Decode
   decoded.channels = layout->channels;
   const std::uint64_t frames = layout->frames_to_read();
   RoomFaulter faulter;
+  const ReleaseAtEnd release(listener);
   if (auto reserved = reserve_samples(decoded.samples, frames * layout->channels, faulter); !reserved) {
     return std::unexpected(reserved.error());
   }
@@ -407,7 +431,7 @@ DecodeOutcome read_aiff(const std::string& path, std::uint64_t file_size, Decode
 class CollectingHandler final : public FlacBlockHandler {
  public:
   CollectingHandler(DecodedAudio& out, std::uint64_t file_size, DecodeListener* listener)
-      : out_(out), file_size_(file_size), listener_(listener) {}
+      : out_(out), file_size_(file_size), listener_(listener), kept_(listener) {}
 
   bool on_stream_info(const FlacStreamInfo& info) override {
     const auto channels = static_cast<std::uint16_t>(std::min<std::uint32_t>(info.channels, 65535));
@@ -454,7 +478,6 @@ class CollectingHandler final : public FlacBlockHandler {
     } catch (const std::bad_alloc&) {
       return fail(AudioDecodeError::unsupported_data(kDecodeTooLarge));
     }
-    if (listener_) listener_->samples(block_);
     return true;
   }
 
@@ -506,7 +529,7 @@ DecodeOutcome decode_flac(const std::string& path, std::uint64_t file_size, Deco
 DecodeOutcome decode_mp3(const std::string& path, DecodeListener* listener) {
   // The streaming form of the MP3 loop, with no cancel flag; its progress (the share of the file consumed)
   // only tells the projection of the sample count.
-  KeptSamples kept;
+  KeptSamples kept(listener);
   SampleCountProjection projection;
   ProgressTarget consumed;
   consumed.sink = [&](std::string_view, const JobProgressPayload& payload) {
@@ -525,7 +548,6 @@ DecodeOutcome decode_mp3(const std::string& path, DecodeListener* listener) {
                                      kept.reserve_total(projection.project(kept.size()));
                                    }
                                    kept.append(samples);
-                                   if (listener) listener->samples(samples);
                                  });
   } catch (const std::bad_alloc&) {
     decoded = std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Unsupported, kMp3TooLarge});

@@ -27,6 +27,16 @@ using Lanes = std::array<float, 8>;
 // absurd values still gives a finite reading.
 constexpr double kInputLimit = 1e6;
 
+// A sample as the interpolator takes it: limited, not-a-number as silence. The limit is a float exactly, so
+// a 32-bit sample limited as it is gives what the same value widened gives.
+float interpolator_input(double x) {
+  return x == x ? static_cast<float>(std::clamp(x, -kInputLimit, kInputLimit)) : 0.0f;
+}
+float interpolator_input(float x) {
+  constexpr auto kLimit = static_cast<float>(kInputLimit);
+  return x == x ? std::clamp(x, -kLimit, kLimit) : 0.0f;
+}
+
 double sinc(double t) {
   return t == 0.0 ? 1.0 : std::sin(std::numbers::pi * t) / (std::numbers::pi * t);
 }
@@ -85,33 +95,46 @@ TruePeakMeter::TruePeakMeter(std::uint32_t sample_rate, std::uint16_t channels)
 }
 
 void TruePeakMeter::accumulate_frames(const double* interleaved, std::size_t frames) {
+  accumulate(interleaved, frames);
+}
+
+void TruePeakMeter::accumulate_frames(const float* interleaved, std::size_t frames) {
+  accumulate(interleaved, frames);
+}
+
+void TruePeakMeter::set_history(const double* interleaved, std::size_t frames) {
+  keep_history(interleaved, frames);
+}
+
+void TruePeakMeter::set_history(const float* interleaved, std::size_t frames) {
+  keep_history(interleaved, frames);
+}
+
+template <typename Sample>
+void TruePeakMeter::accumulate(const Sample* interleaved, std::size_t frames) {
   const std::size_t channels = channels_;
   if (channels == 0) return;
   for (std::size_t done = 0; done < frames; done += kBlockFrames) {
     const std::size_t count = std::min(kBlockFrames, frames - done);
-    const double* block = interleaved + done * channels;
+    const Sample* block = interleaved + done * channels;
     for (std::size_t c = 0; c < channels; ++c) {
       float* out = samples_[c].data() + kHistory;
-      for (std::size_t f = 0; f < count; ++f) {
-        const double x = block[f * channels + c];
-        out[f] = x == x ? static_cast<float>(std::clamp(x, -kInputLimit, kInputLimit)) : 0.0f;
-      }
+      for (std::size_t f = 0; f < count; ++f) out[f] = interpolator_input(block[f * channels + c]);
       measure_channel(c, count);
     }
   }
 }
 
-void TruePeakMeter::set_history(const double* interleaved, std::size_t frames) {
+template <typename Sample>
+void TruePeakMeter::keep_history(const Sample* interleaved, std::size_t frames) {
   const std::size_t channels = channels_;
   frames = std::min(frames, kHistory);
   for (std::size_t c = 0; c < channels; ++c) {
     float* history = samples_[c].data();
     const std::size_t silent = kHistory - frames;
     std::fill(history, history + silent, 0.0f);
-    for (std::size_t f = 0; f < frames; ++f) {
-      const double x = interleaved[f * channels + c];
-      history[silent + f] = x == x ? static_cast<float>(std::clamp(x, -kInputLimit, kInputLimit)) : 0.0f;
-    }
+    for (std::size_t f = 0; f < frames; ++f)
+      history[silent + f] = interpolator_input(interleaved[f * channels + c]);
   }
 }
 

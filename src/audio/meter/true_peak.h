@@ -19,14 +19,17 @@ class TruePeakMeter {
  public:
   TruePeakMeter(std::uint32_t sample_rate, std::uint16_t channels);
 
-  // Whole frames, interleaved, as read (not clamped to full scale); not-a-number reads as silence.
+  // Whole frames, interleaved, as read (not clamped to full scale); not-a-number reads as silence. 32-bit
+  // samples give the reading of the same values widened.
   void accumulate_frames(const double* interleaved, std::size_t frames);
+  void accumulate_frames(const float* interleaved, std::size_t frames);
 
   // Sets the samples that come before the next frames handed over (`frames` whole frames, interleaved, at
   // most `history_frames()`; fewer count as silence before them) without measuring them: a meter that takes
   // every n-th stretch of a signal gives, with the frames before each stretch set this way, exactly the
   // points that one meter over the whole signal gives for those stretches.
   void set_history(const double* interleaved, std::size_t frames);
+  void set_history(const float* interleaved, std::size_t frames);
   static constexpr std::size_t history_frames() { return kHistory; }
 
   // The largest interpolated or sample value so far, as an amplitude.
@@ -39,6 +42,10 @@ class TruePeakMeter {
   static constexpr std::size_t kBlockFrames = 512;
 
   void measure_channel(std::size_t channel, std::size_t frames);
+  template <typename Sample>
+  void accumulate(const Sample* interleaved, std::size_t frames);
+  template <typename Sample>
+  void keep_history(const Sample* interleaved, std::size_t frames);
 
   std::uint16_t channels_;
   std::uint16_t oversampling_;

@@ -5,16 +5,16 @@
 #include <span>
 #include <vector>
 
-#include "audio/analysis_pipeline.h"
 #include "audio/decode/decode_audio_file.h"
 #include "audio/meter/metrics.h"
 #include "audio/playback/runtime.h"
+#include "audio/playback/slot_meter.h"
 
 namespace sonvira::audio {
 namespace {
 
-// The meter is fed blocks of this many whole frames, converted to 64-bit floats.
-constexpr std::size_t kMeterBlockFrames = 4096;
+// The meter is fed blocks of this many whole frames, converted to 64-bit floats, as the slot meter feeds it.
+constexpr std::size_t kMeterBlockFrames = SlotMeter::kBlockFrames;
 
 struct SlotLevels {
   std::optional<double> integrated_lufs;
@@ -48,53 +48,6 @@ SlotLevels meter_slot_levels(std::span<const float> samples, std::uint32_t sampl
   }
   return levels_of(std::move(meter).finish());
 }
-
-// The same blocks as `meter_slot_levels`, taken from the decoder as it stores them and measured beside it.
-class SlotMeterListener final : public DecodeListener {
- public:
-  explicit SlotMeterListener(unsigned worker_threads) : worker_threads_(worker_threads) {}
-
-  void begin(std::uint32_t sample_rate, std::uint16_t channels) override {
-    if (sample_rate == 0 || channels == 0) return;
-    sample_rate_ = sample_rate;
-    channels_ = channels;
-    block_samples_ = kMeterBlockFrames * channels;
-    block_.resize(block_samples_);
-    meter_.emplace(sample_rate, channels, worker_threads_, MeterScope::LevelsOnly);
-  }
-
-  void samples(std::span<const float> run) override {
-    if (!meter_) return;
-    count_ += run.size();
-    while (!run.empty()) {
-      const std::size_t take = std::min(run.size(), block_samples_ - filled_);
-      std::copy_n(run.begin(), take, block_.begin() + static_cast<std::ptrdiff_t>(filled_));
-      filled_ += take;
-      run = run.subspan(take);
-      if (filled_ == block_samples_) {
-        meter_->accumulate_frames(block_);
-        filled_ = 0;
-      }
-    }
-  }
-
-  // The levels once the decode has ended, or none for audio that is not measured.
-  std::optional<SlotLevels> finish() {
-    if (!meter_ || !measurable(sample_rate_, channels_, count_)) return std::nullopt;
-    if (filled_ > 0) meter_->accumulate_frames(std::span<const double>(block_.data(), filled_));
-    return levels_of(std::move(*meter_).finish());
-  }
-
- private:
-  unsigned worker_threads_;
-  std::uint32_t sample_rate_ = 0;
-  std::uint16_t channels_ = 0;
-  std::size_t block_samples_ = 0;
-  std::vector<double> block_;
-  std::size_t filled_ = 0;
-  std::size_t count_ = 0;
-  std::optional<AnalysisPipeline> meter_;
-};
 
 MeasuredSlotAudio assemble_slot_audio(DecodedAudio decoded, const std::optional<SlotLevels>& levels) {
   const std::size_t count = decoded.samples.size();
@@ -131,10 +84,14 @@ MeasuredSlotAudio measure_slot_audio(DecodedAudio decoded) {
 
 std::expected<MeasuredSlotAudio, AudioDecodeError> decode_and_measure_slot_audio(const std::string& path,
                                                                                  unsigned worker_threads) {
-  SlotMeterListener meter(worker_threads);
+  SlotMeter meter(worker_threads);
   auto decoded = decode_audio_file_to(path, meter);
   if (!decoded) return std::unexpected(std::move(decoded.error()));
-  const std::optional<SlotLevels> levels = meter.finish();
+  std::optional<SlotLevels> levels;
+  if (auto result = meter.finish(decoded->samples);
+      result && measurable(decoded->sample_rate, decoded->channels, decoded->samples.size())) {
+    levels = levels_of(*result);
+  }
   return assemble_slot_audio(std::move(*decoded), levels);
 }
 

@@ -49,10 +49,10 @@ struct MeasuredSlotAudio {
 // count that is not a whole number of frames is not measured: no loudness, a peak of 0 and levels of -120.
 MeasuredSlotAudio measure_slot_audio(DecodedAudio decoded);
 
-// Decodes a file for a slot and measures it while it decodes: the meter takes the samples as they are
-// stored, on a thread of its own (`worker_threads` 0 measures on the decoding thread), so the load costs
-// about the decode alone and the samples are never read a second time. The measurement is the one that
-// `measure_slot_audio` gives for the same decoded audio.
+// Decodes a file for a slot and measures it while it decodes: the meter reads the samples where the decoder
+// keeps them, on threads of its own that follow the decoder (`worker_threads` 0 measures on the decoding
+// thread), so the load costs about the decode alone and no copy of the signal is made for the meter. The
+// measurement is the one that `measure_slot_audio` gives for the same decoded audio.
 std::expected<MeasuredSlotAudio, AudioDecodeError> decode_and_measure_slot_audio(
     const std::string& path, unsigned worker_threads = analysis_worker_threads());
 
