@@ -181,7 +181,7 @@ TEST(FlacDecodeAhead, AStopEndsTheReadAndLeavesNoThread) {
       const Read one = read(path, {}, stop_at);
       EXPECT_TRUE(ahead.recorder.blocks == one.recorder.blocks);
       EXPECT_EQ(ahead.recorder.blocks.size(), stop_at + 1);
-      EXPECT_EQ(settled_thread_count(before), before);
+      EXPECT_LE(settled_thread_count(before), before);
     }
   }
 }

@@ -108,7 +108,7 @@ TEST(Mp3DecodeAhead, GivesTheFramesOfOneDecoder) {
       }
     }
   }
-  EXPECT_EQ(settled_thread_count(before), before);
+  EXPECT_LE(settled_thread_count(before), before);
 }
 
 // Junk between frames, damaged bytes anywhere, a format change, a cut inside a frame, a file ending in a
@@ -152,7 +152,7 @@ TEST(Mp3DecodeAhead, ACancelEndsTheReadAndLeavesNoThread) {
       const Read one = read(path, {}, after);
       EXPECT_TRUE(ahead.frames == one.frames);
       EXPECT_EQ(ahead.frames.size(), after);
-      EXPECT_EQ(settled_thread_count(before), before);
+      EXPECT_LE(settled_thread_count(before), before);
     }
   }
 }

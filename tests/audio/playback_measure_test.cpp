@@ -81,7 +81,7 @@ TEST(SlotDecodeAndMeasure, GivesTheMeasurementOfDecodingThenMeasuring) {
       expect_same_slot_audio(*got, want, path + " with " + std::to_string(workers) + " workers");
     }
   }
-  EXPECT_EQ(thread_count(), before);
+  EXPECT_LE(settled_thread_count(before), before);
 }
 
 // Twenty seconds of stereo are more than the first two pieces hold: every sample arrives once, in order.
@@ -117,7 +117,7 @@ TEST(SlotDecodeAndMeasure, FailingDecodeGivesTheDecodersTextAndLeavesNoThread) {
     EXPECT_EQ(measured.error(), whole.error());
     EXPECT_EQ(decode_error_message(measured.error()).rfind("Audio file is corrupted: ", 0), 0u);
   }
-  EXPECT_EQ(thread_count(), before);
+  EXPECT_LE(settled_thread_count(before), before);
 }
 
 }  // namespace

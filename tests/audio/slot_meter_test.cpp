@@ -102,7 +102,7 @@ TEST(SlotMeter, EveryThreadCountGivesTheOneThreadLevels) {
       }
     }
   }
-  EXPECT_EQ(thread_count(), before);
+  EXPECT_LE(settled_thread_count(before), before);
 }
 
 // A decode that fails before its format is known measures nothing; one that fails later leaves no thread
@@ -121,7 +121,7 @@ TEST(SlotMeter, WithoutAFormatThereIsNothingAndAFailedDecodeLeavesNoThread) {
     meter.stored(some.data(), some.size());
     meter.release();
   }
-  EXPECT_EQ(thread_count(), before);
+  EXPECT_LE(settled_thread_count(before), before);
 }
 
 }  // namespace

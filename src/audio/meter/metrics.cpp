@@ -206,6 +206,15 @@ void MetricsAccumulator::accumulate_frame(std::span<const double> frame) {
 }
 
 void MetricsAccumulator::accumulate_frames(std::span<const double> interleaved) {
+  accumulate(interleaved);
+}
+
+void MetricsAccumulator::accumulate_frames(std::span<const float> interleaved) {
+  accumulate(interleaved);
+}
+
+template <typename Sample>
+void MetricsAccumulator::accumulate(std::span<const Sample> interleaved) {
   if (channels_ == 0) return;
   const std::size_t frames = interleaved.size() / channels_;
   for (std::size_t done = 0; done < frames; done += kBlockFrames) {
@@ -214,7 +223,8 @@ void MetricsAccumulator::accumulate_frames(std::span<const double> interleaved) 
   }
 }
 
-void MetricsAccumulator::process_block(const double* samples, std::size_t frames) {
+template <typename Sample>
+void MetricsAccumulator::process_block(const Sample* samples, std::size_t frames) {
   const std::size_t channels = channels_;
   const std::size_t count = frames * channels;
 

@@ -95,8 +95,10 @@ class MetricsAccumulator {
 
   // One frame, one sample per channel; a frame of another length is ignored entirely.
   void accumulate_frame(std::span<const double> frame);
-  // Whole frames, interleaved; a trailing partial frame is ignored.
+  // Whole frames, interleaved; a trailing partial frame is ignored. 32-bit samples are measured as the
+  // same values widened.
   void accumulate_frames(std::span<const double> interleaved);
+  void accumulate_frames(std::span<const float> interleaved);
 
   // Consumes the meter and builds the result.
   codec::AudioAnalysisResult finish() &&;
@@ -113,7 +115,10 @@ class MetricsAccumulator {
   static constexpr std::size_t kBlockFrames = 512;
 
  private:
-  void process_block(const double* samples, std::size_t frames);
+  template <typename Sample>
+  void accumulate(std::span<const Sample> interleaved);
+  template <typename Sample>
+  void process_block(const Sample* samples, std::size_t frames);
   void take_powers(std::size_t frames);
 
   std::uint32_t sample_rate_;

@@ -32,7 +32,6 @@ struct Part {
   // frames just before it.
   std::size_t share = 0;
   std::size_t shares = 1;
-  std::vector<double> block;  // the meter's and the sums' block, widened
   std::size_t next_block = 0;
   std::exception_ptr error;
 };
@@ -121,7 +120,6 @@ class SlotMeter::Threads {
     parts_.clear();
     const std::uint16_t channels = channels_;
     parts_.resize(std::max(workers, 1u));
-    for (Part& part : parts_) part.block.resize(block_samples_);
     if (workers <= 1) {
       parts_[0].meter.emplace(sample_rate, channels, MeterScope::LevelsOnly);
       return;
@@ -149,13 +147,10 @@ class SlotMeter::Threads {
     const std::size_t index = part.next_block++;
     const std::size_t first = index * block_samples_;
     const std::size_t size = std::min(block_samples_, count - first);
-    if (part.meter || part.sums) {
-      std::copy_n(base + first, size, part.block.begin());
-      const std::span<const double> block(part.block.data(), size);
-      if (part.meter) part.meter->accumulate_frames(block);
-      if (part.sums) part.sums->accumulate_frames(block);
-    }
-    // The true peak takes the 32-bit samples as they are kept, with the frames just before its block.
+    const std::span<const float> block(base + first, size);
+    if (part.meter) part.meter->accumulate_frames(block);
+    if (part.sums) part.sums->accumulate_frames(block);
+    // The true peak's block is measured after the frames just before it.
     if (part.true_peak && index % part.shares == part.share) {
       if (part.shares > 1) {
         const std::size_t frames = std::min(TruePeakMeter::history_frames(), first / channels);

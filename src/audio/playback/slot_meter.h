@@ -5,8 +5,8 @@
 // wakes it), in blocks of kBlockFrames whole frames: on the decoding thread itself with no worker threads,
 // else on threads of its own, the loudness, the sample sums and the true peak (shared out, each of its
 // threads taking every n-th block) apart. A thread that has caught up with the decoder sleeps briefly and
-// looks again. Every part of the meter sees exactly the blocks the one-thread meter is fed, so the levels
-// are the same bit for bit however many threads run.
+// looks again. Every part of the meter sees exactly the blocks the one-thread meter is fed, so
+// the levels are the same bit for bit however many threads run.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,7 @@ namespace sonvira::audio {
 
 class SlotMeter final : public DecodeListener {
  public:
-  // Frames per block the meter is fed, converted to 64-bit floats.
+  // Frames per block the meter is fed.
   static constexpr std::size_t kBlockFrames = 4096;
 
   // At most six worker threads are used; more are taken as six.
