@@ -92,7 +92,7 @@ TEST(SlotMeter, EveryThreadCountGivesTheOneThreadLevels) {
         const codec::AudioAnalysisResult one_thread = one_thread_levels(signal, channels);
         ASSERT_GT(one_thread.truePeak, one_thread.samplePeak + 0.1);
         const std::string expected = codec::write_audio_analysis_result_response(one_thread);
-        for (const unsigned workers : {0u, 1u, 2u, 3u, 6u}) {
+        for (const unsigned workers : {0u, 1u, 2u, 3u, 4u}) {
           for (const auto& runs : {std::vector<std::size_t>{2304}, std::vector<std::size_t>{7, 1, 9000, 3}}) {
             EXPECT_EQ(slot_meter_levels(signal, channels, workers, runs), expected)
                 << channels << " channels, peak at block " << peak_block << " " << shift << ", " << workers

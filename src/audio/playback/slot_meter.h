@@ -24,7 +24,7 @@ class SlotMeter final : public DecodeListener {
   // Frames per block the meter is fed.
   static constexpr std::size_t kBlockFrames = 4096;
 
-  // At most six worker threads are used; more are taken as six.
+  // At most four worker threads are used; more are taken as four.
   explicit SlotMeter(unsigned worker_threads);
   SlotMeter(const SlotMeter&) = delete;
   SlotMeter& operator=(const SlotMeter&) = delete;
