@@ -130,14 +130,7 @@ class AnalysisPipeline::Threaded {
     codec::AudioAnalysisResult result = std::move(*stages_[0].meter).finish();
     std::vector<const MusicalInspector*> musical_parts;
     for (Stage& stage : stages_) {
-      if (stage.sums) {
-        const codec::AudioAnalysisResult sums = std::move(*stage.sums).finish();
-        result.samplePeak = sums.samplePeak;
-        result.samplePeakDbfs = sums.samplePeakDbfs;
-        result.rms = sums.rms;
-        result.rmsDbfs = sums.rmsDbfs;
-        result.stereoCorrelation = sums.stereoCorrelation;
-      }
+      if (stage.sums) take_sample_sums(result, std::move(*stage.sums).finish());
       if (stage.true_peak) result.truePeak = std::max(result.truePeak, stage.true_peak->peak());
       if (stage.map) {
         ProblemMapOutput map = std::move(*stage.map).finish(frames_fed_);
@@ -146,8 +139,7 @@ class AnalysisPipeline::Threaded {
       }
       if (stage.musical) musical_parts.push_back(&*stage.musical);
     }
-    result.truePeak = std::max(result.truePeak, result.samplePeak);
-    result.truePeakDbtp = level_dbfs(result.truePeak);
+    settle_true_peak(result);
     if (!musical_parts.empty()) {
       result.musicalAnalysis = finish_musical_features(MusicalInspector::combined_features(musical_parts));
     }

@@ -480,6 +480,19 @@ std::optional<double> integrated_loudness(const std::vector<double>& block_power
   return power_to_lufs(mean_of(relative));
 }
 
+void take_sample_sums(codec::AudioAnalysisResult& result, const codec::AudioAnalysisResult& sums) {
+  result.samplePeak = sums.samplePeak;
+  result.samplePeakDbfs = sums.samplePeakDbfs;
+  result.rms = sums.rms;
+  result.rmsDbfs = sums.rmsDbfs;
+  result.stereoCorrelation = sums.stereoCorrelation;
+}
+
+void settle_true_peak(codec::AudioAnalysisResult& result) {
+  result.truePeak = std::max(result.truePeak, result.samplePeak);
+  result.truePeakDbtp = level_dbfs(result.truePeak);
+}
+
 std::optional<double> loudness_range(const std::vector<double>& short_term_powers) {
   const std::vector<double> absolute = gate_block_powers(short_term_powers, kAbsoluteGatePower);
   if (absolute.empty()) return std::nullopt;

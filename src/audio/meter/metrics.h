@@ -174,4 +174,10 @@ std::optional<double> loudness_range(const std::vector<double>& short_term_power
 // Gated integrated loudness in LUFS (unrounded) of block powers; none when no block passes the gates.
 std::optional<double> integrated_loudness(const std::vector<double>& block_powers);
 
+// A measurement whose parts ran on meters of their own, put together: `result` (made without the sample
+// sums where `sums` is given) takes the sums' sample peak, RMS and stereo correlation.
+void take_sample_sums(codec::AudioAnalysisResult& result, const codec::AudioAnalysisResult& sums);
+// Then the true peak, the largest of the interpolated peaks found, is never below the sample peak.
+void settle_true_peak(codec::AudioAnalysisResult& result);
+
 }  // namespace sonvira::audio

@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "audio/meter/levels.h"
 #include "audio/meter/metrics.h"
 #include "audio/meter/true_peak.h"
 
@@ -100,18 +99,10 @@ class SlotMeter::Threads {
     }
     codec::AudioAnalysisResult result = std::move(*parts_[0].meter).finish();
     for (Part& part : parts_) {
-      if (part.sums) {
-        const codec::AudioAnalysisResult sums = std::move(*part.sums).finish();
-        result.samplePeak = sums.samplePeak;
-        result.samplePeakDbfs = sums.samplePeakDbfs;
-        result.rms = sums.rms;
-        result.rmsDbfs = sums.rmsDbfs;
-        result.stereoCorrelation = sums.stereoCorrelation;
-      }
+      if (part.sums) take_sample_sums(result, std::move(*part.sums).finish());
       if (part.true_peak) result.truePeak = std::max(result.truePeak, part.true_peak->peak());
     }
-    result.truePeak = std::max(result.truePeak, result.samplePeak);
-    result.truePeakDbtp = level_dbfs(result.truePeak);
+    settle_true_peak(result);
     return result;
   }
 
