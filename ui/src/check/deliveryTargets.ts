@@ -42,19 +42,7 @@ export interface DeliveryTargetGroup {
 }
 
 /** A target as the catalog file holds it: the profile without its text keys. */
-interface CatalogTarget {
-  id: DeliveryTargetId;
-  recommendedFormats: AudioFormat[];
-  sampleRates: number[];
-  sampleRatePolicy: DeliveryPolicy;
-  bitDepths: number[];
-  bitDepthPolicy: DeliveryPolicy;
-  mp3Policy: Mp3Policy;
-  loudnessMinLufs: number;
-  loudnessMaxLufs: number;
-  truePeakMaxDbtp: number;
-  minimumDynamicsReferenceLu: number;
-}
+type CatalogTarget = Omit<DeliveryTargetProfile, "labelKey" | "guidanceKey" | "limitationsKey">;
 
 interface CatalogGroup {
   id: DeliveryTargetGroupId;
