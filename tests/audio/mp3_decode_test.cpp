@@ -377,7 +377,7 @@ TEST(Mp3Analysis, DecodingAheadReadsTheSameTruePeak) {
   ASSERT_GT(one->truePeakDbtp, 0.0);
   // Stretches small enough that the file is cut into several, and a read that asks for clamped values: the
   // analysis takes the decoded values all the same.
-  for (const Mp3ReadOptions read :
+  for (const Mp3ReadOptions& read :
        {Mp3ReadOptions{.decoder_threads = 2, .stretch_bytes = 4096, .warm_up_bytes = 2048},
         Mp3ReadOptions{.decoder_threads = 3,
         .stretch_bytes = 8192,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/buffered_file.h"
+#include "audio/mp3/audio_start.h"
 #include "audio/mp3/decode_ahead.h"
 #include "audio/mp3/frame_checks.h"
 #include "audio/mp3/frame_decoder.h"
@@ -71,6 +72,9 @@ class Mp3Source {
   BufferedFile file_;
 };
 
+// The buffer through which the tags in front are looked at.
+constexpr std::size_t kTagLookBytes = std::size_t{64} * 1024;
+
 // How the loop treats a stream that ends well short of the frame count its Info/Xing header declares: the
 // decoding and the analysis refuse it as a file that ended early; the header probe describes what is there.
 enum class ShortStream : std::uint8_t { Refuse, Accept };
@@ -78,10 +82,12 @@ enum class ShortStream : std::uint8_t { Refuse, Accept };
 // The one loop. `sink(frame samples)` takes each checked frame's samples (clamped by the sink), `check()`
 // runs before every decoder call and may stop the loop, `advanced(offset, length)` after every call that
 // consumed bytes.
+// `fed`, when given, is told of every piece of the file handed to the decoder.
 template <typename Sink, typename Check, typename Advanced>
 std::expected<Mp3StreamFacts, Mp3DecodeError> run_mp3_loop(Mp3Source& source, Sink&& sink, Check&& check,
                                                            Advanced&& advanced,
-                                                           ShortStream short_stream = ShortStream::Refuse) {
+                                                           ShortStream short_stream = ShortStream::Refuse,
+                                                           const Mp3FeedObserver* fed = nullptr) {
   auto decoder = Mp3FrameDecoder::create();
   if (!decoder) return std::unexpected(corrupted(decoder.error()));
   Mp3StreamFacts facts;
@@ -104,6 +110,7 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> run_mp3_loop(Mp3Source& source, Si
       if (step.frame) continue;  // a frame the decoder had buffered; more may follow
       break;
     }
+    if (fed && *fed) (*fed)(source.offset(), step.consumed);
     source.consume(step.consumed);
     advanced(source.offset(), source.length());
   }
@@ -258,9 +265,17 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> stream_mp3_decoder(const std::stri
     report_offset(&progress, offset, length, 1.0);
   };
   const std::size_t length = source->length();
+  const Mp3FeedObserver* fed = read.fed ? &read.fed : nullptr;
   if (read.decoder_threads < 2 || read.stretch_bytes == 0 || read.warm_up_bytes > read.stretch_bytes ||
       length / 2 < read.stretch_bytes) {
-    return run_mp3_loop(*source, deliver, check, advanced);
+    return run_mp3_loop(*source, deliver, check, advanced, ShortStream::Refuse, fed);
+  }
+  // Stretches are cut only from where the audio starts: no stretch's decoder lands inside a tag in front.
+  std::uint64_t audio_start = 0;
+  if (auto looked = BufferedFile::open(path, kTagLookBytes))
+    audio_start = mp3::mp3_audio_start(*looked, cancel);
+  if ((length - std::min<std::uint64_t>(audio_start, length)) / 2 < read.stretch_bytes) {
+    return run_mp3_loop(*source, deliver, check, advanced, ShortStream::Refuse, fed);
   }
   // One decoder from the beginning, passing over the frames already handed on.
   const mp3::ReadOn read_on = [&](std::uint64_t skip) -> std::expected<Mp3StreamFacts, Mp3DecodeError> {
@@ -275,9 +290,10 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> stream_mp3_decoder(const std::stri
       }
       return deliver(frame, facts);
     };
-    return run_mp3_loop(*again, deliver_rest, check, advanced);
+    return run_mp3_loop(*again, deliver_rest, check, advanced, ShortStream::Refuse, fed);
   };
-  const mp3::AheadPlan plan{read.decoder_threads, read.stretch_bytes, read.warm_up_bytes, length};
+  const mp3::AheadPlan plan{
+      read.decoder_threads, read.stretch_bytes, read.warm_up_bytes, length, audio_start, read.fed};
   return mp3::decode_ahead(path, plan, cancel, progress, deliver, read_on);
 }
 

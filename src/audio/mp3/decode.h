@@ -82,6 +82,11 @@ using Mp3FrameCallback = std::function<void(std::span<const float> samples, cons
 // meter clamps for every measure but the true peak, which must see the overs lossy encoding adds).
 enum class Mp3SampleValues : std::uint8_t { Clamped, AsDecoded };
 
+// Sees every piece of the file handed to a frame decoder: where in the file it starts and how many bytes it
+// holds. It is called on the decoding threads, from several at once when the stream is decoded ahead, so it
+// must be safe to call so. A way to tell what the decoders read.
+using Mp3FeedObserver = std::function<void(std::uint64_t offset, std::size_t bytes)>;
+
 struct Mp3ReadOptions {
   // Threads decoding ahead of the callback: with two or more, a file of at least two stretches is cut into
   // stretches of bytes that the threads decode side by side, each taking every n-th stretch, and the
@@ -92,6 +97,7 @@ struct Mp3ReadOptions {
   // two frames of the largest size.
   std::size_t warm_up_bytes = std::size_t{4} * 1024;
   Mp3SampleValues values = Mp3SampleValues::Clamped;
+  Mp3FeedObserver fed = {};  // none: nothing is told
 };
 
 // How many threads decode an MP3 file ahead of an analysis with `worker_threads` stage threads: two from
@@ -101,8 +107,9 @@ unsigned mp3_decoder_threads_for(unsigned worker_threads);
 // The analysis form that keeps no samples: every checked frame goes to `on_frame` as soon as it is decoded.
 // The cancel flag is read before every decoder call; progress runs from 0 (after the empty-file check) by the
 // bytes consumed, offset / length, up to 1. Decoding ahead changes none of this: the frames, the errors and
-// where they come are those of one decoder, the cancel flag is read before every frame handed on, and
-// progress follows the frames' places in the file.
+// where they come are those of one decoder, the cancel flag is read before every frame handed on and before
+// every decoder call of every thread, and progress follows the frames' places in the file. The stretches are
+// cut from where the audio starts, past the ID3v2 tags in front (audio/mp3/audio_start.h).
 std::expected<Mp3StreamFacts, Mp3DecodeError> stream_mp3_decoder(const std::string& path,
                                                                  const CancelFlag& cancel,
                                                                  const ProgressTarget& progress,

@@ -1,6 +1,7 @@
 #include "audio/mp3/decode_ahead.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -22,9 +23,11 @@ constexpr std::size_t kSeamFrames = 2;
 constexpr std::size_t kReadBytes = std::size_t{64} * 1024;
 
 enum class StretchEnd : std::uint8_t {
-  Whole,  // its frames, and the seam frames after it
-  Ended,  // the stream ended (or the decoder gave up) after its frames and any seam frames it has
-  Lost,   // not decoded as one decoder would: one decoder reads on
+  Whole,      // its frames, and the seam frames after it
+  Ended,      // the stream ended (or the decoder gave up) after its frames and any seam frames it has
+  Empty,      // no frame starts inside it (as its decoder saw, or as the frames handed on show)
+  Lost,       // not decoded as one decoder would: one decoder reads on
+  Cancelled,  // its decoder saw the cancel flag
 };
 
 struct FrameRecord {
@@ -66,7 +69,7 @@ class AheadReader {
         progress_(progress),
         sink_(sink),
         read_on_(read_on),
-        last_stretch_(plan.length / plan.stretch_bytes - 1),
+        last_stretch_((plan.length - plan.audio_start) / plan.stretch_bytes - 1),
         ring_(plan.threads) {}
 
   AheadReader(const AheadReader&) = delete;
@@ -82,7 +85,21 @@ class AheadReader {
     std::vector<float> seam_samples;
     for (std::uint64_t index = 0;; ++index) {
       Stretch& stretch = ring_.wait_for(index);
+      if (stretch.end == StretchEnd::Cancelled || is_cancelled(cancel_)) {
+        ring_.stop();
+        return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Cancelled, {}});
+      }
       if (index == 0) declared = stretch.declared_frames;
+      if (stretch.end == StretchEnd::Empty) {
+        // Only the frames handed on can tell that one decoder finds none here: the first frame after the
+        // last stretch with frames lies past this one.
+        if (seam.size() != kSeamFrames || seam.front().offset < stretch_end(index)) {
+          ring_.stop();
+          return read_on_(given);
+        }
+        ring_.release(index);
+        continue;
+      }
       if (stretch.end == StretchEnd::Lost || (index > 0 && !seam_holds(seam, seam_samples, stretch))) {
         ring_.stop();
         return read_on_(given);
@@ -92,7 +109,7 @@ class AheadReader {
       const std::size_t count = stretch.end == StretchEnd::Whole ? stretch.own_frames : stretch.frames.size();
       for (std::size_t i = 0; i < count; ++i) {
         const FrameRecord& record = stretch.frames[i];
-        if (cancel_ && is_cancelled(cancel_)) {
+        if (is_cancelled(cancel_)) {
           ring_.stop();
           return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Cancelled, {}});
         }
@@ -118,6 +135,8 @@ class AheadReader {
         record.first_sample = seam_samples.size();
         seam_samples.insert(seam_samples.end(), samples.begin(), samples.end());
       }
+      // The stretches that end before the next frame need no decoder.
+      if (!seam.empty()) next_frame_at_.store(seam.front().offset, std::memory_order_relaxed);
       ring_.release(index);
       if (end == StretchEnd::Ended) break;
     }
@@ -159,21 +178,33 @@ class AheadReader {
 
   bool stopping() const { return ring_.stopping(); }
 
+  // The first byte of stretch `index` and the byte after it: the first stretch runs from the file's start
+  // to one stretch past the audio's, the last to the file's end.
+  std::uint64_t stretch_begin(std::uint64_t index) const {
+    return index == 0 ? 0 : plan_.audio_start + index * plan_.stretch_bytes;
+  }
+  std::uint64_t stretch_end(std::uint64_t index) const {
+    return index == last_stretch_ ? std::numeric_limits<std::uint64_t>::max()
+                                  : plan_.audio_start + (index + 1) * plan_.stretch_bytes;
+  }
+
   void decode_thread(unsigned thread) {
     // One file and window per thread, moved to each of its stretches in turn.
     auto file = BufferedFile::open(path_, kReadBytes);
     for (std::uint64_t index = thread; index <= last_stretch_; index += plan_.threads) {
       Stretch* stretch = ring_.take(index);
       if (stretch == nullptr) break;
-      if (!file) {
+      if (index > 0 && stretch_end(index) <= next_frame_at_.load(std::memory_order_relaxed)) {
+        stretch->end = StretchEnd::Empty;
+      } else if (!file) {
         stretch->end = StretchEnd::Lost;
       } else {
         decode_stretch(*file, *stretch);
       }
       // Once handed over the buffer is the reader's, and then another thread's.
-      const bool whole = stretch->end == StretchEnd::Whole;
+      const bool go_on = stretch->end == StretchEnd::Whole || stretch->end == StretchEnd::Empty;
       ring_.hand_over(index);
-      if (!whole) break;
+      if (!go_on) break;
     }
   }
 
@@ -189,14 +220,21 @@ class AheadReader {
   }
 
   void decode_stretch_with(Mp3FrameDecoder& decoder, BufferedFile& file, Stretch& stretch) {
-    const std::uint64_t begin = stretch.index * plan_.stretch_bytes;
-    const std::uint64_t end = stretch.index == last_stretch_ ? std::numeric_limits<std::uint64_t>::max()
-                                                             : begin + plan_.stretch_bytes;
+    const std::uint64_t begin = stretch_begin(stretch.index);
+    const std::uint64_t end = stretch_end(stretch.index);
     const std::uint64_t from = stretch.index == 0 ? 0 : begin - plan_.warm_up_bytes;
     file.seek(from);
     const std::size_t seam_wanted = stretch.index == last_stretch_ ? 0 : kSeamFrames;
+    // A stretch inside a run without frames gives up one warm-up past its end: a frame that started inside
+    // it would have come out by then. The first stretch's decoder, the stream's own, searches on.
+    const bool may_be_empty = stretch.index > 0 && stretch.index < last_stretch_;
+    const std::uint64_t give_up_at = may_be_empty ? end + plan_.warm_up_bytes : 0;
     // As the one-decoder loop steps: a frame or bytes consumed per call, neither at the stream's end.
     while (!stopping()) {
+      if (is_cancelled(cancel_)) {
+        stretch.end = StretchEnd::Cancelled;
+        return;
+      }
       auto rest = file.window(kReadBytes / 4);
       if (!rest) {
         stretch.end = StretchEnd::Lost;
@@ -228,7 +266,12 @@ class AheadReader {
         stretch.end = stretch.index > 0 && stretch.frames.empty() ? StretchEnd::Lost : StretchEnd::Ended;
         return;
       }
+      if (plan_.fed) plan_.fed(file.position(), step.consumed);
       file.consume(step.consumed);
+      if (may_be_empty && stretch.frames.empty() && file.position() >= give_up_at) {
+        stretch.end = StretchEnd::Empty;
+        return;
+      }
     }
   }
 
@@ -239,6 +282,8 @@ class AheadReader {
   const AheadSink& sink_;
   const ReadOn& read_on_;
   const std::uint64_t last_stretch_;
+  // Where the first frame after the last stretch handed on starts, as its decoder found it.
+  std::atomic<std::uint64_t> next_frame_at_ = 0;
 
   StretchRing<Stretch> ring_;
 };

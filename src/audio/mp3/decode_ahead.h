@@ -6,6 +6,15 @@
 // that start inside it, plus the first frames after it. The calling thread checks and hands on the frames
 // in stream order.
 //
+// The first stretch runs from the file's first byte to one stretch past where the audio starts (past the
+// tags in front), and its decoder is the stream's own first decoder; the others are cut from there on, so
+// no decoder but the first meets a tag in front. Elsewhere a long run of bytes without frames (junk, a tag
+// inside or at the end) is searched through once, by the decoder of the stretch before it, which looks for
+// the frames after its end however far they are: a stretch inside the run stops one warm-up past its own
+// end when it has found no frame of its own, and one that the frames handed on already show to be empty is
+// not decoded at all. Every decoder reads the cancel flag before each of its calls, so a cancel ends the
+// read at once wherever the decoders are.
+//
 // A decoder that starts anywhere gives, after two frames, the very samples of a decoder that started at the
 // stream's beginning. Each seam is checked all the same: the frames a stretch's decoder gives past its end
 // must equal, in place, format and every sample, the first frames of the next stretch, else (and wherever a
@@ -29,7 +38,9 @@ struct AheadPlan {
   unsigned threads = 2;
   std::size_t stretch_bytes = 0;
   std::size_t warm_up_bytes = 0;  // at most a stretch
-  std::uint64_t length = 0;       // the file's, at least two stretches
+  std::uint64_t length = 0;       // the file's, at least two stretches past `audio_start`
+  std::uint64_t audio_start = 0;  // where stretches are cut from
+  Mp3FeedObserver fed = {};       // told of every piece handed to a decoder
 };
 
 // Takes each checked frame's samples (as the decoder gives them) with the stream's facts so far.
