@@ -4,8 +4,9 @@
 // analysis runs with the stage threads it takes on a machine of 8 and of 4 cores (from five stage threads
 // on, two threads decode the MP3 ahead of the meter); the time should stay that of the untagged file.
 //
-// BM_CancelDuringTagScan cancels the analysis of the 15.5 MiB file 100 ms after it started, while the
-// decoders are still in the tag, and counts the seconds from the cancel to the job's end.
+// BM_CancelDuringTagScan cancels the analysis of the 15.5 MiB file 100 ms after it started and counts the
+// seconds from the cancel to the job's end (after_cancel_s), which should be a small fraction of a second
+// wherever the decoders are.
 //
 // The MP3 is made with the ffmpeg tool (a bench-only package) from a WAV written here.
 
