@@ -213,8 +213,8 @@ function view_of(box: HTMLElement | null): AnchorRect {
  * Follows the anchor element of the current step: marks it, points its description at the
  * coachmark, and reports its rectangle (and its heading's, and its scroll box's) whenever the page changes,
  * is resized or scrolled. The anchor's scroll box may be moved for the card (through the answered
- * function) once the step has found its anchor, and again when the anchor or the window changes size;
- * a scroll of the user's own is never undone.
+ * function) once the step has found its anchor, and again when the window changes size; a scroll of the
+ * user's own is never undone.
  */
 function useTourAnchor(anchor: string, manual: boolean, reduceMotion: boolean, stepKey: string): [AnchorBoxes | null, ScrollAnchor] {
   const [rect, setRect] = useState<AnchorBoxes | null>(null);
@@ -228,19 +228,19 @@ function useTourAnchor(anchor: string, manual: boolean, reduceMotion: boolean, s
     // The focus moves once per step: a screen that replaces its anchor element (the projects' empty
     // state giving way to the name field) keeps the focus it gave itself.
     let focusMoved = false;
-    // Leaves to move the anchor's scroll box, given when the step finds its anchor and when the anchor or
-    // the window changes size, spent by the placement made from the next measurement; and where a move the
-    // tour started goes.
+    // Leaves to move the anchor's scroll box, given when the step finds its anchor, when the window changes
+    // size and when the page's layout moves the anchor within its box (the screen above it folding away),
+    // spent by the placement made from the next measurement; and where a move the tour started goes. An
+    // anchor that grows as the user works in it (an answer explained below a round) does not move the page,
+    // nor does a scroll: the screen's own focus and the user's scroll stand.
     let granted = 0;
     let spent = 0;
     let moving: { box: HTMLElement; to: number; since: number } | null = null;
+    let placedAt: number | null = null;
     const resizeObserver =
       typeof ResizeObserver === "undefined"
         ? null
-        : new ResizeObserver(() => {
-            granted += 1;
-            schedule();
-          });
+        : new ResizeObserver(() => schedule());
 
     const release = () => {
       if (!element) {
@@ -263,6 +263,7 @@ function useTourAnchor(anchor: string, manual: boolean, reduceMotion: boolean, s
       // The placement brings it into view, as far as it needs to for the card to find room beside it.
       granted += 1;
       moving = null;
+      placedAt = null;
       resizeObserver?.observe(next);
       element = next;
       if (focusMoved) {
@@ -310,6 +311,13 @@ function useTourAnchor(anchor: string, manual: boolean, reduceMotion: boolean, s
       const controls = controls_beside(element);
       const scroller = scroll_box(element);
       const view = view_of(scroller);
+      // Where the anchor stands in its box's content: a scroll leaves it, a change of the layout moves it.
+      const contentTop = box.top - view.top + (scroller?.scrollTop ?? 0);
+      if (placedAt !== null && Math.abs(contentTop - placedAt) > 1) {
+        granted += 1;
+        moving = null;
+      }
+      placedAt = contentTop;
       if (moving && (moving.box !== scroller || Math.abs(moving.box.scrollTop - moving.to) < 1 || performance.now() - moving.since > SCROLL_SETTLE_MS)) {
         moving = null;
       }
