@@ -1,19 +1,11 @@
 import { ArrowLeft, Sparkles, X } from "lucide-react";
-import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { section_title, translate } from "../i18n/translate";
 import type { AppLanguage } from "../types/records";
 import { UiButton, UiIconButton, useCssVariable, useViewFocus } from "./kit";
 import { trap_tab } from "./focus";
-import {
-  COACHMARK_ASSUMED_HEIGHT,
-  coachmark_position,
-  current_tour_step,
-  step_offers_back,
-  tour_steps,
-  type AnchorRect,
-  type OnboardingState,
-  type TourMode,
-} from "./onboarding";
+import { COACHMARK_ASSUMED_HEIGHT, COACHMARK_WIDTH, coachmark_position, type AnchorRect } from "./coachmarkPosition";
+import { current_tour_step, step_offers_back, tour_steps, type OnboardingState, type TourMode } from "./onboarding";
 import { ROUTE_SECTIONS, section_icon } from "./sections";
 
 export interface OnboardingLayerProps {
@@ -142,9 +134,21 @@ interface AnchorBoxes {
   heading: AnchorRect | null;
   /** The controls in the window beside the anchor, which the card keeps from cutting through. */
   controls: AnchorRect[];
+  /** The part of the window in which the anchor can be seen: its scroll box, cut by the window. */
+  view: AnchorRect;
+  /** How far the anchor's scroll box may move now for the card to find room (none: it stays). */
+  scroll: { min: number; max: number };
+  /** Which leave to scroll this measurement carries (0: none); a placement made from it spends it. */
+  grant: number;
 }
 
+/** Moves the anchor's scroll box by the distance a placement made from the boxes of `grant` asked for. */
+type ScrollAnchor = (distance: number, grant: number) => void;
+
 const CONTROLS = 'button, input, select, textarea, summary, a[href], [role="radio"], [role="tab"]';
+
+// A scroll the tour started that has not reached its place by then is taken as stopped (the user took over).
+const SCROLL_SETTLE_MS = 1500;
 
 /** The shown controls in the window, outside `anchor` and outside the tour's own layer. */
 function controls_beside(anchor: HTMLElement): AnchorRect[] {
@@ -178,13 +182,43 @@ function outside_heading(element: HTMLElement): HTMLElement | null {
   return heading && !element.contains(heading) ? heading : null;
 }
 
+/** The nearest box around `element` that scrolls its content vertically, if any. */
+function scroll_box(element: HTMLElement): HTMLElement | null {
+  for (let parent = element.parentElement; parent && parent !== document.body; parent = parent.parentElement) {
+    const overflow = getComputedStyle(parent).overflowY;
+    if (overflow === "auto" || overflow === "scroll") {
+      return parent;
+    }
+  }
+  return null;
+}
+
+/** The client area of `box` (the window without one), cut by the window. */
+function view_of(box: HTMLElement | null): AnchorRect {
+  let top = 0;
+  let left = 0;
+  let bottom = window.innerHeight;
+  let right = window.innerWidth;
+  if (box) {
+    const outer = box.getBoundingClientRect();
+    top = Math.max(top, outer.top + box.clientTop);
+    left = Math.max(left, outer.left + box.clientLeft);
+    bottom = Math.min(bottom, outer.top + box.clientTop + box.clientHeight);
+    right = Math.min(right, outer.left + box.clientLeft + box.clientWidth);
+  }
+  return { top, left, bottom, width: Math.max(0, right - left), height: Math.max(0, bottom - top) };
+}
+
 /**
  * Follows the anchor element of the current step: marks it, points its description at the
- * coachmark, and reports its rectangle (and its heading's) whenever the page changes, is resized or
- * scrolled.
+ * coachmark, and reports its rectangle (and its heading's, and its scroll box's) whenever the page changes,
+ * is resized or scrolled. The anchor's scroll box may be moved for the card (through the answered
+ * function) once the step has found its anchor, and again when the window changes size; a scroll of the
+ * user's own is never undone.
  */
-function useTourAnchor(anchor: string, manual: boolean, reduceMotion: boolean, stepKey: string) {
+function useTourAnchor(anchor: string, manual: boolean, reduceMotion: boolean, stepKey: string): [AnchorBoxes | null, ScrollAnchor] {
   const [rect, setRect] = useState<AnchorBoxes | null>(null);
+  const scrollRef = useRef<ScrollAnchor>(() => undefined);
 
   useLayoutEffect(() => {
     let element: HTMLElement | null = null;
@@ -194,7 +228,19 @@ function useTourAnchor(anchor: string, manual: boolean, reduceMotion: boolean, s
     // The focus moves once per step: a screen that replaces its anchor element (the projects' empty
     // state giving way to the name field) keeps the focus it gave itself.
     let focusMoved = false;
-    const resizeObserver = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => schedule());
+    // Leaves to move the anchor's scroll box, given when the step finds its anchor, when the window changes
+    // size and when the page's layout moves the anchor within its box (the screen above it folding away),
+    // spent by the placement made from the next measurement; and where a move the tour started goes. An
+    // anchor that grows as the user works in it (an answer explained below a round) does not move the page,
+    // nor does a scroll: the screen's own focus and the user's scroll stand.
+    let granted = 0;
+    let spent = 0;
+    let moving: { box: HTMLElement; to: number; since: number } | null = null;
+    let placedAt: number | null = null;
+    const resizeObserver =
+      typeof ResizeObserver === "undefined"
+        ? null
+        : new ResizeObserver(() => schedule());
 
     const release = () => {
       if (!element) {
@@ -214,7 +260,10 @@ function useTourAnchor(anchor: string, manual: boolean, reduceMotion: boolean, s
       ownDescription = next.getAttribute("aria-describedby");
       next.setAttribute("aria-describedby", ownDescription ? `${ownDescription} ${STEP_DESCRIPTION_ID}` : STEP_DESCRIPTION_ID);
       next.setAttribute("data-tour-active", "true");
-      next.scrollIntoView?.({ block: "center", inline: "nearest", behavior: reduceMotion ? "auto" : "smooth" });
+      // The placement brings it into view, as far as it needs to for the card to find room beside it.
+      granted += 1;
+      moving = null;
+      placedAt = null;
       resizeObserver?.observe(next);
       element = next;
       if (focusMoved) {
@@ -233,7 +282,8 @@ function useTourAnchor(anchor: string, manual: boolean, reduceMotion: boolean, s
             : next.querySelector<HTMLElement>(
                 'button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])',
               );
-        target?.focus();
+        // The placement scrolls the anchor to where the card has room beside it; the focus leaves it there.
+        target?.focus({ preventScroll: true });
       });
     };
 
@@ -259,11 +309,55 @@ function useTourAnchor(anchor: string, manual: boolean, reduceMotion: boolean, s
       const labelling = outside_heading(element);
       const heading = labelling ? rect_of(labelling) : null;
       const controls = controls_beside(element);
+      const scroller = scroll_box(element);
+      const view = view_of(scroller);
+      // Where the anchor stands in its box's content: a scroll leaves it, a change of the layout moves it.
+      const contentTop = box.top - view.top + (scroller?.scrollTop ?? 0);
+      if (placedAt !== null && Math.abs(contentTop - placedAt) > 1) {
+        granted += 1;
+        moving = null;
+      }
+      placedAt = contentTop;
+      if (moving && (moving.box !== scroller || Math.abs(moving.box.scrollTop - moving.to) < 1 || performance.now() - moving.since > SCROLL_SETTLE_MS)) {
+        moving = null;
+      }
+      let scroll = { min: 0, max: 0 };
+      let grant = 0;
+      if (moving) {
+        // On its way: the card is placed for where the scroll ends, so it does not wander meanwhile.
+        const rest = moving.to - moving.box.scrollTop;
+        scroll = { min: rest, max: rest };
+      } else if (granted > spent && scroller) {
+        scroll = { min: -scroller.scrollTop, max: Math.max(0, scroller.scrollHeight - scroller.clientHeight - scroller.scrollTop) };
+        grant = granted;
+      }
       setRect((previous) =>
-        previous && same_rect(previous.anchor, box) && same_rect(previous.heading, heading) && same_rects(previous.controls, controls)
+        previous &&
+        same_rect(previous.anchor, box) &&
+        same_rect(previous.heading, heading) &&
+        same_rects(previous.controls, controls) &&
+        same_rect(previous.view, view) &&
+        previous.scroll.min === scroll.min &&
+        previous.scroll.max === scroll.max &&
+        previous.grant === grant
           ? previous
-          : { anchor: box, heading, controls },
+          : { anchor: box, heading, controls, view, scroll, grant },
       );
+    };
+
+    scrollRef.current = (distance: number, grant: number) => {
+      const scroller = element ? scroll_box(element) : null;
+      if (grant <= spent || moving || !scroller) {
+        return;
+      }
+      spent = grant;
+      if (Math.abs(distance) < 1) {
+        return;
+      }
+      const to = Math.round(scroller.scrollTop + distance);
+      moving = { box: scroller, to, since: performance.now() };
+      scroller.scrollTo({ top: to, behavior: reduceMotion ? "auto" : "smooth" });
+      schedule();
     };
 
     function schedule() {
@@ -272,23 +366,35 @@ function useTourAnchor(anchor: string, manual: boolean, reduceMotion: boolean, s
       }
     }
 
+    const onResize = () => {
+      granted += 1;
+      schedule();
+    };
+
     measure();
     const mutationObserver = new MutationObserver(schedule);
     mutationObserver.observe(document.body, { childList: true, subtree: true });
-    window.addEventListener("resize", schedule);
+    window.addEventListener("resize", onResize);
     window.addEventListener("scroll", schedule, true);
+    // An entrance that slides the screen in moves the anchor without a change of size or a scroll.
+    window.addEventListener("animationend", schedule, true);
+    window.addEventListener("transitionend", schedule, true);
     return () => {
       cancelAnimationFrame(frame);
       cancelAnimationFrame(focusFrame);
       mutationObserver.disconnect();
       resizeObserver?.disconnect();
-      window.removeEventListener("resize", schedule);
+      window.removeEventListener("resize", onResize);
       window.removeEventListener("scroll", schedule, true);
+      window.removeEventListener("animationend", schedule, true);
+      window.removeEventListener("transitionend", schedule, true);
+      scrollRef.current = () => undefined;
       release();
     };
   }, [anchor, manual, reduceMotion, stepKey]);
 
-  return rect;
+  const scrollAnchor = useCallback<ScrollAnchor>((distance, grant) => scrollRef.current(distance, grant), []);
+  return [rect, scrollAnchor];
 }
 
 function OnboardingTour({
@@ -305,14 +411,15 @@ function OnboardingTour({
   const step = current_tour_step({ mode, stepIndex });
   const index = steps.indexOf(step);
   const manual = step.progression === "manual";
-  const boxes = useTourAnchor(step.anchor, manual, reduceMotion, step.id);
+  const [boxes, scrollAnchor] = useTourAnchor(step.anchor, manual, reduceMotion, step.id);
   const rect = boxes?.anchor ?? null;
   const last = index === steps.length - 1;
 
   const coachRef = useRef<HTMLDivElement>(null);
   const ringRef = useRef<HTMLDivElement>(null);
   const barRef = useRef<HTMLSpanElement>(null);
-  // The card is placed by the height it has: the texts of a step and of a language differ in length.
+  // The card is placed by the height it has at its full width, uncut: the texts of a step and of a
+  // language differ in length, and a card placed narrower or shorter than that is measured as it would be.
   const [cardHeight, setCardHeight] = useState(COACHMARK_ASSUMED_HEIGHT);
   useLayoutEffect(() => {
     const card = coachRef.current;
@@ -320,7 +427,13 @@ function OnboardingTour({
       return undefined;
     }
     const measure = () => {
+      const placed = ["--coachmark-width", "--coachmark-max-height"].map((name) => [name, card.style.getPropertyValue(name)] as const);
+      card.style.setProperty("--coachmark-width", `${Math.min(COACHMARK_WIDTH, window.innerWidth - 16)}px`);
+      card.style.setProperty("--coachmark-max-height", "none");
       const height = card.offsetHeight;
+      for (const [name, value] of placed) {
+        card.style.setProperty(name, value);
+      }
       if (height > 0) {
         setCardHeight(height);
       }
@@ -334,10 +447,29 @@ function OnboardingTour({
   // the focus in the card until the step moves it to its anchor.
   useViewFocus(coachRef, step.id, "[data-onboarding-primary]");
   const viewport = { width: window.innerWidth, height: window.innerHeight };
-  const place = boxes ? coachmark_position(boxes.anchor, viewport, cardHeight, boxes.heading, boxes.controls) : null;
+  const place = boxes
+    ? coachmark_position({
+        anchor: boxes.anchor,
+        heading: boxes.heading,
+        viewport,
+        height: cardHeight,
+        view: boxes.view,
+        scroll: boxes.scroll,
+        controls: boxes.controls,
+      })
+    : null;
+  // The target's scroll box moves when the place asks for it; the card takes that place at once.
+  const placeScroll = place?.scroll ?? 0;
+  const grant = boxes?.grant ?? 0;
+  useLayoutEffect(() => {
+    if (grant > 0) {
+      scrollAnchor(placeScroll, grant);
+    }
+  }, [scrollAnchor, placeScroll, grant]);
   useCssVariable(coachRef, "--coachmark-top", place ? `${place.top}px` : "");
   useCssVariable(coachRef, "--coachmark-left", place ? `${place.left}px` : "");
   useCssVariable(coachRef, "--coachmark-width", place ? `${place.width}px` : "");
+  useCssVariable(coachRef, "--coachmark-max-height", place ? `${place.maxHeight}px` : "");
   useCssVariable(ringRef, "--ring-top", rect ? `${rect.top - 5}px` : "");
   useCssVariable(ringRef, "--ring-left", rect ? `${rect.left - 5}px` : "");
   useCssVariable(ringRef, "--ring-width", rect ? `${rect.width + 10}px` : "");
@@ -363,6 +495,7 @@ function OnboardingTour({
         aria-labelledby="onboarding-step-title"
         aria-describedby={STEP_DESCRIPTION_ID}
         data-centered={rect ? undefined : "true"}
+        data-compact={place?.compact ? "true" : undefined}
       >
         <div className="onboarding-coachmark-heading">
           <span>{translate(language, "onboarding.progress", { current: index + 1, total: steps.length })}</span>
