@@ -121,7 +121,7 @@ describe("main dictionary", () => {
     ["onboarding", 56],
     ["audioIntake", 14],
     ["recent", 4],
-    ["batch", 43],
+    ["batch", 42],
     ["audioMetadata", 10],
     ["analyzer", 122],
     ["exportChecker", 35],

@@ -151,10 +151,7 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
               update_row(
                 list,
                 result.item.path,
-                settled_row_patch(result, {
-                  unsavedNote: text("batch.historySaveFailed"),
-                  errorText: (failure) => map_error_message(latest.current.language, failure),
-                }),
+                settled_row_patch(result, (failure) => map_error_message(latest.current.language, failure)),
               ),
             ),
         },

@@ -66,20 +66,20 @@ describe("batch rows", () => {
   });
   const failed = (id: string): BatchItemResult<string, BatchFileOutcome> => ({ item: id, status: "error", error: "Audio file is corrupted." });
   const cancelled = (id: string): BatchItemResult<string, BatchFileOutcome> => ({ item: id, status: "cancelled" });
-  const words = { unsavedNote: "Checked, but the result could not be saved to history", errorText: (failure: unknown) => `mapped: ${String(failure)}` };
+  const mapped = (failure: unknown) => `mapped: ${String(failure)}`;
 
   it.each<[string, BatchItemResult<string, BatchFileOutcome>, Pick<BatchFileRow, "status" | "progress" | "error">]>([
     ["a saved file", saved("a"), { status: "success", progress: 1, error: "" }],
-    ["a checked file whose entry was not kept", unsaved("a"), { status: "unsaved", progress: 1, error: words.unsavedNote }],
+    ["a checked file whose entry was not kept", unsaved("a"), { status: "unsaved", progress: 1, error: "mapped: Storage I/O error: Read-only file system (os error 30)" }],
     ["a failed file", failed("a"), { status: "error", progress: 1, error: "mapped: Audio file is corrupted." }],
     ["a cancelled file", cancelled("a"), { status: "cancelled", progress: 0, error: "" }],
   ])("a settled row: %s", (_what, result, patch) => {
-    expect(settled_row_patch(result, words)).toEqual(patch);
+    expect(settled_row_patch(result, mapped)).toEqual(patch);
   });
 
   it("a cancelled run's bar shows the files it got through, not the whole batch", () => {
     const results = [...Array.from({ length: 53 }, (_, i) => saved(`f${i}`)), ...Array.from({ length: 247 }, (_, i) => cancelled(`c${i}`))];
-    const rows = results.map((result, i) => ({ ...rows_from_scan([file(`${i}.wav`)])[0]!, ...settled_row_patch(result, words) }));
+    const rows = results.map((result, i) => ({ ...rows_from_scan([file(`${i}.wav`)])[0]!, ...settled_row_patch(result, mapped) }));
     expect(overall_progress(rows)).toBeCloseTo(53 / 300, 10);
     expect(summarize_batch_files(results)).toEqual({ total: 300, success: 53, unsaved: 0, error: 0, cancelled: 247 });
   });

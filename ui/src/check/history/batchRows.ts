@@ -14,7 +14,7 @@ export interface BatchFileRow {
   status: BatchRowStatus;
   /** 0..1 */
   progress: number;
-  /** The mapped message of a failed file, or the note of an unsaved one; else empty. */
+  /** The mapped message of a failed file, or why an unsaved one's entry was not kept; else empty. */
   error: string;
 }
 
@@ -41,11 +41,12 @@ export function summarize_batch_files(results: ReadonlyArray<BatchItemResult<unk
  */
 export function settled_row_patch(
   result: BatchItemResult<unknown, BatchFileOutcome>,
-  words: { unsavedNote: string; errorText: (failure: unknown) => string },
+  errorText: (failure: unknown) => string,
 ): Pick<BatchFileRow, "status" | "progress" | "error"> {
   if (result.status === "cancelled") return { status: "cancelled", progress: 0, error: "" };
-  if (result.status === "error") return { status: "error", progress: 1, error: words.errorText(result.error) };
-  if (result.value?.saved === false) return { status: "unsaved", progress: 1, error: words.unsavedNote };
+  if (result.status === "error") return { status: "error", progress: 1, error: errorText(result.error) };
+  // The status says the entry was not kept; the line under it says why.
+  if (result.value?.saved === false) return { status: "unsaved", progress: 1, error: errorText(result.value.saveFailure) };
   return { status: "success", progress: 1, error: "" };
 }
 
