@@ -149,6 +149,25 @@ describe("a store that cannot keep the recent files", () => {
     expect(loads()).toEqual(loaded);
     expect(current.onStatusChange).toHaveBeenLastCalledWith(...notice);
   });
+
+  it("a pair sent by a project still opens, and its closing line says the files will not be remembered", async () => {
+    host.handlers.set("add_recent_file", () => {
+      throw "Storage I/O error: No space left on device (os error 28)";
+    });
+    const request = shellRequests.post<ProjectLoad>({ trackPath: "/music/mix.wav", referencePath: "/music/ref.wav", mode: "masters" });
+    const sent = props({ projectLoadRequest: request });
+    render(<ReferencePlayer {...sent} />);
+    await settle();
+    await releaseHeld();
+    expect(loads()).toEqual([
+      ["a", "/music/mix.wav"],
+      ["b", "/music/ref.wav"],
+    ]);
+    expect(sent.onStatusChange).toHaveBeenLastCalledWith(
+      "Project version ready in Compare: mix.wav. The files will not be remembered: local app data could not be saved",
+      "warning",
+    );
+  });
 });
 
 describe("slot volumes", () => {

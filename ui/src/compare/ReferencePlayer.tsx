@@ -121,6 +121,8 @@ export function ReferencePlayer({
     ownSignatures.current = [...ownSignatures.current.slice(-63), signature];
   };
   const currentFileLoaded = useRef<string | null>(null);
+  // Whether the last load's recent-files saves were kept, for a sequence of loads that reports at its end.
+  const lastLoadRemembered = useRef(true);
   const scale = useRef(1);
   const cards = useRef<Record<PlaybackSlotId, HTMLElement | null>>({ a: null, b: null });
   const inspecting = useRef(new Set<string>());
@@ -191,6 +193,7 @@ export function ReferencePlayer({
         asCurrent ? [() => add_recent_file(info.path), () => open_recent_file(info.path)] : [() => add_recent_file(info.path)],
       );
       if (answers.dropped()) return false;
+      lastLoadRemembered.current = saves.kept;
       if (asCurrent) {
         currentFileLoaded.current = info.path;
         onAudioInfoChange(info);
@@ -300,11 +303,15 @@ export function ReferencePlayer({
           setInspected((facts) => ({ ...facts, b: null }));
         }
         if (!(await loadFileRef.current("a", request.trackPath, true))) return;
+        let remembered = lastLoadRemembered.current;
         if (hasReference && !(await loadFileRef.current("b", request.referencePath as string, false))) return;
+        remembered &&= lastLoadRemembered.current;
         const state = await select_playback_slot("a");
         if (answers.dropped()) return;
         setPlayback(state);
-        report(translate(language, "reference.projectVersionReady", { fileName: path_basename(request.trackPath) }));
+        const fileName = path_basename(request.trackPath);
+        if (remembered) report(translate(language, "reference.projectVersionReady", { fileName }));
+        else report(translate(language, "reference.projectVersionReadyNotRemembered", { fileName }), "attention");
       } catch (error) {
         reportFailure(error, translate(language, "reference.projectVersionFailed"));
       }

@@ -111,7 +111,7 @@ describe("main dictionary", () => {
     ["section", 7],
     ["command", 12],
     ["commandPalette", 5],
-    ["reference", 112],
+    ["reference", 113],
     ["references", 27],
     ["spectrum", 32],
     ["projects", 105],
