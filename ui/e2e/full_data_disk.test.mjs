@@ -9,13 +9,8 @@ import path from "node:path";
 import { before, describe, it } from "node:test";
 import { pulse, writeWav } from "./audio_fixtures.mjs";
 import { journeySession } from "./session.mjs";
+import { shotsAtSizes, SHOT_SIZES } from "./shots_at_sizes.mjs";
 import { hook } from "./support.mjs";
-
-const SIZES = [
-  { width: 1024, height: 640 },
-  { width: 900, height: 600 },
-  { width: 1920, height: 1080 },
-];
 
 const WORDS = {
   en: {
@@ -81,16 +76,6 @@ describe("a data folder that cannot be written", { timeout: 2_400_000 }, () => {
     }
   });
 
-  async function shots(page, name, focus) {
-    for (const size of SIZES) {
-      await page.setViewportSize(size);
-      await focus.scrollIntoViewIfNeeded();
-      await session.noSidewaysScroll(`${name} ${size.width}x${size.height}`, page);
-      await session.shot(`${name}-${size.width}x${size.height}`, { page, fullPage: false });
-    }
-    await page.setViewportSize(SIZES[0]);
-  }
-
   for (const language of ["en", "ru"]) {
     it(`a good file is taken, checked, loaded in Compare and checked in a batch, each saying what was not kept (${language})`, async () => {
       const words = WORDS[language];
@@ -99,7 +84,7 @@ describe("a data folder that cannot be written", { timeout: 2_400_000 }, () => {
       let shell;
       try {
         ({ shell } = await session.startShell({ data }));
-        const page = await session.openPage({ shell, viewport: SIZES[0], settings: { language, onboardingVersion: 5 } });
+        const page = await session.openPage({ shell, viewport: SHOT_SIZES[0], settings: { language, onboardingVersion: 5 } });
         fillDisk(data);
         const toast = (text) => page.locator(".ui-toast", { hasText: text });
 
@@ -114,7 +99,7 @@ describe("a data folder that cannot be written", { timeout: 2_400_000 }, () => {
         await toast(words.notRemembered).waitFor();
         assert.equal(await toast(words.notRemembered).getAttribute("data-tone"), "warning");
         await page.locator(".analyze-button").waitFor();
-        await shots(page, `full-data-intake-${language}`, intakeStatus);
+        await shotsAtSizes(session, page, `full-data-intake-${language}`, intakeStatus);
 
         // The check runs and shows its result; only the history entry is missing, and the warning says so.
         await page.locator(".analyze-button").click();
@@ -122,7 +107,7 @@ describe("a data folder that cannot be written", { timeout: 2_400_000 }, () => {
         await toast(words.historyNotSaved).waitFor();
         assert.equal(await toast(words.historyNotSaved).getAttribute("data-tone"), "warning");
         assert.ok((await page.locator(".analysis-results").textContent()).includes("LUFS"));
-        await shots(page, `full-data-result-${language}`, page.locator(".analysis-results"));
+        await shotsAtSizes(session, page, `full-data-result-${language}`, page.locator(".analysis-results"));
 
         // The result's own report export into a folder that is not there says why it failed.
         await hook(shell, "POST", "/__test/dialog", { kind: "save", answer: file("no-such-folder/report.html") });
@@ -137,7 +122,7 @@ describe("a data folder that cannot be written", { timeout: 2_400_000 }, () => {
         const compareLine = page.locator(".compare-setup-footer [role='status']");
         await compareLine.filter({ hasText: words.slotNotRemembered }).waitFor();
         assert.equal(await compareLine.getAttribute("data-tone"), "warning");
-        await shots(page, `full-data-compare-${language}`, compareLine);
+        await shotsAtSizes(session, page, `full-data-compare-${language}`, compareLine);
 
         // Batch Check measures every file and marks each as checked but not saved, not as an error.
         await page.locator(".sidebar [data-section='analyzer']").first().click();
@@ -159,7 +144,7 @@ describe("a data folder that cannot be written", { timeout: 2_400_000 }, () => {
         assert.equal(await end.textContent(), words.batchEnd);
         assert.equal(await end.getAttribute("data-tone"), "warning");
         assert.equal(await batch.locator("[role='progressbar']").getAttribute("aria-valuenow"), "100");
-        await shots(page, `full-data-batch-${language}`, batch.locator(".batch-overall-progress"));
+        await shotsAtSizes(session, page, `full-data-batch-${language}`, batch.locator(".batch-overall-progress"));
 
         // Nothing reached the store: the history is as empty as it was.
         const stored = await page.evaluate(() => window.__SONVIRA_HOST__.invoke("load_analysis_history", {}));

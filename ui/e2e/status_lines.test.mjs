@@ -6,13 +6,8 @@ import path from "node:path";
 import { before, describe, it } from "node:test";
 import { mix, pulse, sine, writeWav } from "./audio_fixtures.mjs";
 import { journeySession } from "./session.mjs";
+import { shotsAtSizes, SHOT_SIZES } from "./shots_at_sizes.mjs";
 import { hook } from "./support.mjs";
-
-const SIZES = [
-  { width: 1024, height: 640 },
-  { width: 900, height: 600 },
-  { width: 1920, height: 1080 },
-];
 
 const WORDS = {
   en: {
@@ -54,22 +49,12 @@ describe("status lines that say what is on screen", { timeout: 2_400_000 }, () =
   /** A fresh shell (a fresh engine and store) and a page on it in `language`. */
   async function freshPage(language) {
     const { shell } = await session.startShell();
-    const page = await session.openPage({ shell, viewport: SIZES[0], settings: { language, onboardingVersion: 5 } });
+    const page = await session.openPage({ shell, viewport: SHOT_SIZES[0], settings: { language, onboardingVersion: 5 } });
     return { shell, page };
   }
 
   const nav = (page, section) => page.locator(`.sidebar [data-section='${section}']`).first().click();
 
-  /** Screenshots at every size, with `focus` (a locator) scrolled into view. */
-  async function shots(page, name, focus = null) {
-    for (const size of SIZES) {
-      await page.setViewportSize(size);
-      await focus?.scrollIntoViewIfNeeded();
-      await session.noSidewaysScroll(`${name} ${size.width}x${size.height}`, page);
-      await session.shot(`${name}-${size.width}x${size.height}`, { page });
-    }
-    await page.setViewportSize(SIZES[0]);
-  }
 
   it("Compare entered again with files loaded says what its slots hold, not the first-visit prompt", async () => {
     for (const language of ["en", "ru"]) {
@@ -92,7 +77,7 @@ describe("status lines that say what is on screen", { timeout: 2_400_000 }, () =
       await session.idle(page);
       assert.equal(await setupLine.textContent(), words.trackLoaded);
       await page.locator(".compare-setup-header", { hasText: language === "ru" ? "1 из 2" : "1/2" }).waitFor();
-      await shots(page, `statuses-compare-reentered-${language}`);
+      await shotsAtSizes(session, page, `statuses-compare-reentered-${language}`);
 
       // With both slots loaded the screen opens on the workspace, whose line tells the pair is ready.
       await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: audio.reference });
@@ -149,7 +134,7 @@ describe("status lines that say what is on screen", { timeout: 2_400_000 }, () =
       assert.equal(await comparison.getAttribute("data-trend"), null);
       assert.equal(await comparison.locator(".project-comparison-grid").count(), 0);
       await page.locator(".ui-toast__dismiss").click();
-      await shots(page, `statuses-versions-same-${language}`, comparison.locator(".project-inline-note"));
+      await shotsAtSizes(session, page, `statuses-versions-same-${language}`, comparison.locator(".project-inline-note"));
 
       // Two different versions: the trend of the newer against the older, and the rows.
       await comparison.locator("select").nth(1).selectOption({ index: 0 });
