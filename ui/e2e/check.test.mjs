@@ -478,6 +478,8 @@ describe("Track Check through the web shell", { timeout: 2_400_000 }, () => {
     );
     await batch.locator(".batch-summary").waitFor({ timeout: 240_000 });
     assert.equal(await batch.locator(".batch-summary").textContent(), "Saved: 2 · errors: 0 · cancelled: 3");
+    // The bar stops where the run did: two of five files, not the whole batch.
+    assert.equal(await batch.locator(".batch-overall-progress [role='progressbar']").getAttribute("aria-valuenow"), "40");
     assert.equal(await batch.locator(".batch-actions .tool-message").textContent(), "Batch check cancelled");
     assert.deepEqual(
       await batch.locator(".batch-file-row").evaluateAll((rows) => rows.map((row) => row.dataset.status)),

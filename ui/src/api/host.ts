@@ -8,6 +8,7 @@ export {
   invoke_command,
   is_cancellation_error,
   is_desktop_shell,
+  is_storage_error,
   listen_analysis_progress,
   listen_close_requested,
   listen_drag_drop,

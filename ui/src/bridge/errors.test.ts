@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { translate } from "../i18n/translate";
-import { error_text, is_cancellation_error, map_error_message, unsupported_extension_of, type Translate } from "./errors";
+import { error_text, is_cancellation_error, is_storage_error, map_error_message, unsupported_extension_of, type Translate } from "./errors";
 
 describe("map_error_message", () => {
   it.each([
@@ -103,6 +103,41 @@ describe("map_error_message on a report that could not be saved", () => {
     expect(map_error_message("en", "Could not save history storage: No space left on device (os error 28)")).toBe(
       "Could not read or save local app data.",
     );
+  });
+});
+
+describe("map_error_message on a file that could not be renamed in its folder", () => {
+  it.each([
+    ["Permission denied (os error 13)", "No permission to write to this folder.", "Нет прав на запись в эту папку."],
+    ["Operation not permitted (os error 1)", "No permission to write to this folder.", "Нет прав на запись в эту папку."],
+    ["Read-only file system (os error 30)", "The disk is read-only.", "Диск доступен только для чтения."],
+    ["No space left on device (os error 28)", "The disk is full.", "На диске закончилось место."],
+    // The file itself gone between the check and the rename: no folder was chosen, so none is said missing.
+    ["No such file or directory (os error 2)", "Could not rename the file.", "Не удалось переименовать файл."],
+    ["Invalid cross-device link (os error 18)", "Could not rename the file.", "Не удалось переименовать файл."],
+  ])("%j gives %j", (cause, en, ru) => {
+    expect(map_error_message("en", `Could not rename export file: ${cause}`)).toBe(en);
+    expect(map_error_message("ru", `Could not rename export file: ${cause}`)).toBe(ru);
+  });
+});
+
+describe("is_storage_error", () => {
+  it.each<[unknown, boolean]>([
+    ["Storage I/O error: Read-only file system (os error 30)", true],
+    ["Storage JSON error: unexpected end of input", true],
+    ["Could not resolve app data directory: HOME is not set", true],
+    ["Could not save history storage: No space left on device (os error 28)", true],
+    [new Error("Storage I/O error: Permission denied (os error 13)"), true],
+    // Refusals of the asked thing, not of the store: the file, the arguments, a cancelled job.
+    ["Recent file is unavailable or was moved: /mix/a.wav", false],
+    ["Path is empty.", false],
+    ["Analysis history entry was not found: 7", false],
+    ["Storage write cancelled", false],
+    ["Could not save report: Permission denied (os error 13)", false],
+    ["", false],
+    [undefined, false],
+  ])("%j: %j", (value, expected) => {
+    expect(is_storage_error(value)).toBe(expected);
   });
 });
 

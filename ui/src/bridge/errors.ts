@@ -69,6 +69,12 @@ export const SAVE_FAILURE_CAUSES: ReadonlyArray<{ fragments: readonly string[]; 
   { fragments: ["read-only file system", "(os error 30)"], key: "error.saveReadOnly" },
 ]);
 
+/**
+ * Why a file could not be written where it already lies (a rename in its own folder): the causes of a
+ * failed save, but for the folder that is missing, which a rename that found its file cannot meet.
+ */
+export const WRITE_IN_PLACE_FAILURE_CAUSES = Object.freeze(SAVE_FAILURE_CAUSES.filter((cause) => cause.key !== "error.saveFolderMissing"));
+
 /** The rules in the order they are tested; the first whose fragment occurs in the lower-cased message wins. */
 export const ERROR_RULES: ReadonlyArray<ErrorRule> = Object.freeze([
   { fragments: ["cancelled"], key: "error.analysisCancelled" },
@@ -97,7 +103,7 @@ export const ERROR_RULES: ReadonlyArray<ErrorRule> = Object.freeze([
   { fragments: ["destination file already exists"], key: "error.fileConflict" },
   { fragments: ["new file name matches"], key: "error.sameFileName" },
   { fragments: ["export file name", "new file extension", "source file extension"], key: "error.invalidFileName" },
-  { fragments: ["could not rename export file"], key: "error.renameFailed" },
+  { fragments: ["could not rename export file"], key: "error.renameFailed", causes: WRITE_IN_PLACE_FAILURE_CAUSES },
   // Report files: their own failures, before the audio I/O rule would read them as an unreadable audio file.
   // A failed save says why when the system's reason is one a user can act on.
   { fragments: ["could not save"], key: "error.generic", causes: SAVE_FAILURE_CAUSES },
@@ -135,13 +141,26 @@ export function unsupported_extension_of(language: string, message: string, tran
   return translate(language, "error.unknownExtension");
 }
 
+/** The first rule whose fragment occurs in the lower-cased message, if any. */
+function first_rule(key_text: string): ErrorRule | undefined {
+  return ERROR_RULES.find((rule) => rule.fragments.some((fragment) => key_text.includes(fragment)));
+}
+
+/**
+ * True when the rejection is the local data store's own failure (it could not be read or written), not a
+ * refusal of what the command was asked to do: the same rule that words it as `error.storage` decides.
+ */
+export function is_storage_error(value: unknown): boolean {
+  return first_rule(error_text(value).trim().toLocaleLowerCase())?.key === "error.storage";
+}
+
 /** The message to show for a rejection, in the interface language. */
 export function map_error_message(language: string, value: unknown, translate: Translate = interface_translate): string {
   const message = error_text(value).trim();
   if (message === "") return translate(language, "error.generic");
   const key_text = message.toLocaleLowerCase();
-  for (const rule of ERROR_RULES) {
-    if (!rule.fragments.some((fragment) => key_text.includes(fragment))) continue;
+  const rule = first_rule(key_text);
+  if (rule) {
     const cause = rule.causes?.find((candidate) => candidate.fragments.some((fragment) => key_text.includes(fragment)));
     if (cause) return translate(language, cause.key);
     if (rule.key === "error.checklistItemNotFound") {

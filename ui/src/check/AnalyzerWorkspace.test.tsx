@@ -189,12 +189,25 @@ describe("AnalyzerWorkspace", { timeout: 15_000 }, () => {
     host.handlers.set("add_analysis_history_entry", () => {
       throw "Unable to write the store.";
     });
-    render(<Shell initial={track} />);
+    const reports: string[] = [];
+    render(<Shell initial={track} onReport={(message) => reports.push(message)} />);
     await settle();
     fireEvent.click(screen.getByRole("button", { name: "Check Track" }));
     await settle();
     expect(document.querySelector(".analysis-results")).not.toBeNull();
-    expect(screen.getByText("The check finished, but its history entry could not be saved")).toBeTruthy();
+    const line = screen.getByText("The check finished, but its history entry could not be saved");
+    // A warning, not a failure: the check itself went well.
+    expect(line.closest("[data-tone]")?.getAttribute("data-tone")).toBe("warning");
+    expect(reports.at(-1)).toBe("The check finished, but its history entry could not be saved");
+    // The result's own export works on the kept provisional entry; its failure says why.
+    fake.answers.set("dialog:save", () => ({ ok: "/read-only/report.html" }));
+    host.handlers.set("save_analysis_report", () => {
+      throw "Could not save report: Read-only file system (os error 30)";
+    });
+    fireEvent.click(screen.getByRole("button", { name: "Export Report" }));
+    await settle();
+    await settle();
+    expect(reports.at(-1)).toBe("Could not export the report. The disk is read-only.");
   });
 
   it("a Cancel that reaches the backend before the check itself is asked again until the check stops", async () => {

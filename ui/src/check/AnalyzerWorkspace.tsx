@@ -19,6 +19,7 @@ import { ToolMessage } from "../shell/ToolMessage";
 import { EMPTY_STATUS_LINE, rejection_kind, status_line, type StatusLine } from "../shell/statusLine";
 import { answer_scope } from "../shell/lateAnswers";
 import { OneAtATime } from "../shell/oneAtATime";
+import { failure_with_reason } from "../shell/storeSaves";
 import type { AnalyzerWorkspaceProps } from "../shell/screenProps";
 import { useHostEvent } from "../shell/useHostEvent";
 import type { AnalysisHistoryEntry, AudioAnalysisResult, AudioFileInfo } from "../types/records";
@@ -131,7 +132,10 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
             latest.current.onSessionSnapshotChange({ path: file.path, targetId: target, result: analysis, historyEntry: stored });
             setHistoryMessage(status_line("done", text("analyzer.historySaved")));
           } catch {
-            setHistoryMessage(status_line("failure", text("analyzer.historySaveFailed")));
+            // The check itself succeeded: its result stays with the provisional entry, and the warning says
+            // only what was not kept.
+            setHistoryMessage(status_line("attention", text("analyzer.historySaveFailed")));
+            report(text("analyzer.historySaveFailed"), "warning");
           }
         }
       } catch (failure) {
@@ -304,7 +308,9 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
       }),
   );
 
-  const exportReport = (entry: AnalysisHistoryEntry, save: () => Promise<string | null>) =>
+  // `besideResult`: started from the result's own actions, far from the history's line, so the
+  // notification names the reason as well.
+  const exportReport = (entry: AnalysisHistoryEntry, save: () => Promise<string | null>, besideResult = false) =>
     reportGuard.run({ kind: "export", entryId: entry.id }, async () => {
       try {
         const path = await save();
@@ -317,12 +323,17 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
         }
       } catch (failure) {
         setHistoryMessage(status_line("failure", map_error_message(language, failure)));
-        report(text("analyzer.reportFailed"), "danger");
+        const failed = text("analyzer.reportFailed");
+        report(besideResult ? failure_with_reason(language, failed, failure) : failed, "danger");
       }
     });
 
-  const exportHtml = (entry: AnalysisHistoryEntry, previous: AnalysisHistoryEntry | null, includeLocalPath = false) =>
-    void exportReport(entry, () => export_html_report(entry, language, previous, { includeLocalPath }));
+  const exportHtml = (
+    entry: AnalysisHistoryEntry,
+    previous: AnalysisHistoryEntry | null,
+    includeLocalPath = false,
+    besideResult = false,
+  ) => void exportReport(entry, () => export_html_report(entry, language, previous, { includeLocalPath }), besideResult);
 
   const exportJson = (entry: AnalysisHistoryEntry, includeLocalPath = false) =>
     void exportReport(entry, () => export_json_report(entry, language, { includeLocalPath }));
@@ -436,7 +447,7 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
                   isExporting={currentHistoryEntry !== null && exportingEntryId === currentHistoryEntry.id}
                   isExportDisabled={exportingEntryId !== null || isImportingReport}
                   onExport={() => {
-                    if (currentHistoryEntry) exportHtml(currentHistoryEntry, previousEntry);
+                    if (currentHistoryEntry) exportHtml(currentHistoryEntry, previousEntry, false, true);
                   }}
                   onCompare={props.onOpenInReference}
                   onCheckAgain={() => void runCheck(audioInfo, targetId)}

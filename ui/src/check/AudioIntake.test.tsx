@@ -176,6 +176,38 @@ describe("AudioIntake", { timeout: 15_000 }, () => {
     expect(screen.getByText("kept.wav")).toBeTruthy();
   });
 
+  it.each([
+    ["add_recent_file", ["inspect_audio_file", "add_recent_file"]],
+    ["open_recent_file", ["inspect_audio_file", "add_recent_file", "open_recent_file"]],
+  ])("takes a good file when %s cannot save the local data, and warns that it will not be remembered", async (failing, sent) => {
+    recentAndSession();
+    host.handlers.set("inspect_audio_file", (args) => info(String(args.path)));
+    host.handlers.set(failing, () => {
+      throw "Storage I/O error: Read-only file system (os error 30)";
+    });
+    host.dialogAnswers.push("/music/mix.wav");
+    const { chosen, reports } = renderIntake();
+    fireEvent.click(screen.getByRole("button", { name: /Choose or Drop Audio File/ }));
+    await settle();
+    expect(host.calls.map((c) => c.name)).toEqual(sent);
+    expect(chosen.map((f) => f.path)).toEqual(["/music/mix.wav"]);
+    const warning = "The track is open, but it will not be remembered: local app data could not be saved";
+    expect(reports).toEqual([warning]);
+    const status = screen.getByRole("status");
+    expect([status.textContent, status.getAttribute("data-tone")]).toEqual([warning, "warning"]);
+    expect(screen.getByRole("button", { name: /Replace Track/ })).toBeTruthy();
+
+    // The next file that is remembered clears the warning.
+    host.handlers.set(failing, (args) => (failing === "add_recent_file" ? [{ path: args.path, addedAtMs: 2 }] : { activePath: args.path }));
+    host.dialogAnswers.push("/music/next.wav");
+    fireEvent.click(screen.getByRole("button", { name: /Replace Track/ }));
+    await settle();
+    expect([screen.getByRole("status").textContent, screen.getByRole("status").getAttribute("data-tone")]).toEqual([
+      "Audio metadata loaded",
+      "success",
+    ]);
+  });
+
   it("reports a closed dialog and a dialog that cannot open, keeping the held file", async () => {
     host.dialogAnswers.push(null, new Error("No dialog answer is queued."));
     const { reports } = renderIntake();

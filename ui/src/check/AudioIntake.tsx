@@ -11,6 +11,7 @@ import { translate, type TextKey } from "../i18n/translate";
 import type { StatusReporter } from "../shell/screenProps";
 import { UiDisclosure, UiInlineStatus, UiName } from "../shell/kit";
 import { useScreenAnswers } from "../shell/lateAnswers";
+import { run_follow_up_saves } from "../shell/storeSaves";
 import { take_request, type NavigationRequest } from "../shell/navigationRequests";
 import { useHostEvent } from "../shell/useHostEvent";
 import type { AppLanguage, AudioFileInfo } from "../types/records";
@@ -31,8 +32,9 @@ export interface AudioIntakeProps {
 
 /**
  * Where a file enters the check: a drop zone that opens the native dialog and the window's file drops.
- * A path is inspected, recorded as the newest recent file and opened as the session's file; only when all
- * three succeed is the file taken. Overlapping inspections (a drop while one runs) keep the latest request.
+ * A path is inspected, recorded as the newest recent file and opened as the session's file. A file that
+ * inspects well is taken also when the local data cannot be saved: the intake then warns that it will not
+ * be remembered. Overlapping inspections (a drop while one runs) keep the latest request.
  */
 export function AudioIntake({
   title,
@@ -47,6 +49,8 @@ export function AudioIntake({
   const [audioInfo, setAudioInfo] = useState<AudioFileInfo | null>(null);
   const [statusKey, setStatusKey] = useState<TextKey>("audioIntake.noFile");
   const [error, setError] = useState<string | null>(null);
+  // The file taken although the recent-files saves failed: the warning stays while that file is held.
+  const [notRemembered, setNotRemembered] = useState<string | null>(null);
   const [reading, setReading] = useState(false);
   const [dragActive, setDragActive] = useState(false);
   const latestRequest = useRef(0);
@@ -62,13 +66,16 @@ export function AudioIntake({
     setError(null);
     try {
       const info = await inspect_audio_file(path);
-      await add_recent_file(info.path);
-      await open_recent_file(info.path);
+      const saves = await run_follow_up_saves([() => add_recent_file(info.path), () => open_recent_file(info.path)]);
       if (answers.dropped() || request !== latestRequest.current) return;
       setAudioInfo(info);
       setStatusKey("audioIntake.metadataLoaded");
+      setNotRemembered(saves.kept ? null : info.path);
       latest.current.onAudioInfoChange(info);
-      latest.current.onStatusChange(translate(latest.current.language, "audioIntake.metadataLoaded"), "success");
+      const { language: lang, onStatusChange: report } = latest.current;
+      // After the shell's own notice of the chosen file, so that the warning is the one left showing.
+      if (saves.kept) report(translate(lang, "audioIntake.metadataLoaded"), "success");
+      else report(translate(lang, "audioIntake.notRemembered"), "warning");
     } catch (failure) {
       if (answers.dropped() || request !== latestRequest.current) return;
       const { language: lang, onStatusChange: report } = latest.current;
@@ -135,6 +142,7 @@ export function AudioIntake({
     setAudioInfo(selectedAudioInfo);
     setError(null);
     setStatusKey(selectedAudioInfo ? "audioIntake.metadataLoaded" : "audioIntake.noFile");
+    setNotRemembered((path) => (path !== null && path === selectedAudioInfo?.path ? path : null));
   }, [selectedAudioInfo]);
 
   const t = (key: TextKey) => translate(language, key);
@@ -146,7 +154,8 @@ export function AudioIntake({
         ? t("audioIntake.replace")
         : t("audioIntake.drop");
   const showStatus = reading || error !== null || audioInfo !== null || statusKey !== "audioIntake.noFile";
-  const tone = error !== null ? "danger" : reading ? "info" : "success";
+  const warning = !reading && error === null && audioInfo !== null && notRemembered === audioInfo.path;
+  const tone = error !== null ? "danger" : reading ? "info" : warning ? "warning" : "success";
 
   return (
     <section className={compact ? "audio-intake audio-intake-compact" : "audio-intake"} aria-label={title}>
@@ -176,7 +185,7 @@ export function AudioIntake({
       ) : null}
       {showStatus ? (
         <UiInlineStatus tone={tone} role="status">
-          {error ?? t(statusKey)}
+          {error ?? (warning ? t("audioIntake.notRemembered") : t(statusKey))}
         </UiInlineStatus>
       ) : null}
     </section>

@@ -73,6 +73,23 @@ describe("RecentTracks", () => {
   });
 
   it.each([
+    ["a store that cannot be written opens the track and warns", "Storage I/O error: Permission denied (os error 13)", ["/m/a.wav"], ["The track is open, but it will not be remembered: local app data could not be saved"]],
+    ["a file gone since its inspection is refused", "Recent file is unavailable or was moved: /m/a.wav", [], ["File is unavailable or was moved."]],
+  ])("when the session's file cannot be opened: %s", async (_name, refusal, openedPaths, said) => {
+    host.handlers.set("load_recent_files", () => recent("/m/a.wav"));
+    host.handlers.set("inspect_audio_file", (args) => fileInfo({ path: String(args.path), fileName: "a.wav" }));
+    host.handlers.set("open_recent_file", () => {
+      throw refusal;
+    });
+    const { opened, reports } = renderRecent();
+    await settle();
+    fireEvent.click(screen.getByRole("button"));
+    await settle();
+    expect(opened.map((f) => f.path)).toEqual(openedPaths);
+    expect(reports).toEqual(said);
+  });
+
+  it.each([
     ["an empty list", () => []],
     [
       "a failed load",

@@ -4,6 +4,7 @@ import { load_recent_files, open_recent_file } from "../api/recent";
 import { inspect_audio_file } from "../api/session";
 import { translate } from "../i18n/translate";
 import { answer_scope, useScreenAnswers } from "../shell/lateAnswers";
+import { run_follow_up_saves } from "../shell/storeSaves";
 import type { StatusReporter } from "../shell/screenProps";
 import type { AppLanguage, AudioFileInfo, RecentFile } from "../types/records";
 import { path_basename } from "./paths";
@@ -43,9 +44,11 @@ export function RecentTracks({ language, revision, onAudioInfoChange, onStatusCh
     setBusy(true);
     try {
       const info = await inspect_audio_file(path);
-      await open_recent_file(info.path);
+      // A store that cannot save the session's file does not keep the track from opening.
+      const saves = await run_follow_up_saves([() => open_recent_file(info.path)]);
       onAudioInfoChange(info);
-      onStatusChange(translate(language, "recent.fileOpened"), "success");
+      if (saves.kept) onStatusChange(translate(language, "recent.fileOpened"), "success");
+      else onStatusChange(translate(language, "audioIntake.notRemembered"), "warning");
     } catch (failure) {
       onStatusChange(map_error_message(language, failure), "danger");
     } finally {

@@ -133,6 +133,43 @@ describe("open requests from other screens", () => {
   });
 });
 
+describe("a store that cannot keep the recent files", () => {
+  it.each([
+    ["the store cannot be written: the file is loaded, with a warning", "Storage I/O error: No space left on device (os error 28)", [["a", "/music/mix.wav"]], ["Your Track loaded, but the file will not be remembered: local app data could not be saved", "warning"]],
+    ["the path itself is refused: the load fails", "Path is empty.", [], ["Your Track load failed", "danger"]],
+  ])("when %s", async (_what, refusal, loaded, notice) => {
+    engine = initial_playback_state();
+    host.handlers.set("add_recent_file", () => {
+      throw refusal;
+    });
+    const current = props({ selectedAudioInfo: { ...info("/music/mix.wav"), fileName: "mix.wav" } as ReferencePlayerProps["selectedAudioInfo"] });
+    render(<ReferencePlayer {...current} />);
+    await settle();
+    await releaseHeld();
+    expect(loads()).toEqual(loaded);
+    expect(current.onStatusChange).toHaveBeenLastCalledWith(...notice);
+  });
+
+  it("a pair sent by a project still opens, and its closing line says the files will not be remembered", async () => {
+    host.handlers.set("add_recent_file", () => {
+      throw "Storage I/O error: No space left on device (os error 28)";
+    });
+    const request = shellRequests.post<ProjectLoad>({ trackPath: "/music/mix.wav", referencePath: "/music/ref.wav", mode: "masters" });
+    const sent = props({ projectLoadRequest: request });
+    render(<ReferencePlayer {...sent} />);
+    await settle();
+    await releaseHeld();
+    expect(loads()).toEqual([
+      ["a", "/music/mix.wav"],
+      ["b", "/music/ref.wav"],
+    ]);
+    expect(sent.onStatusChange).toHaveBeenLastCalledWith(
+      "Project version ready in Compare: mix.wav. The files will not be remembered: local app data could not be saved",
+      "warning",
+    );
+  });
+});
+
 describe("slot volumes", () => {
   it("stay usable while dragged: changes coalesce to the latest, one report on release", async () => {
     const p = props();

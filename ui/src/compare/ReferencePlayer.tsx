@@ -29,6 +29,7 @@ import { format_localized_number } from "../i18n/format";
 import { slot_in_sentence, slot_label, translate, type TextKey } from "../i18n/translate";
 import { UiButton, UiSegmentedControl, UiTabs } from "../shell/kit";
 import { useScreenAnswers } from "../shell/lateAnswers";
+import { run_follow_up_saves } from "../shell/storeSaves";
 import { take_request } from "../shell/navigationRequests";
 import { status_line, status_tone, type StatusLine, type StatusLineKind } from "../shell/statusLine";
 import type { CompareMode, ProjectLoad, ReferencePlayerProps } from "../shell/screenProps";
@@ -57,6 +58,7 @@ import {
   player_key_action,
   player_status_line,
   ready_slot_count,
+  resting_status,
   settings_signature,
   setup_count_tone,
   type CompareView,
@@ -93,7 +95,8 @@ export function ReferencePlayer({
 }: ReferencePlayerProps) {
   const desktop = is_desktop_shell();
   const [playback, setPlayback] = useState<PlaybackState>(initial_playback_state);
-  const [statusLine, setStatusLine] = useState<StatusLine>(() => status_line("idle", translate(language, "reference.ready")));
+  // The line this visit last reported; until it reports, the line tells what the slots hold.
+  const [statusLine, setStatusLine] = useState<StatusLine | null>(null);
   const [busy, setBusyState] = useState(false);
   const [initialised, setInitialised] = useState(false);
   const [dragTarget, setDragTarget] = useState<PlaybackSlotId | null>(null);
@@ -118,6 +121,8 @@ export function ReferencePlayer({
     ownSignatures.current = [...ownSignatures.current.slice(-63), signature];
   };
   const currentFileLoaded = useRef<string | null>(null);
+  // Whether the last load's recent-files saves were kept, for a sequence of loads that reports at its end.
+  const lastLoadRemembered = useRef(true);
   const scale = useRef(1);
   const cards = useRef<Record<PlaybackSlotId, HTMLElement | null>>({ a: null, b: null });
   const inspecting = useRef(new Set<string>());
@@ -183,9 +188,13 @@ export function ReferencePlayer({
       const info = await inspect_audio_file(path);
       if (answers.dropped()) return false;
       setInspected((facts) => ({ ...facts, [slot]: info }));
-      await add_recent_file(info.path);
+      // A store that cannot keep the recent files does not keep the file out of its slot.
+      const saves = await run_follow_up_saves(
+        asCurrent ? [() => add_recent_file(info.path), () => open_recent_file(info.path)] : [() => add_recent_file(info.path)],
+      );
+      if (answers.dropped()) return false;
+      lastLoadRemembered.current = saves.kept;
       if (asCurrent) {
-        await open_recent_file(info.path);
         currentFileLoaded.current = info.path;
         onAudioInfoChange(info);
       }
@@ -198,13 +207,13 @@ export function ReferencePlayer({
             slot: label(slot),
             status: slot_status_text(language, loaded.status).toLocaleLowerCase(),
           })
-        : translate(language, "reference.slotLoaded", { slot: label(slot) });
+        : translate(language, saves.kept ? "reference.slotLoaded" : "reference.slotLoadedNotRemembered", { slot: label(slot) });
       setPlayback(state);
       if (both_slots_ready(state)) {
         setEditingFiles(false);
         setView("listen");
       }
-      report(text, loaded.lastError ? "failure" : "idle");
+      report(text, loaded.lastError ? "failure" : saves.kept ? "idle" : "attention");
       return loaded.status === "ready";
     } catch (error) {
       reportFailure(error, translate(language, "reference.loadFailed", { slot: slot_in_sentence(language, label(slot)) }));
@@ -294,11 +303,15 @@ export function ReferencePlayer({
           setInspected((facts) => ({ ...facts, b: null }));
         }
         if (!(await loadFileRef.current("a", request.trackPath, true))) return;
+        let remembered = lastLoadRemembered.current;
         if (hasReference && !(await loadFileRef.current("b", request.referencePath as string, false))) return;
+        remembered &&= lastLoadRemembered.current;
         const state = await select_playback_slot("a");
         if (answers.dropped()) return;
         setPlayback(state);
-        report(translate(language, "reference.projectVersionReady", { fileName: path_basename(request.trackPath) }));
+        const fileName = path_basename(request.trackPath);
+        if (remembered) report(translate(language, "reference.projectVersionReady", { fileName }));
+        else report(translate(language, "reference.projectVersionReadyNotRemembered", { fileName }), "attention");
       } catch (error) {
         reportFailure(error, translate(language, "reference.projectVersionFailed"));
       }
@@ -476,7 +489,19 @@ export function ReferencePlayer({
     const error = playback.slots[slot].lastError;
     return error ? map_error_message(language, error) : null;
   };
-  const line = player_status_line(statusLine, playback.lastError ? map_error_message(language, playback.lastError) : null);
+  const resting = resting_status(playback);
+  const shownLine =
+    statusLine ??
+    (resting.key === "reference.slotStatusResult"
+      ? status_line(
+          "failure",
+          translate(language, resting.key, {
+            slot: labels[resting.slot],
+            status: slot_status_text(language, resting.status).toLocaleLowerCase(),
+          }),
+        )
+      : status_line("idle", translate(language, resting.key, resting.key === "reference.slotLoaded" ? { slot: labels[resting.slot] } : {})));
+  const line = player_status_line(shownLine, playback.lastError ? map_error_message(language, playback.lastError) : null);
   const readyCount = ready_slot_count(playback);
   const next = next_slot_to_fill(playback);
 

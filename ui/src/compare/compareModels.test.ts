@@ -24,6 +24,7 @@ import {
   next_slot_to_fill,
   player_key_action,
   player_status_line,
+  resting_status,
   settings_signature,
   setup_count_tone,
 } from "./playerModel";
@@ -83,6 +84,26 @@ describe("player stage and transport", () => {
       text: "Audio file is corrupted or unreadable.",
       tone: "danger",
     });
+  });
+
+  // A screen entered again finds the engine's slots as they were left: its line says what they hold.
+  it.each<[string, Partial<PlaybackSlotState>, Partial<PlaybackSlotState>, ReturnType<typeof resting_status>]>([
+    ["nothing loaded", {}, {}, { key: "reference.ready" }],
+    ["A ready", { status: "ready", loadedPath: "/m/a.wav" }, {}, { key: "reference.slotLoaded", slot: "a" }],
+    ["only B ready", {}, { status: "ready", loadedPath: "/m/b.wav" }, { key: "reference.slotLoaded", slot: "b" }],
+    ["both ready", { status: "ready", loadedPath: "/m/a.wav" }, { status: "ready", loadedPath: "/m/b.wav" }, { key: "reference.pairLoaded" }],
+    [
+      "A ready, B holding a file it cannot play",
+      { status: "ready", loadedPath: "/m/a.wav" },
+      { status: "unsupported", loadedPath: "/m/b.ogg", lastError: "Unsupported audio data" },
+      { key: "reference.slotStatusResult", slot: "b", status: "unsupported" },
+    ],
+    ["A gone since it was loaded", { status: "unavailable", loadedPath: "/m/a.wav" }, {}, { key: "reference.slotStatusResult", slot: "a", status: "unavailable" }],
+  ])("the resting line with %s", (_what, a, b, expected) => {
+    const state = initial_playback_state();
+    state.slots.a = { ...state.slots.a, ...a };
+    state.slots.b = { ...state.slots.b, ...b };
+    expect(resting_status(state)).toEqual(expected);
   });
 
   it("maps keys and leaves controls alone", () => {

@@ -183,3 +183,25 @@ export function player_key_action(event: { code: string; key: string }): PlayerK
       return null;
   }
 }
+
+/** What the status line says of the slots as they stand, before this visit has reported anything. */
+export type RestingStatus =
+  | { key: "reference.ready" }
+  | { key: "reference.slotLoaded"; slot: PlaybackSlotId }
+  | { key: "reference.slotStatusResult"; slot: PlaybackSlotId; status: PlaybackSlotState["status"] }
+  | { key: "reference.pairLoaded" };
+
+/**
+ * The status of the engine's slots when the screen is entered with files already loaded (the engine keeps
+ * them while the screen is away): a slot that holds a file it cannot play comes first, then a ready pair,
+ * then the one ready slot; with nothing loaded, the first-visit prompt.
+ */
+export function resting_status(state: PlaybackState): RestingStatus {
+  const slots: readonly PlaybackSlotId[] = ["a", "b"];
+  const troubled = slots.find((slot) => state.slots[slot].loadedPath !== null && state.slots[slot].status !== "ready");
+  if (troubled !== undefined) return { key: "reference.slotStatusResult", slot: troubled, status: state.slots[troubled].status };
+  const ready = slots.filter((slot) => state.slots[slot].status === "ready");
+  if (ready.length === 2) return { key: "reference.pairLoaded" };
+  if (ready.length === 1) return { key: "reference.slotLoaded", slot: ready[0] as PlaybackSlotId };
+  return { key: "reference.ready" };
+}

@@ -1,7 +1,8 @@
-import { MetricDeltaGrid, assessment_text, get_delivery_target, score_trend, text_of } from "../check";
+import { MetricDeltaGrid, assessment_text, get_delivery_target, text_of } from "../check";
 import { translate } from "../i18n/translate";
 import type { AppLanguage, TrackProject, TrackProjectVersion } from "../types/records";
 import { isolate_text } from "../i18n/isolate";
+import { version_comparison_trend } from "./projectModel";
 
 /** The name of the delivery target a check was made against. */
 export function target_name(language: AppLanguage, targetId: string): string {
@@ -60,16 +61,16 @@ export function ProjectComparison({
 }: ProjectComparisonProps) {
   const previous = leftVersion.historyEntry;
   const current = rightVersion.historyEntry;
-  const trend = score_trend(current, previous);
-  const same = leftVersion.id === rightVersion.id;
+  const trend = version_comparison_trend(leftVersion, rightVersion);
+  const same = trend === null;
   return (
-    <section className="project-comparison" data-trend={trend}>
+    <section className="project-comparison" data-trend={trend ?? undefined}>
       <div className="project-section-heading">
         <h4>{translate(language, "projects.compare")}</h4>
         <p>{translate(language, "projects.compareHint")}</p>
       </div>
       <div className="project-comparison-actions">
-        <strong>{text_of(language, `analyzer.comparison.${trend}`)}</strong>
+        {trend ? <strong>{text_of(language, `analyzer.comparison.${trend}`)}</strong> : null}
         <button type="button" className="secondary-button" disabled={!canOpenMasters || same} onClick={onOpenMasters}>
           {translate(language, "projects.listenMasters")}
         </button>

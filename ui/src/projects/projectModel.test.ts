@@ -10,6 +10,7 @@ import {
   path_last_component,
   pick_compared_versions,
   project_paths,
+  version_comparison_trend,
 } from "./projectModel";
 import { historyEntry, project, version } from "./testProjects";
 
@@ -29,6 +30,20 @@ describe("apply_projects", () => {
 
   it("an empty list selects nothing", () => {
     expect(apply_projects([], "a")).toEqual({ projects: [], selectedId: "" });
+  });
+});
+
+describe("version_comparison_trend", () => {
+  const scored = (id: string, score: number) => version(id, historyEntry(`entry-${id}`, { score }));
+  it.each<[string, ReturnType<typeof scored>, ReturnType<typeof scored>, string | null]>([
+    // Both selects on one version, as right after a second version is added: no trend at all.
+    ["the same version on both sides", scored("1", 4.5), scored("1", 4.5), null],
+    ["a rise of 0.9", scored("1", 4.5), scored("2", 5.4), "better"],
+    ["a rise of 0.04", scored("1", 5), scored("2", 5.04), "same"],
+    ["a rise of 0.06", scored("1", 5), scored("2", 5.06), "better"],
+    ["a fall of 0.06", scored("2", 5.06), scored("1", 5), "lower"],
+  ])("%s", (_what, from, to, trend) => {
+    expect(version_comparison_trend(from, to)).toBe(trend);
   });
 });
 

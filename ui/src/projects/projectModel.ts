@@ -1,6 +1,7 @@
 // The project screen's rules that need no React: taking command answers, the selected project,
 // the compared versions, the paths to check and the default version label.
 
+import { score_trend, type ScoreTrend } from "../check";
 import type { MusicalInsightContext } from "../production/styleCues";
 import type { AnalysisHistoryEntry, PathAvailability, TrackProject, TrackProjectVersion } from "../types/records";
 
@@ -50,6 +51,14 @@ export function pick_compared_versions(versions: readonly TrackProjectVersion[],
     fromId: holds(remembered.fromId) ? remembered.fromId : (versions[1]?.id ?? ""),
     toId: holds(remembered.toId) ? remembered.toId : (versions[0]?.id ?? ""),
   };
+}
+
+/**
+ * The trend the version comparison states: the To version's score against the From version's, or none
+ * when both sides name the same version, where there is no change to tell of.
+ */
+export function version_comparison_trend(from: TrackProjectVersion, to: TrackProjectVersion): ScoreTrend | null {
+  return from.id === to.id ? null : score_trend(to.historyEntry, from.historyEntry);
 }
 
 /** The distinct stored paths of all projects in list order: reference, linked files, versions. */

@@ -14,9 +14,21 @@ import type { AnalysisHistoryEntry, AppLanguage, AudioAnalysisResult, FolderScan
 import { useFollowedProgress } from "../AnalysisProgress";
 import { create_progress_feed, type ProgressFeed } from "../progressFeed";
 import { BatchFileRowView } from "./BatchFileRow";
-import { summarize_batch, type BatchRunSummary } from "./batchQueue";
+
 import { useFolderRun } from "./useFolderRun";
-import { batch_end_line, batch_job_id, overall_progress, rows_from_scan, update_row, with_row_progress, type BatchFileRow } from "./batchRows";
+import {
+  batch_end_line,
+  batch_job_id,
+  overall_progress,
+  rows_from_scan,
+  settled_row_patch,
+  summarize_batch_files,
+  update_row,
+  with_row_progress,
+  type BatchFileOutcome,
+  type BatchFileRow,
+  type BatchFileSummary,
+} from "./batchRows";
 
 /** The whole batch's bar: the settled rows as they stand and the running file as its feed has it. */
 function OverallProgress({ label, rows, feed }: { label: string; rows: BatchFileRow[]; feed: ProgressFeed }) {
@@ -44,7 +56,7 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
   const [reading, setReading] = useState(false);
   const [running, setRunning] = useState(false);
   const [message, setMessage] = useState(() => status_line("idle", translate(language, "batch.ready")));
-  const [summary, setSummary] = useState<BatchRunSummary | null>(null);
+  const [summary, setSummary] = useState<BatchFileSummary | null>(null);
   // The running file's progress: its events render that file's bar and the whole batch's bar alone.
   const [jobProgress] = useState(() => create_progress_feed(0));
   const selectId = useId();
@@ -110,7 +122,7 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
     try {
       const results = await run.stage(
         work,
-        async (file, index) => {
+        async (file, index): Promise<BatchFileOutcome> => {
           const info = await inspect_audio_file(file.path);
           run.throw_if_cancelled();
           const jobId = batch_job_id(run.key, index);
@@ -118,9 +130,15 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
             const analysis = await analyze_audio_file<AudioAnalysisResult>(jobId, file.path);
             run.throw_if_cancelled();
             const assessment = assess_analysis({ analysis, audioInfo: info, targetId: target });
-            const history = await add_analysis_history_entry(build_history_entry(info, analysis, assessment));
+            // The file is checked by now: a history entry that cannot be kept leaves it checked, not failed.
+            let history: AnalysisHistoryEntry[];
+            try {
+              history = await add_analysis_history_entry(build_history_entry(info, analysis, assessment));
+            } catch (saveFailure) {
+              return { saved: false, saveFailure };
+            }
             latest.current.onHistoryChange(history);
-            return history[0]?.id ?? jobId;
+            return { saved: true, entryId: history[0]?.id ?? jobId };
           });
         },
         {
@@ -130,15 +148,15 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
           },
           onItemSettled: (result) =>
             setRows((list) =>
-              update_row(list, result.item.path, {
-                status: result.status,
-                progress: 1,
-                error: result.status === "error" ? map_error_message(latest.current.language, result.error) : "",
-              }),
+              update_row(
+                list,
+                result.item.path,
+                settled_row_patch(result, (failure) => map_error_message(latest.current.language, failure)),
+              ),
             ),
         },
       );
-      const counts = summarize_batch(results);
+      const counts = summarize_batch_files(results);
       setSummary(counts);
       const end = batch_end_line(counts);
       say(end.key, end.kind);
@@ -235,6 +253,9 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
             <p className="batch-summary">
               {text("batch.summary", { success: summary.success, error: summary.error, cancelled: summary.cancelled })}
             </p>
+          ) : null}
+          {summary && summary.unsaved > 0 ? (
+            <p className="batch-summary batch-warning">{text("batch.summaryUnsaved", { count: summary.unsaved })}</p>
           ) : null}
         </div>
       ) : null}

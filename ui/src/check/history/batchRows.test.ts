@@ -7,10 +7,14 @@ import {
   overall_progress,
   row_display_status,
   rows_from_scan,
+  settled_row_patch,
+  summarize_batch_files,
   update_row,
   with_row_progress,
+  type BatchFileOutcome,
   type BatchFileRow,
 } from "./batchRows";
+import type { BatchItemResult } from "./batchQueue";
 
 const file = (name: string, bytes = 2048): ScannedAudioFile => ({
   path: `/mix/${name}`,
@@ -53,6 +57,41 @@ describe("batch rows", () => {
     expect(overall_progress(rows)).toBeCloseTo(expected, 10);
   });
 
+  // A run of 300 files cancelled while the 54th was checked: 53 saved, the rest cancelled.
+  const saved = (id: string): BatchItemResult<string, BatchFileOutcome> => ({ item: id, status: "success", value: { saved: true, entryId: id } });
+  const unsaved = (id: string): BatchItemResult<string, BatchFileOutcome> => ({
+    item: id,
+    status: "success",
+    value: { saved: false, saveFailure: "Storage I/O error: Read-only file system (os error 30)" },
+  });
+  const failed = (id: string): BatchItemResult<string, BatchFileOutcome> => ({ item: id, status: "error", error: "Audio file is corrupted." });
+  const cancelled = (id: string): BatchItemResult<string, BatchFileOutcome> => ({ item: id, status: "cancelled" });
+  const mapped = (failure: unknown) => `mapped: ${String(failure)}`;
+
+  it.each<[string, BatchItemResult<string, BatchFileOutcome>, Pick<BatchFileRow, "status" | "progress" | "error">]>([
+    ["a saved file", saved("a"), { status: "success", progress: 1, error: "" }],
+    ["a checked file whose entry was not kept", unsaved("a"), { status: "unsaved", progress: 1, error: "mapped: Storage I/O error: Read-only file system (os error 30)" }],
+    ["a failed file", failed("a"), { status: "error", progress: 1, error: "mapped: Audio file is corrupted." }],
+    ["a cancelled file", cancelled("a"), { status: "cancelled", progress: 0, error: "" }],
+  ])("a settled row: %s", (_what, result, patch) => {
+    expect(settled_row_patch(result, mapped)).toEqual(patch);
+  });
+
+  it("a cancelled run's bar shows the files it got through, not the whole batch", () => {
+    const results = [...Array.from({ length: 53 }, (_, i) => saved(`f${i}`)), ...Array.from({ length: 247 }, (_, i) => cancelled(`c${i}`))];
+    const rows = results.map((result, i) => ({ ...rows_from_scan([file(`${i}.wav`)])[0]!, ...settled_row_patch(result, mapped) }));
+    expect(overall_progress(rows)).toBeCloseTo(53 / 300, 10);
+    expect(summarize_batch_files(results)).toEqual({ total: 300, success: 53, unsaved: 0, error: 0, cancelled: 247 });
+  });
+
+  it.each([
+    ["saved, unsaved, failed and cancelled files", [saved("a"), unsaved("b"), unsaved("c"), failed("d"), cancelled("e")], { total: 5, success: 1, unsaved: 2, error: 1, cancelled: 1 }],
+    ["only files whose entries were not kept", [unsaved("a"), unsaved("b")], { total: 2, success: 0, unsaved: 2, error: 0, cancelled: 0 }],
+    ["no files", [], { total: 0, success: 0, unsaved: 0, error: 0, cancelled: 0 }],
+  ])("the summary counts %s, the saved ones alone as saved", (_what, results, summary) => {
+    expect(summarize_batch_files(results)).toEqual(summary);
+  });
+
   it("an excluded row shows as excluded whatever it last was", () => {
     const row = { ...rows_from_scan([file("a.wav")])[0]!, status: "success" as const };
     expect(row_display_status(row)).toBe("success");
@@ -64,6 +103,8 @@ describe("batch rows", () => {
     ["a file failed", { total: 3, success: 2, error: 1, cancelled: 0 }, { key: "batch.complete", kind: "attention" }],
     ["every file failed", { total: 2, success: 0, error: 2, cancelled: 0 }, { key: "batch.complete", kind: "attention" }],
     ["cancelled after a failure", { total: 3, success: 1, error: 1, cancelled: 1 }, { key: "batch.cancelled", kind: "idle" }],
+    ["a file whose entry was not kept", { total: 2, success: 1, unsaved: 1, error: 0, cancelled: 0 }, { key: "batch.completeUnsaved", kind: "attention" }],
+    ["entries not kept, then cancelled", { total: 2, success: 0, unsaved: 1, error: 0, cancelled: 1 }, { key: "batch.cancelled", kind: "idle" }],
   ])("a run that ended with %s ends on its own line", (_what, summary, line) => {
     expect(batch_end_line(summary)).toEqual(line);
   });

@@ -2,10 +2,11 @@
 
 import { percent_value } from "../../i18n/format";
 import type { StatusLineKind } from "../../shell/statusLine";
-import type { BatchRunSummary } from "./batchQueue";
+import type { BatchItemResult, BatchRunSummary } from "./batchQueue";
 import type { ScannedAudioFile } from "../../types/records";
 
-export type BatchRowStatus = "pending" | "running" | "success" | "error" | "cancelled";
+/** `unsaved`: the file was checked, but its history entry could not be kept. */
+export type BatchRowStatus = "pending" | "running" | "success" | "unsaved" | "error" | "cancelled";
 
 export interface BatchFileRow {
   file: ScannedAudioFile;
@@ -13,8 +14,40 @@ export interface BatchFileRow {
   status: BatchRowStatus;
   /** 0..1 */
   progress: number;
-  /** The mapped message of a failed file, else empty. */
+  /** The mapped message of a failed file, or why an unsaved one's entry was not kept; else empty. */
   error: string;
+}
+
+/** What the worker of one file answers: the id of its saved history entry, or why none was kept. */
+export type BatchFileOutcome = { saved: true; entryId: string } | { saved: false; saveFailure: unknown };
+
+/** The counts of a run as its summary shows them: `success` counts the saved files only. */
+export interface BatchFileSummary extends BatchRunSummary {
+  unsaved: number;
+}
+
+export function summarize_batch_files(results: ReadonlyArray<BatchItemResult<unknown, BatchFileOutcome>>): BatchFileSummary {
+  const summary: BatchFileSummary = { total: results.length, success: 0, unsaved: 0, error: 0, cancelled: 0 };
+  for (const result of results) {
+    if (result.status === "success" && result.value?.saved === false) summary.unsaved += 1;
+    else summary[result.status] += 1;
+  }
+  return summary;
+}
+
+/**
+ * The row of a settled file. A file that was checked counts as done for the bar (saved, unsaved or failed);
+ * a cancelled file was not, so a cancelled run's bar shows how far it got.
+ */
+export function settled_row_patch(
+  result: BatchItemResult<unknown, BatchFileOutcome>,
+  errorText: (failure: unknown) => string,
+): Pick<BatchFileRow, "status" | "progress" | "error"> {
+  if (result.status === "cancelled") return { status: "cancelled", progress: 0, error: "" };
+  if (result.status === "error") return { status: "error", progress: 1, error: errorText(result.error) };
+  // The status says the entry was not kept; the line under it says why.
+  if (result.value?.saved === false) return { status: "unsaved", progress: 1, error: errorText(result.value.saveFailure) };
+  return { status: "success", progress: 1, error: "" };
 }
 
 export function rows_from_scan(files: readonly ScannedAudioFile[]): BatchFileRow[] {
@@ -59,7 +92,11 @@ export function batch_job_id(runKey: string, index: number): string {
  * The line a finished run ends on: a cancelled run says so; a run in which a file failed is complete
  * but needs a look, so it is never drawn as a success.
  */
-export function batch_end_line(summary: BatchRunSummary): { key: "batch.cancelled" | "batch.complete"; kind: StatusLineKind } {
+export function batch_end_line(summary: BatchRunSummary & { unsaved?: number }): {
+  key: "batch.cancelled" | "batch.complete" | "batch.completeUnsaved";
+  kind: StatusLineKind;
+} {
   if (summary.cancelled > 0) return { key: "batch.cancelled", kind: "idle" };
+  if ((summary.unsaved ?? 0) > 0) return { key: "batch.completeUnsaved", kind: "attention" };
   return { key: "batch.complete", kind: summary.error > 0 ? "attention" : "done" };
 }

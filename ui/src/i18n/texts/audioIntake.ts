@@ -16,6 +16,7 @@ export const audioIntakeTexts = defineFamily({
     "audioIntake.dialogUnavailable": "File dialog unavailable",
     "audioIntake.selectionCancelled": "File selection cancelled",
     "audioIntake.dragUnavailable": "Drag and drop unavailable",
+    "audioIntake.notRemembered": "The track is open, but it will not be remembered: local app data could not be saved",
   },
   ru: {
     "audioIntake.analyzerTitle": "Откройте трек для проверки",
@@ -31,5 +32,6 @@ export const audioIntakeTexts = defineFamily({
     "audioIntake.dialogUnavailable": "Окно выбора файла недоступно",
     "audioIntake.selectionCancelled": "Выбор файла отменён",
     "audioIntake.dragUnavailable": "Перетаскивание недоступно",
+    "audioIntake.notRemembered": "Трек открыт, но приложение его не запомнит: локальные данные не сохраняются",
   },
 });
