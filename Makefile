@@ -1,7 +1,11 @@
 # Build, run and test Sonvira. See README.md.
 SHELL := /bin/bash
-BUILD ?= build
-ASAN_BUILD ?= build-asan
+# Warnings are errors in CI. The two settings build in folders of their own, so that a build under one never
+# configures the other's folder anew (which would compile everything again).
+WERROR := $(if $(CI),ON,OFF)
+BUILD_SUFFIX := $(if $(CI),-werror)
+BUILD ?= build$(BUILD_SUFFIX)
+ASAN_BUILD ?= build-asan$(BUILD_SUFFIX)
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
 LINT_BUILD ?= build-lint
@@ -10,7 +14,6 @@ CMAKE_FLAGS ?=
 # Seconds each fuzz target runs: briefly in `make test`, longer in `make fuzz`.
 FUZZ_TEST_SECONDS ?= 20
 FUZZ_SECONDS ?= 1800
-WERROR := $(if $(CI),ON,OFF)
 # The compiler cache keys sources by their paths below the checkout, so a fresh clone in another folder (as CI
 # makes) reuses what an earlier build compiled.
 export CCACHE_BASEDIR ?= $(CURDIR)
@@ -19,7 +22,7 @@ export CCACHE_NOHASHDIR ?= 1
 FORMAT_FILES = $(shell git ls-files -co --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' \
                  'bench/*.cpp' 'bench/*.h' 'tools/*.cpp' 'fuzz/*.cpp' 'fuzz/*.h' | while read -r f; do [[ -f "$$f" ]] && echo "$$f"; done)
 
-.PHONY: all deps ui backend run test test-cpp test-asan test-ui test-fuzz fuzz fuzz-build test-browser test-window bench lint format format-check clean
+.PHONY: all deps ui configure program backend run test test-cpp test-asan test-ui test-fuzz fuzz fuzz-build test-browser test-window bench lint format format-check clean
 
 all: backend
 
@@ -29,11 +32,18 @@ deps:
 ui: deps
 	cd ui && npm run build --silent
 
-backend: ui
+configure: ui
 	cmake -S . -B $(BUILD) -G Ninja -DSONVIRA_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+
+# The desktop program alone, without the test programs.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target sonvira
+
+# Every program of the build: the desktop program, the tools and the tests.
+backend: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: backend
+run: program
 	./$(BUILD)/sonvira
 
 test: format-check backend test-cpp test-asan test-fuzz test-ui test-browser test-window
@@ -104,4 +114,4 @@ format-check:
 	@clang-format --dry-run -Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(LINT_BUILD) ui/dist
+	rm -rf build build-werror build-asan build-asan-werror $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(LINT_BUILD) ui/dist

@@ -83,7 +83,7 @@ struct Describe<codec::EnumForm<E>> {
     w.text(codec::EnumTraits<E>::name);
     w.key("values");
     w.begin_array();
-    for (std::string_view wire : codec::EnumTraits<E>::wire) w.text(wire);
+    for (std::string_view wire : codec::wire_strings<E>()) w.text(wire);
     w.end_array();
     w.end_object();
   }

@@ -137,180 +137,175 @@ enum class PlaybackSlotStatus : std::uint8_t { Empty, Ready, Unavailable, Corrup
 template <>
 struct EnumTraits<TrackProjectStatus> {
   static constexpr std::string_view name = "TrackProjectStatus";
-  static constexpr std::array<std::string_view, 8> wire = {"idea",   "draft", "mix",      "mastering",
-                                                           "review", "ready", "released", "archive"};
+  static constexpr auto wire = std::to_array<std::string_view>(
+      {"idea", "draft", "mix", "mastering", "review", "ready", "released", "archive"});
 };
 
 template <>
 struct EnumTraits<AppLanguage> {
   static constexpr std::string_view name = "AppLanguage";
-  static constexpr std::array<std::string_view, 2> wire = {"en", "ru"};
+  static constexpr auto wire = std::to_array<std::string_view>({"en", "ru"});
 };
 
 template <>
 struct EnumTraits<AppSection> {
   static constexpr std::string_view name = "AppSection";
-  static constexpr std::array<std::string_view, 9> wire = {
-      "home", "reference", "analyzer", "projects", "training", "bpm", "recent", "diagnostics", "settings"};
+  static constexpr auto wire = std::to_array<std::string_view>(
+      {"home", "reference", "analyzer", "projects", "training", "bpm", "recent", "diagnostics", "settings"});
 };
 
 template <>
 struct EnumTraits<InterfaceDensity> {
   static constexpr std::string_view name = "InterfaceDensity";
-  static constexpr std::array<std::string_view, 2> wire = {"comfortable", "compact"};
+  static constexpr auto wire = std::to_array<std::string_view>({"comfortable", "compact"});
 };
 
 template <>
 struct EnumTraits<EarTrainingCourse> {
   static constexpr std::string_view name = "EarTrainingCourse";
-  static constexpr std::array<std::string_view, 2> wire = {"fundamentals", "dynamics-effects"};
+  static constexpr auto wire = std::to_array<std::string_view>({"fundamentals", "dynamics-effects"});
 };
 
 template <>
 struct EnumTraits<EarTrainingDifficulty> {
   static constexpr std::string_view name = "EarTrainingDifficulty";
-  static constexpr std::array<std::string_view, 3> wire = {"starter", "standard", "precise"};
+  static constexpr auto wire = std::to_array<std::string_view>({"starter", "standard", "precise"});
 };
 
 template <>
 struct EnumTraits<EarTrainingSkillKind> {
   static constexpr std::string_view name = "EarTrainingSkillKind";
-  static constexpr std::array<std::string_view, 10> wire = {"eq",
-                                                            "gain",
-                                                            "pan",
-                                                            "filter",
-                                                            "compression-ratio",
-                                                            "compression-attack",
-                                                            "compression-release",
-                                                            "distortion",
-                                                            "delay",
-                                                            "reverb"};
+  static constexpr auto wire = std::to_array<std::string_view>(
+      {"eq", "gain", "pan", "filter", "compression-ratio", "compression-attack", "compression-release",
+       "distortion", "delay", "reverb"});
 };
 
 template <>
 struct EnumTraits<CreativeDirectionRole> {
   static constexpr std::string_view name = "CreativeDirectionRole";
-  static constexpr std::array<std::string_view, 3> wire = {"foundation", "influence", "experiment"};
+  static constexpr auto wire = std::to_array<std::string_view>({"foundation", "influence", "experiment"});
 };
 
 template <>
 struct EnumTraits<ProductionProjectIntent> {
   static constexpr std::string_view name = "ProductionProjectIntent";
-  static constexpr std::array<std::string_view, 5> wire = {"beat", "instrumental", "full-vocal-track",
-                                                           "rap-track", "recording-mix"};
+  static constexpr auto wire = std::to_array<std::string_view>(
+      {"beat", "instrumental", "full-vocal-track", "rap-track", "recording-mix"});
 };
 
 template <>
 struct EnumTraits<ProductionStage> {
   static constexpr std::string_view name = "ProductionStage";
-  static constexpr std::array<std::string_view, 7> wire = {"idea",   "arrangement", "recording", "editing",
-                                                           "mixing", "mastering",   "export"};
+  static constexpr auto wire = std::to_array<std::string_view>(
+      {"idea", "arrangement", "recording", "editing", "mixing", "mastering", "export"});
 };
 
 template <>
 struct EnumTraits<ProductionDawId> {
   static constexpr std::string_view name = "ProductionDawId";
-  static constexpr std::array<std::string_view, 5> wire = {"fl-studio", "logic-pro", "ableton-live",
-                                                           "fender-studio-pro", "other"};
+  static constexpr auto wire = std::to_array<std::string_view>(
+      {"fl-studio", "logic-pro", "ableton-live", "fender-studio-pro", "other"});
 };
 
 template <>
 struct EnumTraits<ProductionWorkflowArea> {
   static constexpr std::string_view name = "ProductionWorkflowArea";
-  static constexpr std::array<std::string_view, 7> wire = {
-      "beat-production", "arrangement", "vocal-recording", "vocal-editing", "mixing", "mastering", "export"};
+  static constexpr auto wire =
+      std::to_array<std::string_view>({"beat-production", "arrangement", "vocal-recording", "vocal-editing",
+                                       "mixing", "mastering", "export"});
 };
 
 template <>
 struct EnumTraits<ProductionPluginBudget> {
   static constexpr std::string_view name = "ProductionPluginBudget";
-  static constexpr std::array<std::string_view, 3> wire = {"stock-only", "free-allowed", "paid-allowed"};
+  static constexpr auto wire =
+      std::to_array<std::string_view>({"stock-only", "free-allowed", "paid-allowed"});
 };
 
 template <>
 struct EnumTraits<ProductionExperienceLevel> {
   static constexpr std::string_view name = "ProductionExperienceLevel";
-  static constexpr std::array<std::string_view, 3> wire = {"beginner", "independent", "professional"};
+  static constexpr auto wire = std::to_array<std::string_view>({"beginner", "independent", "professional"});
 };
 
 template <>
 struct EnumTraits<ProductionMaterialReadiness> {
   static constexpr std::string_view name = "ProductionMaterialReadiness";
-  static constexpr std::array<std::string_view, 4> wire = {"not-yet", "vocal-recordings", "stems",
-                                                           "vocals-and-stems"};
+  static constexpr auto wire =
+      std::to_array<std::string_view>({"not-yet", "vocal-recordings", "stems", "vocals-and-stems"});
 };
 
 template <>
 struct EnumTraits<StyleCueId> {
   static constexpr std::string_view name = "StyleCueId";
-  static constexpr std::array<std::string_view, 5> wire = {
-      "steady-energy", "section-contrast", "sparse-accents", "balanced-pulse", "dense-motion"};
+  static constexpr auto wire = std::to_array<std::string_view>(
+      {"steady-energy", "section-contrast", "sparse-accents", "balanced-pulse", "dense-motion"});
 };
 
 template <>
 struct EnumTraits<IssueMarkerKind> {
   static constexpr std::string_view name = "IssueMarkerKind";
-  static constexpr std::array<std::string_view, 8> wire = {
-      "sampleClipping", "phaseRisk",       "dcOffset",    "channelImbalance",
-      "leadingSilence", "trailingSilence", "abruptStart", "abruptEnd"};
+  static constexpr auto wire =
+      std::to_array<std::string_view>({"sampleClipping", "phaseRisk", "dcOffset", "channelImbalance",
+                                       "leadingSilence", "trailingSilence", "abruptStart", "abruptEnd"});
 };
 
 template <>
 struct EnumTraits<IssueMarkerSeverity> {
   static constexpr std::string_view name = "IssueMarkerSeverity";
-  static constexpr std::array<std::string_view, 2> wire = {"warning", "info"};
+  static constexpr auto wire = std::to_array<std::string_view>({"warning", "info"});
 };
 
 template <>
 struct EnumTraits<KeyTonic> {
   static constexpr std::string_view name = "KeyTonic";
-  static constexpr std::array<std::string_view, 12> wire = {"c", "cSharp", "d", "dSharp", "e", "f", "fSharp",
-                                                            "g", "gSharp", "a", "aSharp", "b"};
+  static constexpr auto wire = std::to_array<std::string_view>(
+      {"c", "cSharp", "d", "dSharp", "e", "f", "fSharp", "g", "gSharp", "a", "aSharp", "b"});
 };
 
 template <>
 struct EnumTraits<MusicalMode> {
   static constexpr std::string_view name = "MusicalMode";
-  static constexpr std::array<std::string_view, 2> wire = {"major", "minor"};
+  static constexpr auto wire = std::to_array<std::string_view>({"major", "minor"});
 };
 
 template <>
 struct EnumTraits<LoopInspectionStatus> {
   static constexpr std::string_view name = "LoopInspectionStatus";
-  static constexpr std::array<std::string_view, 4> wire = {"goodCandidate", "attention", "tempoUnavailable",
-                                                           "notApplicable"};
+  static constexpr auto wire =
+      std::to_array<std::string_view>({"goodCandidate", "attention", "tempoUnavailable", "notApplicable"});
 };
 
 template <>
 struct EnumTraits<PlaybackSlotId> {
   static constexpr std::string_view name = "PlaybackSlotId";
-  static constexpr std::array<std::string_view, 2> wire = {"a", "b"};
+  static constexpr auto wire = std::to_array<std::string_view>({"a", "b"});
 };
 
 template <>
 struct EnumTraits<CreativeReferencePlatform> {
   static constexpr std::string_view name = "CreativeReferencePlatform";
-  static constexpr std::array<std::string_view, 4> wire = {"yandex-music", "spotify", "apple-music",
-                                                           "youtube-music"};
+  static constexpr auto wire =
+      std::to_array<std::string_view>({"yandex-music", "spotify", "apple-music", "youtube-music"});
 };
 
 template <>
 struct EnumTraits<AudioFormat> {
   static constexpr std::string_view name = "AudioFormat";
-  static constexpr std::array<std::string_view, 4> wire = {"wav", "aiff", "flac", "mp3"};
+  static constexpr auto wire = std::to_array<std::string_view>({"wav", "aiff", "flac", "mp3"});
 };
 
 template <>
 struct EnumTraits<PlaybackStatus> {
   static constexpr std::string_view name = "PlaybackStatus";
-  static constexpr std::array<std::string_view, 4> wire = {"empty", "stopped", "playing", "paused"};
+  static constexpr auto wire = std::to_array<std::string_view>({"empty", "stopped", "playing", "paused"});
 };
 
 template <>
 struct EnumTraits<PlaybackSlotStatus> {
   static constexpr std::string_view name = "PlaybackSlotStatus";
-  static constexpr std::array<std::string_view, 5> wire = {"empty", "ready", "unavailable", "corrupted",
-                                                           "unsupported"};
+  static constexpr auto wire =
+      std::to_array<std::string_view>({"empty", "ready", "unavailable", "corrupted", "unsupported"});
 };
 
 // The names of the workflow areas in messages ("workflow area VocalEditing has no DAW assignment"):

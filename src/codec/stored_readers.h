@@ -52,21 +52,21 @@ std::expected<std::optional<T>, std::string> read_stored_optional(JsonReader& re
 template <Enumeration E>
 std::expected<E, std::string> read_stored_enum(JsonReader& reader) {
   std::size_t index = 0;
-  if (!read_variant(reader, EnumTraits<E>::wire, index)) return std::unexpected(reader.error_text());
+  if (!read_variant(reader, wire_strings<E>(), index)) return std::unexpected(reader.error_text());
   return static_cast<E>(index);
 }
 
 template <Enumeration E>
 std::expected<E, std::string> read_stored_enum_string(JsonReader& reader) {
   std::size_t index = 0;
-  if (!read_variant_string(reader, EnumTraits<E>::wire, index)) return std::unexpected(reader.error_text());
+  if (!read_variant_string(reader, wire_strings<E>(), index)) return std::unexpected(reader.error_text());
   return static_cast<E>(index);
 }
 
 template <Enumeration E>
 std::expected<E, std::string> read_stored_enum_object_key(JsonReader& reader) {
   std::size_t index = 0;
-  if (!read_variant_object_key(reader, EnumTraits<E>::wire, index)) {
+  if (!read_variant_object_key(reader, wire_strings<E>(), index)) {
     return std::unexpected(reader.error_text());
   }
   return static_cast<E>(index);

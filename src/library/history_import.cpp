@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
+
+#include "codec/enums.h"
 
 #include "library/delivery_targets.h"
 #include "library/ids.h"
@@ -13,7 +16,6 @@
 namespace sonvira::library {
 namespace {
 
-constexpr std::array<std::string_view, 4> kFormats{"wav", "aiff", "flac", "mp3"};
 constexpr std::array<std::string_view, 3> kStatuses{"excellent", "improve", "needsWork"};
 
 constexpr std::size_t kMaxFileNameCharacters = 1024;
@@ -36,8 +38,7 @@ constexpr double kMinSegmentRmsDbfs = -120.0;
 constexpr double kMaxEventsPerSecond = 100.0;
 constexpr std::uint32_t kMaxTransientEvents = 20000;
 
-template <std::size_t N>
-bool one_of(std::string_view value, const std::array<std::string_view, N>& allowed) {
+bool one_of(std::string_view value, std::span<const std::string_view> allowed) {
   return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
 }
 
@@ -160,8 +161,8 @@ bool validate_imported_history_entry(const codec::AudioAnalysisResult& a) {
 bool validate_imported_entry(const codec::AnalysisHistoryEntry& entry) {
   if (store::is_blank(entry.path)) return false;
   if (!bounded_text(entry.fileName, kMaxFileNameCharacters)) return false;
-  if (!one_of(entry.format, kFormats) || !is_delivery_target_id(entry.targetId) ||
-      !one_of(entry.status, kStatuses))
+  if (!one_of(entry.format, codec::wire_strings<codec::AudioFormat>()) ||
+      !is_delivery_target_id(entry.targetId) || !one_of(entry.status, kStatuses))
     return false;
   if (!within(entry.score, 0.0, 10.0)) return false;
   if (!bounded_text(entry.appVersion, kMaxVersionCharacters)) return false;

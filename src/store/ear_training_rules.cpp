@@ -21,7 +21,7 @@ constexpr Skill kDynamicsEffectsSkills[] = {Skill::Filter,
                                             Skill::Distortion,
                                             Skill::Delay,
                                             Skill::Reverb};
-constexpr std::size_t kSkillCount = 10;
+constexpr std::size_t kSkillCount = codec::variant_count<Skill>();
 constexpr std::uint32_t kMinSessionTotal = 5;
 constexpr std::uint32_t kMaxSessionTotal = 10;
 

@@ -20,15 +20,15 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kLegacyCo
     {kLegacyCorruptFileName, kCorruptFileName},
 }};
 
-// What is known about one name in a folder: missing, present, or an existing regular file. A failure
-// other than "not found" is an error: the name may well be there.
+// What is known about one name in a folder: missing (nothing there, as the store's read sees it), present,
+// or an existing regular file. Any other failure is an error: the name may well be there.
 enum class Presence { missing, present, regular_file };
 
 std::expected<Presence, StorageError> presence(const StoreIo& io, const std::string& path) {
-  const auto meta = io.fs.metadata(path);
-  if (meta) return meta->kind == FileKind::regular ? Presence::regular_file : Presence::present;
-  if (platform::is_not_found(meta.error())) return Presence::missing;
-  return std::unexpected(StorageError::io(meta.error()));
+  const auto meta = metadata_if_any(io, path);
+  if (!meta) return std::unexpected(StorageError::io(meta.error()));
+  if (!*meta) return Presence::missing;
+  return (*meta)->kind == FileKind::regular ? Presence::regular_file : Presence::present;
 }
 
 }  // namespace

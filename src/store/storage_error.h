@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "codec/records/schema_version.h"
 #include "platform/io_error.h"
 
 namespace sonvira::store {
@@ -38,7 +39,7 @@ enum class StorageErrorKind : std::uint8_t {
   StoreFileTooLarge,           // "Storage file size {size} bytes is larger than supported size {max} bytes."
 };
 
-inline constexpr std::uint32_t kCurrentSchemaVersion = 10;
+using codec::kCurrentSchemaVersion;
 inline constexpr std::uint32_t kMaxCustomItems = 50;
 inline constexpr std::uint32_t kMaxReferences = 200;
 inline constexpr std::uint32_t kMaxReferenceTags = 20;

@@ -87,21 +87,22 @@ class ParsedTextMemo {
   bool known_ = false;
 };
 
-// The bytes of a file, or none when the path does not exist; any other failure is an I/O error. Only a
-// regular file is read: a folder, a FIFO or a device in its place (a link to /dev/zero) is an I/O error at
-// once, and the read refuses one that took the file's place in between. A file larger than the cap is
-// refused by its size alone, before a byte of it is read.
+// The bytes of a file, or none when nothing is there (metadata_if_any); any other failure is an I/O error.
+// Only a regular file is read: a folder, a FIFO or a device in its place (a link to /dev/zero) is an I/O
+// error at once, and the read refuses one that took the file's place in between. A file larger than the
+// cap is refused by its size alone, before a byte of it is read.
 inline std::expected<std::optional<std::string>, StorageError> read_existing_file(const StoreIo& io,
                                                                                   const std::string& path) {
-  if (const auto meta = io.fs.metadata(path); !meta) {
-    if (platform::is_not_found(meta.error())) return std::nullopt;
+  if (const auto meta = metadata_if_any(io, path); !meta) {
     return std::unexpected(StorageError::io(meta.error()));
-  } else if (meta->kind == platform::FileKind::directory) {
+  } else if (!*meta) {
+    return std::nullopt;
+  } else if ((*meta)->kind == platform::FileKind::directory) {
     return std::unexpected(StorageError::io(platform::os_error(EISDIR)));
-  } else if (meta->kind != platform::FileKind::regular) {
+  } else if ((*meta)->kind != platform::FileKind::regular) {
     return std::unexpected(StorageError::io(std::string(platform::kNotRegularFileText)));
-  } else if (meta->size > kMaxStoreFileBytes) {
-    return std::unexpected(StorageError::store_file_too_large(meta->size));
+  } else if ((*meta)->size > kMaxStoreFileBytes) {
+    return std::unexpected(StorageError::store_file_too_large((*meta)->size));
   }
   auto bytes = io.fs.read_file(path);
   if (!bytes) return std::unexpected(StorageError::io(bytes.error()));
@@ -126,10 +127,10 @@ StoreFileRead<typename Format::Store> read_store_text(std::string_view text) {
 
 }  // namespace detail
 
-// Reads one store file (Format::read must refuse a text that is not UTF-8). Only a path that does not
-// exist, or a text that is blank (Unicode White_Space), holds no store; a file that cannot be read or is
-// not UTF-8 (a folder of that name included) is an I/O error, a file larger than the cap is refused
-// unread, and a text that is not one store is a JSON error.
+// Reads one store file (Format::read must refuse a text that is not UTF-8). Only a path where nothing is
+// (no file of that name, or no folder around it), or a text that is blank (Unicode White_Space), holds no
+// store; a file that cannot be read or is not UTF-8 (a folder of that name included) is an I/O error, a
+// file larger than the cap is refused unread, and a text that is not one store is a JSON error.
 template <class Format>
 StoreFileRead<typename Format::Store> read_store_file(const StoreIo& io, const std::string& path) {
   auto bytes = detail::read_existing_file(io, path);

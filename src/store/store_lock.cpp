@@ -28,8 +28,7 @@ std::expected<platform::FileLock, StorageError> lock_store_folder(const StoreIo&
                                                                   const std::string& folder,
                                                                   MissingFolder missing) {
   if (missing == MissingFolder::skip) {
-    const auto meta = io.fs.metadata(folder);
-    if (!meta && platform::is_not_found(meta.error())) return platform::FileLock();
+    if (holds_nothing(io, folder)) return platform::FileLock();
   } else if (auto made = io.fs.create_dir_all(folder); !made) {
     return std::unexpected(StorageError::io(made.error()));
   }

@@ -23,8 +23,9 @@ enum class MissingFolder {
   create,  // create the folder (a command that may save), then lock it
 };
 
-// Takes the folder's lock; an unheld lock when the folder is missing and `missing` is `skip`, or when the
-// lock file cannot be made because the folder may not be written (every save there fails by itself).
+// Takes the folder's lock; an unheld lock when the folder holds nothing (it is missing, or no folder) and
+// `missing` is `skip`, or when the lock file cannot be made because the folder may not be written (every
+// save there fails by itself).
 // Once the lock is held, the temporary files that earlier writes left behind (a killed process, a failed
 // rename) are removed: no other writer can be working on them.
 std::expected<platform::FileLock, StorageError> lock_store_folder(const StoreIo& io,

@@ -77,6 +77,20 @@ TEST(Enums, AllTwentySixRoundTripWithTheirWireStrings) {
   expect_round_trip<PlaybackSlotStatus>({"empty", "ready", "unavailable", "corrupted", "unsupported"});
 }
 
+// What the wire tables are checked against at compile time: the enumerators the compiler knows, counted
+// from 0 up to the first value that none names.
+enum class ThreeNamed : std::uint8_t { First, Second, Third };
+enum class GapAfterTwo : std::uint8_t { First, Second, Fourth = 3 };
+enum class LastOfAByte : std::uint8_t { First, Last = 255 };
+
+TEST(Enums, EnumeratorCountsAreTheCompilersOwn) {
+  EXPECT_EQ(enumerator_count<ThreeNamed>(), 3u);
+  EXPECT_EQ(enumerator_count<GapAfterTwo>(), 2u);
+  EXPECT_EQ(enumerator_count<LastOfAByte>(), 1u);
+  EXPECT_EQ(enumerator_count<IssueMarkerKind>(), 8u);
+  EXPECT_EQ(enumerator_count<KeyTonic>(), 12u);
+}
+
 TEST(Enums, UnknownVariantTexts) {
   const std::string statuses =
       "one of `idea`, `draft`, `mix`, `mastering`, `review`, `ready`, `released`, `archive`";

@@ -19,6 +19,7 @@
 #include "library/settings_commands.h"
 #include "library/track_projects.h"
 #include "library_fixture.h"
+#include "store/app_data_dir.h"
 
 namespace sonvira::library {
 namespace {
@@ -278,6 +279,50 @@ TEST(StorageErrors, LoadsWriteNothingAndChangesKeepTheLastGoodFileAsBackup) {
   }
   ASSERT_TRUE(clear_recent_files(fx.context()));
   EXPECT_EQ(testing::read_bytes(store::backup_file_path(fx.folder())), valid_store_text());
+}
+
+// A file where the application-data folder, or the folder of user data above it, should be: there is no
+// store and nothing to migrate, so every load answers what an empty folder gives, and every change fails
+// with the plain I/O error of creating the folder.
+TEST(StorageErrors, AFileInPlaceOfTheDataFolderGivesTheDefaultsAndRefusesChanges) {
+  struct Case {
+    const char* what;
+    const char* file;   // below the root, a regular file
+    const char* share;  // XDG_DATA_HOME below the root
+    const char* save_error;
+  };
+  const Case cases[] = {
+      {"the data folder is a file", "share/com.sonvira.desktop", "share",
+       "Storage I/O error: File exists (os error 17)"},
+      {"XDG_DATA_HOME is a file", "share", "share", "Storage I/O error: Not a directory (os error 20)"},
+  };
+  StorageFixture empty;
+  testing::write_bytes(empty.root / "a.wav", "RIFF");
+  for (const Case& c : cases) {
+    StorageFixture fx;
+    testing::write_bytes(fx.root / "a.wav", "RIFF");
+    testing::write_bytes(fx.root / c.file, "not a folder");
+    const std::string share = fx.root / c.share;
+    const store::StoreIo io = fx.io();
+    const store::Environment env = [share](std::string_view name) -> std::optional<std::string> {
+      if (name == "XDG_DATA_HOME") return share;
+      return std::nullopt;
+    };
+    const StorageContext context{io, [io, env] { return store::resolve_app_data_dir(io, env); }};
+    ASSERT_EQ(context.app_data_dir(), share + "/com.sonvira.desktop") << c.what;
+    const auto before = fx.files();
+    for (const Command& command : storage_commands(fx.root / "a.wav")) {
+      const auto answer = command.run(context);
+      if (command.changes) {
+        ASSERT_FALSE(answer) << c.what << ": " << command.name;
+        EXPECT_EQ(answer.error(), c.save_error) << c.what << ": " << command.name;
+      } else {
+        ASSERT_TRUE(answer) << c.what << ": " << command.name << ": " << answer.error();
+        EXPECT_EQ(answer, command.run(empty.context())) << c.what << ": " << command.name;
+      }
+      EXPECT_EQ(fx.files(), before) << c.what << ": " << command.name;
+    }
+  }
 }
 
 }  // namespace

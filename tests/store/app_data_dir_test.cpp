@@ -231,5 +231,20 @@ TEST(LegacyMigration, UnreadableMetadataOfACurrentFileIsAnError) {
   EXPECT_EQ(f.files(), before);
 }
 
+TEST(LegacyMigration, AFileInPlaceOfTheFolderHoldsNothingToMigrate) {
+  Folders f;
+  write_bytes(f.current, "not a folder");
+  StoreIo io = system_store_io();
+  EXPECT_EQ(*resolve_app_data_dir(io, f.env), f.current);
+  EXPECT_FALSE(*migrate_legacy_store_files(io, f.current + "/inner", std::nullopt));
+
+  // Legacy files beside it are still found; the copy then cannot make the folder.
+  write_bytes(f.earlier + "/ashgrovedesk.storage.json", "M");
+  const Files before = f.files();
+  EXPECT_EQ(resolve_app_data_dir(io, f.env).error(),
+            "Could not migrate legacy app data: Storage I/O error: File exists (os error 17)");
+  EXPECT_EQ(f.files(), before);
+}
+
 }  // namespace
 }  // namespace sonvira::store

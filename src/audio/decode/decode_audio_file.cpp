@@ -526,9 +526,17 @@ DecodeOutcome decode_flac(const std::string& path, std::uint64_t file_size, Deco
   return decoded;
 }
 
-DecodeOutcome decode_mp3(const std::string& path, DecodeListener* listener) {
+// The most samples that a byte of MP3 gives: 2304 (1152 for each of two channels) from the 48 bytes of the
+// smallest frame, an 8 kbit/s MPEG-2 Layer II frame at 24 kHz. A free-format stream of smaller frames only
+// makes the buffer grow as its samples come.
+constexpr std::uint64_t kMp3SamplesPerByte = 48;
+
+DecodeOutcome decode_mp3(const std::string& path, std::uint64_t file_size, DecodeListener* listener) {
   // The streaming form of the MP3 loop, with no cancel flag; its progress (the share of the file consumed)
-  // only tells the projection of the sample count.
+  // only tells the projection of the sample count. The first room is what the projection needs, or what
+  // the file can hold when that is less.
+  constexpr std::uint64_t kProjected = SampleCountProjection::kSamplesToProject;
+  const std::uint64_t first_room = std::min(kProjected, std::min(file_size, kProjected) * kMp3SamplesPerByte);
   KeptSamples kept(listener);
   SampleCountProjection projection;
   ProgressTarget consumed;
@@ -542,7 +550,7 @@ DecodeOutcome decode_mp3(const std::string& path, DecodeListener* listener) {
                                    if (kept.empty()) {
                                      if (listener) listener->begin(stream.sample_rate, stream.channels);
                                      projection.first_samples();
-                                     kept.reserve_total(SampleCountProjection::kSamplesToProject);
+                                     kept.reserve_total(first_room);
                                    }
                                    if (samples.size() > kept.capacity() - kept.size()) {
                                      kept.reserve_total(projection.project(kept.size()));
@@ -595,7 +603,7 @@ std::expected<DecodedAudio, AudioDecodeError> decode_with(const std::string& pat
       case AudioFormat::Flac:
         return decode_flac(path, size, listener);
       case AudioFormat::Mp3:
-        return decode_mp3(path, listener);
+        return decode_mp3(path, size, listener);
     }
   } catch (const std::bad_alloc&) {
     return std::unexpected(AudioDecodeError::unsupported_data(kDecodeTooLarge));

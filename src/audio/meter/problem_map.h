@@ -53,7 +53,8 @@ class ProblemMarkerList {
 
  private:
   std::vector<codec::AudioIssueMarker> markers_;
-  std::array<std::optional<std::size_t>, 8> latest_{};
+  // The place in `markers_` of the latest marker of each kind.
+  std::array<std::optional<std::size_t>, codec::variant_count<codec::IssueMarkerKind>()> latest_{};
 };
 
 struct ProblemMapOutput {

@@ -8,13 +8,11 @@
 #include "codec/records/ear_training.h"
 #include "codec/records/history.h"
 #include "codec/records/reference.h"
+#include "codec/records/schema_version.h"
 #include "codec/records/settings.h"
 #include "codec/records/track_project.h"
 
 namespace sonvira::codec {
-
-// The layout version the program writes.
-inline constexpr std::uint32_t kCurrentSchemaVersion = 10;
 
 // The members' defaults are those of a stored root that lacks the key: a store without `schemaVersion` is a
 // version-1 store. The empty store of a fresh installation is default_app_storage_data().

@@ -8,6 +8,7 @@ import type {
   AudioFileInfo,
   HistoryRuleResult,
   NewAnalysisHistoryEntry,
+  RuleMetric,
   RuleSeverity,
 } from "../types/records";
 import type { AssessmentTextKey } from "./assessmentTexts";
@@ -39,7 +40,7 @@ export interface RuleOutcome {
 
 export interface AssessmentRule {
   id: string;
-  metric: string;
+  metric: RuleMetric;
   rationale: string;
   evaluate: (input: RuleInput) => RuleOutcome | null;
 }

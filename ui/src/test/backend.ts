@@ -2,16 +2,40 @@
 // commands go to the built `sonvira-invoke` over its JSON lines, with a private application-data folder.
 // Replies are matched to calls in order, which holds for the commands that answer at once (the storage
 // commands); events are handed to the receiver. A missing build fails the test that asks for it.
-import { spawn, type ChildProcessWithoutNullStreams } from "node:child_process";
+import { execFileSync, spawn, type ChildProcessWithoutNullStreams } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { createInterface } from "node:readline";
 import type { HostEnvelope, HostEventReceiver, SonviraHost } from "../bridge/host";
+import type { KeyTables, KeyType } from "./recordTypeCheck";
 
 export function sonvira_build_dir(): string {
   return process.env.SONVIRA_BUILD ?? fileURLToPath(new URL("../../../build", import.meta.url));
+}
+
+/** The key table of every record, as the built sonvira-record-keys prints them. */
+export function backend_key_tables(): KeyTables {
+  const tool = path.join(sonvira_build_dir(), "sonvira-record-keys");
+  if (!existsSync(tool)) throw new Error(`${tool} is missing: build the backend (make backend) or set SONVIRA_BUILD`);
+  return JSON.parse(execFileSync(tool, { encoding: "utf8" })) as KeyTables;
+}
+
+/** The wire strings of the backend's enumeration `name`, in order, wherever a key table holds it. */
+export function backend_enum_values(tables: KeyTables, name: string): string[] {
+  const find = (type: KeyType): string[] | null => {
+    if (type.kind === "string") return type.enum === name && type.values ? type.values : null;
+    if (type.kind === "list" || type.kind === "nullable") return find(type.of);
+    return null;
+  };
+  for (const table of Object.values(tables.records)) {
+    for (const entry of table) {
+      const values = find(entry.type);
+      if (values) return values;
+    }
+  }
+  throw new Error(`no key table of the backend holds the enumeration ${name}`);
 }
 
 export class InvokeBackend implements SonviraHost {

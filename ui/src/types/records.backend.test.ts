@@ -2,22 +2,15 @@
 // The record types of records.ts against the backend's key tables: the built sonvira-record-keys prints
 // every table (keys in order, with the JSON each key holds), so a key missing on either side, or holding
 // another kind of value, fails here.
-import { execFileSync } from "node:child_process";
-import { existsSync, readdirSync, readFileSync } from "node:fs";
+import { readdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
-import { sonvira_build_dir } from "../test/backend";
-import { record_type_faults, type KeyTables } from "../test/recordTypeCheck";
+import { backend_key_tables } from "../test/backend";
+import { record_type_faults } from "../test/recordTypeCheck";
 
 // The store file's whole content: read and written by the backend alone, never answered to the interface.
 const BACKEND_ONLY = new Set(["AppStorageData"]);
-
-function key_tables(): KeyTables {
-  const tool = path.join(sonvira_build_dir(), "sonvira-record-keys");
-  if (!existsSync(tool)) throw new Error(`${tool} is missing: build the backend (make backend) or set SONVIRA_BUILD`);
-  return JSON.parse(execFileSync(tool, { encoding: "utf8" })) as KeyTables;
-}
 
 /** The names of the records whose key tables the codec's headers define. */
 function table_names_in_headers(): string[] {
@@ -34,7 +27,7 @@ function table_names_in_headers(): string[] {
 const recordsFile = fileURLToPath(new URL("./records.ts", import.meta.url));
 
 describe("the interface's record types", () => {
-  const tables = key_tables();
+  const tables = backend_key_tables();
 
   it("are checked against every key table the codec defines", () => {
     expect(Object.keys(tables.records).sort()).toEqual(table_names_in_headers());

@@ -1,6 +1,8 @@
 // Records that cross the command channel, as the interface reads and writes them.
 // Keys are the backend's camelCase keys; an absent optional value arrives as null. Every type named after a
 // record of the backend is checked against that record's key table (records.backend.test.ts).
+// A closed set of values is written once, as a list in order, and its type is taken from the list: the
+// check of an imported report reads the same lists, so a new value reaches the type and the check alike.
 
 export type AppLanguage = "ru" | "en";
 
@@ -42,7 +44,8 @@ export interface RecentFile {
   addedAtMs: number;
 }
 
-export type AudioFormat = "wav" | "aiff" | "flac" | "mp3";
+export const AUDIO_FORMATS = ["wav", "aiff", "flac", "mp3"] as const;
+export type AudioFormat = (typeof AUDIO_FORMATS)[number];
 
 /** Header facts of one audio file, as `inspect_audio_file` answers them. */
 export interface AudioFileInfo {
@@ -70,17 +73,20 @@ export interface AudioOverviewPoint {
   rmsDbfs: number;
 }
 
-export type IssueMarkerKind =
-  | "sampleClipping"
-  | "phaseRisk"
-  | "dcOffset"
-  | "channelImbalance"
-  | "leadingSilence"
-  | "trailingSilence"
-  | "abruptStart"
-  | "abruptEnd";
+export const ISSUE_MARKER_KINDS = [
+  "sampleClipping",
+  "phaseRisk",
+  "dcOffset",
+  "channelImbalance",
+  "leadingSilence",
+  "trailingSilence",
+  "abruptStart",
+  "abruptEnd",
+] as const;
+export type IssueMarkerKind = (typeof ISSUE_MARKER_KINDS)[number];
 
-export type IssueMarkerSeverity = "warning" | "info";
+export const ISSUE_MARKER_SEVERITIES = ["warning", "info"] as const;
+export type IssueMarkerSeverity = (typeof ISSUE_MARKER_SEVERITIES)[number];
 
 /** A measured moment worth a listen: value and threshold are in the unit of its kind. */
 export interface AudioIssueMarker {
@@ -98,21 +104,11 @@ export interface BpmEstimate {
   alternatives: number[];
 }
 
-export type KeyTonic =
-  | "c"
-  | "cSharp"
-  | "d"
-  | "dSharp"
-  | "e"
-  | "f"
-  | "fSharp"
-  | "g"
-  | "gSharp"
-  | "a"
-  | "aSharp"
-  | "b";
+export const KEY_TONICS = ["c", "cSharp", "d", "dSharp", "e", "f", "fSharp", "g", "gSharp", "a", "aSharp", "b"] as const;
+export type KeyTonic = (typeof KEY_TONICS)[number];
 
-export type MusicalMode = "major" | "minor";
+export const MUSICAL_MODES = ["major", "minor"] as const;
+export type MusicalMode = (typeof MUSICAL_MODES)[number];
 
 export interface KeyCandidate {
   tonic: KeyTonic;
@@ -126,7 +122,8 @@ export interface KeyEstimate {
   alternative: KeyCandidate | null;
 }
 
-export type LoopInspectionStatus = "goodCandidate" | "attention" | "tempoUnavailable" | "notApplicable";
+export const LOOP_INSPECTION_STATUSES = ["goodCandidate", "attention", "tempoUnavailable", "notApplicable"] as const;
+export type LoopInspectionStatus = (typeof LOOP_INSPECTION_STATUSES)[number];
 
 export interface LoopInspectionResult {
   status: LoopInspectionStatus;
@@ -201,7 +198,14 @@ export interface AudioAnalysisResult {
 /** The stored form of `AudioFileInfo`: the same twelve keys. */
 export type HistoryAudioFileInfo = AudioFileInfo;
 
-export type RuleSeverity = "positive" | "warning" | "critical";
+/** What a rule measures. */
+export const RULE_METRICS = ["integratedLufs", "peaks", "stereoCorrelation", "loudnessRange", "format", "sampleRate"] as const;
+export type RuleMetric = (typeof RULE_METRICS)[number];
+
+/** The severities a stored rule may carry; the assessment gives every one but "info". */
+export const HISTORY_RULE_SEVERITIES = ["positive", "info", "warning", "critical"] as const;
+export type HistoryRuleSeverity = (typeof HISTORY_RULE_SEVERITIES)[number];
+export type RuleSeverity = Exclude<HistoryRuleSeverity, "info">;
 
 /** One triggered assessment rule, stored exactly as sent. */
 export interface HistoryRuleResult {
@@ -215,17 +219,20 @@ export interface HistoryRuleResult {
   rationale: string;
 }
 
-export type ExportFindingSeverity = "pass" | "warning" | "info";
+export const EXPORT_FINDING_SEVERITIES = ["pass", "info", "warning"] as const;
+export type ExportFindingSeverity = (typeof EXPORT_FINDING_SEVERITIES)[number];
 
-export type ExportFindingCategory =
-  | "format"
-  | "codec"
-  | "sampleRate"
-  | "bitDepth"
-  | "channels"
-  | "duration"
-  | "fileSize"
-  | "metadata";
+export const EXPORT_FINDING_CATEGORIES = [
+  "format",
+  "codec",
+  "sampleRate",
+  "bitDepth",
+  "channels",
+  "duration",
+  "fileSize",
+  "metadata",
+] as const;
+export type ExportFindingCategory = (typeof EXPORT_FINDING_CATEGORIES)[number];
 
 export interface HistoryExportFinding {
   id: string;
@@ -235,7 +242,8 @@ export interface HistoryExportFinding {
   replacements: Record<string, string>;
 }
 
-export type ExportCheckStatus = "pass" | "attention";
+export const EXPORT_CHECK_STATUSES = ["pass", "attention"] as const;
+export type ExportCheckStatus = (typeof EXPORT_CHECK_STATUSES)[number];
 
 export interface HistoryExportCheck {
   status: ExportCheckStatus | string;
@@ -244,7 +252,8 @@ export interface HistoryExportCheck {
   findings: HistoryExportFinding[];
 }
 
-export type AssessmentStatus = "excellent" | "improve" | "needsWork";
+export const ASSESSMENT_STATUSES = ["excellent", "improve", "needsWork"] as const;
+export type AssessmentStatus = (typeof ASSESSMENT_STATUSES)[number];
 
 /** A check as `add_analysis_history_entry` takes it: the backend adds `id` and `createdAtMs`. */
 export interface NewAnalysisHistoryEntry {

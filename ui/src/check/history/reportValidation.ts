@@ -4,7 +4,21 @@
 import { has_assessment_text } from "../assessmentTexts";
 import { is_delivery_target_id } from "../deliveryTargets";
 import { has_text_key } from "../../i18n/translate";
-import type { AnalysisHistoryEntry } from "../../types/records";
+import {
+  ASSESSMENT_STATUSES,
+  AUDIO_FORMATS,
+  EXPORT_CHECK_STATUSES,
+  EXPORT_FINDING_CATEGORIES,
+  EXPORT_FINDING_SEVERITIES,
+  HISTORY_RULE_SEVERITIES,
+  ISSUE_MARKER_KINDS,
+  ISSUE_MARKER_SEVERITIES,
+  KEY_TONICS,
+  LOOP_INSPECTION_STATUSES,
+  MUSICAL_MODES,
+  RULE_METRICS,
+  type AnalysisHistoryEntry,
+} from "../../types/records";
 import {
   ANALYSIS_REPORT_SCHEMA_VERSION,
   ANALYSIS_REPORT_TYPE,
@@ -28,25 +42,6 @@ export class AnalysisJsonReportValidationError extends Error {
 export const MAX_IMPORTED_REPORT_LENGTH = 2_097_152;
 
 const PRIVACY_MESSAGE = "The JSON report local path does not match its privacy setting.";
-
-const FORMATS = ["wav", "aiff", "flac", "mp3"];
-const STATUSES = ["excellent", "improve", "needsWork"];
-const MARKER_KINDS = [
-  "sampleClipping",
-  "phaseRisk",
-  "dcOffset",
-  "channelImbalance",
-  "leadingSilence",
-  "trailingSilence",
-  "abruptStart",
-  "abruptEnd",
-];
-const TONICS = ["c", "cSharp", "d", "dSharp", "e", "f", "fSharp", "g", "gSharp", "a", "aSharp", "b"];
-const LOOP_STATUSES = ["goodCandidate", "attention", "tempoUnavailable", "notApplicable"];
-const RULE_METRICS = ["integratedLufs", "peaks", "stereoCorrelation", "loudnessRange", "format", "sampleRate"];
-const RULE_SEVERITIES = ["positive", "info", "warning", "critical"];
-const FINDING_CATEGORIES = ["format", "codec", "sampleRate", "bitDepth", "channels", "duration", "fileSize", "metadata"];
-const FINDING_SEVERITIES = ["pass", "info", "warning"];
 
 type Json = Record<string, unknown>;
 
@@ -88,10 +83,10 @@ function check_entry_metadata(entry: Json): void {
   check(
     is_filled(entry.id, 512) &&
       is_filled(entry.fileName, 1024) &&
-      is_one_of(entry.format, FORMATS) &&
+      is_one_of(entry.format, AUDIO_FORMATS) &&
       typeof entry.targetId === "string" &&
       is_delivery_target_id(entry.targetId) &&
-      is_one_of(entry.status, STATUSES) &&
+      is_one_of(entry.status, ASSESSMENT_STATUSES) &&
       in_range(entry.score, 0, 10) &&
       is_integer(entry.createdAtMs) &&
       is_filled(entry.appVersion, 128) &&
@@ -129,8 +124,8 @@ function check_analysis(analysis: Json): void {
   for (const marker of markers) {
     check(
       is_object(marker) &&
-        is_one_of(marker.kind, MARKER_KINDS) &&
-        is_one_of(marker.severity, ["warning", "info"]) &&
+        is_one_of(marker.kind, ISSUE_MARKER_KINDS) &&
+        is_one_of(marker.severity, ISSUE_MARKER_SEVERITIES) &&
         span_ok(marker, duration) &&
         has(marker, "value") &&
         number_or_null(marker.value) &&
@@ -162,12 +157,12 @@ function check_key(key: unknown): boolean {
   if (!is_object(key)) return false;
   const alternative = key.alternative;
   return (
-    is_one_of(key.tonic, TONICS) &&
-    is_one_of(key.mode, ["major", "minor"]) &&
+    is_one_of(key.tonic, KEY_TONICS) &&
+    is_one_of(key.mode, MUSICAL_MODES) &&
     in_range(key.confidence, 0, 1) &&
     has(key, "alternative") &&
     (alternative === null ||
-      (is_object(alternative) && is_one_of(alternative.tonic, TONICS) && is_one_of(alternative.mode, ["major", "minor"])))
+      (is_object(alternative) && is_one_of(alternative.tonic, KEY_TONICS) && is_one_of(alternative.mode, MUSICAL_MODES)))
   );
 }
 
@@ -175,7 +170,7 @@ function check_loop(loop: Json): boolean {
   const integer_or_null = (value: unknown, max: number) => value === null || (is_integer(value) && value <= max);
   const measure_or_null = (value: unknown) => value === null || at_least(value, 0);
   return (
-    is_one_of(loop.status, LOOP_STATUSES) &&
+    is_one_of(loop.status, LOOP_INSPECTION_STATUSES) &&
     has(loop, "nearestBeats") &&
     integer_or_null(loop.nearestBeats, 1000) &&
     has(loop, "nearestBars") &&
@@ -296,7 +291,7 @@ function check_rules(entry: Json): void {
       is_object(rule) &&
         is_filled(rule.id, 512) &&
         is_one_of(rule.metric, RULE_METRICS) &&
-        is_one_of(rule.severity, RULE_SEVERITIES) &&
+        is_one_of(rule.severity, HISTORY_RULE_SEVERITIES) &&
         typeof rule.messageKey === "string" &&
         has_assessment_text(rule.messageKey) &&
         is_number(rule.scoreImpact) &&
@@ -316,7 +311,7 @@ function check_export(entry: Json): void {
   if (exportCheck === null) return;
   check(
     is_object(exportCheck) &&
-      is_one_of(exportCheck.status, ["pass", "attention"]) &&
+      is_one_of(exportCheck.status, EXPORT_CHECK_STATUSES) &&
       is_integer(exportCheck.passedCount) &&
       is_integer(exportCheck.warningCount) &&
       Array.isArray(exportCheck.findings) &&
@@ -327,8 +322,8 @@ function check_export(entry: Json): void {
     check(
       is_object(finding) &&
         is_filled(finding.id, 512) &&
-        is_one_of(finding.category, FINDING_CATEGORIES) &&
-        is_one_of(finding.severity, FINDING_SEVERITIES) &&
+        is_one_of(finding.category, EXPORT_FINDING_CATEGORIES) &&
+        is_one_of(finding.severity, EXPORT_FINDING_SEVERITIES) &&
         typeof finding.messageKey === "string" &&
         has_text_key(finding.messageKey) &&
         is_object(finding.replacements) &&
