@@ -781,9 +781,11 @@ bool HttpServer::accept_until_stopped() {
           ::poll(&wake, 1, 100);
           continue;
         }
-        default:
-          // The listener itself is gone (shut down, closed or no socket any more).
-          return false;
+        default: {
+          // The listener itself is gone (shut down, closed or no socket any more), by the stop or not.
+          std::lock_guard lock(s.accept_mutex);
+          return s.accepting_stopped;
+        }
       }
     }
     const int one = 1;
@@ -809,6 +811,9 @@ void HttpServer::stop() {
     const char byte = 1;
     (void)!::write(s.wake[1], &byte, 1);
   }
+  // Connections still waiting in the backlog are refused now rather than left unanswered; the descriptor
+  // itself is closed once the accepting loop has surely ended (in the destructor).
+  if (s.listener >= 0) ::shutdown(s.listener, SHUT_RDWR);
   {
     // No connection waits suspended past this point: answers still to come are dropped and streams end.
     std::lock_guard lock(s.mutex);
