@@ -601,7 +601,7 @@ struct HttpServer::State {
     }
     auto* held = new std::shared_ptr<StreamRecord>(record);
     MHD_Response* response = MHD_create_response_from_callback(
-        MHD_SIZE_UNKNOWN, 16 * 1024, &State::read_stream, held, &State::free_stream);
+        MHD_SIZE_UNKNOWN, std::size_t{16} * 1024, &State::read_stream, held, &State::free_stream);
     if (response == nullptr) {
       delete held;
       std::lock_guard lock(mutex);
@@ -629,7 +629,7 @@ struct HttpServer::State {
     for (;;) {
       if (r.offset < r.piece.size()) {
         const std::size_t n = std::min(max, r.piece.size() - r.offset);
-        std::memcpy(buf, r.piece.data() + r.offset, n);
+        std::copy_n(r.piece.data() + r.offset, n, buf);
         r.offset += n;
         return static_cast<ssize_t>(n);
       }

@@ -12,8 +12,11 @@
 //   `Content-Encoding` other than identity with 415 (no body is ever inflated); two `Host` headers with
 //   400. Only then does the router see the head, and only then is `100 Continue` sent.
 // - The router decides from the head alone: an answer now (the body, if any, is not read and the
-//   connection closes after the answer), a body to read and hand to a handler, or a stream. A chunked body
-//   is counted as it arrives and refused with 413 once past `max_body_bytes`, and is not read further.
+//   connection closes after the answer; a chunked body, whose size nothing says, is refused with 413), a
+//   body to read and hand to a handler, or a stream. A chunked body is counted as it arrives and refused
+//   with 413 once past `max_body_bytes`, and is not read further.
+// - A header name that is no token is refused with 400: the library joins a folded line (obs-fold) to the
+//   name of the header it continues, and such a header must not pass for another.
 // - A body gives up when its bytes stop for `stall`, or arrive slower than `min_rate_bytes_per_second`
 //   after a first `stall`: it is answered 408 and its connection closes.
 // - Bodies are kept in memory mapped for them alone, so their memory goes back to the system with them.

@@ -437,8 +437,9 @@ HttpResponse with_defaults(HttpResponse r) {
 // A handler that answers at once with JSON (or a bare status) from the whole request.
 template <typename Fn>
 HttpAction answer_with(Fn fn) {
-  return HttpAction::take_body(
-      [fn = std::move(fn)](HttpRequest req, HttpAction::Reply reply) { reply(with_defaults(fn(req))); });
+  return HttpAction::take_body([fn = std::move(fn)](const HttpRequest& req, const HttpAction::Reply& reply) {
+    reply(with_defaults(fn(req)));
+  });
 }
 
 HttpResponse status_only(int status) {
@@ -475,7 +476,7 @@ HttpAction WebShell::State::route(const HttpRequest& req) {
       const bool large = call.body.size() >= kLargeBodyBytes;
       loop.post([this, name, call = std::move(call), reply = std::move(reply), large]() mutable {
         commands::CommandEnv env{context, app};
-        commands::invoke_command(env, name, call.body, [reply](commands::CommandReply answer) {
+        commands::invoke_command(env, name, call.body, [reply](const commands::CommandReply& answer) {
           reply(with_defaults(HttpResponse::json(envelope(answer))));
         });
         call = HttpRequest();
