@@ -16,7 +16,7 @@ WebKitGTK|libwebkit2gtk-4.1-0|libwebkit2gtk-4.1.so.0 libjavascriptcoregtk-4.1.so
 libsoup 3|libsoup-3.0-0|libsoup-3.0.so.0|the headers of the desktop window'"'"'s page requests and answers, linked
 GTK 3|libgtk-3-0|libgtk-3.so.0 libgdk-3.so.0|the desktop window, linked
 GLib and GIO|libglib2.0-0|libglib-2.0.so.0 libgobject-2.0.so.0 libgio-2.0.so.0|the desktop window'"'"'s main loop and opening outside pages, linked
-cpp-httplib|libcpp-httplib0.11|libcpp-httplib.so.0.11|the loopback web shell (sonvira-web), linked
+libmicrohttpd|libmicrohttpd12|libmicrohttpd.so.12|the loopback web shell'"'"'s HTTP server (sonvira-web), linked
 Asio|libasio-dev||the worker pool, compiled in from its headers
 libFLAC|libflac12|libFLAC.so.12|FLAC decoding, linked
 mpg123|libmpg123-0|libmpg123.so.0|MP3 frame decoding, linked

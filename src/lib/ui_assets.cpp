@@ -23,25 +23,6 @@ int hex_digit(char c) {
   return -1;
 }
 
-// Percent-decodes a URL path; a malformed escape is kept as written (it then simply matches no file).
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      int hi = hex_digit(text[i + 1]);
-      int lo = hex_digit(text[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
-
 // The file that answers a request path, after the fallbacks; null when not even "/index.html" exists.
 const EmbeddedFile* find_ui_file(std::span<const EmbeddedFile> files, std::string_view request_path) {
   std::string_view raw = request_path.substr(0, request_path.find_first_of("?#"));
@@ -60,6 +41,24 @@ const EmbeddedFile* find_ui_file(std::span<const EmbeddedFile> files, std::strin
 constexpr std::string_view kNotBuilt = "the interface files are not part of this build";
 
 }  // namespace
+
+std::string percent_decode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      int hi = hex_digit(text[i + 1]);
+      int lo = hex_digit(text[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        out.push_back(static_cast<char>(hi * 16 + lo));
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
 
 std::string_view mime_type_for(std::string_view path) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kTypes{{
@@ -125,14 +124,35 @@ std::vector<HeaderField> ui_response_headers(std::string_view content_type, std:
 UiResponse serve_ui_request(std::span<const EmbeddedFile> files, std::string_view request_path,
                             std::string_view policy) {
   auto error = [&](int status, std::string text) {
-    return UiResponse{status, {}, ui_response_headers(mime_type_for(".txt"), policy), std::move(text)};
+    return UiResponse{status, {}, ui_response_headers(mime_type_for(".txt"), policy), std::move(text), {}};
   };
   const EmbeddedFile* file = find_ui_file(files, request_path);
   if (file == nullptr) return error(404, std::string(kNotBuilt));
   auto body = decompress_ui_file(*file);
   if (!body) return error(500, std::move(body.error()));
-  return UiResponse{200, std::string(file->path), ui_response_headers(mime_type_for(file->path), policy),
-                    std::move(*body)};
+  return UiResponse{200,
+                    std::string(file->path),
+                    ui_response_headers(mime_type_for(file->path), policy),
+                    std::move(*body),
+                    {}};
+}
+
+UiResponse serve_ui_request_as_stored(std::span<const EmbeddedFile> files, std::string_view request_path,
+                                      std::string_view policy, bool takes_brotli) {
+  const EmbeddedFile* file = takes_brotli ? find_ui_file(files, request_path) : nullptr;
+  UiResponse answer;
+  if (file == nullptr) {
+    answer = serve_ui_request(files, request_path, policy);
+  } else {
+    answer = UiResponse{200,
+                        std::string(file->path),
+                        ui_response_headers(mime_type_for(file->path), policy),
+                        {},
+                        file->compressed};
+    answer.headers.push_back({"Content-Encoding", "br"});
+  }
+  answer.headers.push_back({"Vary", "Accept-Encoding"});
+  return answer;
 }
 
 }  // namespace sonvira::lib

@@ -43,6 +43,8 @@ struct UiResponse {
   std::string path;  // the map path that answered; empty for an error answer
   std::vector<HeaderField> headers;
   std::string body;
+  // The stored bytes, sent in place of `body` when not empty (they last as long as the program).
+  std::span<const unsigned char> stored;
 
   std::string_view content_type() const;
 };
@@ -54,5 +56,14 @@ std::vector<HeaderField> ui_response_headers(std::string_view content_type, std:
 // 500 (a damaged stream) carrying the same header set.
 UiResponse serve_ui_request(std::span<const EmbeddedFile> files, std::string_view request_path,
                             std::string_view policy);
+
+// The same answer for a client that names the codings it takes: when it takes brotli, the file goes out as
+// it is stored (`stored`, with "Content-Encoding: br"), else decompressed; either way with
+// "Vary: Accept-Encoding". Nothing is compressed here.
+UiResponse serve_ui_request_as_stored(std::span<const EmbeddedFile> files, std::string_view request_path,
+                                      std::string_view policy, bool takes_brotli);
+
+// Percent-decodes a URL path; a malformed escape is kept as written.
+std::string percent_decode(std::string_view text);
 
 }  // namespace sonvira::lib

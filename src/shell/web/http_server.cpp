@@ -2,8 +2,11 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <microhttpd.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #if defined(__GLIBC__)
@@ -12,19 +15,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <string>
-#include <string_view>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include <fmt/format.h>
 
@@ -33,26 +30,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One read from the socket takes at most this much; it is also what an open connection keeps buffered.
-constexpr std::size_t kReadChunk = std::size_t{64} * 1024;
-// After a request whose body brought at least this much, the memory it freed goes back to the system.
-constexpr std::uint64_t kGiveBackAfterBytes = 1u << 20;
-// What a refused connection's closing reads of the bytes still on their way, so that the answer is not
-// lost to a reset: the client reads it before it learns that the rest was not read.
-constexpr std::size_t kLingerBytes = 1u << 20;
-
-// Waits up to `timeout` for `events` on `fd`: above 0 when ready (or ended), 0 when the time ran out.
-int poll_one(int fd, short events, std::chrono::milliseconds timeout) {
-  pollfd entry{fd, events, 0};
-  const auto end = Clock::now() + timeout;
-  for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
-    const int ms = static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
-    const int ready = ::poll(&entry, 1, ms);
-    if (ready < 0 && errno == EINTR) continue;
-    return ready;
-  }
-}
+// What the closing of a connection reads of the bytes still on their way, so that its answer is not lost
+// to a reset: the client reads the answer before it learns that the rest was not read.
+constexpr std::size_t kLingerBytes = std::size_t{1} << 20;
+// How often the body watch looks for bodies that stopped.
+constexpr std::chrono::milliseconds kWatchEvery{250};
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -66,239 +48,193 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
          });
 }
 
-// Serves every accepted connection on a thread of its own while it has a request to answer. An event
-// stream keeps its thread for as long as its page is open; with a fixed pool, as many open pages as threads
-// would leave no thread for a command. This pool starts another thread whenever none is free, up to
-// `limit` (past it, connections wait for a thread); its threads stay until the server shuts down.
-class ConnectionPool final : public httplib::TaskQueue {
- public:
-  ConnectionPool(std::size_t limit, std::function<void()> on_shutdown)
-      : limit_(limit), on_shutdown_(std::move(on_shutdown)) {}
-  ~ConnectionPool() override { shutdown(); }
+bool is_token_char(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+         std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
 
-  void enqueue(std::function<void()> fn) override {
-    {
-      std::lock_guard lock(mutex_);
-      jobs_.push_back(std::move(fn));
-      if (idle_ < jobs_.size() && threads_.size() < limit_) threads_.emplace_back([this] { work(); });
-    }
-    wake_.notify_one();
+const char* reason_of(int status) {
+  const char* reason = MHD_get_reason_phrase_for(static_cast<unsigned>(status));
+  return reason != nullptr && *reason != '\0' ? reason : "Unknown";
+}
+
+// Reads and drops what is already waiting on `fd`, up to kLingerBytes, without waiting for more.
+void drain(int fd) {
+  char sink[16 * 1024];
+  for (std::size_t drained = 0; drained < kLingerBytes;) {
+    const ssize_t n = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+    if (n <= 0) break;
+    drained += static_cast<std::size_t>(n);
   }
+}
 
-  // Runs what is queued, then joins every thread.
-  void shutdown() override {
-    if (on_shutdown_) std::exchange(on_shutdown_, nullptr)();
-    std::vector<std::thread> threads;
-    {
-      std::lock_guard lock(mutex_);
-      shutting_down_ = true;
-      threads.swap(threads_);
+// Writes a whole refusal on a connection whose body is being read, where the library takes no answer, and
+// ends the connection's sending side; the library then finds it closed.
+void refuse_on_socket(int fd, int status, std::string_view text) {
+  const std::string answer = fmt::format(
+      "HTTP/1.1 {} {}\r\nContent-Type: text/plain\r\nContent-Length: {}\r\nCache-Control: no-store\r\n"
+      "X-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n{}",
+      status, reason_of(status), text.size(), text);
+  std::size_t sent = 0;
+  while (sent < answer.size()) {
+    const ssize_t n = ::send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    sent += static_cast<std::size_t>(n);
+  }
+  ::shutdown(fd, SHUT_WR);
+  drain(fd);
+}
+
+// A request body in memory mapped for it alone: unmapping it gives the memory back at once, whatever the
+// allocator would keep of a heap block this size. It grows in place where it can (mremap).
+class MappedBody {
+ public:
+  MappedBody() = default;
+  ~MappedBody() { release(); }
+  MappedBody(const MappedBody&) = delete;
+  MappedBody& operator=(const MappedBody&) = delete;
+
+  bool reserve(std::size_t wanted) {
+    if (wanted <= capacity_) return true;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t rounded = (wanted + page - 1) / page * page;
+    void* at = data_ == nullptr
+                   ? ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                   : ::mremap(data_, capacity_, rounded, MREMAP_MAYMOVE);
+    if (at == MAP_FAILED) return false;
+    data_ = static_cast<char*>(at);
+    capacity_ = rounded;
+    return true;
+  }
+  bool append(const char* bytes, std::size_t n) {
+    if (size_ + n > capacity_ && !reserve(std::max({size_ + n, capacity_ * 2, std::size_t{16} * 1024}))) {
+      return false;
     }
-    wake_.notify_all();
-    for (std::thread& thread : threads) thread.join();
+    std::memcpy(data_ + size_, bytes, n);
+    size_ += n;
+    return true;
+  }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {data_, size_}; }
+  void release() {
+    if (data_ != nullptr) ::munmap(data_, capacity_);
+    data_ = nullptr;
+    size_ = capacity_ = 0;
   }
 
  private:
-  void work() {
-    for (;;) {
-      std::function<void()> job;
-      {
-        std::unique_lock lock(mutex_);
-        ++idle_;
-        wake_.wait(lock, [&] { return shutting_down_ || !jobs_.empty(); });
-        --idle_;
-        if (jobs_.empty()) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      job();
-    }
-  }
-
-  const std::size_t limit_;
-  std::function<void()> on_shutdown_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> jobs_;
-  std::vector<std::thread> threads_;
-  std::size_t idle_ = 0;
-  bool shutting_down_ = false;
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
 };
 
-void address_of(int fd, bool peer, std::string& ip, int& port) {
-  sockaddr_storage address{};
-  socklen_t size = sizeof address;
-  const int got = peer ? ::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &size)
-                       : ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  if (got != 0) return;
-  char text[INET6_ADDRSTRLEN] = {};
-  if (address.ss_family == AF_INET) {
-    const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address);
-    ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
-    port = ntohs(v4->sin_port);
-  } else if (address.ss_family == AF_INET6) {
-    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address);
-    ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
-    port = ntohs(v6->sin6_port);
+// The answer a handler gives later: its connection waits, suspended, until it comes.
+struct Pending {
+  std::mutex mutex;
+  MHD_Connection* connection = nullptr;  // null once the connection ended or the server stops
+  bool in_handler = false;
+  bool suspended = false;
+  std::optional<HttpResponse> reply;
+};
+
+// A stream being sent: what the source gave and is not written yet, and whether the connection waits.
+struct StreamRecord {
+  std::mutex mutex;
+  MHD_Connection* connection = nullptr;
+  HttpServer::State* owner = nullptr;  // outlives the stream: the server's stop ends every stream
+  std::shared_ptr<HttpStream> source;
+  std::string piece;
+  std::size_t offset = 0;
+  bool suspended = false;
+  bool closing = false;
+
+  void wake() {
+    std::lock_guard lock(mutex);
+    if (!suspended || connection == nullptr) return;
+    suspended = false;
+    MHD_resume_connection(connection);
   }
-  ip = text;
-}
-
-}  // namespace
-
-void release_free_memory() {
-#if defined(__GLIBC__)
-  ::malloc_trim(0);
-#endif
-}
+};
 
 enum class Framing { none, length, chunked };
 
-// One accepted connection: the stream the parser reads and writes, with the buffer that lasts as long as
-// the connection and the accounting of the request being served.
-struct HttpServer::Connection final : httplib::Stream {
-  Connection(int socket_fd, const HttpLimits& l) : fd(socket_fd), limits(l) {}
-
-  const int fd;
-  const HttpLimits& limits;
-  std::string buffer;  // bytes received and not yet parsed: buffer[start, end)
-  std::size_t start = 0;
-
-  // The request being served.
-  Clock::time_point started;
-  std::uint64_t received = 0;  // bytes that arrived while it was served
-  std::uint64_t consumed = 0;  // bytes the parser took
-  bool guarded = false;        // its head was parsed and checked
-  std::uint64_t body_start = 0;
+// One request on its way through the server.
+struct Exchange {
+  HttpRequest request;
   Framing framing = Framing::none;
   std::uint64_t length = 0;
-  bool over_limit = false;
-  bool close = false;
+  HttpAction::BodyHandler handler;
+  // The answer to a request without a body, given on the library's next call: an answer queued from the
+  // head alone makes the library end the connection after it.
+  std::optional<HttpAction> deferred;
+  std::shared_ptr<MappedBody> body = std::make_shared<MappedBody>();
+  std::shared_ptr<Pending> pending;
 
-  void begin_request() {
-    started = Clock::now();
-    received = 0;
-    consumed = 0;
-    guarded = false;
-    body_start = 0;
-    framing = Framing::none;
-    length = 0;
-    over_limit = false;
-    close = false;
-  }
-  std::size_t buffered() const { return buffer.size() - start; }
-  std::uint64_t body_bytes() const { return guarded ? consumed - body_start : 0; }
-  // Whether bytes of the request's body may still wait unread, which must never be parsed as a request.
-  bool body_left_unread() const {
-    if (!guarded) return true;
-    switch (framing) {
-      case Framing::none:
-        return false;
-      case Framing::length:
-        return body_bytes() < length;
-      case Framing::chunked:
-        return true;
-    }
-    return true;
-  }
-  void release_buffer() {
-    if (buffered() == 0) std::string().swap(buffer), start = 0;
-  }
+  // While the body is read (guarded by the server's mutex).
+  int fd = -1;
+  bool reading = false;
+  bool timed_out = false;
+  Clock::time_point started;
+  Clock::time_point last_progress;
+  std::uint64_t received = 0;
 
-  bool is_readable() const override { return buffered() > 0 || poll_one(fd, POLLIN, limits.stall) > 0; }
-  bool is_writable() const override { return poll_one(fd, POLLOUT, limits.stall) > 0; }
-
-  ssize_t read(char* ptr, size_t size) override {
-    if (over_limit) return -1;
-    if (guarded && framing == Framing::chunked) {
-      // The chunk framing beside the payload is allowed a sixty-fourth of the limit.
-      const std::uint64_t allowed = limits.max_body_bytes + limits.max_body_bytes / 64;
-      const std::uint64_t taken = body_bytes();
-      if (taken >= allowed) {
-        over_limit = true;
-        return -1;
-      }
-      size = static_cast<size_t>(std::min<std::uint64_t>(size, allowed - taken));
-    }
-    if (buffered() == 0 && !fill()) return -1;
-    const std::size_t n = std::min(size, buffered());
-    std::memcpy(ptr, buffer.data() + start, n);
-    start += n;
-    consumed += n;
-    if (start == buffer.size()) {
-      buffer.clear();
-      start = 0;
-    }
-    return static_cast<ssize_t>(n);
-  }
-
-  ssize_t write(const char* ptr, size_t size) override {
-    std::size_t sent = 0;
-    while (sent < size) {
-      if (poll_one(fd, POLLOUT, limits.stall) <= 0) return -1;
-      const ssize_t n = ::send(fd, ptr + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (n < 0) {
-        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-        return -1;
-      }
-      sent += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(size);
-  }
-
-  void get_remote_ip_and_port(std::string& ip, int& port) const override { address_of(fd, true, ip, port); }
-  void get_local_ip_and_port(std::string& ip, int& port) const override { address_of(fd, false, ip, port); }
-  socket_t socket() const override { return fd; }
-
- private:
-  // Waits for more bytes: the request ends when they stop for `stall`, or when after its first `stall`
-  // they have come slower than `min_rate_bytes_per_second` on average.
-  bool fill() {
-    for (;;) {
-      const auto rate_deadline =
-          started + limits.stall +
-          std::chrono::milliseconds(received * 1000 /
-                                    std::max<std::size_t>(limits.min_rate_bytes_per_second, 1));
-      const auto left = std::min<Clock::duration>(limits.stall, rate_deadline - Clock::now());
-      if (left <= Clock::duration::zero()) return false;
-      if (poll_one(fd, POLLIN, std::chrono::ceil<std::chrono::milliseconds>(left)) <= 0) return false;
-      if (start > 0) {
-        buffer.erase(0, start);
-        start = 0;
-      }
-      const std::size_t old = buffer.size();
-      buffer.resize(old + kReadChunk);
-      const ssize_t n = ::recv(fd, buffer.data() + old, kReadChunk, MSG_DONTWAIT);
-      if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
-        buffer.resize(old);
-        continue;
-      }
-      if (n <= 0) {
-        buffer.resize(old);
-        return false;
-      }
-      buffer.resize(old + static_cast<std::size_t>(n));
-      received += static_cast<std::uint64_t>(n);
-      return true;
-    }
-  }
+  bool has_body() const { return framing == Framing::chunked || (framing == Framing::length && length > 0); }
 };
 
-namespace {
-thread_local HttpServer::Connection* t_current = nullptr;
+MHD_Response* make_response(HttpResponse&& r) {
+  MHD_Response* response = nullptr;
+  if (!r.static_body.empty()) {
+    response = MHD_create_response_from_buffer(
+        r.static_body.size(), const_cast<unsigned char*>(r.static_body.data()), MHD_RESPMEM_PERSISTENT);
+  } else {
+    auto* body = new std::string(std::move(r.body));
+    response = MHD_create_response_from_buffer_with_free_callback_cls(
+        body->size(), body->data(), [](void* cls) { delete static_cast<std::string*>(cls); }, body);
+    if (response == nullptr) delete body;
+  }
+  if (response == nullptr) return nullptr;
+  for (const HttpField& field : r.headers) {
+    MHD_add_response_header(response, field.name.c_str(), field.value.c_str());
+  }
+  if (r.close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+  return response;
+}
 
-struct Refusal {
-  int status;
-  std::string text;
-};
+MHD_Result queue(MHD_Connection* connection, HttpResponse&& r) {
+  const int status = r.status;
+  MHD_Response* response = make_response(std::move(r));
+  if (response == nullptr) return MHD_NO;
+  const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(status), response);
+  MHD_destroy_response(response);
+  return queued;
+}
 
-// The framing of a request's body, checked from its head before any of the body is read.
-std::optional<Refusal> check_framing(const httplib::Request& req, HttpServer::Connection& c,
-                                     std::size_t max_body) {
+HttpResponse refusal(int status, std::string text) {
+  HttpResponse r = HttpResponse::text(status, std::move(text));
+  r.close = true;
+  return r;
+}
+
+// The checks of a head that hold for every route, before any of the body is read.
+std::optional<HttpResponse> check_head(const HttpRequest& req, std::size_t head_bytes,
+                                       const HttpLimits& limits, Exchange& ex) {
+  if (head_bytes > limits.max_head_bytes) {
+    return refusal(431, fmt::format("The request head is larger than {} bytes.", limits.max_head_bytes));
+  }
+  if (req.header_count("Host") > 1) return refusal(400, "A request names one Host.");
+  // The library joins a folded line (obs-fold) to the name of the header it continues; such a name, like
+  // any name that is no token, is refused rather than taken for another header.
+  for (const HttpField& field : req.headers) {
+    if (field.name.empty() || !std::all_of(field.name.begin(), field.name.end(), is_token_char)) {
+      return refusal(400, "A header name is malformed (a folded header line is not taken).");
+    }
+  }
   std::optional<std::uint64_t> length;
   bool unclear = false;
-  for (auto [at, end] = req.headers.equal_range("Content-Length"); at != end; ++at) {
-    const std::string_view value = trimmed(at->second);
+  for (const HttpField& field : req.headers) {
+    if (!equals_ignoring_case(field.name, "Content-Length")) continue;
+    const std::string_view value = trimmed(field.value);
     const bool digits =
         !value.empty() && value.size() <= 18 &&
         std::all_of(value.begin(), value.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
@@ -310,289 +246,596 @@ std::optional<Refusal> check_framing(const httplib::Request& req, HttpServer::Co
     if (length && *length != n) unclear = true;
     length = n;
   }
-  if (unclear) return Refusal{400, "The request's Content-Length is not one number."};
-  const std::size_t codings = req.get_header_value_count("Transfer-Encoding");
-  if (codings > 0 && length) {
-    return Refusal{400, "A request cannot carry both Content-Length and Transfer-Encoding."};
-  }
+  if (unclear) return refusal(400, "The request's Content-Length is not one number.");
+  const std::size_t codings = req.header_count("Transfer-Encoding");
+  if (codings > 0 && length)
+    return refusal(400, "A request cannot carry both Content-Length and Transfer-Encoding.");
   if (codings > 0) {
-    if (codings != 1 ||
-        !equals_ignoring_case(trimmed(req.get_header_value("Transfer-Encoding")), "chunked")) {
-      return Refusal{501, "Only the chunked transfer coding is understood."};
+    if (codings != 1 || !equals_ignoring_case(trimmed(req.header("Transfer-Encoding")), "chunked")) {
+      return refusal(501, "Only the chunked transfer coding is understood.");
     }
-    c.framing = Framing::chunked;
-    return std::nullopt;
-  }
-  if (length) {
-    if (*length > max_body) {
-      return Refusal{413, fmt::format("The request body is larger than {} bytes.", max_body)};
+    ex.framing = Framing::chunked;
+  } else if (length) {
+    if (*length > limits.max_body_bytes) {
+      return refusal(413, fmt::format("The request body is larger than {} bytes.", limits.max_body_bytes));
     }
-    c.framing = *length > 0 ? Framing::length : Framing::none;
-    c.length = *length;
-    return std::nullopt;
+    ex.framing = Framing::length;
+    ex.length = *length;
+  } else if (req.method == "POST" || req.method == "PUT" || req.method == "PATCH") {
+    return refusal(411, "A request body needs a Content-Length.");
   }
-  // Without either header the parser would read such a body up to the end of the connection.
-  if (req.method == "POST" || req.method == "PUT" || req.method == "PATCH") {
-    return Refusal{411, "A request body needs a Content-Length."};
+  for (const HttpField& field : req.headers) {
+    if (equals_ignoring_case(field.name, "Content-Encoding") &&
+        !equals_ignoring_case(trimmed(field.value), "identity")) {
+      return refusal(415, "Request bodies are taken only as they are, without a content coding.");
+    }
   }
   return std::nullopt;
 }
 
 }  // namespace
 
+void release_free_memory() {
+#if defined(__GLIBC__)
+  ::malloc_trim(0);
+#endif
+}
+
+bool accepts_coding(std::string_view accept_encoding, std::string_view coding) {
+  std::optional<bool> named;
+  std::optional<bool> any;
+  while (!accept_encoding.empty()) {
+    const std::size_t comma = accept_encoding.find(',');
+    std::string_view item = accept_encoding.substr(0, comma);
+    accept_encoding =
+        comma == std::string_view::npos ? std::string_view() : accept_encoding.substr(comma + 1);
+    const std::size_t semicolon = item.find(';');
+    const std::string_view name = trimmed(item.substr(0, semicolon));
+    bool accepted = true;
+    for (std::string_view params = semicolon == std::string_view::npos ? "" : item.substr(semicolon + 1);
+         !params.empty();) {
+      const std::size_t next = params.find(';');
+      const std::string_view param = trimmed(params.substr(0, next));
+      params = next == std::string_view::npos ? std::string_view() : params.substr(next + 1);
+      if (param.size() < 2 || std::tolower(static_cast<unsigned char>(param[0])) != 'q' || param[1] != '=') {
+        continue;
+      }
+      // A weight of 0, written with up to three zero decimals, refuses the coding.
+      const std::string_view weight = trimmed(param.substr(2));
+      accepted = !(weight == "0" || (weight.starts_with("0.") && weight.size() <= 5 &&
+                                     weight.find_first_not_of('0', 2) == std::string_view::npos));
+    }
+    if (equals_ignoring_case(name, coding)) named = accepted;
+    if (name == "*") any = accepted;
+  }
+  return named.value_or(any.value_or(false));
+}
+
+std::string_view HttpRequest::header(std::string_view name) const {
+  for (const HttpField& field : headers) {
+    if (equals_ignoring_case(field.name, name)) return field.value;
+  }
+  return {};
+}
+
+bool HttpRequest::has_header(std::string_view name) const {
+  return header_count(name) > 0;
+}
+
+std::size_t HttpRequest::header_count(std::string_view name) const {
+  return static_cast<std::size_t>(std::count_if(headers.begin(), headers.end(), [&](const HttpField& field) {
+    return equals_ignoring_case(field.name, name);
+  }));
+}
+
+const std::string* HttpRequest::param(std::string_view name) const {
+  for (const HttpField& field : query) {
+    if (field.name == name) return &field.value;
+  }
+  return nullptr;
+}
+
+HttpResponse HttpResponse::text(int status, std::string text) {
+  HttpResponse r;
+  r.status = status;
+  r.body = std::move(text);
+  r.headers.push_back({"Content-Type", "text/plain"});
+  return r;
+}
+
+HttpResponse HttpResponse::json(std::string body) {
+  HttpResponse r;
+  r.body = std::move(body);
+  r.headers.push_back({"Content-Type", "application/json"});
+  return r;
+}
+
+void HttpResponse::set_header(std::string_view name, std::string value) {
+  remove_header(name);
+  headers.push_back({std::string(name), std::move(value)});
+}
+
+void HttpResponse::remove_header(std::string_view name) {
+  std::erase_if(headers, [&](const HttpField& field) { return equals_ignoring_case(field.name, name); });
+}
+
+HttpAction HttpAction::answer(HttpResponse response) {
+  HttpAction action;
+  action.response = std::move(response);
+  return action;
+}
+
+HttpAction HttpAction::take_body(BodyHandler handler) {
+  HttpAction action;
+  action.handler = std::move(handler);
+  return action;
+}
+
+HttpAction HttpAction::stream(HttpResponse head, std::shared_ptr<HttpStream> stream) {
+  HttpAction action;
+  action.response = std::move(head);
+  action.source = std::move(stream);
+  return action;
+}
+
 struct HttpServer::State {
-  explicit State(HttpLimits l) : limits(l) {}
+  State(HttpLimits l, HttpRouter r) : limits(l), router(std::move(r)) {}
 
   const HttpLimits limits;
-  HandlerWithResponse guard;
+  const HttpRouter router;
+  MHD_Daemon* daemon = nullptr;
+  int listener = -1;
+  int wake[2] = {-1, -1};
 
   std::mutex mutex;
   bool closing = false;
-  ConnectionPool* pool = nullptr;
-  std::set<Connection*> open;       // every connection, busy or idle
-  std::vector<Connection*> handed;  // gone idle, not yet taken by the watcher
-  int wake[2] = {-1, -1};
+  std::condition_variable watch_wake;
+  std::set<Exchange*> reading;  // bodies being read, for the watch
+  std::set<std::shared_ptr<Pending>> pendings;
+  std::set<std::shared_ptr<StreamRecord>> streams;
   std::thread watcher;
+  // Held while a connection is handed to the library, so the stop never races an accept.
+  std::mutex accept_mutex;
+  bool accepting_stopped = false;
 
-  void wake_watcher() {
-    const char byte = 1;
-    (void)!::write(wake[1], &byte, 1);
-  }
-
-  // Ends a connection: its answer goes out first, then what is still on its way is read for a moment and
-  // dropped, so the client reads the answer rather than a reset.
-  void finish(Connection* c) {
-    ::shutdown(c->fd, SHUT_WR);
-    char sink[16 * 1024];
-    for (std::size_t drained = 0; drained < kLingerBytes;) {
-      const ssize_t n = ::recv(c->fd, sink, sizeof sink, MSG_DONTWAIT);
-      if (n <= 0) break;
-      drained += static_cast<std::size_t>(n);
-    }
-    {
-      std::lock_guard lock(mutex);
-      open.erase(c);
-      ::close(c->fd);
-    }
-    delete c;
-  }
-
-  void hand_to_watcher(Connection* c) {
-    c->release_buffer();
-    {
-      std::lock_guard lock(mutex);
-      if (!closing) {
-        handed.push_back(c);
-        c = nullptr;
-      }
-    }
-    if (c != nullptr) {
-      finish(c);
-    } else {
-      wake_watcher();
-    }
-  }
-
-  // Idle connections wait here, without a thread of their own, for their next request.
-  void watch(const std::function<void(Connection*)>& serve_again) {
-    std::vector<std::pair<Connection*, Clock::time_point>> idle;
-    std::vector<pollfd> entries;
-    for (;;) {
-      bool stop = false;
-      {
-        std::lock_guard lock(mutex);
-        for (Connection* c : handed) idle.emplace_back(c, Clock::now());
-        handed.clear();
-        stop = closing;
-      }
-      if (stop) {
-        for (auto& [c, since] : idle) finish(c);
-        return;
-      }
-      // Past the limit, the connections idle longest go first; so do those idle too long.
-      while (idle.size() > limits.max_idle_connections) {
-        finish(idle.front().first);
-        idle.erase(idle.begin());
-      }
+  // Every body that stopped, or comes far slower than any page sends, is answered 408 and ended; the
+  // library then finds its connection closed.
+  void watch() {
+    std::unique_lock lock(mutex);
+    while (!closing) {
+      watch_wake.wait_for(lock, kWatchEvery);
       const auto now = Clock::now();
-      std::erase_if(idle, [&](const auto& entry) {
-        if (now - entry.second < limits.idle) return false;
-        finish(entry.first);
-        return true;
-      });
-      entries.assign(1, pollfd{wake[0], POLLIN, 0});
-      auto timeout = std::chrono::milliseconds(-1);
-      for (const auto& [c, since] : idle) {
-        entries.push_back(pollfd{c->fd, POLLIN, 0});
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(since + limits.idle - now);
-        if (timeout.count() < 0 || left < timeout) timeout = left;
-      }
-      const int ready = ::poll(entries.data(), entries.size(), static_cast<int>(timeout.count()));
-      if (ready <= 0) continue;
-      if (entries[0].revents != 0) {
-        char bytes[64];
-        while (::read(wake[0], bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes)) {
+      const auto rate = std::max<std::size_t>(limits.min_rate_bytes_per_second, 1);
+      for (auto it = reading.begin(); it != reading.end();) {
+        Exchange* ex = *it;
+        const auto rate_deadline =
+            ex->started + limits.stall + std::chrono::milliseconds(ex->received * 1000 / rate);
+        if (now < std::min(ex->last_progress + limits.stall, rate_deadline)) {
+          ++it;
+          continue;
         }
+        ex->timed_out = true;
+        ex->reading = false;
+        refuse_on_socket(ex->fd, 408, "The request body stopped before its end.");
+        ::shutdown(ex->fd, SHUT_RDWR);
+        it = reading.erase(it);
       }
-      std::vector<Connection*> woken;
-      for (std::size_t i = entries.size() - 1; i >= 1; --i) {
-        if (entries[i].revents == 0) continue;
-        woken.push_back(idle[i - 1].first);
-        idle.erase(idle.begin() + static_cast<std::ptrdiff_t>(i - 1));
+    }
+  }
+
+  static MHD_Result on_request(void* cls, MHD_Connection* connection, const char* url, const char* method,
+                               const char* version, const char* upload_data, std::size_t* upload_size,
+                               void** context) {
+    State& s = *static_cast<State*>(cls);
+    auto* ex = static_cast<Exchange*>(*context);
+    if (ex == nullptr) {
+      ex = new Exchange;
+      *context = ex;
+      return s.on_head(connection, url, method, version, *ex);
+    }
+    if (ex->pending) return s.deliver(connection, *ex);
+    if (ex->deferred) {
+      HttpAction action = std::move(*ex->deferred);
+      ex->deferred.reset();
+      if (action.source) return s.start_stream(connection, *ex, std::move(action));
+      return queue(connection, std::move(action.response));
+    }
+    if (*upload_size > 0) {
+      const std::size_t n = *upload_size;
+      *upload_size = 0;
+      {
+        std::lock_guard lock(s.mutex);
+        if (ex->timed_out || s.closing) return MHD_NO;
+        ex->received += n;
+        ex->last_progress = Clock::now();
       }
-      for (Connection* c : woken) serve_again(c);
+      if (ex->body->size() + n > s.limits.max_body_bytes || !ex->body->append(upload_data, n)) {
+        s.stop_reading(*ex);
+        ex->body->release();
+        refuse_on_socket(ex->fd, 413,
+                         fmt::format("The request body is larger than {} bytes.", s.limits.max_body_bytes));
+        return MHD_NO;
+      }
+      return MHD_YES;
+    }
+    if (!s.stop_reading(*ex)) return MHD_NO;
+    return s.hand_over(connection, *ex);
+  }
+
+  MHD_Result on_head(MHD_Connection* connection, const char* url, const char* method, const char* version,
+                     Exchange& ex) {
+    HttpRequest& req = ex.request;
+    req.method = method;
+    req.path = url;
+    std::size_t head_bytes = req.method.size() + req.path.size() + std::strlen(version) + 4;
+    struct Collect {
+      std::vector<HttpField>* into;
+      std::size_t* bytes;
+    };
+    Collect headers{&req.headers, &head_bytes};
+    MHD_get_connection_values_n(
+        connection, MHD_HEADER_KIND,
+        [](void* cls, MHD_ValueKind, const char* key, std::size_t key_size, const char* value,
+           std::size_t value_size) {
+          auto& c = *static_cast<Collect*>(cls);
+          c.into->push_back(
+              {std::string(key, key_size), value ? std::string(value, value_size) : std::string()});
+          *c.bytes += key_size + value_size + 4;
+          return MHD_YES;
+        },
+        &headers);
+    Collect query{&req.query, &head_bytes};
+    MHD_get_connection_values_n(
+        connection, MHD_GET_ARGUMENT_KIND,
+        [](void* cls, MHD_ValueKind, const char* key, std::size_t key_size, const char* value,
+           std::size_t value_size) {
+          auto& c = *static_cast<Collect*>(cls);
+          c.into->push_back(
+              {std::string(key, key_size), value ? std::string(value, value_size) : std::string()});
+          *c.bytes += key_size + value_size + 2;
+          return MHD_YES;
+        },
+        &query);
+    if (const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)) {
+      ex.fd = info->connect_fd;
+    }
+
+    if (auto refused = check_head(req, head_bytes, limits, ex)) return queue(connection, std::move(*refused));
+    HttpAction action = router(req);
+    if (!action.handler) {
+      // A body the route does not take is not read: the answer goes out and the connection ends. A
+      // chunked one, whose size nothing says, is refused as larger than the route takes (nothing).
+      if (ex.framing == Framing::chunked) {
+        return queue(connection, refusal(413, "This address takes no request body."));
+      }
+      // A refusal goes at once, and its connection ends with it.
+      if (!action.source && action.response.status >= 400) {
+        action.response.close = true;
+        return queue(connection, std::move(action.response));
+      }
+      if (!ex.has_body()) {
+        ex.deferred = std::move(action);
+        return MHD_YES;
+      }
+      if (action.source) return start_stream(connection, ex, std::move(action));
+      action.response.close = true;
+      return queue(connection, std::move(action.response));
+    }
+    ex.handler = std::move(action.handler);
+    if (ex.has_body()) {
+      if (ex.framing == Framing::length && !ex.body->reserve(static_cast<std::size_t>(ex.length))) {
+        return queue(connection, refusal(413, "The request body does not fit in memory."));
+      }
+      std::lock_guard lock(mutex);
+      if (closing) return MHD_NO;
+      ex.reading = true;
+      ex.started = ex.last_progress = Clock::now();
+      reading.insert(&ex);
+    }
+    // Only now, with every check passed, does the library send 100 Continue to a client that waits for it.
+    return MHD_YES;
+  }
+
+  // Takes the body off the watch; false when the watch has answered it already.
+  bool stop_reading(Exchange& ex) {
+    std::lock_guard lock(mutex);
+    if (ex.reading) reading.erase(&ex);
+    ex.reading = false;
+    return !ex.timed_out && !closing;
+  }
+
+  MHD_Result hand_over(MHD_Connection* connection, Exchange& ex) {
+    auto pending = std::make_shared<Pending>();
+    pending->connection = connection;
+    pending->in_handler = true;
+    {
+      std::lock_guard lock(mutex);
+      if (closing) return MHD_NO;
+      pendings.insert(pending);
+    }
+    ex.pending = pending;
+    // The handler holds the body for as long as it needs it; its memory goes back with the last holder.
+    ex.request.body = ex.body->view();
+    ex.request.body_memory = std::move(ex.body);
+    ex.handler(std::move(ex.request), [pending](HttpResponse response) {
+      std::lock_guard lock(pending->mutex);
+      if (pending->connection == nullptr || pending->reply) return;
+      pending->reply = std::move(response);
+      if (pending->suspended) {
+        pending->suspended = false;
+        MHD_resume_connection(pending->connection);
+      }
+    });
+    std::lock_guard lock(pending->mutex);
+    pending->in_handler = false;
+    if (pending->reply) return deliver_locked(connection, ex);
+    // The answer comes later: the connection waits without a thread.
+    pending->suspended = true;
+    MHD_suspend_connection(connection);
+    return MHD_YES;
+  }
+
+  MHD_Result deliver(MHD_Connection* connection, Exchange& ex) {
+    std::lock_guard lock(ex.pending->mutex);
+    return deliver_locked(connection, ex);
+  }
+
+  MHD_Result deliver_locked(MHD_Connection* connection, Exchange& ex) {
+    Pending& p = *ex.pending;
+    if (!p.reply || p.connection == nullptr) return MHD_NO;
+    HttpResponse reply = std::move(*p.reply);
+    p.reply.reset();
+    return queue(connection, std::move(reply));
+  }
+
+  MHD_Result start_stream(MHD_Connection* connection, Exchange& ex, HttpAction action) {
+    auto record = std::make_shared<StreamRecord>();
+    record->connection = connection;
+    record->owner = this;
+    record->source = std::move(action.source);
+    {
+      std::lock_guard lock(mutex);
+      if (closing) return MHD_NO;
+      streams.insert(record);
+    }
+    auto* held = new std::shared_ptr<StreamRecord>(record);
+    MHD_Response* response = MHD_create_response_from_callback(
+        MHD_SIZE_UNKNOWN, std::size_t{16} * 1024, &State::read_stream, held, &State::free_stream);
+    if (response == nullptr) {
+      delete held;
+      std::lock_guard lock(mutex);
+      streams.erase(record);
+      return MHD_NO;
+    }
+    HttpResponse& head = action.response;
+    if (ex.has_body()) head.close = true;
+    for (const HttpField& field : head.headers) {
+      MHD_add_response_header(response, field.name.c_str(), field.value.c_str());
+    }
+    if (head.close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+    std::weak_ptr<StreamRecord> weak = record;
+    record->source->attach([weak] {
+      if (auto r = weak.lock()) r->wake();
+    });
+    const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(head.status), response);
+    MHD_destroy_response(response);
+    return queued;
+  }
+
+  static ssize_t read_stream(void* cls, std::uint64_t, char* buf, std::size_t max) {
+    StreamRecord& r = **static_cast<std::shared_ptr<StreamRecord>*>(cls);
+    std::lock_guard lock(r.mutex);
+    for (;;) {
+      if (r.offset < r.piece.size()) {
+        const std::size_t n = std::min(max, r.piece.size() - r.offset);
+        std::copy_n(r.piece.data() + r.offset, n, buf);
+        r.offset += n;
+        return static_cast<ssize_t>(n);
+      }
+      r.piece.clear();
+      r.offset = 0;
+      if (r.closing || r.connection == nullptr) return MHD_CONTENT_READER_END_OF_STREAM;
+      switch (r.source->next(r.piece)) {
+        case HttpStream::Next::end:
+          return MHD_CONTENT_READER_END_OF_STREAM;
+        case HttpStream::Next::data:
+          continue;
+        case HttpStream::Next::wait:
+          break;
+      }
+      // Nothing to send yet: the connection waits, without a thread, for the source's wake.
+      r.suspended = true;
+      MHD_suspend_connection(r.connection);
+      return 0;
+    }
+  }
+
+  static void free_stream(void* cls) {
+    auto* held = static_cast<std::shared_ptr<StreamRecord>*>(cls);
+    std::shared_ptr<StreamRecord> record = *held;
+    delete held;
+    {
+      std::lock_guard lock(record->mutex);
+      record->connection = nullptr;
+    }
+    record->source->ended();
+    {
+      std::lock_guard lock(record->owner->mutex);
+      record->owner->streams.erase(record);
+    }
+  }
+
+  static void on_completed(void* cls, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+    State& s = *static_cast<State*>(cls);
+    auto* ex = static_cast<Exchange*>(*context);
+    if (ex == nullptr) return;
+    *context = nullptr;
+    {
+      std::lock_guard lock(s.mutex);
+      if (ex->reading) s.reading.erase(ex);
+      if (ex->pending) s.pendings.erase(ex->pending);
+    }
+    if (ex->pending) {
+      std::lock_guard lock(ex->pending->mutex);
+      ex->pending->connection = nullptr;
+    }
+    delete ex;
+  }
+
+  static void on_connection(void*, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
+    if (code != MHD_CONNECTION_NOTIFY_CLOSED) return;
+    if (const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)) {
+      ::shutdown(info->connect_fd, SHUT_WR);
+      drain(info->connect_fd);
     }
   }
 };
 
-HttpServer::HttpServer(HttpLimits limits) : state_(std::make_unique<State>(limits)) {
-  State& s = *state_;
-  if (::pipe(s.wake) != 0) s.wake[0] = s.wake[1] = -1;
-  for (int fd : s.wake) {
-    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-  }
-  const auto seconds = [](std::chrono::milliseconds d) {
-    return static_cast<time_t>(std::chrono::ceil<std::chrono::seconds>(d).count());
-  };
-  // Blocking reads and writes never happen on a connection; these bound them should the socket be used so.
-  set_read_timeout(seconds(limits.stall), 0);
-  set_write_timeout(seconds(limits.stall), 0);
-  // What the answers announce; the watcher keeps idle connections for as long.
-  set_keep_alive_timeout(seconds(limits.idle));
-  set_keep_alive_max_count(1000000);
-  set_payload_max_length(limits.max_body_bytes);
-
-  new_task_queue = [this] {
-    auto* pool = new ConnectionPool(state_->limits.max_threads, [this] {
-      std::lock_guard lock(state_->mutex);
-      state_->pool = nullptr;
-    });
-    std::lock_guard lock(state_->mutex);
-    state_->pool = pool;
-    return pool;
-  };
-
-  set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    Connection* c = t_current;
-    if (c != nullptr) {
-      c->guarded = true;
-      c->body_start = c->consumed;
-      if (auto refusal = check_framing(req, *c, state_->limits.max_body_bytes)) {
-        res.status = refusal->status;
-        res.set_content(refusal->text, "text/plain");
-        close_after(res);
-        return HandlerResponse::Handled;
-      }
-    }
-    return state_->guard ? state_->guard(req, res) : HandlerResponse::Unhandled;
-  });
-
-  // A chunked body that passed the limit ends its read as a failed one; its answer says why.
-  set_error_handler(HandlerWithResponse([this](const httplib::Request&, httplib::Response& res) {
-    Connection* c = t_current;
-    if (c == nullptr || !c->over_limit || res.status == 413) return HandlerResponse::Unhandled;
-    res.status = 413;
-    res.set_content(fmt::format("The request body is larger than {} bytes.", state_->limits.max_body_bytes),
-                    "text/plain");
-    close_after(res);
-    return HandlerResponse::Handled;
-  }));
-
-  s.watcher = std::thread([this] {
-    state_->watch([this](Connection* c) {
-      std::unique_lock lock(state_->mutex);
-      if (state_->closing || state_->pool == nullptr) {
-        lock.unlock();
-        state_->finish(c);
-        return;
-      }
-      state_->pool->enqueue([this, c] { serve(c); });
-    });
-  });
-}
+HttpServer::HttpServer(HttpLimits limits, HttpRouter router)
+    : state_(std::make_shared<State>(limits, std::move(router))) {}
 
 HttpServer::~HttpServer() {
-  close_connections();
   stop();
-  for (int fd : state_->wake) {
+  // The accepting loop has ended by now (its owner joins it after the stop); its descriptors go last.
+  for (int fd : {state_->listener, state_->wake[0], state_->wake[1]}) {
     if (fd >= 0) ::close(fd);
   }
-}
-
-void HttpServer::set_guard(HandlerWithResponse guard) {
-  state_->guard = std::move(guard);
 }
 
 const HttpLimits& HttpServer::limits() const {
   return state_->limits;
 }
 
-void HttpServer::close_connections() {
+std::expected<int, std::string> HttpServer::start() {
+  State& s = *state_;
+  if (::pipe2(s.wake, O_NONBLOCK | O_CLOEXEC) != 0) return std::unexpected(std::string("no wake pipe"));
+  s.listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (s.listener < 0) return std::unexpected(fmt::format("socket: {}", std::strerror(errno)));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (::bind(s.listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(s.listener, SOMAXCONN) != 0 ||
+      ::getsockname(s.listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    return std::unexpected(fmt::format("listen on 127.0.0.1: {}", std::strerror(errno)));
+  }
+  // The pool holds a head at its limit with room beside it for the library's own records and the answer's
+  // head; a head past the pool is refused by the library itself.
+  const std::size_t pool = s.limits.max_head_bytes * 2;
+  s.daemon = MHD_start_daemon(
+      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_NO_LISTEN_SOCKET, 0, nullptr,
+      nullptr, &State::on_request, &s, MHD_OPTION_THREAD_POOL_SIZE,
+      static_cast<unsigned>(std::max(1u, s.limits.threads)), MHD_OPTION_CONNECTION_MEMORY_LIMIT, pool,
+      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(s.limits.max_connections),
+      MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(s.limits.idle.count()),
+      MHD_OPTION_NOTIFY_COMPLETED, &State::on_completed, &s, MHD_OPTION_NOTIFY_CONNECTION,
+      &State::on_connection, &s, MHD_OPTION_EXTERNAL_LOGGER, +[](void*, const char*, va_list) {}, nullptr,
+      MHD_OPTION_END);
+  if (s.daemon == nullptr) return std::unexpected(std::string("the HTTP library did not start"));
+  s.watcher = std::thread([&s] { s.watch(); });
+  return static_cast<int>(ntohs(address.sin_port));
+}
+
+bool HttpServer::accept_until_stopped() {
+  State& s = *state_;
+  for (;;) {
+    {
+      std::lock_guard lock(s.accept_mutex);
+      if (s.accepting_stopped) return true;
+    }
+    pollfd entries[2] = {{s.wake[0], POLLIN, 0}, {s.listener, POLLIN, 0}};
+    const int ready = ::poll(entries, 2, -1);
+    if (ready < 0 && errno != EINTR) return false;
+    {
+      std::lock_guard lock(s.accept_mutex);
+      if (s.accepting_stopped) return true;
+    }
+    if (ready <= 0 || entries[1].revents == 0) continue;
+    sockaddr_storage peer{};
+    socklen_t size = sizeof peer;
+    const int fd =
+        ::accept4(s.listener, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      switch (errno) {
+        case EAGAIN:
+        case EINTR:
+        case ECONNABORTED:
+        case EPROTO:
+        case EPERM:
+        case ENETDOWN:
+        case ENOPROTOOPT:
+        case EHOSTDOWN:
+        case ENONET:
+        case EHOSTUNREACH:
+        case ENETUNREACH:
+          continue;
+        case EMFILE:
+        case ENFILE:
+        case ENOBUFS:
+        case ENOMEM: {
+          // Out of descriptors or memory for now: the connections wait in the backlog until some end.
+          pollfd wake{s.wake[0], POLLIN, 0};
+          ::poll(&wake, 1, 100);
+          continue;
+        }
+        default: {
+          // The listener itself is gone (shut down, closed or no socket any more), by the stop or not.
+          std::lock_guard lock(s.accept_mutex);
+          return s.accepting_stopped;
+        }
+      }
+    }
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    std::lock_guard lock(s.accept_mutex);
+    if (s.accepting_stopped) {
+      ::close(fd);
+      return true;
+    }
+    // On failure (at the connection limit) the library closes the socket.
+    MHD_add_connection(s.daemon, fd, reinterpret_cast<sockaddr*>(&peer), size);
+  }
+}
+
+void HttpServer::stop() {
   State& s = *state_;
   {
+    std::lock_guard lock(s.accept_mutex);
+    if (s.accepting_stopped) return;
+    s.accepting_stopped = true;
+  }
+  if (s.wake[1] >= 0) {
+    const char byte = 1;
+    (void)!::write(s.wake[1], &byte, 1);
+  }
+  // Connections still waiting in the backlog are refused now rather than left unanswered; the descriptor
+  // itself is closed once the accepting loop has surely ended (in the destructor).
+  if (s.listener >= 0) ::shutdown(s.listener, SHUT_RDWR);
+  {
+    // No connection waits suspended past this point: answers still to come are dropped and streams end.
     std::lock_guard lock(s.mutex);
     s.closing = true;
-    // Wakes every worker that waits to read or write, and every idle connection.
-    for (Connection* c : s.open) ::shutdown(c->fd, SHUT_RDWR);
+    for (const auto& p : s.pendings) {
+      std::lock_guard inner(p->mutex);
+      if (p->suspended && p->connection != nullptr) MHD_resume_connection(p->connection);
+      p->suspended = false;
+      p->connection = nullptr;
+      p->reply.reset();
+    }
+    for (const auto& r : s.streams) {
+      std::lock_guard inner(r->mutex);
+      r->closing = true;
+      if (r->suspended && r->connection != nullptr) MHD_resume_connection(r->connection);
+      r->suspended = false;
+    }
   }
-  s.wake_watcher();
+  s.watch_wake.notify_all();
   if (s.watcher.joinable()) s.watcher.join();
-}
-
-void HttpServer::close_after(httplib::Response& res) {
-  if (res.get_header_value("Connection") != "close") res.set_header("Connection", "close");
-  if (t_current != nullptr) t_current->close = true;
-}
-
-void HttpServer::refuse_body_too_large(httplib::Response& res) {
-  res.status = 413;
-  res.set_content("The request body is too large.", "text/plain");
-  if (t_current != nullptr) t_current->over_limit = true;
-  close_after(res);
-}
-
-bool HttpServer::process_and_close_socket(socket_t sock) {
-  State& s = *state_;
-  auto* c = new Connection(sock, s.limits);
-  {
-    std::lock_guard lock(s.mutex);
-    if (!s.closing) {
-      s.open.insert(c);
-    } else {
-      ::close(sock);
-      delete c;
-      return false;
-    }
-  }
-  serve(c);
-  return true;
-}
-
-void HttpServer::serve(Connection* c) {
-  State& s = *state_;
-  t_current = c;
-  for (;;) {
-    // Nothing to read yet: the connection waits with the watcher, not on this thread.
-    if (c->buffered() == 0 && poll_one(c->fd, POLLIN, std::chrono::milliseconds(0)) == 0) {
-      t_current = nullptr;
-      s.hand_to_watcher(c);
-      return;
-    }
-    c->begin_request();
-    bool client_closes = false;
-    bool closing = false;
-    {
-      std::lock_guard lock(s.mutex);
-      closing = s.closing;
-    }
-    const bool answered = process_request(*c, closing, client_closes, nullptr);
-    const bool large = c->body_bytes() >= kGiveBackAfterBytes || c->received >= kGiveBackAfterBytes;
-    const bool keep = answered && !closing && !client_closes && !c->close && !c->body_left_unread();
-    if (large) release_free_memory();
-    if (!keep) break;
-  }
-  t_current = nullptr;
-  s.finish(c);
+  if (s.daemon != nullptr) MHD_stop_daemon(s.daemon);
+  s.daemon = nullptr;
 }
 
 }  // namespace sonvira::shell::web

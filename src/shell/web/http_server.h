@@ -1,75 +1,151 @@
 #pragma once
-// The web shell's HTTP/1.1 server: cpp-httplib parses and routes each request, on connections that this
-// class serves itself, so that the framing and the life of a connection follow rules of our own:
+// The web shell's HTTP/1.1 server, on libmicrohttpd. The library reads and writes the connections on a
+// few polling threads (epoll), each holding a fixed memory pool per connection; this class adds the rules
+// of our own around it:
 //
-// - Each connection reads through one buffer that lasts as long as the connection, so requests written at
-//   once (pipelining) are all read and answered in order; nothing a client sent is dropped unanswered.
-// - A request gives up only when its bytes stop for `stall` or when it arrives far slower than any page sends
-//   (`min_rate` after a first `stall`); a busy machine's pauses end no request.
-// - An idle keep-alive connection holds no thread: one watcher waits for all of them and hands a connection
-//   back to a worker when its next request arrives. Idle connections are kept for `idle`, longer than
-//   browsers keep one, so a browser never reuses one that the server is closing.
+// - A request head is held to `max_head_bytes`: past it the answer is 431 (414 for a request line alone
+//   too long) and the connection closes. The library's pool is a small multiple of that, so a connection
+//   never holds more whatever the line or header count.
 // - Before the body is read: two `Content-Length` headers that disagree, a length that is no number,
 //   `Content-Length` beside `Transfer-Encoding`, or a body with neither, are refused with 400 or 411; a
-//   transfer coding other than chunked with 501; a length over `max_body_bytes` with 413. A chunked body
-//   is counted as it arrives and refused with 413 once it passes the same limit (its chunk framing is
-//   allowed `max_body_bytes / 64` beside it). A refused body is never read further and its connection
-//   closes after the answer; so does every connection whose last request left bytes of its body unread.
-// - Memory taken for a large body is handed back to the system after its request.
-// - `close_connections` ends every open and idle connection at once; with `stop` the server ends promptly.
-//
-// Handlers and the guard run on the connection's thread; `close_after` and `refuse_body_too_large` act on
-// the request that thread serves.
-
-#include <httplib.h>
+//   transfer coding other than chunked with 501; a length over `max_body_bytes` with 413; a
+//   `Content-Encoding` other than identity with 415 (no body is ever inflated); two `Host` headers with
+//   400. Only then does the router see the head, and only then is `100 Continue` sent.
+// - The router decides from the head alone: an answer now (the body, if any, is not read and the
+//   connection closes after the answer; a chunked body, whose size nothing says, is refused with 413), a
+//   body to read and hand to a handler, or a stream. A chunked body is counted as it arrives and refused
+//   with 413 once past `max_body_bytes`, and is not read further.
+// - A header name that is no token is refused with 400: the library joins a folded line (obs-fold) to the
+//   name of the header it continues, and such a header must not pass for another.
+// - A body gives up when its bytes stop for `stall`, or arrive slower than `min_rate_bytes_per_second`
+//   after a first `stall`: it is answered 408 and its connection closes.
+// - Bodies are kept in memory mapped for them alone, so their memory goes back to the system with them.
+// - A handler answers when it can, from any thread: its connection waits without holding a thread, and so
+//   does a stream waiting for its next piece. Slow or idle clients hold no thread at all.
+// - Nothing is compressed, inflated or split: answers go out as given (no ranges).
+// - Connections are accepted by a thread of this class on a poll loop; accept errors that say nothing
+//   about the listener are waited out, and only a listener that fails for good ends it.
 
 #include <chrono>
 #include <cstddef>
+#include <expected>
+#include <functional>
 #include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace sonvira::shell::web {
 
 // Hands memory freed by this process back to the system (where the allocator can be asked to).
 void release_free_memory();
 
+// Whether an Accept-Encoding value accepts `coding` (case-insensitively; a q of 0 refuses, "*" stands for
+// any coding it does not name).
+bool accepts_coding(std::string_view accept_encoding, std::string_view coding);
+
 struct HttpLimits {
+  std::size_t max_head_bytes = std::size_t{64} * 1024;
   std::size_t max_body_bytes = std::size_t{64} * 1024 * 1024;
   std::chrono::milliseconds stall{std::chrono::seconds(30)};
   std::size_t min_rate_bytes_per_second = std::size_t{64} * 1024;
-  std::chrono::milliseconds idle{std::chrono::seconds(330)};
-  std::size_t max_idle_connections = 256;
-  // Requests served at once; past it, connections wait for a thread.
-  std::size_t max_threads = 112;
+  // How long an idle connection is kept, longer than browsers keep one, so a browser never reuses one that
+  // the server is closing.
+  std::chrono::seconds idle{330};
+  std::size_t max_connections = 1024;
+  unsigned threads = 4;
 };
 
-class HttpServer final : public httplib::Server {
+struct HttpField {
+  std::string name;
+  std::string value;
+};
+
+struct HttpRequest {
+  std::string method;
+  std::string path;  // percent-decoded, without the query
+  std::vector<HttpField> headers;
+  std::vector<HttpField> query;             // decoded
+  std::string_view body;                    // the whole body, for a handler that takes one
+  std::shared_ptr<const void> body_memory;  // holds what `body` views
+
+  // The first value of a header (names compared case-insensitively); empty when it is absent.
+  std::string_view header(std::string_view name) const;
+  bool has_header(std::string_view name) const;
+  std::size_t header_count(std::string_view name) const;
+  const std::string* param(std::string_view name) const;
+};
+
+struct HttpResponse {
+  int status = 200;
+  std::vector<HttpField> headers;
+  std::string body;
+  // Bytes that outlive the server (the embedded files), sent in place of `body` when not empty.
+  std::span<const unsigned char> static_body;
+  // The connection ends once the answer is written.
+  bool close = false;
+
+  static HttpResponse text(int status, std::string text);
+  static HttpResponse json(std::string body);
+  // Sets a header, replacing one of the same name.
+  void set_header(std::string_view name, std::string value);
+  void remove_header(std::string_view name);
+};
+
+// A response body sent piece by piece for as long as its connection lives (an event stream).
+class HttpStream {
  public:
-  explicit HttpServer(HttpLimits limits);
-  ~HttpServer() override;
+  virtual ~HttpStream() = default;
+  enum class Next { data, wait, end };
+  // Appends what there is to send now to `out` (data), or says that there is nothing yet (wait: the server
+  // asks again after the next wake) or no more (end).
+  virtual Next next(std::string& out) = 0;
+  // Called once before the first next(), with the function that makes the server ask again; it may be
+  // called from any thread, at any time, as often as wanted, until ended().
+  virtual void attach(std::function<void()> wake) = 0;
+  // The connection has ended.
+  virtual void ended() = 0;
+};
+
+// What the router makes of a request from its head.
+struct HttpAction {
+  using Reply = std::function<void(HttpResponse)>;
+  // Answers a whole request through `reply`, once, from any thread, now or later; the request is its own.
+  using BodyHandler = std::function<void(HttpRequest, Reply)>;
+
+  static HttpAction answer(HttpResponse response);
+  static HttpAction take_body(BodyHandler handler);
+  static HttpAction stream(HttpResponse head, std::shared_ptr<HttpStream> stream);
+
+  HttpResponse response;  // the answer, or the head of a stream
+  BodyHandler handler;
+  std::shared_ptr<HttpStream> source;
+};
+
+using HttpRouter = std::function<HttpAction(const HttpRequest& head)>;
+
+class HttpServer final {
+ public:
+  HttpServer(HttpLimits limits, HttpRouter router);
+  ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  // Runs after the framing checks and before the body is read (the pre-routing handler).
-  void set_guard(HandlerWithResponse guard);
-  // Ends every open and idle connection now and every connection accepted from now on.
-  void close_connections();
-
-  // The answer being built closes its connection once written.
-  static void close_after(httplib::Response& res);
-  // Refuses the request being read with 413, for a body counted by its handler past the limit.
-  static void refuse_body_too_large(httplib::Response& res);
+  // Listens on 127.0.0.1 on a port the system picks and starts the polling threads; gives the port.
+  std::expected<int, std::string> start();
+  // Accepts connections until stop(), or until the listener fails for good; true when it was stopped.
+  bool accept_until_stopped();
+  // Ends every connection now, a request half sent or an idle keep-alive one alike, and the accepting
+  // loop; answers still to come are dropped. Idempotent.
+  void stop();
 
   const HttpLimits& limits() const;
 
-  struct Connection;
   struct State;
 
  private:
-  bool process_and_close_socket(socket_t sock) override;
-  // Answers the connection's requests while they come, then hands it to the watcher or ends it.
-  void serve(Connection* c);
-
-  std::unique_ptr<State> state_;
+  std::shared_ptr<State> state_;
 };
 
 }  // namespace sonvira::shell::web

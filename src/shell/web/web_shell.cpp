@@ -1,6 +1,5 @@
 #include "shell/web/web_shell.h"
 
-#include <httplib.h>
 #include <sys/random.h>
 
 #include <atomic>
@@ -36,11 +35,8 @@ constexpr std::size_t kMaxBodyBytes = 4u * 16u * 1024u * 1024u + 64u * 1024u;
 // A body from this size on has its memory handed back to the system after its call.
 constexpr std::size_t kLargeBodyBytes = 1u << 20;
 // Event streams open at once (one per page; a reload may hold the old one for a second or two). More are
-// refused, so the streams can never take the threads that commands need.
+// refused with a status of their own.
 constexpr std::size_t kMaxEventStreams = 64;
-// Connections served at once: every event stream the shell accepts, and room beside them for the page's
-// commands, its files and idle keep-alive connections.
-constexpr std::size_t kMaxConnectionThreads = kMaxEventStreams + 48;
 
 // The page-side end of this shell's bridge: the same host object as in the window, over fetch and
 // EventSource.
@@ -113,12 +109,6 @@ std::string envelope(const commands::CommandReply& reply) {
   return out;
 }
 
-// A JSON answer, moved into the response (the server's set_content copies).
-void set_json_body(httplib::Response& res, std::string body) {
-  res.body = std::move(body);
-  res.set_header("Content-Type", "application/json");
-}
-
 // Compares without stopping at the first difference, so the token cannot be guessed byte by byte from timing.
 bool same_secret(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -152,64 +142,114 @@ class RecordingLauncher final : public commands::Launcher {
   std::vector<std::string> record_;
 };
 
-// Server-sent events: each connected page has its queue; emit() fans out to all of them.
+// Server-sent events: each connected page has its stream; emit() fans out to all of them, and every second
+// a stream that sent nothing gets a keep-alive comment, which is also how a closed page is noticed.
 class EventHub final : public commands::EventSink {
  public:
-  struct Client {
-    std::deque<std::string> queue;
+  class Client final : public HttpStream {
+   public:
+    explicit Client(EventHub& hub) : hub_(hub) {}
+    Next next(std::string& out) override {
+      std::lock_guard lock(hub_.mutex_);
+      if (hub_.closing_) return Next::end;
+      if (queue_.empty()) {
+        if (!ping_due_) return Next::wait;
+        ping_due_ = false;
+        out += ": keep-alive\n\n";
+        return Next::data;
+      }
+      for (const std::string& message : queue_) out.append("data: ").append(message).append("\n\n");
+      queue_.clear();
+      ping_due_ = false;
+      return Next::data;
+    }
+    void attach(std::function<void()> wake) override {
+      std::lock_guard lock(hub_.mutex_);
+      wake_ = std::move(wake);
+    }
+    void ended() override { hub_.remove(this); }
+
+   private:
+    friend class EventHub;
+    EventHub& hub_;
+    std::deque<std::string> queue_;
+    bool ping_due_ = false;
+    std::function<void()> wake_;
   };
+
+  EventHub() : ticker_([this] { tick(); }) {}
+  ~EventHub() override {
+    close();
+    if (ticker_.joinable()) ticker_.join();
+  }
 
   void emit(std::string_view event, std::string payload_json) override {
     std::string message = "{\"name\":" + json_text(event) + ",\"payload\":" + payload_json + "}";
+    std::vector<std::function<void()>> wakes;
     {
       std::lock_guard lock(mutex_);
-      for (Client* client : clients_) client->queue.push_back(message);
+      for (const auto& client : clients_) {
+        client->queue_.push_back(message);
+        if (client->wake_) wakes.push_back(client->wake_);
+      }
     }
-    wake_.notify_all();
+    for (const auto& wake : wakes) wake();
   }
 
-  // Adds the client unless `limit` clients are connected already.
-  bool try_add(Client* client, std::size_t limit) {
+  // A new client, unless `limit` clients are connected already.
+  std::shared_ptr<Client> try_add(std::size_t limit) {
     std::lock_guard lock(mutex_);
-    if (clients_.size() >= limit) return false;
+    if (closing_ || clients_.size() >= limit) return nullptr;
+    auto client = std::make_shared<Client>(*this);
     clients_.insert(client);
-    return true;
-  }
-  void remove(Client* client) {
-    std::lock_guard lock(mutex_);
-    clients_.erase(client);
+    return client;
   }
   std::size_t client_count() {
     std::lock_guard lock(mutex_);
     return clients_.size();
   }
 
-  // Waits up to `timeout` for messages; empty when none came or the hub is closing.
-  std::vector<std::string> take(Client* client, std::chrono::milliseconds timeout) {
-    std::unique_lock lock(mutex_);
-    wake_.wait_for(lock, timeout, [&] { return closing_ || !client->queue.empty(); });
-    std::vector<std::string> out(client->queue.begin(), client->queue.end());
-    client->queue.clear();
-    return out;
-  }
-
-  bool closing() {
-    std::lock_guard lock(mutex_);
-    return closing_;
-  }
+  // Ends every stream.
   void close() {
+    std::vector<std::function<void()>> wakes;
     {
       std::lock_guard lock(mutex_);
       closing_ = true;
+      for (const auto& client : clients_) {
+        if (client->wake_) wakes.push_back(client->wake_);
+      }
     }
-    wake_.notify_all();
+    tick_wake_.notify_all();
+    for (const auto& wake : wakes) wake();
   }
 
  private:
+  void remove(Client* client) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(clients_, [&](const auto& c) { return c.get() == client; });
+  }
+
+  void tick() {
+    std::unique_lock lock(mutex_);
+    while (!closing_) {
+      tick_wake_.wait_for(lock, std::chrono::seconds(1));
+      if (closing_) break;
+      std::vector<std::function<void()>> wakes;
+      for (const auto& client : clients_) {
+        client->ping_due_ = true;
+        if (client->wake_) wakes.push_back(client->wake_);
+      }
+      lock.unlock();
+      for (const auto& wake : wakes) wake();
+      lock.lock();
+    }
+  }
+
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::set<Client*> clients_;
+  std::condition_variable tick_wake_;
+  std::set<std::shared_ptr<Client>> clients_;
   bool closing_ = false;
+  std::thread ticker_;
 };
 
 // The media type of a Content-Type value, without its parameters, compared case-insensitively.
@@ -230,6 +270,27 @@ bool has_media_type(std::string_view value, std::string_view type) {
 bool is_bridge_route(std::string_view path) {
   return path.starts_with("/__sonvira/invoke/") || path.starts_with("/__sonvira/shell/") ||
          path == "/__sonvira/events" || path.starts_with("/__test/");
+}
+
+// The methods the shell knows; a request with another is refused without its body being read.
+bool is_known_method(std::string_view method) {
+  for (std::string_view known :
+       {"GET", "HEAD", "POST", "PUT", "DELETE", "OPTIONS", "PATCH", "TRACE", "CONNECT"}) {
+    if (method == known) return true;
+  }
+  return false;
+}
+
+// The rest of `path` after `prefix` when it starts so and something follows, percent-decoded.
+std::optional<std::string> route_name(std::string_view path, std::string_view prefix) {
+  if (!path.starts_with(prefix) || path.size() == prefix.size()) return std::nullopt;
+  return lib::percent_decode(path.substr(prefix.size()));
+}
+
+HttpResponse forbidden(std::string text = "Forbidden") {
+  HttpResponse r = HttpResponse::text(403, std::move(text));
+  r.close = true;
+  return r;
 }
 
 }  // namespace
@@ -264,11 +325,11 @@ struct WebShell::State {
   lib::TaskLoop loop;
   std::thread loop_thread;
   std::thread server_thread;
-  std::atomic<bool> listen_ended = false;
-  HttpServer server{HttpLimits{.max_body_bytes = kMaxBodyBytes, .max_threads = kMaxConnectionThreads}};
   EventHub events;
   RecordingLauncher launcher;
   commands::AppHandle app;
+  HttpServer server{HttpLimits{.max_body_bytes = kMaxBodyBytes},
+                    [this](const HttpRequest& req) { return route(req); }};
 
   // Window state as the page sees it, and the test hooks' queues; guarded by `mutex`.
   std::mutex stop_mutex;
@@ -284,16 +345,16 @@ struct WebShell::State {
   std::deque<std::string> save_answers;
   std::vector<std::string> dialog_requests;
 
-  bool names_own_host(const httplib::Request& req) const {
-    return req.get_header_value("Host") == fmt::format("127.0.0.1:{}", port);
+  bool names_own_host(const HttpRequest& req) const {
+    return req.header("Host") == fmt::format("127.0.0.1:{}", port);
   }
 
   // The launch token of a bridge route: the X-Sonvira-Token header; the event stream, which a page opens
   // without headers of its own, may name it in its address instead.
-  bool carries_token(const httplib::Request& req) const {
-    if (req.has_header(kTokenHeader)) return same_secret(req.get_header_value(kTokenHeader), token);
-    return req.path == "/__sonvira/events" && req.has_param("token") &&
-           same_secret(req.get_param_value("token"), token);
+  bool carries_token(const HttpRequest& req) const {
+    if (req.has_header(kTokenHeader)) return same_secret(req.header(kTokenHeader), token);
+    const std::string* given = req.param("token");
+    return req.path == "/__sonvira/events" && given != nullptr && same_secret(*given, token);
   }
 
   // Whether a request to the bridge's routes comes from the shell's own page (or from a program that names
@@ -304,39 +365,20 @@ struct WebShell::State {
   // opened by a program), is refused. A POST must name the shell's origin and send JSON, which a page of
   // another origin can only do after a preflight that is never answered. The page's own EventSource names no
   // origin, so a read needs none.
-  bool from_own_page(const httplib::Request& req) const {
+  bool from_own_page(const HttpRequest& req) const {
     const std::string own_origin = fmt::format("http://127.0.0.1:{}", port);
     const bool has_origin = req.has_header("Origin");
-    if (has_origin && req.get_header_value("Origin") != own_origin) return false;
+    if (has_origin && req.header("Origin") != own_origin) return false;
     if (req.has_header("Sec-Fetch-Site")) {
-      const std::string site = req.get_header_value("Sec-Fetch-Site");
+      const std::string_view site = req.header("Sec-Fetch-Site");
       if (site != "same-origin" && site != "none") return false;
     }
     if (req.method == "GET" || req.method == "HEAD") return true;
     return req.method == "POST" && has_origin &&
-           has_media_type(req.get_header_value("Content-Type"), "application/json");
+           has_media_type(req.header("Content-Type"), "application/json");
   }
 
-  // Runs one call on the main loop and waits for its answer (asynchronous commands answer later). The
-  // payload is moved into the task and read there in place.
-  commands::CommandReply call(std::string name, std::string payload) {
-    auto promise = std::make_shared<std::promise<commands::CommandReply>>();
-    auto future = promise->get_future();
-    loop.post([this, name = std::move(name), payload = std::move(payload), promise]() mutable {
-      commands::CommandEnv env{context, app};
-      commands::invoke_command(env, name, std::string_view(payload), [promise](commands::CommandReply reply) {
-        promise->set_value(std::move(reply));
-      });
-    });
-    // An asynchronous command may still be running when the shell stops; the request then ends unanswered.
-    while (future.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
-      std::lock_guard lock(mutex);
-      if (stopped) return {false, "The web shell is stopping."};
-    }
-    return future.get();
-  }
-
-  commands::CommandReply shell_operation(const std::string& op, const std::string& body) {
+  commands::CommandReply shell_operation(const std::string& op, std::string_view body) {
     if (!config.permits(op)) {
       return {false, fmt::format("{} not allowed. Permissions associated with this command: none", op)};
     }
@@ -378,139 +420,141 @@ struct WebShell::State {
 
   bool options_allow_dialogs() const { return options.test_hooks; }
 
-  void install_routes();
+  HttpAction route(const HttpRequest& req);
+  std::optional<HttpAction> test_hook(const HttpRequest& req);
+  HttpAction page_file(const HttpRequest& req);
 };
 
-void WebShell::State::install_routes() {
-  server.set_tcp_nodelay(true);
+namespace {
 
-  server.set_guard([this](const httplib::Request& req, httplib::Response& res) {
-    if (!names_own_host(req)) {
-      res.status = 403;
-      res.set_content("Forbidden", "text/plain");
-      HttpServer::close_after(res);
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    // Refused before the body is read.
-    if (is_bridge_route(req.path) && !carries_token(req)) {
-      res.status = 403;
-      res.set_content("Forbidden", "text/plain");
-      HttpServer::close_after(res);
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    if (is_bridge_route(req.path) && !from_own_page(req)) {
-      res.status = 403;
-      res.set_content("Forbidden: the request does not come from the shell's own page.", "text/plain");
-      HttpServer::close_after(res);
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    res.set_header("Cache-Control", "no-store");
-    res.set_header("X-Content-Type-Options", "nosniff");
-    return httplib::Server::HandlerResponse::Unhandled;
+// Every answer past the guard carries these.
+HttpResponse with_defaults(HttpResponse r) {
+  r.set_header("Cache-Control", "no-store");
+  r.set_header("X-Content-Type-Options", "nosniff");
+  return r;
+}
+
+// A handler that answers at once with JSON (or a bare status) from the whole request.
+template <typename Fn>
+HttpAction answer_with(Fn fn) {
+  return HttpAction::take_body([fn = std::move(fn)](const HttpRequest& req, const HttpAction::Reply& reply) {
+    reply(with_defaults(fn(req)));
   });
+}
 
-  server.Get("/__sonvira/host.js", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(kHostScript, "text/javascript; charset=utf-8");
-  });
+HttpResponse status_only(int status) {
+  HttpResponse r;
+  r.status = status;
+  return r;
+}
 
-  // The body (some 57 MiB of text for the largest PDF) is read into one string sized from its length, and
-  // that string goes on to the dispatcher's argument reader as it is.
-  server.Post(R"(/__sonvira/invoke/(.+))", [this](const httplib::Request& req, httplib::Response& res,
-                                                  const httplib::ContentReader& read_body) {
-    std::string name = httplib::detail::decode_url(req.matches[1].str(), false);
-    std::string body;
-    const std::uint64_t length = req.get_header_value<std::uint64_t>("Content-Length");
-    if (length <= kMaxBodyBytes) body.reserve(static_cast<std::size_t>(length));
-    bool too_large = false;
-    if (!read_body([&](const char* data, std::size_t size) {
-          too_large = body.size() + size > kMaxBodyBytes;
-          if (!too_large) body.append(data, size);
-          return !too_large;
-        })) {
-      if (too_large) HttpServer::refuse_body_too_large(res);
-      return;
+}  // namespace
+
+HttpAction WebShell::State::route(const HttpRequest& req) {
+  if (!names_own_host(req)) return HttpAction::answer(forbidden());
+  // Refused before the body is read.
+  if (is_bridge_route(req.path) && !carries_token(req)) return HttpAction::answer(forbidden());
+  if (is_bridge_route(req.path) && !from_own_page(req)) {
+    return HttpAction::answer(forbidden("Forbidden: the request does not come from the shell's own page."));
+  }
+  const bool read = req.method == "GET" || req.method == "HEAD";
+  if (!is_known_method(req.method)) {
+    HttpResponse r = with_defaults(HttpResponse::text(501, "The request's method is not understood."));
+    r.close = true;
+    return HttpAction::answer(std::move(r));
+  }
+  if (read && req.path == "/__sonvira/host.js") {
+    HttpResponse r = with_defaults(HttpResponse::text(200, kHostScript));
+    r.set_header("Content-Type", "text/javascript; charset=utf-8");
+    return HttpAction::answer(std::move(r));
+  }
+
+  if (auto name = route_name(req.path, "/__sonvira/invoke/"); name && req.method == "POST") {
+    // The body (some 57 MiB of text for the largest PDF) goes on to the dispatcher's argument reader as it
+    // was read, in the call's task; its memory goes back when the task ends.
+    return HttpAction::take_body([this, name = std::move(*name)](HttpRequest call, HttpAction::Reply reply) {
+      const bool large = call.body.size() >= kLargeBodyBytes;
+      loop.post([this, name, call = std::move(call), reply = std::move(reply), large]() mutable {
+        commands::CommandEnv env{context, app};
+        commands::invoke_command(env, name, call.body, [reply](const commands::CommandReply& answer) {
+          reply(with_defaults(HttpResponse::json(envelope(answer))));
+        });
+        call = HttpRequest();
+        // The main loop frees the arguments read from a large body once the call's task ends; the memory
+        // goes back to the system after that, in the loop's next task.
+        if (large) loop.post([] { release_free_memory(); });
+      });
+    });
+  }
+  if (auto op = route_name(req.path, "/__sonvira/shell/"); op && req.method == "POST") {
+    return answer_with([this, op = std::move(*op)](const HttpRequest& call) {
+      return HttpResponse::json(envelope(shell_operation(op, call.body)));
+    });
+  }
+  if (read && req.path == "/__sonvira/events") {
+    auto client = events.try_add(kMaxEventStreams);
+    if (!client) {
+      return HttpAction::answer(with_defaults(HttpResponse::text(
+          429, fmt::format("Too many event streams are open ({} at most).", kMaxEventStreams))));
     }
-    const bool large = body.size() >= kLargeBodyBytes;
-    set_json_body(res, envelope(call(std::move(name), std::move(body))));
-    // The main loop frees the arguments read from a large body once the call's task ends; the memory goes
-    // back to the system after that, in the loop's next task.
-    if (large) loop.post([] { release_free_memory(); });
-  });
-
-  server.Post(R"(/__sonvira/shell/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-    std::string op = httplib::detail::decode_url(req.matches[1].str(), false);
-    set_json_body(res, envelope(shell_operation(op, req.body)));
-  });
-
-  server.Get("/__sonvira/events", [this](const httplib::Request&, httplib::Response& res) {
-    auto client = std::make_shared<EventHub::Client>();
-    if (!events.try_add(client.get(), kMaxEventStreams)) {
-      res.status = 429;
-      res.set_content(fmt::format("Too many event streams are open ({} at most).", kMaxEventStreams),
-                      "text/plain");
-      return;
-    }
-    res.set_chunked_content_provider(
-        "text/event-stream",
-        [this, client](std::size_t, httplib::DataSink& sink) {
-          if (events.closing()) return false;
-          auto messages = events.take(client.get(), std::chrono::milliseconds(1000));
-          if (messages.empty()) {
-            std::string ping = ": keep-alive\n\n";
-            return sink.write(ping.data(), ping.size());
-          }
-          for (const std::string& message : messages) {
-            std::string frame = "data: " + message + "\n\n";
-            if (!sink.write(frame.data(), frame.size())) return false;
-          }
-          return true;
-        },
-        [this, client](bool) { events.remove(client.get()); });
-  });
-
+    HttpResponse head = with_defaults({});
+    head.set_header("Content-Type", "text/event-stream");
+    return HttpAction::stream(std::move(head), std::move(client));
+  }
   if (options.test_hooks) {
-    // Queues one answer of the open or save dialog: {"kind": "open"|"save", "answer": path | [paths] | null}.
-    server.Post("/__test/dialog", [this](const httplib::Request& req, httplib::Response& res) {
-      codec::JsonParseResult body = codec::parse_json(req.body);
+    if (auto hook = test_hook(req)) return std::move(*hook);
+  }
+  // Everything else is the embedded interface, with the page's policy on every answer.
+  if (read) return page_file(req);
+  HttpResponse r = with_defaults(HttpResponse::text(404, "Not Found"));
+  return HttpAction::answer(std::move(r));
+}
+
+std::optional<HttpAction> WebShell::State::test_hook(const HttpRequest& req) {
+  const bool post = req.method == "POST";
+  const bool read = req.method == "GET" || req.method == "HEAD";
+  // Queues one answer of the open or save dialog: {"kind": "open"|"save", "answer": path | [paths] | null}.
+  if (post && req.path == "/__test/dialog") {
+    return answer_with([this](const HttpRequest& call) {
+      codec::JsonParseResult body = codec::parse_json(call.body);
       const codec::JsonValue* kind = body.ok ? body.value.find("kind") : nullptr;
       const codec::JsonValue* answer = body.ok ? body.value.find("answer") : nullptr;
       if (kind == nullptr || !kind->is_text() || answer == nullptr ||
           (kind->as_text() != "open" && kind->as_text() != "save")) {
-        res.status = 400;
-        return;
+        return status_only(400);
       }
       std::lock_guard lock(mutex);
       (kind->as_text() == "open" ? open_answers : save_answers).push_back(codec::to_compact_json(*answer));
-      res.set_content("null", "application/json");
+      return HttpResponse::json("null");
     });
-    server.Get("/__test/dialog-requests", [this](const httplib::Request&, httplib::Response& res) {
-      std::lock_guard lock(mutex);
-      std::string out = "[";
-      for (std::size_t i = 0; i < dialog_requests.size(); ++i) out += (i ? "," : "") + dialog_requests[i];
-      res.set_content(out + "]", "application/json");
-    });
-    // A file drag as the window reports it: {"type", "paths", "position": {"x", "y"}} in physical pixels.
-    server.Post("/__test/drag-drop", [this](const httplib::Request& req, httplib::Response& res) {
-      codec::JsonParseResult body = codec::parse_json(req.body);
-      if (!body.ok || !body.value.is_object()) {
-        res.status = 400;
-        return;
-      }
+  }
+  if (read && req.path == "/__test/dialog-requests") {
+    std::lock_guard lock(mutex);
+    std::string out = "[";
+    for (std::size_t i = 0; i < dialog_requests.size(); ++i) out += (i ? "," : "") + dialog_requests[i];
+    return HttpAction::answer(with_defaults(HttpResponse::json(out + "]")));
+  }
+  // A file drag as the window reports it: {"type", "paths", "position": {"x", "y"}} in physical pixels.
+  if (post && req.path == "/__test/drag-drop") {
+    return answer_with([this](const HttpRequest& call) {
+      codec::JsonParseResult body = codec::parse_json(call.body);
+      if (!body.ok || !body.value.is_object()) return status_only(400);
       events.emit("window:drag-drop", codec::to_compact_json(body.value));
-      res.set_content("null", "application/json");
+      return HttpResponse::json("null");
     });
-    server.Post("/__test/scale-factor", [this](const httplib::Request& req, httplib::Response& res) {
-      codec::JsonParseResult body = codec::parse_json(req.body);
-      if (!body.ok || !body.value.is_number() || body.value.number_as_double() <= 0) {
-        res.status = 400;
-        return;
-      }
+  }
+  if (post && req.path == "/__test/scale-factor") {
+    return answer_with([this](const HttpRequest& call) {
+      codec::JsonParseResult body = codec::parse_json(call.body);
+      if (!body.ok || !body.value.is_number() || body.value.number_as_double() <= 0) return status_only(400);
       std::lock_guard lock(mutex);
       scale_factor = body.value.number_as_double();
-      res.set_content("null", "application/json");
+      return HttpResponse::json("null");
     });
-    // The user asks to close the window: held for the page when it listens, else the window goes at once.
-    server.Post("/__test/close-request", [this](const httplib::Request&, httplib::Response& res) {
+  }
+  // The user asks to close the window: held for the page when it listens, else the window goes at once.
+  if (post && req.path == "/__test/close-request") {
+    return answer_with([this](const HttpRequest&) {
       bool held = false;
       {
         std::lock_guard lock(mutex);
@@ -521,56 +565,56 @@ void WebShell::State::install_routes() {
         }
       }
       if (held) events.emit("window:close-requested", "{}");
-      res.set_content(held ? "\"held\"" : "\"closed\"", "application/json");
-    });
-    server.Post("/__test/emit", [this](const httplib::Request& req, httplib::Response& res) {
-      codec::JsonParseResult body = codec::parse_json(req.body);
-      const codec::JsonValue* name = body.ok ? body.value.find("event") : nullptr;
-      const codec::JsonValue* payload = body.ok ? body.value.find("payload") : nullptr;
-      if (name == nullptr || !name->is_text() || payload == nullptr) {
-        res.status = 400;
-        return;
-      }
-      events.emit(name->as_text(), codec::to_compact_json(*payload));
-      res.set_content("null", "application/json");
-    });
-    server.Get("/__test/launches", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content(launcher.record_json(), "application/json");
-    });
-    server.Get("/__test/window", [this](const httplib::Request&, httplib::Response& res) {
-      std::lock_guard lock(mutex);
-      res.set_content(
-          fmt::format("{{\"destroyed\":{},\"closeHeldByPage\":{},\"scaleFactor\":{},\"eventClients\":{}}}",
-                      destroyed, close_held_by_page, codec::f64_text(scale_factor), events.client_count()),
-          "application/json");
+      return HttpResponse::json(held ? "\"held\"" : "\"closed\"");
     });
   }
+  if (post && req.path == "/__test/emit") {
+    return answer_with([this](const HttpRequest& call) {
+      codec::JsonParseResult body = codec::parse_json(call.body);
+      const codec::JsonValue* name = body.ok ? body.value.find("event") : nullptr;
+      const codec::JsonValue* payload = body.ok ? body.value.find("payload") : nullptr;
+      if (name == nullptr || !name->is_text() || payload == nullptr) return status_only(400);
+      events.emit(name->as_text(), codec::to_compact_json(*payload));
+      return HttpResponse::json("null");
+    });
+  }
+  if (read && req.path == "/__test/launches") {
+    return HttpAction::answer(with_defaults(HttpResponse::json(launcher.record_json())));
+  }
+  if (read && req.path == "/__test/window") {
+    std::lock_guard lock(mutex);
+    return HttpAction::answer(with_defaults(HttpResponse::json(
+        fmt::format("{{\"destroyed\":{},\"closeHeldByPage\":{},\"scaleFactor\":{},\"eventClients\":{}}}",
+                    destroyed, close_held_by_page, codec::f64_text(scale_factor), events.client_count()))));
+  }
+  return std::nullopt;
+}
 
-  // Everything else is the embedded interface, with the page's policy on every answer.
-  server.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
-    lib::UiResponse answer = lib::serve_ui_request(config.files, req.path, config.content_security_policy);
-    if (answer.path == "/index.html") {
-      // The host script goes first in <head>, so it runs before the interface's module script.
-      std::string& html = answer.body;
-      std::size_t head = html.find("<head>");
-      std::string tag = "<script src=\"/__sonvira/host.js\"></script>";
-      if (head != std::string::npos) {
-        html.insert(head + 6, tag);
-      } else {
-        html.insert(0, tag);
-      }
+// A file of the embedded interface, as it is stored when the client takes brotli. The page itself carries
+// the host script, so it is the one file that goes out decompressed and changed.
+HttpAction WebShell::State::page_file(const HttpRequest& req) {
+  lib::UiResponse answer =
+      lib::serve_ui_request_as_stored(config.files, req.path, config.content_security_policy,
+                                      accepts_coding(req.header("Accept-Encoding"), "br"));
+  if (answer.path == "/index.html") {
+    answer = lib::serve_ui_request(config.files, req.path, config.content_security_policy);
+    // The host script goes first in <head>, so it runs before the interface's module script.
+    std::string& html = answer.body;
+    std::size_t head = html.find("<head>");
+    std::string tag = "<script src=\"/__sonvira/host.js\"></script>";
+    if (head != std::string::npos) {
+      html.insert(head + 6, tag);
+    } else {
+      html.insert(0, tag);
     }
-    // The page answer carries the same complete header set as in the window, in place of the defaults
-    // set before routing.
-    res.status = answer.status;
-    for (const lib::HeaderField& field : answer.headers) {
-      res.headers.erase(std::string(field.name));
-      if (field.name != "Content-Type") res.set_header(std::string(field.name), field.value);
-    }
-    std::string type(answer.content_type());
-    // httplib copies the body in (it takes no moved string).
-    res.set_content(answer.body, type);
-  });
+  }
+  // The page answer carries the same complete header set as in the window.
+  HttpResponse r;
+  r.status = answer.status;
+  for (const lib::HeaderField& field : answer.headers) r.set_header(field.name, field.value);
+  r.body = std::move(answer.body);
+  r.static_body = answer.stored;
+  return HttpAction::answer(std::move(r));
 }
 
 WebShell::WebShell(const lib::AppConfig& config, commands::AppContext& context, WebShellOptions options)
@@ -582,13 +626,12 @@ WebShell::~WebShell() {
 
 std::expected<void, std::string> WebShell::start() {
   State& s = *state_;
-  s.install_routes();
-  s.port = s.server.bind_to_any_port("127.0.0.1");
-  if (s.port <= 0) return std::unexpected(std::string("could not bind a loopback port"));
+  auto port = s.server.start();
+  if (!port) return std::unexpected(port.error());
+  s.port = *port;
   s.loop_thread = std::thread([&s] { s.loop.run(); });
   s.server_thread = std::thread([&s] {
-    s.server.listen_after_bind();
-    s.listen_ended = true;
+    if (s.server.accept_until_stopped()) return;
     // The listener ends by itself only when accepting failed for good; the shell cannot be reached any
     // more, so its wait ends too and the owner decides.
     std::lock_guard lock(s.mutex);
@@ -597,13 +640,6 @@ std::expected<void, std::string> WebShell::start() {
       s.ended.notify_all();
     }
   });
-  // The server's stop only reaches a server that is already listening; one that is told to stop before
-  // its thread got there would go on listening and never end. So start answers once it listens.
-  while (!s.server.is_running() && !s.listen_ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  if (!s.server.is_running()) {
-    stop();
-    return std::unexpected(std::string("the loopback server did not start"));
-  }
   return {};
 }
 
@@ -618,8 +654,7 @@ void WebShell::stop() {
   }
   s.events.close();
   // Every open connection ends now, a request half sent or an idle keep-alive one alike, so the stop
-  // waits for nothing but the calls in progress.
-  s.server.close_connections();
+  // waits for nothing but the handlers in progress; calls still running answer no one.
   s.server.stop();
   if (s.server_thread.joinable()) s.server_thread.join();
   s.loop.stop();

@@ -10,8 +10,8 @@
 // header, and its event stream names it in its own address; no answer sets a cookie, so no other port of
 // 127.0.0.1 ever receives it. Those routes also refuse what another page of the same browser sends: a
 // foreign `Origin` or `Sec-Fetch-Site` is refused, and a POST must name the shell's own origin and send JSON.
-// Events reach the page as server-sent events, at most 64 streams at once; each request is served on a
-// thread of its own, so open streams never hold up a command.
+// Events reach the page as server-sent events, at most 64 streams at once; a stream waiting for its next
+// event, like a command waiting for its answer, holds no thread, so open streams never hold up a command.
 //
 // Test hooks (only with `test_hooks`): queued answers for the open and save dialogs, file drops with paths
 // and physical positions, the scale factor, a close request, and the record of the launcher that stands in

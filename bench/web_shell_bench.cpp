@@ -1,0 +1,381 @@
+// The web shell under what a hostile neighbour sends it: for each kind of request, a fresh sonvira-web
+// serves it and its peak resident memory (VmHWM) and CPU time are read from /proc afterwards, beside what the
+// client saw (the status, how much of what it sent the shell took, how long the page waited).
+//
+// SONVIRA_WEB names the program to measure (by default this build's); run it on two builds to compare.
+
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lib/ui_files.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Shell {
+  pid_t pid = -1;
+  int input = -1;
+  int port = 0;
+  std::string token;
+
+  Shell() {
+    const char* given = std::getenv("SONVIRA_WEB");
+    const std::string program = given ? given : std::string(SONVIRA_BINARY_DIR) + "/sonvira-web";
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    input = in[1];
+    std::string line;
+    char c = 0;
+    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    ::close(out[0]);
+    if (line.starts_with("http://127.0.0.1:")) {
+      port = std::atoi(line.c_str() + 17);
+      token = line.substr(line.find("token=") + 6);
+    }
+  }
+  ~Shell() {
+    if (pid <= 0) return;
+    ::close(input);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }
+
+  // VmHWM or VmRSS in MB.
+  double memory(const char* key) const {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with(key)) return std::stod(line.substr(std::strlen(key))) / 1024.0;
+    }
+    return 0;
+  }
+  // User and system CPU time in seconds.
+  double cpu() const {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::size_t at = all.rfind(')') + 2;
+    std::vector<std::string> fields;
+    for (std::size_t next; (next = all.find(' ', at)) != std::string::npos; at = next + 1) {
+      fields.push_back(all.substr(at, next - at));
+    }
+    // Fields 14 and 15 of the line (utime, stime), counted from the state field as 3.
+    return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  }
+  std::string host() const { return "Host: 127.0.0.1:" + std::to_string(port) + "\r\n"; }
+  std::string own_page() const {
+    return host() + "X-Sonvira-Token: " + token + "\r\nOrigin: http://127.0.0.1:" + std::to_string(port) +
+           "\r\nContent-Type: application/json\r\n";
+  }
+};
+
+int connect_to(int port, int timeout_seconds = 120) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  timeval timeout{timeout_seconds, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  return fd;
+}
+
+std::size_t send_some(int fd, const std::string& piece, std::size_t limit) {
+  std::size_t sent = 0;
+  while (sent < limit) {
+    const ssize_t n = ::send(fd, piece.data(), std::min(piece.size(), limit - sent), MSG_NOSIGNAL);
+    if (n <= 0) break;
+    sent += static_cast<std::size_t>(n);
+  }
+  return sent;
+}
+
+// Reads until the shell ends the connection or the timeout; the status of the first answer.
+int read_status(int fd, std::size_t* total = nullptr) {
+  std::string first;
+  char buffer[65536];
+  std::size_t all = 0;
+  for (ssize_t n = 0; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    if (first.size() < 16) first.append(buffer, static_cast<std::size_t>(std::min<ssize_t>(n, 16)));
+    all += static_cast<std::size_t>(n);
+  }
+  if (total != nullptr) *total = all;
+  return first.size() >= 12 ? std::atoi(first.c_str() + 9) : -1;
+}
+
+int send_and_read(const Shell& shell, const std::string& head, const std::string& piece, std::size_t limit,
+                  double* taken_mb = nullptr) {
+  const int fd = connect_to(shell.port);
+  send_some(fd, head, head.size());
+  const std::size_t sent = piece.empty() ? 0 : send_some(fd, piece, limit);
+  ::shutdown(fd, SHUT_WR);
+  const int status = read_status(fd);
+  ::close(fd);
+  if (taken_mb != nullptr) *taken_mb = static_cast<double>(sent) / 1e6;
+  return status;
+}
+
+void report(benchmark::State& state, const Shell& shell, int status) {
+  state.counters["peak_MB"] = shell.memory("VmHWM:");
+  state.counters["cpu_s"] = shell.cpu();
+  state.counters["status"] = status;
+}
+
+std::string brotli_zeros(std::size_t size) {
+  const std::string command = "head -c " + std::to_string(size) + " /dev/zero | brotli -c -q 5";
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+const sonvira::lib::EmbeddedFile* largest_file() {
+  const sonvira::lib::EmbeddedFile* largest = nullptr;
+  for (const auto& f : sonvira::lib::embedded_ui_files()) {
+    if (largest == nullptr || f.size > largest->size) largest = &f;
+  }
+  return largest;
+}
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+void Row1_CodedBodyToNowhere(benchmark::State& state) {
+  for (auto _ : state) {
+    Shell shell;
+    const std::string body = brotli_zeros(256 * kMiB);
+    const std::string head = "POST /nowhere HTTP/1.1\r\n" + shell.host() +
+                             "Content-Encoding: br\r\nContent-Length: " + std::to_string(body.size()) +
+                             "\r\nConnection: close\r\n\r\n" + body;
+    report(state, shell, send_and_read(shell, head, "", 0));
+  }
+}
+
+void Row2a_LongAddress(benchmark::State& state) {
+  for (auto _ : state) {
+    Shell shell;
+    double taken = 0;
+    const int status = send_and_read(shell, "GET /", std::string(kMiB, 'a'), 256 * kMiB, &taken);
+    report(state, shell, status);
+    state.counters["sent_MB"] = taken;
+  }
+}
+
+void Row2b_LongHeaderLine(benchmark::State& state) {
+  for (auto _ : state) {
+    Shell shell;
+    double taken = 0;
+    const int status = send_and_read(
+        shell, "GET / HTTP/1.1\r\n" + shell.host() + "X-Long: ", std::string(kMiB, 'a'), 256 * kMiB, &taken);
+    report(state, shell, status);
+    state.counters["sent_MB"] = taken;
+  }
+}
+
+void Row2c_ManyTinyHeaders(benchmark::State& state) {
+  std::string many;
+  for (int i = 0; i < 200000; ++i) many += "a:b\r\n";
+  for (auto _ : state) {
+    Shell shell;
+    double taken = 0;
+    const int status =
+        send_and_read(shell, "GET / HTTP/1.1\r\n" + shell.host(), many, 8'000'000u * 5, &taken);
+    report(state, shell, status);
+    state.counters["sent_MB"] = taken;
+  }
+}
+
+void Row2d_NoNewlineAfterAnAnswer(benchmark::State& state) {
+  for (auto _ : state) {
+    Shell shell;
+    double taken = 0;
+    const int status = send_and_read(shell, "GET /__sonvira/host.js HTTP/1.1\r\n" + shell.host() + "\r\n",
+                                     std::string(kMiB, 'x'), 512 * kMiB, &taken);
+    report(state, shell, status);
+    state.counters["sent_MB"] = taken;
+  }
+}
+
+// 600 ranges (the row as seen had 2,690; fewer keep the run short on the old server, which builds the
+// whole multipart answer first).
+void Row3_ManyRanges(benchmark::State& state) {
+  const auto* file = largest_file();
+  for (auto _ : state) {
+    Shell shell;
+    std::string ranges = "bytes=0-";
+    for (int i = 0; i < 600; ++i) ranges += ",0-";
+    std::size_t total = 0;
+    const int fd = connect_to(shell.port, 300);
+    const std::string head = "GET " + std::string(file ? file->path : "/") + " HTTP/1.1\r\n" + shell.host() +
+                             "Range: " + ranges + "\r\nConnection: close\r\n\r\n";
+    send_some(fd, head, head.size());
+    const int status = read_status(fd, &total);
+    ::close(fd);
+    report(state, shell, status);
+    state.counters["answer_MB"] = static_cast<double>(total) / 1e6;
+  }
+}
+
+void Row4_OneRange(benchmark::State& state) {
+  const auto* file = largest_file();
+  for (auto _ : state) {
+    Shell shell;
+    std::size_t total = 0;
+    const int fd = connect_to(shell.port);
+    const std::string head = "GET " + std::string(file ? file->path : "/") + " HTTP/1.1\r\n" + shell.host() +
+                             "Range: bytes=0-9\r\nConnection: close\r\n\r\n";
+    send_some(fd, head, head.size());
+    const int status = read_status(fd, &total);
+    ::close(fd);
+    report(state, shell, status);
+    state.counters["answer_KB"] = static_cast<double>(total) / 1e3;
+  }
+}
+
+void Row5_PageLoadTakingBrotli(benchmark::State& state) {
+  for (auto _ : state) {
+    Shell shell;
+    int status = 0;
+    std::size_t total = 0;
+    for (const auto& f : sonvira::lib::embedded_ui_files()) {
+      const int fd = connect_to(shell.port);
+      const std::string head = "GET " + std::string(f.path) + " HTTP/1.1\r\n" + shell.host() +
+                               "Accept-Encoding: gzip, deflate, br, zstd\r\nConnection: close\r\n\r\n";
+      send_some(fd, head, head.size());
+      std::size_t n = 0;
+      status = std::max(status, read_status(fd, &n));
+      total += n;
+      ::close(fd);
+    }
+    report(state, shell, status);
+    state.counters["answers_MB"] = static_cast<double>(total) / 1e6;
+  }
+}
+
+void Row6_TwelveKilobyteCookie(benchmark::State& state) {
+  for (auto _ : state) {
+    Shell shell;
+    const std::string cookie = "Cookie: a=" + std::string(4000, '1') + "; b=" + std::string(4000, '2') +
+                               "; c=" + std::string(4000, '3') + "\r\n";
+    report(state, shell,
+           send_and_read(shell, "GET / HTTP/1.1\r\n" + shell.host() + cookie + "Connection: close\r\n\r\n",
+                         "", 0));
+  }
+}
+
+void Row7_ParallelLargeBodies(benchmark::State& state) {
+  for (auto _ : state) {
+    Shell shell;
+    const std::string body = R"({"jobId":")" + std::string(60 * kMiB, 'j') + R"("})";
+    const std::string request = "POST /__sonvira/invoke/cancel_audio_analysis HTTP/1.1\r\n" +
+                                shell.own_page() + "Content-Length: " + std::to_string(body.size()) +
+                                "\r\nConnection: close\r\n\r\n" + body;
+    std::atomic<int> worst{200};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 32; ++i) {
+      clients.emplace_back([&] {
+        const int status = send_and_read(shell, request, "", 0);
+        if (status != 200) worst = status;
+      });
+    }
+    for (auto& t : clients) t.join();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    send_and_read(shell,
+                  "POST /__sonvira/invoke/cancel_audio_analysis HTTP/1.1\r\n" + shell.own_page() +
+                      "Content-Length: 12\r\nConnection: close\r\n\r\n{\"jobId\":\"\"}",
+                  "", 0);
+    report(state, shell, worst);
+    state.counters["rss_after_MB"] = shell.memory("VmRSS:");
+  }
+}
+
+void Row8_SlowClients(benchmark::State& state) {
+  for (auto _ : state) {
+    Shell shell;
+    std::atomic<bool> done{false};
+    std::vector<std::thread> slow;
+    for (int i = 0; i < 200; ++i) {
+      slow.emplace_back([&] {
+        const int fd = connect_to(shell.port, 5);
+        const std::string head = "POST /__sonvira/invoke/cancel_audio_analysis HTTP/1.1\r\n" +
+                                 shell.own_page() + "Content-Length: 10000000\r\n\r\n";
+        send_some(fd, head, head.size());
+        const std::string piece(6554, 'x');  // 64 KiB/s in tenths of a second
+        while (!done && send_some(fd, piece, piece.size()) == piece.size()) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ::close(fd);
+      });
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const auto start = Clock::now();
+    const int status =
+        send_and_read(shell, "GET / HTTP/1.1\r\n" + shell.host() + "Connection: close\r\n\r\n", "", 0);
+    const double waited = std::chrono::duration<double>(Clock::now() - start).count();
+    done = true;
+    for (auto& t : slow) t.join();
+    report(state, shell, status);
+    state.counters["page_wait_s"] = waited;
+  }
+}
+
+void Row9_PriThenBytes(benchmark::State& state) {
+  for (auto _ : state) {
+    Shell shell;
+    double taken = 0;
+    const int status = send_and_read(shell, "PRI / HTTP/1.1\r\n" + shell.host() + "\r\n",
+                                     std::string(kMiB, 'p'), 512 * kMiB, &taken);
+    report(state, shell, status);
+    state.counters["sent_MB"] = taken;
+  }
+}
+
+}  // namespace
+
+BENCHMARK(Row1_CodedBodyToNowhere)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Row2a_LongAddress)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Row2b_LongHeaderLine)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Row2c_ManyTinyHeaders)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Row2d_NoNewlineAfterAnAnswer)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Row3_ManyRanges)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Row4_OneRange)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Row5_PageLoadTakingBrotli)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Row6_TwelveKilobyteCookie)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Row7_ParallelLargeBodies)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Row8_SlowClients)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Row9_PriThenBytes)->Iterations(1)->Unit(benchmark::kSecond);

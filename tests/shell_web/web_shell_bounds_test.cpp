@@ -1,0 +1,526 @@
+// The web shell against what a hostile neighbour sends it over a socket: oversized heads and lines, coded
+// and unwanted bodies, ranges, slow clients, odd framing. Each case asserts what a busy machine cannot
+// change: the status, whether the connection ended after the answer, what the shell answered before the
+// client sent its body, and the bytes of the files it serves.
+
+#include <brotli/decode.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lib/app_config.h"
+#include "shell/web/web_shell.h"
+
+namespace sonvira::shell::web {
+namespace {
+
+int connect_loopback(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  timeval timeout{20, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  return fd;
+}
+
+bool send_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Sends `piece` again and again until `limit` bytes went out or the shell ended the connection; the bytes
+// sent.
+std::size_t send_until_closed(int fd, const std::string& piece, std::size_t limit) {
+  std::size_t sent = 0;
+  while (sent < limit) {
+    const ssize_t n = ::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL);
+    if (n <= 0) break;
+    sent += static_cast<std::size_t>(n);
+  }
+  return sent;
+}
+
+// One answer: its head, and its body by Content-Length (or what came until the end without one).
+struct Answer {
+  int status = -1;
+  std::string head;
+  std::string body;
+};
+
+Answer read_answer(int fd) {
+  Answer a;
+  char c = 0;
+  while (a.head.find("\r\n\r\n") == std::string::npos && ::read(fd, &c, 1) == 1) a.head += c;
+  if (a.head.size() >= 12) a.status = std::atoi(a.head.c_str() + 9);
+  const std::size_t at = a.head.find("Content-Length: ");
+  if (at == std::string::npos) return a;
+  std::size_t length = std::stoul(a.head.substr(at + 16));
+  a.body.resize(length);
+  std::size_t got = 0;
+  while (got < length) {
+    const ssize_t n = ::read(fd, a.body.data() + got, length - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  a.body.resize(got);
+  return a;
+}
+
+// Whether the shell has ended the connection: the next read finds its end (or its reset), not a timeout.
+bool ended_by_shell(int fd) {
+  char c = 0;
+  const ssize_t n = ::read(fd, &c, 1);
+  return n == 0 || (n < 0 && errno == ECONNRESET);
+}
+
+std::string read_to_end(int fd) {
+  std::string all;
+  char buffer[4096];
+  for (ssize_t n = 0; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    all.append(buffer, static_cast<std::size_t>(n));
+  return all;
+}
+
+std::string header_of(const Answer& a, const std::string& name) {
+  const std::size_t at = a.head.find("\r\n" + name + ": ");
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + name.size() + 4;
+  return a.head.substr(from, a.head.find("\r\n", from) - from);
+}
+
+std::size_t count_answers(const std::string& all) {
+  std::size_t n = 0;
+  for (std::size_t at = all.find("HTTP/1.1 "); at != std::string::npos; at = all.find("HTTP/1.1 ", at + 1))
+    ++n;
+  return n;
+}
+
+std::string inflate(std::span<const unsigned char> stored, std::size_t size) {
+  std::string out(size, '\0');
+  std::size_t decoded = size;
+  BrotliDecoderDecompress(stored.size(), stored.data(), &decoded,
+                          reinterpret_cast<std::uint8_t*>(out.data()));
+  out.resize(decoded);
+  return out;
+}
+
+class WebShellBoundsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_home_ =
+        std::filesystem::temp_directory_path() / ("sonvira-web-bounds-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data_home_);
+    std::filesystem::create_directories(data_home_);
+    ::setenv("XDG_DATA_HOME", data_home_.c_str(), 1);
+    shell_ = std::make_unique<WebShell>(config_, context_, WebShellOptions{true});
+    ASSERT_TRUE(shell_->start());
+    port_ = shell_->port();
+  }
+  void TearDown() override {
+    shell_.reset();
+    ::unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(data_home_);
+  }
+
+  std::string host() const { return "Host: 127.0.0.1:" + std::to_string(port_) + "\r\n"; }
+  // The headers of a call as the shell's own page sends it.
+  std::string own_page() const {
+    return host() + "X-Sonvira-Token: " + shell_->token() +
+           "\r\nOrigin: http://127.0.0.1:" + std::to_string(port_) + "\r\nContent-Type: application/json\r\n";
+  }
+  std::string call(const std::string& body, const std::string& more = "") const {
+    return "POST /__sonvira/invoke/cancel_audio_analysis HTTP/1.1\r\n" + own_page() +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n" + more + "\r\n" + body;
+  }
+  // A file of the interface other than the page, the largest there is.
+  const lib::EmbeddedFile* largest_asset() const {
+    const lib::EmbeddedFile* largest = nullptr;
+    for (const lib::EmbeddedFile& f : config_.files) {
+      if (f.path != "/index.html" && (largest == nullptr || f.size > largest->size)) largest = &f;
+    }
+    return largest;
+  }
+
+  lib::AppConfig config_ = *lib::build_app_config();
+  commands::AppContext context_;
+  std::unique_ptr<WebShell> shell_;
+  int port_ = 0;
+  std::filesystem::path data_home_;
+};
+
+// A head sent alone, its body promised and never sent: the shell answers and ends the connection, so the
+// answer came before any of the body and nothing of the body was read.
+TEST_F(WebShellBoundsTest, RequestsRefusedFromTheirHeadAreAnsweredBeforeTheBodyAndClosed) {
+  const std::string token = "X-Sonvira-Token: " + shell_->token() + "\r\n";
+  struct Case {
+    const char* what;
+    std::string head;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"a brotli body to an unknown path",
+       "POST /nowhere HTTP/1.1\r\n" + host() + "Content-Encoding: br\r\nContent-Length: 211\r\n", 415},
+      {"a gzip body to a command",
+       "POST /__sonvira/invoke/load_settings HTTP/1.1\r\n" + own_page() +
+           "Content-Encoding: gzip\r\nContent-Length: 211\r\n",
+       415},
+      {"a deflate body to a test hook",
+       "POST /__test/emit HTTP/1.1\r\n" + own_page() + "Content-Encoding: deflate\r\nContent-Length: 211\r\n",
+       415},
+      {"a coding that names br among others",
+       "PUT / HTTP/1.1\r\n" + host() + "Content-Encoding: identity, x-br\r\nContent-Length: 211\r\n", 415},
+      {"a chunked coded body on the page",
+       "PATCH /index.html HTTP/1.1\r\n" + host() + "Content-Encoding: br\r\nTransfer-Encoding: chunked\r\n",
+       415},
+      {"a body to a file", "GET /index.html HTTP/1.1\r\n" + host() + "Content-Length: 1000000\r\n", 200},
+      {"a body to an unknown path", "POST /nowhere HTTP/1.1\r\n" + host() + "Content-Length: 1000000\r\n",
+       404},
+      {"a body to the bridge, not posted",
+       "PUT /__sonvira/invoke/load_settings HTTP/1.1\r\n" + own_page() + "Content-Length: 1000000\r\n", 403},
+      {"a body to the bridge, read as the page",
+       "GET /__sonvira/invoke/load_settings HTTP/1.1\r\n" + own_page() + "Content-Length: 1000000\r\n", 200},
+      {"a chunked body to a deleted page",
+       "DELETE / HTTP/1.1\r\n" + host() + "Transfer-Encoding: chunked\r\n", 413},
+      {"an unknown method", "BREW / HTTP/1.1\r\n" + host() + "Content-Length: 1000000\r\n", 501},
+      {"PRI without a length", "PRI / HTTP/1.1\r\n" + host(), 501},
+      {"a command without the token",
+       "POST /__sonvira/invoke/load_settings HTTP/1.1\r\n" + host() +
+           "Content-Type: application/json\r\nContent-Length: 1000000\r\n",
+       403},
+      {"a length past the limit",
+       "POST /__sonvira/invoke/load_settings HTTP/1.1\r\n" + own_page() + "Content-Length: 70000000\r\n",
+       413},
+      {"two Host headers",
+       "POST /__sonvira/invoke/load_settings HTTP/1.1\r\n" + own_page() + host() +
+           "Content-Length: 1000000\r\n",
+       400},
+  };
+  for (const Case& c : cases) {
+    const int fd = connect_loopback(port_);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(send_all(fd, c.head + "Expect: 100-continue\r\n\r\n")) << c.what;
+    const Answer a = read_answer(fd);
+    EXPECT_EQ(a.status, c.status) << c.what << ": " << a.head;
+    EXPECT_TRUE(ended_by_shell(fd)) << c.what;
+    ::close(fd);
+  }
+  // Nothing a refused request carried reached a command.
+  const int fd = connect_loopback(port_);
+  ASSERT_TRUE(send_all(fd, "POST /__sonvira/invoke/load_track_projects HTTP/1.1\r\n" + own_page() +
+                               "Content-Length: 2\r\nConnection: close\r\n\r\n{}"));
+  EXPECT_EQ(read_answer(fd).body, R"({"ok":[]})");
+  ::close(fd);
+}
+
+// Lines and heads past the head limit: the shell answers while the client is still sending (it read no
+// more than its limit's small multiple), and ends the connection. The first rows never end their line.
+TEST_F(WebShellBoundsTest, AHeadPastItsLimitIsRefusedWhileItIsStillComing) {
+  constexpr std::size_t kSent = std::size_t{256} << 20;
+  const std::string get = "GET /__sonvira/host.js HTTP/1.1\r\n" + host() + "\r\n";
+  struct Case {
+    const char* what;
+    std::string start;  // sent once
+    std::string piece;  // then sent until the shell ends the connection
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"a 256 MiB address", "GET /", std::string(1 << 20, 'a'), 414},
+      {"a 256 MiB header line", "GET / HTTP/1.1\r\n" + host() + "X-Long: ", std::string(1 << 20, 'a'), 431},
+      {"millions of tiny headers", "GET / HTTP/1.1\r\n" + host(),
+       [] {
+         std::string many;
+         for (int i = 0; i < 100000; ++i) many += "a:b\r\n";
+         return many;
+       }(),
+       431},
+      {"no newline after an answered request", get, std::string(1 << 20, 'x'), 414},
+  };
+  for (const Case& c : cases) {
+    const int fd = connect_loopback(port_);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(send_all(fd, c.start));
+    const std::size_t sent = send_until_closed(fd, c.piece, kSent);
+    EXPECT_LT(sent, kSent) << c.what << ": the shell read all of it";
+    const std::string all = read_to_end(fd);
+    ::close(fd);
+    const std::string last = all.substr(std::min(all.size(), all.rfind("HTTP/1.1 ")));
+    EXPECT_TRUE(last.starts_with("HTTP/1.1 " + std::to_string(c.status)))
+        << c.what << ": " << all.substr(0, 300);
+  }
+
+  // A head past 64 KiB in lines of ordinary length is refused the same way; a 12 KB cookie is not.
+  std::string lines;
+  for (int i = 0; i < 10; ++i)
+    lines += "X-Line-" + std::to_string(i) + ": " + std::string(7000, 'v') + "\r\n";
+  const std::string cookies = "Cookie: a=" + std::string(4000, '1') + "; b=" + std::string(4000, '2') +
+                              "; c=" + std::string(4000, '3') + "\r\n";
+  struct Head {
+    const char* what;
+    std::string text;
+    int status;
+    bool ends;
+  };
+  const std::vector<Head> heads = {
+      {"70 KB of headers", "GET / HTTP/1.1\r\n" + host() + lines + "\r\n", 431, true},
+      {"a 12 KB cookie on the page", "GET / HTTP/1.1\r\n" + host() + cookies + "\r\n", 200, false},
+      {"a 12 KB cookie on a command", call(R"({"jobId":"x"})", cookies), 200, false},
+  };
+  for (const Head& h : heads) {
+    const int fd = connect_loopback(port_);
+    ASSERT_TRUE(send_all(fd, h.text));
+    EXPECT_EQ(read_answer(fd).status, h.status) << h.what;
+    if (h.ends) {
+      EXPECT_TRUE(ended_by_shell(fd)) << h.what;
+    }
+    ::close(fd);
+  }
+}
+
+// Ranges are not served: a request for a part, or for thousands of parts, gets the whole file once.
+TEST_F(WebShellBoundsTest, ARangeRequestGetsTheWholeFile) {
+  const lib::EmbeddedFile* asset = largest_asset();
+  if (asset == nullptr) GTEST_SKIP() << "the interface is not part of this build";
+  std::string many = "bytes=0-";
+  for (int i = 0; i < 2690; ++i) many += ",0-";
+  for (const std::string& range : {std::string("bytes=0-9"), many, std::string("bytes=-1")}) {
+    const int fd = connect_loopback(port_);
+    ASSERT_TRUE(send_all(fd, "GET " + std::string(asset->path) + " HTTP/1.1\r\n" + host() +
+                                 "Range: " + range + "\r\nConnection: close\r\n\r\n"));
+    const Answer a = read_answer(fd);
+    ::close(fd);
+    EXPECT_EQ(a.status, 200) << range.substr(0, 20);
+    EXPECT_EQ(a.body.size(), asset->size) << range.substr(0, 20);
+    EXPECT_EQ(header_of(a, "Content-Range"), "");
+  }
+}
+
+// A page load as a browser makes it: each file goes out as stored, the brotli bytes unchanged, to a client
+// that takes brotli; decompressed to one that does not. The page itself carries the host script.
+TEST_F(WebShellBoundsTest, FilesGoOutAsTheyAreStored) {
+  if (config_.files.empty()) GTEST_SKIP() << "the interface is not part of this build";
+  for (const lib::EmbeddedFile& f : config_.files) {
+    for (const std::string accept : {"gzip, deflate, br, zstd", "gzip, deflate", "br;q=0, gzip"}) {
+      const int fd = connect_loopback(port_);
+      ASSERT_TRUE(send_all(fd, "GET " + std::string(f.path) + " HTTP/1.1\r\n" + host() +
+                                   "Accept-Encoding: " + accept + "\r\nConnection: close\r\n\r\n"));
+      const Answer a = read_answer(fd);
+      ::close(fd);
+      ASSERT_EQ(a.status, 200) << f.path;
+      const bool brotli = accept.starts_with("gzip, deflate, br") && f.path != "/index.html";
+      EXPECT_EQ(header_of(a, "Content-Encoding"), brotli ? "br" : "") << f.path << " " << accept;
+      if (brotli) {
+        EXPECT_EQ(a.body,
+                  std::string(reinterpret_cast<const char*>(f.compressed.data()), f.compressed.size()))
+            << f.path;
+      } else if (f.path == "/index.html") {
+        EXPECT_TRUE(a.body.starts_with("<script src=\"/__sonvira/host.js\"></script>") ||
+                    a.body.find("<head><script src=\"/__sonvira/host.js\"></script>") != std::string::npos);
+      } else {
+        EXPECT_EQ(a.body, inflate(f.compressed, f.size)) << f.path;
+      }
+    }
+  }
+  // A bridge reply goes out as it is, whatever the client takes.
+  const int fd = connect_loopback(port_);
+  ASSERT_TRUE(send_all(fd, call(R"({"jobId":"x"})", "Accept-Encoding: br, gzip\r\n")));
+  const Answer a = read_answer(fd);
+  ::close(fd);
+  EXPECT_EQ(header_of(a, "Content-Encoding"), "");
+  EXPECT_EQ(a.body, R"({"ok":false})");
+}
+
+// Large bodies at once: each reaches its command whole, and each connection goes on to its next request.
+TEST_F(WebShellBoundsTest, ParallelLargeBodiesAreAllAnswered) {
+  const std::string body = R"({"jobId":")" + std::string(std::size_t{8} << 20, 'j') + R"("})";
+  std::vector<std::thread> clients;
+  std::vector<int> statuses(8, -1);
+  for (std::size_t i = 0; i < statuses.size(); ++i) {
+    clients.emplace_back([&, i] {
+      const int fd = connect_loopback(port_);
+      if (fd < 0 || !send_all(fd, call(body) + call(R"({"jobId":"x"})"))) return;
+      const Answer first = read_answer(fd);
+      const Answer second = read_answer(fd);
+      ::close(fd);
+      if (first.body == R"({"ok":false})" && second.body == R"({"ok":false})") statuses[i] = second.status;
+    });
+  }
+  for (std::thread& t : clients) t.join();
+  for (int status : statuses) EXPECT_EQ(status, 200);
+}
+
+// Two hundred clients that send a little now and then hold no thread: the page and a command still answer
+// while all of them stay open.
+TEST_F(WebShellBoundsTest, SlowClientsLeaveThePageAndCommandsAnswering) {
+  std::vector<int> slow;
+  for (int i = 0; i < 200; ++i) {
+    const int fd = connect_loopback(port_);
+    ASSERT_GE(fd, 0);
+    // Half of them are in their head, half in their body.
+    ASSERT_TRUE(send_all(fd, i % 2 == 0 ? "GET / HTTP/1.1\r\n" + host() + "X-Slow: "
+                                        : "POST /__sonvira/invoke/load_settings HTTP/1.1\r\n" + own_page() +
+                                              "Content-Length: 100000\r\n\r\n{"));
+    slow.push_back(fd);
+  }
+  for (int fd : slow) ASSERT_TRUE(send_all(fd, "a"));
+  const int page = connect_loopback(port_);
+  ASSERT_TRUE(send_all(page, "GET / HTTP/1.1\r\n" + host() + "\r\n"));
+  EXPECT_EQ(read_answer(page).status, 200);
+  ASSERT_TRUE(send_all(page, call(R"({"jobId":"x"})")));
+  EXPECT_EQ(read_answer(page).body, R"({"ok":false})");
+  ::close(page);
+  for (int fd : slow) ::close(fd);
+}
+
+// The smaller rules of framing and connections.
+TEST_F(WebShellBoundsTest, FramingAndConnectionRules) {
+  const std::string body = R"({"jobId":"x"})";
+  const std::string chunked = "POST /__sonvira/invoke/cancel_audio_analysis HTTP/1.1\r\n" + own_page() +
+                              "Transfer-Encoding: chunked\r\n\r\n";
+  const std::string hex_size = [&] {
+    char text[16];
+    std::snprintf(text, sizeof text, "%zx", body.size());
+    return std::string(text);
+  }();
+  struct Case {
+    const char* what;
+    std::string text;
+    int status;
+    bool ends;  // the shell ends the connection after the answer
+  };
+  const std::vector<Case> cases = {
+      {"a chunked body with a trailer", chunked + hex_size + "\r\n" + body + "\r\n0\r\nX-Trailer: 1\r\n\r\n",
+       200, false},
+      {"a negative chunk size", chunked + "-5\r\nabcde\r\n0\r\n\r\n", 400, true},
+      {"a chunk size that is no number", chunked + "zz\r\nabcde\r\n0\r\n\r\n", 400, true},
+      {"Connection: close in capitals", call(body, "Connection: CLOSE\r\n"), 200, true},
+      {"Connection: Close among options", call(body, "Connection: keep-alive, Close\r\n"), 200, true},
+      {"two Host headers", "GET / HTTP/1.1\r\n" + host() + host() + "\r\n", 400, true},
+      {"a folded header", call(body, "X-Folded: a;\r\n b=c\r\n"), 400, true},
+      {"a header name that is no token", call(body, "X Spaced: a\r\n"), 400, true},
+  };
+  for (const Case& c : cases) {
+    const int fd = connect_loopback(port_);
+    ASSERT_TRUE(send_all(fd, c.text));
+    const Answer a = read_answer(fd);
+    EXPECT_EQ(a.status, c.status) << c.what << ": " << a.head;
+    if (c.ends) {
+      EXPECT_TRUE(ended_by_shell(fd)) << c.what;
+    } else {
+      // The connection serves its next request.
+      ASSERT_TRUE(send_all(fd, "GET /__sonvira/host.js HTTP/1.1\r\n" + host() + "Connection: close\r\n\r\n"));
+      EXPECT_EQ(read_answer(fd).status, 200) << c.what;
+    }
+    ::close(fd);
+  }
+
+  // 100 Continue comes only once the head passed every check that could refuse it.
+  const std::string expect = "Expect: 100-continue\r\n";
+  int fd = connect_loopback(port_);
+  ASSERT_TRUE(send_all(fd, "POST /__sonvira/invoke/cancel_audio_analysis HTTP/1.1\r\n" + host() +
+                               "Content-Type: application/json\r\nContent-Length: 13\r\n" + expect + "\r\n"));
+  EXPECT_EQ(read_answer(fd).status, 403);
+  ::close(fd);
+  fd = connect_loopback(port_);
+  ASSERT_TRUE(send_all(fd, "POST /__sonvira/invoke/cancel_audio_analysis HTTP/1.1\r\n" + own_page() +
+                               "Content-Length: 13\r\n" + expect + "\r\n"));
+  EXPECT_EQ(read_answer(fd).status, 100);
+  ASSERT_TRUE(send_all(fd, body));
+  const Answer a = read_answer(fd);
+  EXPECT_EQ(a.status, 200);
+  EXPECT_EQ(a.body, R"({"ok":false})");
+  ::close(fd);
+
+  // PRI with a request behind it: one answer, and the request behind is not taken.
+  fd = connect_loopback(port_);
+  ASSERT_TRUE(send_all(fd, "PRI / HTTP/1.1\r\n" + host() + "\r\nSM\r\n\r\n" + call(body)));
+  const std::string all = read_to_end(fd);
+  ::close(fd);
+  EXPECT_TRUE(all.starts_with("HTTP/1.1 501")) << all;
+  EXPECT_EQ(count_answers(all), 1u) << all;
+}
+
+// Sockets numbered past 1023 are served like any other.
+TEST_F(WebShellBoundsTest, ConnectionsOnHighDescriptorsAreServed) {
+  std::vector<int> held;
+  while (held.size() < 1100) {
+    const int fd = ::dup(0);
+    if (fd < 0) break;
+    held.push_back(fd);
+  }
+  const int fd = connect_loopback(port_);
+  ASSERT_GE(fd, 1024);
+  ASSERT_TRUE(send_all(fd, "GET /__sonvira/host.js HTTP/1.1\r\n" + host() + "Connection: close\r\n\r\n"));
+  EXPECT_EQ(read_answer(fd).status, 200);
+  ::close(fd);
+  for (int h : held) ::close(h);
+}
+
+// The process runs out of descriptors for a moment: the connection waits and is served once there are
+// descriptors again, and the shell goes on listening.
+TEST_F(WebShellBoundsTest, RunningOutOfDescriptorsForAMomentKeepsTheListener) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  // Every descriptor number below the lowest free one is taken, so a limit there leaves none to open.
+  const int lowest_free = ::dup(0);
+  ::close(lowest_free);
+  rlimit none = before;
+  none.rlim_cur = static_cast<rlim_t>(lowest_free);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port_));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  const std::string get = "GET /__sonvira/host.js HTTP/1.1\r\n" + host() + "Connection: close\r\n\r\n";
+  const bool sent = connected && send_all(fd, get);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+  ASSERT_TRUE(sent);
+  timeval timeout{20, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  EXPECT_EQ(read_answer(fd).status, 200);
+  ::close(fd);
+  const int again = connect_loopback(port_);
+  ASSERT_TRUE(send_all(again, get));
+  EXPECT_EQ(read_answer(again).status, 200);
+  ::close(again);
+}
+
+// A body that stops midway is answered 408 once it has stopped for the stall limit (30 s), and its
+// connection ends; what it sent never reaches the command.
+TEST_F(WebShellBoundsTest, AStalledBodyIsAnswered408) {
+  const int fd = connect_loopback(port_);
+  timeval timeout{90, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  ASSERT_TRUE(send_all(fd, "POST /__sonvira/invoke/create_track_project HTTP/1.1\r\n" + own_page() +
+                               "Content-Length: 100\r\n\r\n{\"name\":\"Stalled\""));
+  const Answer a = read_answer(fd);
+  EXPECT_EQ(a.status, 408) << a.head;
+  EXPECT_TRUE(ended_by_shell(fd));
+  ::close(fd);
+}
+
+}  // namespace
+}  // namespace sonvira::shell::web
