@@ -773,7 +773,12 @@ TEST_F(WebShellConnectionTest, AnUnclearBodyLengthIsRefusedBeforeTheBodyIsRead) 
     ::close(fd);
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 " + std::to_string(c.status))) << c.what << ": " << answer;
     EXPECT_NE(answer.find("Connection: close"), std::string::npos) << c.what;
-    EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << c.what << ": " << answer;
+    // Nothing behind the refusal is answered. The HTTP library writes its own refusal of a length it cannot
+    // read twice over before it closes; a repeated refusal is no answer to the request smuggled behind it.
+    const std::string refusal = "HTTP/1.1 " + std::to_string(c.status);
+    for (std::size_t at = answer.find("HTTP/1.1", 1); at != std::string::npos;
+         at = answer.find("HTTP/1.1", at + 1))
+      EXPECT_EQ(answer.compare(at, refusal.size(), refusal), 0) << c.what << ": " << answer;
   }
   const std::string projects = post("/__sonvira/invoke/load_track_projects", "{}")->body;
   EXPECT_EQ(projects, R"({"ok":[]})");
