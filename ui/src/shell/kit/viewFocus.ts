@@ -1,16 +1,22 @@
-import { useLayoutEffect, type RefObject } from "react";
+import { useEffect, useLayoutEffect, type RefObject } from "react";
 import { focusable_elements } from "../focus";
 
-// The element that last took the focus. When a view replaces its content, the control the user
-// pressed often goes with it, and the page then holds the focus with nothing to show for it; this is
-// how the rule below tells such a loss from a focus the user gave to something else.
+// The element that last took the focus, and the elements it stood in when it took it. When a view
+// replaces its content, the control the user pressed often goes with it, and the page then holds the
+// focus with nothing to show for it; this is how the rule below tells such a loss from a focus the user
+// gave to something else, and finds what is left of the place the focus was lost from.
 let lastFocused: Element | null = null;
+let lastFocusedPlace: Element[] = [];
 
 if (typeof document !== "undefined") {
   document.addEventListener(
     "focusin",
     (event) => {
       lastFocused = event.target instanceof Element ? event.target : null;
+      lastFocusedPlace = [];
+      for (let element = lastFocused?.parentElement ?? null; element !== null; element = element.parentElement) {
+        lastFocusedPlace.push(element);
+      }
     },
     true,
   );
@@ -81,4 +87,44 @@ export function useViewFocus(ref: RefObject<HTMLElement | null>, viewKey: unknow
       focus_view(root, preferred);
     }
   }, [ref, viewKey, preferred]);
+}
+
+/**
+ * The view a lost focus goes back to: the innermost element that held the lost control and is still in
+ * `root`'s part of the document, or null when the focus was not lost inside `root`.
+ */
+export function view_of_lost_focus(root: HTMLElement): HTMLElement | null {
+  if (lastFocused === null || !(root.contains(lastFocused) || lastFocusedPlace.includes(root))) {
+    return null;
+  }
+  const view = lastFocusedPlace.find((element) => element.isConnected && root.contains(element));
+  return view instanceof HTMLElement ? view : null;
+}
+
+/**
+ * The same rule for whatever no view took care of: while `root` is shown, a focus lost inside it (the
+ * control that held it removed, disabled or made inert, and no `useViewFocus` of the new view moved it)
+ * goes to the innermost remaining view that held the lost control, to its marked element, heading or
+ * first control; so no change of a screen leaves the keyboard user on the page itself. It looks after
+ * every change of the document under `root`, once the change's own effects have run.
+ */
+export function useFocusNet(ref: RefObject<HTMLElement | null>): void {
+  useEffect(() => {
+    const root = ref.current;
+    if (!root || typeof MutationObserver === "undefined") {
+      return undefined;
+    }
+    const observer = new MutationObserver(() => {
+      if (!focus_was_lost()) {
+        return;
+      }
+      for (let view = view_of_lost_focus(root); view !== null; view = view === root ? null : view.parentElement) {
+        if (focus_view(view)) {
+          return;
+        }
+      }
+    });
+    observer.observe(root, { subtree: true, childList: true, attributes: true, attributeFilter: ["disabled", "inert", "hidden"] });
+    return () => observer.disconnect();
+  }, [ref]);
 }
