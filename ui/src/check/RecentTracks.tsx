@@ -7,7 +7,7 @@ import { answer_scope, useScreenAnswers } from "../shell/lateAnswers";
 import type { StatusReporter } from "../shell/screenProps";
 import type { AppLanguage, AudioFileInfo, RecentFile } from "../types/records";
 import { path_basename } from "./paths";
-import { UiName } from "../shell/kit";
+import { UiBareButton, UiName } from "../shell/kit";
 
 export const RECENT_TRACKS_SHOWN = 4;
 
@@ -64,7 +64,7 @@ export function RecentTracks({ language, revision, onAudioInfoChange, onStatusCh
       <ul className="recent-track-list">
         {files.map((file) => (
           <li key={file.path}>
-            <button
+            <UiBareButton
               type="button"
               className="recent-track-button"
               title={file.path}
@@ -75,7 +75,7 @@ export function RecentTracks({ language, revision, onAudioInfoChange, onStatusCh
                 <UiName>{path_basename(file.path)}</UiName>
               </strong>
               <span>{translate(language, "recent.openForCheck")}</span>
-            </button>
+            </UiBareButton>
           </li>
         ))}
       </ul>

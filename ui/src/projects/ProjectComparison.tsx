@@ -2,6 +2,7 @@ import { MetricDeltaGrid, assessment_text, get_delivery_target, score_trend, tex
 import { translate } from "../i18n/translate";
 import type { AppLanguage, TrackProject, TrackProjectVersion } from "../types/records";
 import { isolate_text } from "../i18n/isolate";
+import { UiBareButton } from "../shell/kit";
 
 /** The name of the delivery target a check was made against. */
 export function target_name(language: AppLanguage, targetId: string): string {
@@ -70,9 +71,9 @@ export function ProjectComparison({
       </div>
       <div className="project-comparison-actions">
         <strong>{text_of(language, `analyzer.comparison.${trend}`)}</strong>
-        <button type="button" className="secondary-button" disabled={!canOpenMasters || same} onClick={onOpenMasters}>
+        <UiBareButton type="button" className="secondary-button" disabled={!canOpenMasters || same} onClick={onOpenMasters}>
           {translate(language, "projects.listenMasters")}
-        </button>
+        </UiBareButton>
       </div>
       <div className="project-compare-selects">
         <VersionSelect

@@ -4,7 +4,7 @@ import type { AnalysisHistoryEntry, AppLanguage, TrackProject } from "../types/r
 import { ProjectComparison } from "./ProjectComparison";
 import { MAX_VERSION_LABEL, MAX_VERSION_NOTES, ProjectVersionEntry } from "./ProjectVersionEntry";
 import { holds_history_entry, is_path_missing, path_availability, type AvailabilityMap, type ComparedVersions } from "./projectModel";
-import { UiName } from "../shell/kit";
+import { UiBareButton, UiName } from "../shell/kit";
 import { useGrowingCount } from "../shell/growingList";
 
 export interface VersionForm {
@@ -116,9 +116,9 @@ export function ProjectVersionsTab({
                   onChange={(event) => onFormChange({ ...form, notes: event.target.value })}
                 />
               </label>
-              <button type="submit" className="primary-button" disabled={busy}>
+              <UiBareButton type="submit" className="primary-button" disabled={busy}>
                 {t("projects.addVersion")}
-              </button>
+              </UiBareButton>
             </form>
           )}
         </section>
@@ -143,7 +143,7 @@ export function ProjectVersionsTab({
           <span>{t("projects.versionCount", { count: versions.length })}</span>
           {versions.length > 0 ? (
             <div className="project-report-actions">
-              <button
+              <UiBareButton
                 type="button"
                 className="secondary-button"
                 ref={(button) => {
@@ -153,8 +153,8 @@ export function ProjectVersionsTab({
                 onClick={() => onExport("pdf")}
               >
                 {exporting === "pdf" ? t("projects.exporting") : t("projects.exportPdf")}
-              </button>
-              <button
+              </UiBareButton>
+              <UiBareButton
                 type="button"
                 className="text-button"
                 ref={(button) => {
@@ -164,7 +164,7 @@ export function ProjectVersionsTab({
                 onClick={() => onExport("html")}
               >
                 {exporting === "html" ? t("projects.exporting") : t("projects.exportHtml")}
-              </button>
+              </UiBareButton>
             </div>
           ) : null}
         </div>

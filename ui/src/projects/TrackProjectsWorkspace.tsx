@@ -31,7 +31,7 @@ import { notesAutosave } from "../shell/notesAutosave";
 import { take_request } from "../shell/navigationRequests";
 import { OneAtATime } from "../shell/oneAtATime";
 import type { TrackProjectsWorkspaceProps } from "../shell/screenProps";
-import { UiIconButton, UiName, UiTabs, useViewFocus, type UiTabItem, type UiTone } from "../shell/kit";
+import { UiBareButton, UiIconButton, UiName, UiTabs, useViewFocus, type UiTabItem, type UiTone } from "../shell/kit";
 import { ToolMessage } from "../shell/ToolMessage";
 import { EMPTY_STATUS_LINE, rejection_kind, status_line, type StatusLine } from "../shell/statusLine";
 import { TRACK_PROJECT_STATUSES, type ReferenceEntry, type TrackProject, type TrackProjectStatus } from "../types/records";
@@ -515,9 +515,9 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
         />
       </label>
       <div className="project-create-actions">
-        <button type="submit" className="primary-button" disabled={busy}>
+        <UiBareButton type="submit" className="primary-button" disabled={busy}>
           {t("projects.create")}
-        </button>
+        </UiBareButton>
         <UiIconButton
           className="secondary-button project-create-cancel"
           aria-label={t("projects.cancelCreate")}
@@ -601,9 +601,9 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
                   <Ellipsis size={18} aria-hidden="true" />
                 </summary>
                 <div className="project-actions-menu-list">
-                  <button type="button" className="text-button" disabled={busy} onClick={deleteProject}>
+                  <UiBareButton type="button" className="text-button" disabled={busy} onClick={deleteProject}>
                     {t("projects.delete")}
-                  </button>
+                  </UiBareButton>
                 </div>
               </details>
             </header>

@@ -5,7 +5,7 @@ import { inspect_audio_file } from "../api/session";
 import { FollowedProgressRow, create_progress_feed, useFolderRun } from "../check";
 import { format_localized_number } from "../i18n/format";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
-import { UiName } from "../shell/kit";
+import { UiBareButton, UiName } from "../shell/kit";
 import { ToolMessage } from "../shell/ToolMessage";
 import { status_line, status_tone, type StatusLineKind } from "../shell/statusLine";
 import type { StatusReporter } from "../shell/screenProps";
@@ -298,14 +298,14 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
         </span>
       </header>
       <div className="stem-set-toolbar">
-        <button
+        <UiBareButton
           type="button"
           className="secondary-button"
           disabled={disabled || reading || running}
           onClick={() => void chooseFolder()}
         >
           {scan ? text("stem.changeFolder") : text("stem.chooseFolder")}
-        </button>
+        </UiBareButton>
       </div>
       <div className="stem-sync-limit">
         <strong>{text("stem.syncLimitTitle")}</strong>
@@ -394,14 +394,14 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
             {text("stem.cancel")}
           </button>
         ) : (
-          <button
+          <UiBareButton
             type="button"
             className="primary-button"
             disabled={disabled || selected.length < 2}
             onClick={() => void start()}
           >
             {text("stem.start")}
-          </button>
+          </UiBareButton>
         )}
       </div>
     </section>

@@ -6,7 +6,7 @@ import { inspect_audio_file } from "../../api/session";
 import { TargetOptions } from "../TargetOptions";
 import { assess_analysis, build_history_entry } from "../assessment";
 import { translate, type TextKey, type TextValues } from "../../i18n/translate";
-import { UiName, UiProgressRow } from "../../shell/kit";
+import { UiBareButton, UiName, UiProgressRow } from "../../shell/kit";
 import { ToolMessage } from "../../shell/ToolMessage";
 import { status_line, status_tone, type StatusLineKind } from "../../shell/statusLine";
 import type { StatusReporter } from "../../shell/screenProps";
@@ -185,9 +185,9 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
             <TargetOptions language={language} />
           </select>
         </div>
-        <button type="button" className="secondary-button" disabled={reading || running} onClick={() => void chooseFolder()}>
+        <UiBareButton type="button" className="secondary-button" disabled={reading || running} onClick={() => void chooseFolder()}>
           {scan ? text("batch.chooseAnotherFolder") : text("batch.chooseFolder")}
-        </button>
+        </UiBareButton>
       </div>
       {scan ? (
         <div className="batch-folder-summary">
@@ -205,14 +205,14 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
           <div className="batch-selection-bar">
             <span>{text("batch.selectedCount", { count: includedCount })}</span>
             <span>{text("batch.queueMode")}</span>
-            <button
+            <UiBareButton
               type="button"
               className="text-button"
               disabled={running}
               onClick={() => setRows((list) => list.map((row) => ({ ...row, included: !everyIncluded })))}
             >
               {everyIncluded ? text("batch.excludeAll") : text("batch.includeAll")}
-            </button>
+            </UiBareButton>
           </div>
           <ul className="batch-file-list" aria-label={text("batch.fileListAria")}>
             {rows.map((row) => (
@@ -245,9 +245,9 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
             {text("batch.cancel")}
           </button>
         ) : (
-          <button type="button" className="primary-button" disabled={disabled || includedCount === 0} onClick={() => void start()}>
+          <UiBareButton type="button" className="primary-button" disabled={disabled || includedCount === 0} onClick={() => void start()}>
             {text("batch.start")}
-          </button>
+          </UiBareButton>
         )}
       </div>
     </details>

@@ -1,5 +1,5 @@
-export { UiButton, UiIconButton } from "./UiButton";
-export type { UiButtonProps, UiButtonVariant, UiIconButtonProps } from "./UiButton";
+export { UiBareButton, UiButton, UiIconButton } from "./UiButton";
+export type { UiBareButtonProps, UiButtonProps, UiButtonVariant, UiIconButtonProps } from "./UiButton";
 export { UiDisclosure } from "./UiDisclosure";
 export { UiInlineStatus } from "./UiInlineStatus";
 export { UiName, UiNamedText } from "./UiName";
