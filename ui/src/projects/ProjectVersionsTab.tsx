@@ -1,4 +1,4 @@
-import { useEffect, useRef, type FormEvent } from "react";
+import type { FormEvent } from "react";
 import { translate } from "../i18n/translate";
 import type { AnalysisHistoryEntry, AppLanguage, TrackProject } from "../types/records";
 import { ProjectComparison } from "./ProjectComparison";
@@ -63,19 +63,7 @@ export function ProjectVersionsTab({
   const right = versions.find((version) => version.id === compared.toId) ?? null;
   // The list of up to 100 versions goes on the page a few rows a frame (../shell/growingList).
   const shownVersions = useGrowingCount(versions.length, project.id);
-  // Disabling a focused button drops the focus to the page; once the export ends it goes back to the
-  // button that started it, so a keyboard user keeps their place.
-  const reportButtons = useRef<Record<ProjectReportKind, HTMLButtonElement | null>>({ pdf: null, html: null });
-  const lastExport = useRef<ProjectReportKind | null>(null);
-  useEffect(() => {
-    if (exporting !== null) {
-      lastExport.current = exporting;
-      return;
-    }
-    const kind = lastExport.current;
-    lastExport.current = null;
-    if (kind && (document.activeElement === document.body || document.activeElement === null)) reportButtons.current[kind]?.focus();
-  }, [exporting]);
+  // A report button keeps the focus while its export runs: the kit's button waits busy instead of disabled.
   const submit = (event: FormEvent) => {
     event.preventDefault();
     onAddVersion();
@@ -146,9 +134,6 @@ export function ProjectVersionsTab({
               <UiBareButton
                 type="button"
                 className="secondary-button"
-                ref={(button) => {
-                  reportButtons.current.pdf = button;
-                }}
                 disabled={exporting !== null}
                 onClick={() => onExport("pdf")}
               >
@@ -157,9 +142,6 @@ export function ProjectVersionsTab({
               <UiBareButton
                 type="button"
                 className="text-button"
-                ref={(button) => {
-                  reportButtons.current.html = button;
-                }}
                 disabled={exporting !== null}
                 onClick={() => onExport("html")}
               >

@@ -6,7 +6,7 @@ import { inspect_audio_file } from "../../api/session";
 import { TargetOptions } from "../TargetOptions";
 import { assess_analysis, build_history_entry } from "../assessment";
 import { translate, type TextKey, type TextValues } from "../../i18n/translate";
-import { UiBareButton, UiName, UiProgressRow } from "../../shell/kit";
+import { UiBareButton, UiName, UiProgressRow, useViewFocus } from "../../shell/kit";
 import { ToolMessage } from "../../shell/ToolMessage";
 import { status_line, status_tone, type StatusLineKind } from "../../shell/statusLine";
 import type { StatusReporter } from "../../shell/screenProps";
@@ -43,6 +43,9 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
   const [targetId, setTargetId] = useState("streaming");
   const [reading, setReading] = useState(false);
   const [running, setRunning] = useState(false);
+  // Start and Cancel take each other's place: the one that shows takes the focus the other held.
+  const actionsRef = useRef<HTMLDivElement>(null);
+  useViewFocus(actionsRef, running, "button");
   const [message, setMessage] = useState(() => status_line("idle", translate(language, "batch.ready")));
   const [summary, setSummary] = useState<BatchRunSummary | null>(null);
   // The running file's progress: its events render that file's bar and the whole batch's bar alone.
@@ -238,7 +241,7 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
           ) : null}
         </div>
       ) : null}
-      <div className="batch-actions">
+      <div ref={actionsRef} className="batch-actions">
         <ToolMessage line={message} />
         {running ? (
           <button type="button" className="secondary-button" onClick={cancel}>

@@ -13,3 +13,4 @@ export { UiToast } from "./UiToast";
 export { join_class_names, roving_index, useCssVariable } from "./helpers";
 export { focus_view, focus_was_lost, useFocusNet, useViewFocus, view_focus_target, view_of_lost_focus } from "./viewFocus";
 export { busy_control_attributes, useBusyControl } from "./busyControl";
+export type { ViewFocusOptions } from "./viewFocus";

@@ -204,3 +204,29 @@ describe("the focus net", () => {
     expect(document.activeElement).toBe(kept);
   });
 });
+
+/** A wizard whose Continue stays while the steps change around it. */
+function Wizard({ fromInside }: { fromInside: boolean }) {
+  const [step, setStep] = useState(1);
+  const ref = useRef<HTMLElement>(null);
+  useViewFocus(ref, step, ".step-title", { fromInside });
+  return (
+    <section ref={ref}>
+      <h3 className="step-title">Step {step}</h3>
+      <button type="button" onClick={() => setStep((current) => current + 1)}>
+        continue
+      </button>
+    </section>
+  );
+}
+
+describe("a view of steps around a control that stays", () => {
+  it.each([
+    [true, "Step 2"],
+    [false, "continue"],
+  ])("with fromInside %s the focus after Continue is on %s", (fromInside, name) => {
+    render(<Wizard fromInside={fromInside} />);
+    press("continue");
+    expect(document.activeElement?.textContent).toBe(name);
+  });
+});

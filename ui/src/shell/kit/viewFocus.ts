@@ -40,7 +40,7 @@ export function focus_was_lost(): boolean {
   return lastFocused !== null && cannot_hold_focus(lastFocused);
 }
 
-const HEADING = "h1, h2, h3";
+const HEADING = "h1, h2, h3, h4";
 
 /**
  * Where the focus goes when `root` is a view that has just taken another's place: the element that
@@ -74,19 +74,38 @@ export function focus_view(root: HTMLElement, preferred?: string): boolean {
   return document.activeElement === target;
 }
 
+/** How a view takes the focus when it changes: see `useViewFocus`. */
+export interface ViewFocusOptions {
+  /**
+   * The view is a sequence of steps around controls that stay (a wizard's Continue): a focus anywhere
+   * inside it also moves to the new step's target, since the step the control acted on is gone.
+   */
+  fromInside?: boolean;
+}
+
 /**
  * The focus rule of a view that changes in place: whenever `viewKey` changes (and when the view first
  * appears), if the focus was lost with the content that held it, it goes to the view's heading or
  * first control, or to `preferred` when that is in the view, the successor of the removed control.
  * A focus the user has anywhere else stays where it is.
  */
-export function useViewFocus(ref: RefObject<HTMLElement | null>, viewKey: unknown, preferred?: string): void {
+export function useViewFocus(
+  ref: RefObject<HTMLElement | null>,
+  viewKey: unknown,
+  preferred?: string,
+  { fromInside = false }: ViewFocusOptions = {},
+): void {
   useLayoutEffect(() => {
     const root = ref.current;
-    if (root && focus_was_lost()) {
+    if (!root) {
+      return;
+    }
+    const active = document.activeElement;
+    const inside = fromInside && active instanceof HTMLElement && root.contains(active) && !active.matches(preferred ?? HEADING);
+    if (focus_was_lost() || inside) {
       focus_view(root, preferred);
     }
-  }, [ref, viewKey, preferred]);
+  }, [ref, viewKey, preferred, fromInside]);
 }
 
 /**
