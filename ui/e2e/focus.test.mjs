@@ -200,8 +200,9 @@ describe("keyboard focus when a view changes in place", { timeout: 2_400_000 }, 
     await press(page.locator(".production-intro-action"), "Enter");
     for (let step = 0; step < 8 && (await page.locator(".production-plan").count()) === 0; step += 1) {
       await page.locator(".production-step-title").waitFor();
-      // The intro's button goes and the first step's title takes the focus; Continue stays, and keeps it.
-      assert.match(await focusShown(page, ".production-profile", `wizard step ${step + 1} ${at}`), step === 0 ? /^h\d / : /^button /);
+      // Each new step's question takes the focus: from the intro's button, which goes, and from Continue,
+      // which stays at the foot of a step that may be longer than the window.
+      assert.match(await focusShown(page, ".production-profile", `wizard step ${step + 1} ${at}`), /^h\d /);
       // Each question without an answer gets its first choice, by keyboard.
       const unanswered = await page.evaluate(() => {
         const groups = new Map();
@@ -226,6 +227,8 @@ describe("keyboard focus when a view changes in place", { timeout: 2_400_000 }, 
     const pickerB = page.locator(".reference-file-picker[data-slot='b'] .ui-button");
 
     // Coming back with both loaded, the workspace shows; Change files turns it into the setup, heading first.
+    // The screen asks the player for its slots on entry: what it shows is known once the answer is in.
+    await session.idle(page);
     const loadedBefore = (await page.locator(".compare-pair-header").count()) > 0;
     if (loadedBefore) {
       await press(page.locator(".compare-pair-header .ui-button"), "Enter");
