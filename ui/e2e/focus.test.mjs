@@ -3,10 +3,10 @@
 // the focus is on an element of the new view (not the page), shown in the window with its ring. Dialogs
 // come through the shell's test hooks; playback goes to the null sink of scripts/with-audio-sink.sh.
 import assert from "node:assert/strict";
-import { closeSync, ftruncateSync, openSync, rmSync, writeSync } from "node:fs";
+import { rmSync } from "node:fs";
 import path from "node:path";
 import { describe, it } from "node:test";
-import { encodeWav, pulse, writeWav } from "./audio_fixtures.mjs";
+import { pulse, writeSilentWav, writeWav } from "./audio_fixtures.mjs";
 import { journeySession } from "./session.mjs";
 import { hook } from "./support.mjs";
 
@@ -14,25 +14,6 @@ const SIZES = [
   { name: "1024x640", width: 1024, height: 640 },
   { name: "900x600", width: 900, height: 600 },
 ];
-
-// Hours of 16-bit silence as a sparse file: a few kilobytes on disk, and a check that runs long enough to
-// be cancelled from the keyboard also on a fast machine.
-function writeSilentWav(filePath, hours = 6) {
-  const sampleRate = 48000;
-  const channels = 2;
-  const dataBytes = hours * 3600 * sampleRate * channels * 2;
-  const header = Buffer.from(encodeWav({ sampleRate, channels: [new Float32Array(0), new Float32Array(0)] }).subarray(0, 44));
-  header.writeUInt32LE(36 + dataBytes, 4);
-  header.writeUInt32LE(dataBytes, 40);
-  const fd = openSync(filePath, "w");
-  try {
-    writeSync(fd, header);
-    ftruncateSync(fd, 44 + dataBytes);
-  } finally {
-    closeSync(fd);
-  }
-  return filePath;
-}
 
 const writeShortWav = (filePath, bpm = 120) =>
   writeWav(filePath, { sampleRate: 48000, seconds: 4, channels: 2, bitDepth: 24, generator: pulse({ bpm, gain: 0.5 }) });
@@ -108,7 +89,8 @@ describe("keyboard focus when a view changes in place", { timeout: 2_400_000 }, 
 
   async function trackCheck(page, language, size, at) {
     const wav = writeShortWav(file(`mix ${at}.wav`));
-    const long = writeSilentWav(file(`long take ${at}.wav`));
+    // Hours of silence: a check that runs long enough to be cancelled from the keyboard also on a fast machine.
+    const long = writeSilentWav(file(`long take ${at}.wav`), { hours: 6 });
     const doomed = writeShortWav(file(`gone ${at}.wav`), 100);
     await openSection(page, "analyzer");
 
