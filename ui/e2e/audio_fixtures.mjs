@@ -2,7 +2,7 @@
 // sample arrays and written as RIFF/WAVE (integer PCM of 8, 16, 24 or 32 bits, or 32-bit float), or
 // as FLAC through the `flac` tool.
 import { execFileSync } from "node:child_process";
-import { mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { closeSync, ftruncateSync, mkdirSync, openSync, rmSync, writeFileSync, writeSync } from "node:fs";
 import path from "node:path";
 
 /**
@@ -131,6 +131,23 @@ export function writeFlac(filePath, options) {
     execFileSync("flac", ["--silent", "--force", "-o", filePath, wavPath], { stdio: ["ignore", "ignore", "inherit"] });
   } finally {
     rmSync(wavPath, { force: true });
+  }
+  return filePath;
+}
+
+// Hours of 16-bit silence as a sparse file: the header, then the data chunk's length made by truncation, so
+// the file takes a few kilobytes on disk however long it plays.
+export function writeSilentWav(filePath, { hours, sampleRate = 48000, channels = 2 }) {
+  const dataBytes = hours * 3600 * sampleRate * channels * 2;
+  const header = Buffer.from(encodeWav({ sampleRate, channels: Array.from({ length: channels }, () => new Float32Array(0)) }).subarray(0, 44));
+  header.writeUInt32LE(36 + dataBytes, 4);
+  header.writeUInt32LE(dataBytes, 40);
+  const fd = openSync(filePath, "w");
+  try {
+    writeSync(fd, header);
+    ftruncateSync(fd, 44 + dataBytes);
+  } finally {
+    closeSync(fd);
   }
   return filePath;
 }

@@ -2,11 +2,11 @@
 // the check with its progress, cancel and repeat, the saved history with its comparison, and Batch Check
 // over generated folders. Dialogs, drops and events come through the shell's test hooks.
 import assert from "node:assert/strict";
-import { closeSync, copyFileSync, ftruncateSync, linkSync, mkdirSync, openSync, rmSync, statSync, writeFileSync, writeSync } from "node:fs";
+import { closeSync, copyFileSync, linkSync, mkdirSync, openSync, rmSync, statSync, writeFileSync, writeSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { before, describe, it } from "node:test";
-import { encodeWav, pulse, renderChannels, sine, writeFlac, writeWav } from "./audio_fixtures.mjs";
+import { encodeWav, pulse, renderChannels, sine, writeFlac, writeSilentWav, writeWav } from "./audio_fixtures.mjs";
 import { journeySession, waitUntil } from "./session.mjs";
 import { RUSSIAN_VIEW_LATIN, hook, skipWelcome } from "./support.mjs";
 
@@ -26,23 +26,6 @@ function writeLongWav(filePath, seconds = 7200) {
   try {
     writeSync(fd, header);
     for (let i = 0; i < seconds; i += 1) writeSync(fd, block);
-  } finally {
-    closeSync(fd);
-  }
-  return filePath;
-}
-
-// Hours of 16-bit silence as a sparse file: the header, then the data chunk's length made by truncation, so
-// the file takes a few kilobytes on disk however long it plays.
-function writeSilentWav(filePath, { hours, sampleRate = 48000, channels = 2 }) {
-  const dataBytes = hours * 3600 * sampleRate * channels * 2;
-  const header = Buffer.from(encodeWav({ sampleRate, channels: Array.from({ length: channels }, () => new Float32Array(0)) }).subarray(0, 44));
-  header.writeUInt32LE(36 + dataBytes, 4);
-  header.writeUInt32LE(dataBytes, 40);
-  const fd = openSync(filePath, "w");
-  try {
-    writeSync(fd, header);
-    ftruncateSync(fd, 44 + dataBytes);
   } finally {
     closeSync(fd);
   }

@@ -14,7 +14,7 @@ import { BatchAnalysisPanel } from "./history/BatchAnalysisPanel";
 import { export_html_report, export_json_report, open_json_report, report_import_failure_message } from "./history/reportFiles";
 import { imported_report_entry, validate_imported_report } from "./history/reportValidation";
 import { translate, type TextKey } from "../i18n/translate";
-import type { UiTone } from "../shell/kit";
+import { useViewFocus, type UiTone } from "../shell/kit";
 import { ToolMessage } from "../shell/ToolMessage";
 import { EMPTY_STATUS_LINE, rejection_kind, status_line, type StatusLine } from "../shell/statusLine";
 import { answer_scope } from "../shell/lateAnswers";
@@ -384,6 +384,8 @@ export function AnalyzerWorkspace(props: AnalyzerWorkspaceProps) {
 
   const stage = analyzer_stage({ isAnalyzing, hasResult: result !== null, hasFile: audioInfo !== null });
   const isBusy = isAnalyzing || isBatchRunning;
+  // The results take the place of the setup: the focus that Check Track held goes to their heading.
+  useViewFocus(resultsPanel, stage);
   const previousEntry = useMemo(
     () => (currentHistoryEntry ? find_previous_entry(history, currentHistoryEntry) : null),
     [history, currentHistoryEntry],

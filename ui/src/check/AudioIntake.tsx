@@ -9,7 +9,7 @@ import { add_recent_file, open_recent_file } from "../api/recent";
 import { inspect_audio_file } from "../api/session";
 import { translate, type TextKey } from "../i18n/translate";
 import type { StatusReporter } from "../shell/screenProps";
-import { UiDisclosure, UiInlineStatus, UiName } from "../shell/kit";
+import { UiDisclosure, UiInlineStatus, UiName, useBusyControl } from "../shell/kit";
 import { useScreenAnswers } from "../shell/lateAnswers";
 import { run_follow_up_saves } from "../shell/storeSaves";
 import { take_request, type NavigationRequest } from "../shell/navigationRequests";
@@ -145,6 +145,8 @@ export function AudioIntake({
     setNotRemembered((path) => (path !== null && path === selectedAudioInfo?.path ? path : null));
   }, [selectedAudioInfo]);
 
+  // While a chosen file is read the drop zone keeps the focus it was pressed with, and says it is busy.
+  const dropZone = useBusyControl<HTMLButtonElement>({ busy: reading, onClick: () => void pick() });
   const t = (key: TextKey) => translate(language, key);
   const dropLine = reading
     ? t("audioIntake.reading")
@@ -168,8 +170,7 @@ export function AudioIntake({
         className="drop-zone"
         data-active={dragActive ? "true" : "false"}
         data-tour={tourAnchor}
-        disabled={reading}
-        onClick={() => void pick()}
+        {...dropZone}
       >
         <span className="drop-zone__title">{dropLine}</span>
         <span className="drop-zone__formats">{t("audioIntake.formats")}</span>

@@ -1,6 +1,6 @@
-import { useId } from "react";
+import { useId, useRef } from "react";
 import { translate } from "../i18n/translate";
-import { UiButton } from "../shell/kit";
+import { UiButton, useViewFocus } from "../shell/kit";
 import type { AppLanguage } from "../types/records";
 import { assessment_text } from "./assessmentTexts";
 import { get_delivery_target } from "./deliveryTargets";
@@ -20,10 +20,14 @@ export interface CheckSetupProps {
 /** Where the track will play, and the Check Track button. */
 export function CheckSetup({ language, targetId, isAnalyzing, isBusy, onTargetChange, onAnalyze, onCancel }: CheckSetupProps) {
   const selectId = useId();
+  // Cancel goes when the check ends, and a result's "Check again" goes when the setup comes back: the
+  // focus they held goes to Check Track.
+  const rootRef = useRef<HTMLElement>(null);
+  useViewFocus(rootRef, isAnalyzing, ".analyze-button");
   const t = (key: Parameters<typeof translate>[1]) => translate(language, key);
   const target = get_delivery_target(targetId);
   return (
-    <section className="check-setup" aria-label={t("analyzer.targetPlatform")} data-tour="check-purpose">
+    <section ref={rootRef} className="check-setup" aria-label={t("analyzer.targetPlatform")} data-tour="check-purpose">
       <h3>{t("analyzer.targetPlatform")}</h3>
       <p>{t("analyzer.targetHint")}</p>
       <div className="check-controls">

@@ -8,7 +8,7 @@ import { run_follow_up_saves } from "../shell/storeSaves";
 import type { StatusReporter } from "../shell/screenProps";
 import type { AppLanguage, AudioFileInfo, RecentFile } from "../types/records";
 import { path_basename } from "./paths";
-import { UiName } from "../shell/kit";
+import { UiBareButton, UiName } from "../shell/kit";
 
 export const RECENT_TRACKS_SHOWN = 4;
 
@@ -67,7 +67,7 @@ export function RecentTracks({ language, revision, onAudioInfoChange, onStatusCh
       <ul className="recent-track-list">
         {files.map((file) => (
           <li key={file.path}>
-            <button
+            <UiBareButton
               type="button"
               className="recent-track-button"
               title={file.path}
@@ -78,7 +78,7 @@ export function RecentTracks({ language, revision, onAudioInfoChange, onStatusCh
                 <UiName>{path_basename(file.path)}</UiName>
               </strong>
               <span>{translate(language, "recent.openForCheck")}</span>
-            </button>
+            </UiBareButton>
           </li>
         ))}
       </ul>

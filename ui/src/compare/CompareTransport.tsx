@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from "react";
 import { Pause, Play, RotateCcw, RotateCw, SkipBack, Square } from "lucide-react";
 import { format_player_clock } from "../i18n/format";
 import { translate } from "../i18n/translate";
-import { UiIconButton } from "../shell/kit";
+import { UiIconButton, useBusyControl } from "../shell/kit";
 import type { AppLanguage, PlaybackState } from "../types/records";
 import { clamp, extrapolate_position, type TransportAnchor } from "./playerModel";
 
@@ -58,6 +58,8 @@ export function CompareTransport({ state, language, busy, onToStart, onJump, onP
     onSeek(value);
   };
 
+  // The position slider keeps the focus while the seek it sent is on its way; meanwhile it is busy.
+  const position = useBusyControl<HTMLInputElement>({ disabled, onBlur: release });
   return (
     <div className="compare-transport">
       <div className="compare-transport-buttons">
@@ -91,9 +93,10 @@ export function CompareTransport({ state, language, busy, onToStart, onJump, onP
           max={duration}
           step={0.01}
           value={shown}
-          disabled={disabled}
+          {...position}
           aria-label={translate(language, "reference.positionAria")}
           onChange={(event) => {
+            if (position["aria-disabled"]) return;
             const value = clamp(Number(event.currentTarget.value), 0, duration);
             dragValue.current = value;
             setShown(value);
@@ -101,7 +104,6 @@ export function CompareTransport({ state, language, busy, onToStart, onJump, onP
           onPointerUp={release}
           onPointerCancel={release}
           onKeyUp={release}
-          onBlur={release}
         />
         <span>{format_player_clock(duration)}</span>
       </div>

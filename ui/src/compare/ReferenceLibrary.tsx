@@ -16,7 +16,7 @@ import {
 import { inspect_audio_file } from "../api/session";
 import { translate } from "../i18n/translate";
 import { answer_scope } from "../shell/lateAnswers";
-import { UiButton, UiName } from "../shell/kit";
+import { UiBareButton, UiButton, UiName } from "../shell/kit";
 import { ToolMessage } from "../shell/ToolMessage";
 import { EMPTY_STATUS_LINE, rejection_kind, status_line, type StatusLine, type StatusLineKind } from "../shell/statusLine";
 import type { AppLanguage, AudioAnalysisResult, AudioFileInfo, ReferenceEntry } from "../types/records";
@@ -218,9 +218,9 @@ export function ReferenceLibrary({ language, disabled, onLoadReference, onStatus
               <strong title={pending.path}>
                 <UiName>{pending.fileName}</UiName>
               </strong>
-              <button type="button" className="text-button" disabled={locked} onClick={() => setPending(null)}>
+              <UiBareButton type="button" className="text-button" disabled={locked} onClick={() => setPending(null)}>
                 {translate(language, "references.cancel")}
-              </button>
+              </UiBareButton>
             </div>
             <ReferenceFields draft={form} language={language} onChange={setForm} />
             <UiButton type="submit" variant="primary" className="primary-button" disabled={locked || form.title.trim() === ""}>
@@ -333,15 +333,15 @@ export function ReferenceLibraryEntry({
           <UiButton variant="primary" className="primary-button" disabled={disabled || missing} onClick={onLoad}>
             {translate(language, "references.loadInB")}
           </UiButton>
-          <button type="button" className="text-button" disabled={disabled || missing} onClick={onReveal}>
+          <UiBareButton type="button" className="text-button" disabled={disabled || missing} onClick={onReveal}>
             {translate(language, "references.showInFolder")}
-          </button>
-          <button type="button" className="text-button" disabled={disabled} onClick={onRelink}>
+          </UiBareButton>
+          <UiBareButton type="button" className="text-button" disabled={disabled} onClick={onRelink}>
             {translate(language, "references.relink")}
-          </button>
-          <button type="button" className="text-button" disabled={disabled} onClick={onDelete}>
+          </UiBareButton>
+          <UiBareButton type="button" className="text-button" disabled={disabled} onClick={onDelete}>
             {translate(language, "references.delete")}
-          </button>
+          </UiBareButton>
         </div>
         <form className="reference-library-editor" onSubmit={(event) => void save(event)}>
           <ReferenceFields draft={draft} language={language} onChange={setDraft} />

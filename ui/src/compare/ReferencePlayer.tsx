@@ -27,7 +27,7 @@ import { inspect_audio_file } from "../api/session";
 import { MetricTile, path_basename } from "../check";
 import { format_localized_number } from "../i18n/format";
 import { slot_in_sentence, slot_label, translate, type TextKey } from "../i18n/translate";
-import { UiButton, UiSegmentedControl, UiTabs } from "../shell/kit";
+import { UiButton, UiSegmentedControl, UiTabs, useViewFocus } from "../shell/kit";
 import { useScreenAnswers } from "../shell/lateAnswers";
 import { run_follow_up_saves } from "../shell/storeSaves";
 import { take_request } from "../shell/navigationRequests";
@@ -110,6 +110,7 @@ export function ReferencePlayer({
 
   const answers = useScreenAnswers();
   const busyRef = useRef(false);
+  const rootRef = useRef<HTMLDivElement>(null);
   const modeRef = useRef<CompareMode>("reference");
   const lastSignature = useRef("");
   // The player settings this screen itself reported lately (commits and the engine's answers). The shell's
@@ -504,9 +505,12 @@ export function ReferencePlayer({
   const line = player_status_line(shownLine, playback.lastError ? map_error_message(language, playback.lastError) : null);
   const readyCount = ready_slot_count(playback);
   const next = next_slot_to_fill(playback);
+  // The setup and the A/B workspace take each other's place: the focus that the control which led from
+  // one to the other held goes to the setup's heading, or to the workspace's first control.
+  useViewFocus(rootRef, stage, stage === "setup" ? ".compare-setup h2" : ".compare-pair-header .ui-button");
 
   return (
-    <div className="reference-player" data-stage={stage}>
+    <div ref={rootRef} className="reference-player" data-stage={stage}>
       <section className="compare-intro">
         <div className="compare-intro-copy">
           <p>{translate(language, mode === "masters" ? "reference.mastersSubtitle" : "reference.subtitle")}</p>

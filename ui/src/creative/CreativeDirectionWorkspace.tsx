@@ -133,7 +133,8 @@ export function CreativeDirectionWorkspace({
     [stopPreview],
   );
 
-  // Focus and scroll to the heading of the view on screen (the intro takes no focus).
+  // Focus and scroll to the heading of the view on screen (the intro takes no focus); another idea is a
+  // new result in the same view, and its heading, with the new direction's name below it, comes into view too.
   useEffect(() => {
     if (view === "intro") return undefined;
     const frame = requestAnimationFrame(() => {
@@ -143,7 +144,7 @@ export function CreativeDirectionWorkspace({
       heading.focus({ preventScroll: true });
     });
     return () => cancelAnimationFrame(frame);
-  }, [view, step]);
+  }, [view, step, result]);
 
   const persist = useCallback(
     (brief: CreativeBriefDraft | null) => {

@@ -32,10 +32,10 @@ export function ProductionWizardFrame(props: ProductionWizardFrameProps) {
   const step = wizard_step_at(stepIndex, dawCount);
   const last = index === steps.length - 1;
   const complete = wizard_step_complete(step, draft, dawCount);
-  // A new step disables the button that led to it until it is answered; the focus goes to the new
-  // step's question rather than falling to the page.
+  // A new step replaces the one Continue answered: the focus goes to the new step's question, also from
+  // Continue, which stays (busy until the step is answered) at the foot of a step that may be long.
   const rootRef = useRef<HTMLElement>(null);
-  useViewFocus(rootRef, step, ".production-step-title");
+  useViewFocus(rootRef, step, ".production-step-title", { fromInside: true });
   return (
     <section ref={rootRef} className="production-profile production-profile-wizard" aria-label={text("aria")} data-tour="production-profile">
       <header className="production-profile-header">

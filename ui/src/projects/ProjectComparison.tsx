@@ -3,6 +3,7 @@ import { translate } from "../i18n/translate";
 import type { AppLanguage, TrackProject, TrackProjectVersion } from "../types/records";
 import { isolate_text } from "../i18n/isolate";
 import { version_comparison_trend } from "./projectModel";
+import { UiBareButton } from "../shell/kit";
 
 /** The name of the delivery target a check was made against. */
 export function target_name(language: AppLanguage, targetId: string): string {
@@ -71,9 +72,9 @@ export function ProjectComparison({
       </div>
       <div className="project-comparison-actions">
         {trend ? <strong>{text_of(language, `analyzer.comparison.${trend}`)}</strong> : null}
-        <button type="button" className="secondary-button" disabled={!canOpenMasters || same} onClick={onOpenMasters}>
+        <UiBareButton type="button" className="secondary-button" disabled={!canOpenMasters || same} onClick={onOpenMasters}>
           {translate(language, "projects.listenMasters")}
-        </button>
+        </UiBareButton>
       </div>
       <div className="project-compare-selects">
         <VersionSelect

@@ -1,7 +1,7 @@
 import { translate } from "../i18n/translate";
 import type { AppLanguage, TrackProject } from "../types/records";
 import { is_path_missing, type AvailabilityMap } from "./projectModel";
-import { UiName } from "../shell/kit";
+import { UiBareButton, UiName } from "../shell/kit";
 
 export interface ProjectFilesTabProps {
   project: TrackProject;
@@ -23,9 +23,9 @@ export function ProjectFilesTab({ project, language, busy, availability, onAdd, 
           <h4>{t("projects.linkedFiles")}</h4>
           <p>{t("projects.linkedFilesHint")}</p>
         </div>
-        <button type="button" className="secondary-button" disabled={busy} onClick={onAdd}>
+        <UiBareButton type="button" className="secondary-button" disabled={busy} onClick={onAdd}>
           {t("projects.addLinkedFile")}
-        </button>
+        </UiBareButton>
       </div>
       {project.linkedFiles.length > 0 ? (
         <ul className="project-linked-file-list">
@@ -43,12 +43,12 @@ export function ProjectFilesTab({ project, language, busy, availability, onAdd, 
                   {missing ? <em className="project-file-status is-missing">{t("projects.fileMissing")}</em> : null}
                 </span>
                 <span className="project-linked-file-actions">
-                  <button type="button" className="text-button" disabled={busy || missing} onClick={() => onReveal(file.path)}>
+                  <UiBareButton type="button" className="text-button" disabled={busy || missing} onClick={() => onReveal(file.path)}>
                     {t("projects.revealInFinder")}
-                  </button>
-                  <button type="button" className="text-button" disabled={busy} onClick={() => onRemove(file.id)}>
+                  </UiBareButton>
+                  <UiBareButton type="button" className="text-button" disabled={busy} onClick={() => onRemove(file.id)}>
                     {t("projects.removeLinkedFile")}
-                  </button>
+                  </UiBareButton>
                 </span>
               </li>
             );

@@ -3,7 +3,7 @@ import { format_date_time } from "../i18n/format";
 import type { AppLanguage, ReferenceEntry, TrackProject } from "../types/records";
 import { path_last_component } from "./projectModel";
 import { isolate_text } from "../i18n/isolate";
-import { UiName } from "../shell/kit";
+import { UiBareButton, UiName } from "../shell/kit";
 
 export const MAX_PROJECT_NAME = 80;
 export const MAX_PROJECT_NOTES = 10000;
@@ -65,14 +65,14 @@ export function ProjectOverviewTab({
               }}
             />
           </label>
-          <button
+          <UiBareButton
             type="button"
             className="secondary-button"
             disabled={busy || nameDraft.trim() === "" || nameDraft === project.name}
             onClick={onRename}
           >
             {t("projects.rename")}
-          </button>
+          </UiBareButton>
         </div>
         <label className="project-notes-editor">
           <span className="project-notes-caption">
@@ -127,17 +127,17 @@ export function ProjectOverviewTab({
             </label>
           ) : null}
           <div className="project-reference-buttons">
-            <button type="button" className="secondary-button" disabled={busy} onClick={onPickReference}>
+            <UiBareButton type="button" className="secondary-button" disabled={busy} onClick={onPickReference}>
               {t(chooseKey)}
-            </button>
+            </UiBareButton>
             {reference ? (
               <>
-                <button type="button" className="text-button" disabled={busy || referenceMissing} onClick={onRevealReference}>
+                <UiBareButton type="button" className="text-button" disabled={busy || referenceMissing} onClick={onRevealReference}>
                   {t("projects.revealInFinder")}
-                </button>
-                <button type="button" className="text-button" disabled={busy} onClick={onClearReference}>
+                </UiBareButton>
+                <UiBareButton type="button" className="text-button" disabled={busy} onClick={onClearReference}>
                   {t("projects.clearReference")}
-                </button>
+                </UiBareButton>
               </>
             ) : null}
           </div>

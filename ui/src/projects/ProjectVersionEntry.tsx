@@ -3,7 +3,7 @@ import { format_date_time, format_score_out_of_ten } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import type { AppLanguage, TrackProjectVersion } from "../types/records";
 import { target_name } from "./ProjectComparison";
-import { UiName } from "../shell/kit";
+import { UiBareButton, UiName } from "../shell/kit";
 
 export const MAX_VERSION_LABEL = 100;
 export const MAX_VERSION_NOTES = 2000;
@@ -63,9 +63,9 @@ export function ProjectVersionEntry({
         {missing ? (
           <div className="project-source-warning" role="alert">
             <span>{t("projects.versionMissing")}</span>
-            <button type="button" className="secondary-button" disabled={disabled} onClick={() => onRelink(version.id)}>
+            <UiBareButton type="button" className="secondary-button" disabled={disabled} onClick={() => onRelink(version.id)}>
               {t("projects.findFile")}
-            </button>
+            </UiBareButton>
           </div>
         ) : null}
         <label className="project-field">
@@ -77,23 +77,23 @@ export function ProjectVersionEntry({
           <textarea value={notes} maxLength={MAX_VERSION_NOTES} rows={3} onChange={(event) => setNotes(event.target.value)} />
         </label>
         <div className="project-version-actions">
-          <button type="button" className="secondary-button" disabled={disabled || missing} onClick={onOpenInCompare}>
+          <UiBareButton type="button" className="secondary-button" disabled={disabled || missing} onClick={onOpenInCompare}>
             {t("projects.openInCompare")}
-          </button>
-          <button type="button" className="text-button" disabled={disabled || missing} onClick={() => onReveal(version.id)}>
+          </UiBareButton>
+          <UiBareButton type="button" className="text-button" disabled={disabled || missing} onClick={() => onReveal(version.id)}>
             {t("projects.revealInFinder")}
-          </button>
-          <button
+          </UiBareButton>
+          <UiBareButton
             type="button"
             className="secondary-button"
             disabled={disabled || label.trim() === ""}
             onClick={() => onSave(version.id, label, notes)}
           >
             {t("projects.saveVersion")}
-          </button>
-          <button type="button" className="text-button" disabled={disabled} onClick={() => onDelete(version.id)}>
+          </UiBareButton>
+          <UiBareButton type="button" className="text-button" disabled={disabled} onClick={() => onDelete(version.id)}>
             {t("projects.deleteVersion")}
-          </button>
+          </UiBareButton>
         </div>
       </div>
     </details>

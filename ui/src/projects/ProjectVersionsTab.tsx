@@ -1,10 +1,10 @@
-import { useEffect, useRef, type FormEvent } from "react";
+import type { FormEvent } from "react";
 import { translate } from "../i18n/translate";
 import type { AnalysisHistoryEntry, AppLanguage, TrackProject } from "../types/records";
 import { ProjectComparison } from "./ProjectComparison";
 import { MAX_VERSION_LABEL, MAX_VERSION_NOTES, ProjectVersionEntry } from "./ProjectVersionEntry";
 import { holds_history_entry, is_path_missing, path_availability, type AvailabilityMap, type ComparedVersions } from "./projectModel";
-import { UiName } from "../shell/kit";
+import { UiBareButton, UiName } from "../shell/kit";
 import { useGrowingCount } from "../shell/growingList";
 
 export interface VersionForm {
@@ -63,19 +63,7 @@ export function ProjectVersionsTab({
   const right = versions.find((version) => version.id === compared.toId) ?? null;
   // The list of up to 100 versions goes on the page a few rows a frame (../shell/growingList).
   const shownVersions = useGrowingCount(versions.length, project.id);
-  // Disabling a focused button drops the focus to the page; once the export ends it goes back to the
-  // button that started it, so a keyboard user keeps their place.
-  const reportButtons = useRef<Record<ProjectReportKind, HTMLButtonElement | null>>({ pdf: null, html: null });
-  const lastExport = useRef<ProjectReportKind | null>(null);
-  useEffect(() => {
-    if (exporting !== null) {
-      lastExport.current = exporting;
-      return;
-    }
-    const kind = lastExport.current;
-    lastExport.current = null;
-    if (kind && (document.activeElement === document.body || document.activeElement === null)) reportButtons.current[kind]?.focus();
-  }, [exporting]);
+  // A report button keeps the focus while its export runs: the kit's button waits busy instead of disabled.
   const submit = (event: FormEvent) => {
     event.preventDefault();
     onAddVersion();
@@ -116,9 +104,9 @@ export function ProjectVersionsTab({
                   onChange={(event) => onFormChange({ ...form, notes: event.target.value })}
                 />
               </label>
-              <button type="submit" className="primary-button" disabled={busy}>
+              <UiBareButton type="submit" className="primary-button" disabled={busy}>
                 {t("projects.addVersion")}
-              </button>
+              </UiBareButton>
             </form>
           )}
         </section>
@@ -143,28 +131,22 @@ export function ProjectVersionsTab({
           <span>{t("projects.versionCount", { count: versions.length })}</span>
           {versions.length > 0 ? (
             <div className="project-report-actions">
-              <button
+              <UiBareButton
                 type="button"
                 className="secondary-button"
-                ref={(button) => {
-                  reportButtons.current.pdf = button;
-                }}
                 disabled={exporting !== null}
                 onClick={() => onExport("pdf")}
               >
                 {exporting === "pdf" ? t("projects.exporting") : t("projects.exportPdf")}
-              </button>
-              <button
+              </UiBareButton>
+              <UiBareButton
                 type="button"
                 className="text-button"
-                ref={(button) => {
-                  reportButtons.current.html = button;
-                }}
                 disabled={exporting !== null}
                 onClick={() => onExport("html")}
               >
                 {exporting === "html" ? t("projects.exporting") : t("projects.exportHtml")}
-              </button>
+              </UiBareButton>
             </div>
           ) : null}
         </div>

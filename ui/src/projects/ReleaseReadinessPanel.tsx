@@ -8,7 +8,7 @@ import {
   update_project_manual_item,
 } from "../api/projects";
 import { map_error_message } from "../api/host";
-import { useCssVariable } from "../shell/kit";
+import { UiBareButton, useCssVariable } from "../shell/kit";
 import { rejection_kind, status_line, type StatusLine } from "../shell/statusLine";
 import { text_of } from "../check";
 import { fixed_decimal } from "../i18n/format";
@@ -95,9 +95,9 @@ export function ReleaseReadinessPanel({
       <div className="release-readiness-content">
         <div className="release-readiness-heading">
           <p>{t("release.hint")}</p>
-          <button type="button" className="text-button" disabled={busy} onClick={reset}>
+          <UiBareButton type="button" className="text-button" disabled={busy} onClick={reset}>
             {t("release.reset")}
-          </button>
+          </UiBareButton>
         </div>
         <label className="release-final-select">
           <span>{t("release.finalAnalysis")}</span>
@@ -202,9 +202,9 @@ export function ReleaseReadinessPanel({
               disabled={busy}
               onChange={(event) => setCustomText(event.target.value)}
             />
-            <button type="submit" className="secondary-button" disabled={busy || customText.trim() === ""}>
+            <UiBareButton type="submit" className="secondary-button" disabled={busy || customText.trim() === ""}>
               {t("release.addCustom")}
-            </button>
+            </UiBareButton>
           </form>
           {readiness.customItems.length > 0 ? (
             <ul className="release-custom-list">
@@ -283,7 +283,7 @@ export function ReleaseCustomItemRow({ item, language, busy, onUpdate, onDelete 
         />
         <span>{translate(language, "release.include")}</span>
       </label>
-      <button
+      <UiBareButton
         type="button"
         className="text-button"
         disabled={busy || blank || draft === item.label}
@@ -291,8 +291,8 @@ export function ReleaseCustomItemRow({ item, language, busy, onUpdate, onDelete 
         onClick={() => onUpdate(draft, item.enabled, item.completed)}
       >
         {translate(language, "release.saveCustom")}
-      </button>
-      <button
+      </UiBareButton>
+      <UiBareButton
         type="button"
         className="text-button"
         disabled={busy}
@@ -300,7 +300,7 @@ export function ReleaseCustomItemRow({ item, language, busy, onUpdate, onDelete 
         onClick={onDelete}
       >
         {translate(language, "release.deleteCustom")}
-      </button>
+      </UiBareButton>
     </li>
   );
 }

@@ -31,7 +31,7 @@ import { notesAutosave } from "../shell/notesAutosave";
 import { take_request } from "../shell/navigationRequests";
 import { OneAtATime } from "../shell/oneAtATime";
 import type { TrackProjectsWorkspaceProps } from "../shell/screenProps";
-import { UiIconButton, UiName, UiTabs, type UiTabItem, type UiTone } from "../shell/kit";
+import { UiBareButton, UiIconButton, UiName, UiTabs, useViewFocus, type UiTabItem, type UiTone } from "../shell/kit";
 import { ToolMessage } from "../shell/ToolMessage";
 import { EMPTY_STATUS_LINE, rejection_kind, status_line, type StatusLine } from "../shell/statusLine";
 import { TRACK_PROJECT_STATUSES, type ReferenceEntry, type TrackProject, type TrackProjectStatus } from "../types/records";
@@ -110,6 +110,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   // Notes typed but not yet stored, per project: a stored answer never overwrites them in the editor.
   const unsavedNotes = useRef(new Map<string, string>());
   const createField = useRef<HTMLInputElement>(null);
+  const rootRef = useRef<HTMLElement>(null);
 
   const project = selected_project(projects, selectedId);
   const t = useCallback((key: TextKey, values?: TextValues) => translate(language, key, values), [language]);
@@ -203,6 +204,9 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   useEffect(() => {
     if (creating) createField.current?.focus();
   }, [creating]);
+  // The name row closes when the project is created (or the row is cancelled), and a deleted project
+  // gives way to another or to the empty state: the focus goes to the project shown, else to the start.
+  useViewFocus(rootRef, `${creating}:${project?.id ?? ""}`, creating ? ".project-create-row input" : ".project-active-header h3");
 
   /** Runs one user-started sequence while the screen is busy. */
   const run = async (action: () => Promise<void>) => {
@@ -511,9 +515,9 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
         />
       </label>
       <div className="project-create-actions">
-        <button type="submit" className="primary-button" disabled={busy}>
+        <UiBareButton type="submit" className="primary-button" disabled={busy}>
           {t("projects.create")}
-        </button>
+        </UiBareButton>
         <UiIconButton
           className="secondary-button project-create-cancel"
           aria-label={t("projects.cancelCreate")}
@@ -530,7 +534,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   ) : null;
 
   return (
-    <section className="track-projects track-projects-standalone" id="track-projects" aria-label={t("projects.title")}>
+    <section ref={rootRef} className="track-projects track-projects-standalone" id="track-projects" aria-label={t("projects.title")}>
       <div className="track-projects-content">
         {projects.length === 0 && !creating ? (
           <div className="project-empty-state" data-tour="projects-start">
@@ -597,9 +601,9 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
                   <Ellipsis size={18} aria-hidden="true" />
                 </summary>
                 <div className="project-actions-menu-list">
-                  <button type="button" className="text-button" disabled={busy} onClick={deleteProject}>
+                  <UiBareButton type="button" className="text-button" disabled={busy} onClick={deleteProject}>
                     {t("projects.delete")}
-                  </button>
+                  </UiBareButton>
                 </div>
               </details>
             </header>

@@ -14,7 +14,7 @@ import { BrandMark } from "./BrandMark";
 import { CommandPalette } from "./CommandPalette";
 import { CURRENT_ONBOARDING_VERSION, DEFAULT_SETTINGS } from "./defaultSettings";
 import { restore_focus } from "./focus";
-import { UiIconButton, UiInlineStatus, UiToast, type UiTone } from "./kit";
+import { UiIconButton, UiInlineStatus, UiToast, useFocusNet, type UiTone } from "./kit";
 import { NavigationRequests, type NavigationRequest } from "./navigationRequests";
 import { notesAutosave as sharedNotesAutosave, type NotesAutosave } from "./notesAutosave";
 import { current_tour_step, tour_transition, type OnboardingState, type TourAction, type TourEvent, type TourMode } from "./onboarding";
@@ -97,6 +97,9 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
     [navigation],
   );
   const welcomeFocusRef = useRef<Element | null>(null);
+  // A focus that a change of a screen, a tour or a dialog took away goes back into what is shown.
+  const frameRef = useRef<HTMLElement>(null);
+  useFocusNet(frameRef);
   const startedRef = useRef(false);
   const welcomeOfferedRef = useRef(false);
   const sessionRestoredRef = useRef(false);
@@ -508,6 +511,7 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
 
   return (
     <main
+      ref={frameRef}
       className="app-shell"
       data-density={settings.interfaceDensity}
       data-reduce-motion={settings.reduceMotion}
@@ -531,7 +535,7 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
             <span className="workspace-heading-icon" aria-hidden="true">
               <HeaderIcon size={18} focusable={false} />
             </span>
-            <h1 id="workspace-title">{title}</h1>
+            <h1 id="workspace-title" data-view-focus>{title}</h1>
           </div>
           <UiIconButton
             variant="ghost"

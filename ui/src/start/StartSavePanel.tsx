@@ -1,7 +1,7 @@
 import { FolderPlus, Save } from "lucide-react";
 import { useEffect, useId, useRef, type FormEvent } from "react";
 import { translate } from "../i18n/translate";
-import { UiButton, UiInlineStatus } from "../shell/kit";
+import { UiButton, UiInlineStatus, useBusyControl } from "../shell/kit";
 import type { AppLanguage, TrackProject } from "../types/records";
 import type { StartSaveTarget } from "./saveToProject";
 
@@ -50,6 +50,9 @@ export function StartSavePanel(props: StartSavePanelProps) {
     if (target === "new") nameRef.current?.focus();
   }, [target]);
 
+  // The field that Enter saved from keeps the focus while the save runs: busy and read-only, not disabled.
+  const projectField = useBusyControl<HTMLSelectElement>({ disabled: saving });
+  const nameField = useBusyControl<HTMLInputElement>({ disabled: saving });
   const canSubmit = !saving && (target === "existing" ? projectId !== "" : newName.trim() !== "");
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -88,7 +91,14 @@ export function StartSavePanel(props: StartSavePanelProps) {
       {target === "existing" ? (
         <div className="start-save-field">
           <label htmlFor={fieldId}>{t("home.projectLabel")}</label>
-          <select id={fieldId} value={projectId} disabled={saving} onChange={(event) => props.onProjectChange(event.target.value)}>
+          <select
+            id={fieldId}
+            value={projectId}
+            {...projectField}
+            onChange={(event) => {
+              if (!saving) props.onProjectChange(event.target.value);
+            }}
+          >
             {projects.map((project) => (
               <option key={project.id} value={project.id} dir="auto">
                 {project.name}
@@ -106,7 +116,8 @@ export function StartSavePanel(props: StartSavePanelProps) {
             value={newName}
             maxLength={START_PROJECT_NAME_MAX}
             placeholder={t("home.newProjectPlaceholder")}
-            disabled={saving}
+            {...nameField}
+            readOnly={saving}
             autoComplete="off"
             onChange={(event) => props.onNameChange(event.target.value)}
           />

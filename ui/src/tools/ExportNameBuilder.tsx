@@ -2,7 +2,7 @@ import { useEffect, useId, useRef, useState } from "react";
 import { check_export_name_destination, rename_export_file } from "../api/files";
 import { error_text, is_desktop_shell, map_error_message, pick_audio_file } from "../api/host";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
-import { UiName, type UiTone } from "../shell/kit";
+import { UiBareButton, UiName, type UiTone } from "../shell/kit";
 import type { ExportNameCheck } from "../types/records";
 import { copy_text_to_clipboard } from "./clipboard";
 import type { ToolProps } from "./DelayReverbCalculator";
@@ -220,9 +220,9 @@ export function ExportNameBuilder({ language, onStatusChange }: ToolProps) {
           <strong className="export-source-name" title={sourcePath ?? undefined}>
             {sourcePath === null ? text("exportName.noSource") : <UiName>{file_name_of_path(sourcePath)}</UiName>}
           </strong>
-          <button type="button" className="secondary-button" disabled={renaming} onClick={() => void chooseSource()}>
+          <UiBareButton type="button" className="secondary-button" disabled={renaming} onClick={() => void chooseSource()}>
             {text("exportName.chooseSource")}
-          </button>
+          </UiBareButton>
         </div>
         {sourcePath !== null ? (
           <p className="export-conflict-state" data-conflict={conflict} role="status">
@@ -239,9 +239,9 @@ export function ExportNameBuilder({ language, onStatusChange }: ToolProps) {
           />
           <span>{text("exportName.renameOptIn")}</span>
         </label>
-        <button type="button" className="primary-button" disabled={renameBlocked} onClick={() => void rename()}>
+        <UiBareButton type="button" className="primary-button" disabled={renameBlocked} onClick={() => void rename()}>
           {renaming ? text("exportName.renaming") : text("exportName.rename")}
-        </button>
+        </UiBareButton>
       </div>
       <p className="tool-feedback" role="status">
         {status === "" ? text("exportName.ready") : status}

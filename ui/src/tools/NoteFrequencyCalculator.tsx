@@ -19,6 +19,7 @@ import {
 } from "./noteFrequency";
 import { UnitText } from "./UnitText";
 import { useToolStatus } from "./useToolStatus";
+import { UiBareButton } from "../shell/kit";
 
 const OCTAVES = [0, 1, 2, 3, 4, 5, 6, 7, 8];
 
@@ -93,9 +94,9 @@ export function NoteFrequencyCalculator({ language, onStatusChange }: ToolProps)
         </span>
         <strong className="note-frequency-value">{frequencyText}</strong>
         <p>{text("note.practicalUse")}</p>
-        <button type="button" className="secondary-button" disabled={frequency === null} onClick={() => void copy()}>
+        <UiBareButton type="button" className="secondary-button" disabled={frequency === null} onClick={() => void copy()}>
           {text("note.copy")}
-        </button>
+        </UiBareButton>
       </div>
       <details className="note-advanced">
         <summary>{text("note.advanced")}</summary>

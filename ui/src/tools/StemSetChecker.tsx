@@ -5,7 +5,7 @@ import { inspect_audio_file } from "../api/session";
 import { FollowedProgressRow, create_progress_feed, useFolderRun } from "../check";
 import { format_localized_number } from "../i18n/format";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
-import { UiName } from "../shell/kit";
+import { UiBareButton, UiName, useViewFocus } from "../shell/kit";
 import { ToolMessage } from "../shell/ToolMessage";
 import { status_line, status_tone, type StatusLineKind } from "../shell/statusLine";
 import type { StatusReporter } from "../shell/screenProps";
@@ -89,6 +89,9 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
   const [baselinePath, setBaselinePath] = useState("");
   const [reading, setReading] = useState(false);
   const [running, setRunning] = useState(false);
+  // Start and Cancel take each other's place: the one that shows takes the focus the other held.
+  const actionsRef = useRef<HTMLDivElement>(null);
+  useViewFocus(actionsRef, running, "button");
   const [complete, setComplete] = useState(false);
   const [progress, setProgress] = useState(0);
   // Progress events reach the bars through feeds and render only them, at most once a frame: `overall`
@@ -298,14 +301,14 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
         </span>
       </header>
       <div className="stem-set-toolbar">
-        <button
+        <UiBareButton
           type="button"
           className="secondary-button"
           disabled={disabled || reading || running}
           onClick={() => void chooseFolder()}
         >
           {scan ? text("stem.changeFolder") : text("stem.chooseFolder")}
-        </button>
+        </UiBareButton>
       </div>
       <div className="stem-sync-limit">
         <strong>{text("stem.syncLimitTitle")}</strong>
@@ -387,21 +390,21 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
           </div>
         </>
       ) : null}
-      <div className="stem-actions">
+      <div ref={actionsRef} className="stem-actions">
         <ToolMessage line={message} />
         {running ? (
           <button type="button" className="secondary-button" onClick={cancel}>
             {text("stem.cancel")}
           </button>
         ) : (
-          <button
+          <UiBareButton
             type="button"
             className="primary-button"
             disabled={disabled || selected.length < 2}
             onClick={() => void start()}
           >
             {text("stem.start")}
-          </button>
+          </UiBareButton>
         )}
       </div>
     </section>

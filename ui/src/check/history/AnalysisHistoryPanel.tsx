@@ -15,7 +15,7 @@ import type { AnalysisHistoryEntry, AppLanguage } from "../../types/records";
 import { HistoryComparison } from "./HistoryComparison";
 import { HistoryExportMenu } from "./HistoryExportMenu";
 import { reconcile_comparison, type ComparisonSelection } from "./historySelection";
-import { UiName } from "../../shell/kit";
+import { UiBareButton, UiName } from "../../shell/kit";
 
 export interface AnalysisHistoryPanelProps {
   history: readonly AnalysisHistoryEntry[];
@@ -101,9 +101,9 @@ const HistoryEntryRow = memo(function HistoryEntryRow({
           <button type="button" className="secondary-button" onClick={() => onOpen(entry)}>
             {t("analyzer.historyOpen")}
           </button>
-          <button type="button" className="secondary-button" disabled={missing} onClick={() => onRepeat(entry)}>
+          <UiBareButton type="button" className="secondary-button" disabled={missing} onClick={() => onRepeat(entry)}>
             {t("analyzer.historyRepeat")}
-          </button>
+          </UiBareButton>
           <HistoryExportMenu
             entry={entry}
             previous={previous}
@@ -176,9 +176,9 @@ export function AnalysisHistoryPanel({
       </summary>
       <div className="analysis-history-heading">
         <p>{t("analyzer.historyHint")}</p>
-        <button type="button" className="secondary-button" disabled={reportBusy} onClick={onImportJson}>
+        <UiBareButton type="button" className="secondary-button" disabled={reportBusy} onClick={onImportJson}>
           {isImportingReport ? t("report.importingJson") : t("report.importJson")}
-        </button>
+        </UiBareButton>
         {history.length > 0 ? (
           <button type="button" className="text-button" onClick={onClear}>
             {t("analyzer.historyClear")}

@@ -6,7 +6,7 @@ import { inspect_audio_file } from "../../api/session";
 import { TargetOptions } from "../TargetOptions";
 import { assess_analysis, build_history_entry } from "../assessment";
 import { translate, type TextKey, type TextValues } from "../../i18n/translate";
-import { UiName, UiProgressRow } from "../../shell/kit";
+import { UiBareButton, UiName, UiProgressRow, useViewFocus } from "../../shell/kit";
 import { ToolMessage } from "../../shell/ToolMessage";
 import { status_line, status_tone, type StatusLineKind } from "../../shell/statusLine";
 import type { StatusReporter } from "../../shell/screenProps";
@@ -55,6 +55,9 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
   const [targetId, setTargetId] = useState("streaming");
   const [reading, setReading] = useState(false);
   const [running, setRunning] = useState(false);
+  // Start and Cancel take each other's place: the one that shows takes the focus the other held.
+  const actionsRef = useRef<HTMLDivElement>(null);
+  useViewFocus(actionsRef, running, "button");
   const [message, setMessage] = useState(() => status_line("idle", translate(language, "batch.ready")));
   const [summary, setSummary] = useState<BatchFileSummary | null>(null);
   // The running file's progress: its events render that file's bar and the whole batch's bar alone.
@@ -203,9 +206,9 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
             <TargetOptions language={language} />
           </select>
         </div>
-        <button type="button" className="secondary-button" disabled={reading || running} onClick={() => void chooseFolder()}>
+        <UiBareButton type="button" className="secondary-button" disabled={reading || running} onClick={() => void chooseFolder()}>
           {scan ? text("batch.chooseAnotherFolder") : text("batch.chooseFolder")}
-        </button>
+        </UiBareButton>
       </div>
       {scan ? (
         <div className="batch-folder-summary">
@@ -223,14 +226,14 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
           <div className="batch-selection-bar">
             <span>{text("batch.selectedCount", { count: includedCount })}</span>
             <span>{text("batch.queueMode")}</span>
-            <button
+            <UiBareButton
               type="button"
               className="text-button"
               disabled={running}
               onClick={() => setRows((list) => list.map((row) => ({ ...row, included: !everyIncluded })))}
             >
               {everyIncluded ? text("batch.excludeAll") : text("batch.includeAll")}
-            </button>
+            </UiBareButton>
           </div>
           <ul className="batch-file-list" aria-label={text("batch.fileListAria")}>
             {rows.map((row) => (
@@ -259,16 +262,16 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
           ) : null}
         </div>
       ) : null}
-      <div className="batch-actions">
+      <div ref={actionsRef} className="batch-actions">
         <ToolMessage line={message} />
         {running ? (
           <button type="button" className="secondary-button" onClick={cancel}>
             {text("batch.cancel")}
           </button>
         ) : (
-          <button type="button" className="primary-button" disabled={disabled || includedCount === 0} onClick={() => void start()}>
+          <UiBareButton type="button" className="primary-button" disabled={disabled || includedCount === 0} onClick={() => void start()}>
             {text("batch.start")}
-          </button>
+          </UiBareButton>
         )}
       </div>
     </details>

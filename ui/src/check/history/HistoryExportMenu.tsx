@@ -1,6 +1,7 @@
 import { useState, type MouseEvent } from "react";
 import { translate, type TextKey } from "../../i18n/translate";
 import type { AnalysisHistoryEntry, AppLanguage } from "../../types/records";
+import { UiBareButton } from "../../shell/kit";
 
 export interface HistoryExportMenuProps {
   entry: AnalysisHistoryEntry;
@@ -43,7 +44,7 @@ export function HistoryExportMenu({ entry, previous, language, isExporting, isDi
         </label>
         <p>{t("report.includeLocalPathHint")}</p>
         <div className="history-export-menu-buttons">
-          <button
+          <UiBareButton
             type="button"
             className="secondary-button"
             disabled={isDisabled}
@@ -53,8 +54,8 @@ export function HistoryExportMenu({ entry, previous, language, isExporting, isDi
             }}
           >
             {t("report.exportHtml")}
-          </button>
-          <button
+          </UiBareButton>
+          <UiBareButton
             type="button"
             className="secondary-button"
             disabled={isDisabled}
@@ -64,7 +65,7 @@ export function HistoryExportMenu({ entry, previous, language, isExporting, isDi
             }}
           >
             {t("report.exportJson")}
-          </button>
+          </UiBareButton>
         </div>
       </div>
     </details>

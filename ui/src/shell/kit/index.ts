@@ -1,5 +1,5 @@
-export { UiButton, UiIconButton } from "./UiButton";
-export type { UiButtonProps, UiButtonVariant, UiIconButtonProps } from "./UiButton";
+export { UiBareButton, UiButton, UiIconButton } from "./UiButton";
+export type { UiBareButtonProps, UiButtonProps, UiButtonVariant, UiIconButtonProps } from "./UiButton";
 export { UiDisclosure } from "./UiDisclosure";
 export { UiInlineStatus } from "./UiInlineStatus";
 export { UiName, UiNamedText } from "./UiName";
@@ -11,4 +11,6 @@ export { UiTabs } from "./UiTabs";
 export type { UiTabItem } from "./UiTabs";
 export { UiToast } from "./UiToast";
 export { join_class_names, roving_index, useCssVariable } from "./helpers";
-export { focus_view, focus_was_lost, useViewFocus, view_focus_target } from "./viewFocus";
+export { focus_view, focus_was_lost, useFocusNet, useViewFocus, view_focus_target, view_of_lost_focus } from "./viewFocus";
+export { busy_control_attributes, useBusyControl } from "./busyControl";
+export type { ViewFocusOptions } from "./viewFocus";

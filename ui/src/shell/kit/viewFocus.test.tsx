@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { useRef, useState } from "react";
 import { describe, expect, it } from "vitest";
-import { focus_was_lost, useViewFocus, view_focus_target } from "./viewFocus";
+import { focus_was_lost, useFocusNet, useViewFocus, view_focus_target } from "./viewFocus";
 
 type Step = "first" | "second" | "plain";
 
@@ -137,5 +137,96 @@ describe("focus when a view changes in place", () => {
     (root.querySelector(".next") as HTMLButtonElement).disabled = false;
     expect(view_focus_target(root, ".next")?.textContent).toBe("b");
     root.remove();
+  });
+});
+
+type Shown = "list" | "detail" | "empty";
+
+/** A frame with the net, and views that replace each other without a focus rule of their own. */
+function Frame() {
+  const ref = useRef<HTMLElement>(null);
+  useFocusNet(ref);
+  const [shown, setShown] = useState<Shown>("list");
+  const [rows, setRows] = useState(["one", "two"]);
+  return (
+    <main ref={ref}>
+      <h1 data-view-focus>Frame title</h1>
+      <section aria-label="screen">
+        <h2>Screen</h2>
+        {shown === "list" ? (
+          <div className="list">
+            <h3>List</h3>
+            {rows.map((row) => (
+              <button key={row} type="button" onClick={() => setRows((all) => all.filter((other) => other !== row))}>
+                remove {row}
+              </button>
+            ))}
+            <button type="button" onClick={() => setShown("detail")}>
+              open detail
+            </button>
+            <button type="button" onClick={() => setShown("empty")}>
+              close all
+            </button>
+          </div>
+        ) : shown === "detail" ? (
+          <div className="detail">
+            <h3>Detail</h3>
+          </div>
+        ) : null}
+      </section>
+    </main>
+  );
+}
+
+/** Lets the net's observer, which runs after the change, do its work. */
+const afterChange = () => act(() => new Promise((done) => setTimeout(done, 0)));
+
+describe("the focus net", () => {
+  it.each([
+    ["remove one", "List"],
+    ["open detail", "Detail"],
+    ["close all", "Screen"],
+  ])("a focus lost by %s goes to the remaining view's heading (%s)", async (control, heading) => {
+    render(<Frame />);
+    const button = screen.getByRole("button", { name: control });
+    act(() => button.focus());
+    fireEvent.click(button);
+    await afterChange();
+    expect(document.activeElement).toBe(screen.getByRole("heading", { name: heading }));
+  });
+
+  it("leaves a focus the user holds alone", async () => {
+    render(<Frame />);
+    const kept = screen.getByRole("button", { name: "remove two" });
+    act(() => kept.focus());
+    fireEvent.click(screen.getByRole("button", { name: "remove one" }));
+    await afterChange();
+    expect(document.activeElement).toBe(kept);
+  });
+});
+
+/** A wizard whose Continue stays while the steps change around it. */
+function Wizard({ fromInside }: { fromInside: boolean }) {
+  const [step, setStep] = useState(1);
+  const ref = useRef<HTMLElement>(null);
+  useViewFocus(ref, step, ".step-title", { fromInside });
+  return (
+    <section ref={ref}>
+      <h3 className="step-title">Step {step}</h3>
+      <button type="button" onClick={() => setStep((current) => current + 1)}>
+        continue
+      </button>
+    </section>
+  );
+}
+
+describe("a view of steps around a control that stays", () => {
+  it.each([
+    [true, "Step 2"],
+    [false, "continue"],
+  ])("with fromInside %s the focus after Continue is on %s", (fromInside, name) => {
+    render(<Wizard fromInside={fromInside} />);
+    press("continue");
+    expect(document.activeElement?.textContent).toBe(name);
   });
 });
