@@ -126,6 +126,54 @@ describe("style sheet", () => {
   });
 });
 
+describe("endless animations", () => {
+  /** The properties each keyframes block sets, by name. */
+  function keyframeProperties(): Map<string, Set<string>> {
+    const found = new Map<string, Set<string>>();
+    for (const match of sheet.matchAll(/@keyframes\s+([\w-]+)\s*\{((?:[^{}]*\{[^{}]*\})*)[^{}]*\}/g)) {
+      const properties = new Set([...match[2].matchAll(/([\w-]+)\s*:/g)].map((property) => property[1]));
+      found.set(match[1], properties);
+    }
+    return found;
+  }
+
+  const endless = () =>
+    new Set(
+      declared(/(?:^|;)\s*animation\s*:([^;]+)/g)
+        .filter((value) => /\binfinite\b/.test(value))
+        .map((value) => value.split(/\s+/).find((token) => KEYFRAMES.includes(token))),
+    );
+
+  // An endless animation runs on every frame of a window at rest: a property that needs a layout or a
+  // repaint of its box (left, width, box-shadow) keeps the page's process busy the whole time.
+  it("move by transform and opacity only", () => {
+    const properties = keyframeProperties();
+    const names = [...endless()];
+    expect(names).toEqual(expect.arrayContaining(["start-analysis-scan", "sonvira-spin", "ear-orbit-turn", "onboarding-ring-pulse"]));
+    for (const name of names) {
+      expect([...(properties.get(name ?? "") ?? [])].filter((property) => property !== "transform" && property !== "opacity"), name).toEqual([]);
+    }
+  });
+
+  it("sweep the check card's band with its left edge from -38 % to 104 % of the picture", () => {
+    const band = rules().find(({ selector }) => selector === ".start-check-visual::after");
+    expect(band?.body).toMatch(/inset:\s*0;/);
+    expect(band?.body).toMatch(/\/\s*34% 100%/);
+    const scan = /@keyframes start-analysis-scan\s*\{\s*from\s*\{([^}]*)\}\s*to\s*\{([^}]*)\}/.exec(sheet);
+    expect(scan?.[1].trim()).toBe("transform: translateX(-38%);");
+    expect(scan?.[2].trim()).toBe("transform: translateX(104%);");
+  });
+
+  it("hold still under a hidden page's root", () => {
+    const paused = rules().filter(({ body }) => /animation-play-state:\s*paused !important/.test(body));
+    expect(paused.flatMap(({ selector }) => selector.split(/\s*,\s*/))).toEqual([
+      ':root[data-page-hidden="true"] *',
+      ':root[data-page-hidden="true"] *::before',
+      ':root[data-page-hidden="true"] *::after',
+    ]);
+  });
+});
+
 describe("style sheets", () => {
   // A sheet in the folder that styles.css does not import never reaches the page, and one imported
   // twice repeats its rules after the sheets between, which changes the cascade.
