@@ -17,6 +17,7 @@ import { BatchFileRowView } from "./BatchFileRow";
 import { summarize_batch, type BatchRunSummary } from "./batchQueue";
 import { useFolderRun } from "./useFolderRun";
 import { batch_end_line, batch_job_id, overall_progress, rows_from_scan, update_row, with_row_progress, type BatchFileRow } from "./batchRows";
+import { dialog_title } from "../../i18n/texts/saveDialogs";
 
 /** The whole batch's bar: the settled rows as they stand and the running file as its feed has it. */
 function OverallProgress({ label, rows, feed }: { label: string; rows: BatchFileRow[]; feed: ProgressFeed }) {
@@ -69,7 +70,7 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
 
   const chooseFolder = async () => {
     if (running) return;
-    const picked = await folderRun.pickFolder(() => {
+    const picked = await folderRun.pickFolder(dialog_title(language, "batchFolder"), () => {
       setReading(true);
       setSummary(null);
       setMessage(status_line("progress", text("batch.readingFolder")));
