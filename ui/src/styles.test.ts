@@ -156,12 +156,15 @@ describe("endless animations", () => {
   });
 
   it("sweep the check card's band with its left edge from -38 % to 104 % of the picture", () => {
-    const band = rules().find(({ selector }) => selector === ".start-check-visual::after");
-    expect(band?.body).toMatch(/inset:\s*0;/);
-    expect(band?.body).toMatch(/\/\s*34% 100%/);
+    const band = rules().find(({ selector }) => selector === ".start-check-visual::after")?.body ?? "";
+    const width = Number(/(?:^|;)\s*width:\s*([\d.]+)%/.exec(band)?.[1]);
+    expect(band).toMatch(/(?:^|;)\s*left:\s*0;/);
     const scan = /@keyframes start-analysis-scan\s*\{\s*from\s*\{([^}]*)\}\s*to\s*\{([^}]*)\}/.exec(sheet);
-    expect(scan?.[1].trim()).toBe("transform: translateX(-38%);");
-    expect(scan?.[2].trim()).toBe("transform: translateX(104%);");
+    // A translation in per cent is one of the band's own width: the left edge sits at width x shift / 100.
+    const edge = (frame: string | undefined) => (width * Number(/translateX\((-?[\d.]+)%\)/.exec(frame ?? "")?.[1])) / 100;
+    expect(edge(scan?.[1])).toBeCloseTo(-38, 3);
+    expect(edge(scan?.[2])).toBeCloseTo(104, 3);
+    expect(width).toBe(34);
   });
 
   it("hold still under a hidden page's root", () => {
