@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { freeze_dialog_options, open_file_dialog, pick_any_file, pick_audio_file, pick_folder, save_file_dialog, with_extension } from "./dialogs";
-import { FakeHost, install_host } from "./test_host";
+import { FakeHost, flush, install_host } from "./test_host";
 
 afterEach(() => install_host(null));
 
@@ -113,6 +113,31 @@ describe("dialogs", () => {
       await open_file_dialog({ directory: true });
       expect(document.activeElement?.id).toBe("elsewhere");
     });
+  });
+
+  it("to a control disabled while its command runs, once it is enabled again and the focus has not moved on", async () => {
+    document.body.innerHTML = `<button id="export">Export Report</button><button id="other">Other</button>`;
+    const opener = document.getElementById("export")!;
+    opener.focus();
+    const host = new FakeHost();
+    // The write after the dialog disables the button, which drops its focus.
+    host.answers.set("dialog:save", () => {
+      opener.blur();
+      opener.setAttribute("disabled", "");
+      return { ok: "/out/report.html" };
+    });
+    install_host(host);
+    await save_file_dialog({ title: "Save" });
+    expect(document.activeElement).toBe(document.body);
+    opener.removeAttribute("disabled");
+    await flush();
+    expect(document.activeElement).toBe(opener);
+    // When the user has gone on elsewhere before the control is usable, the focus stays there.
+    await save_file_dialog({ title: "Save" });
+    document.getElementById("other")!.focus();
+    opener.removeAttribute("disabled");
+    await flush();
+    expect(document.activeElement?.id).toBe("other");
   });
 
   it("appends the expected extension only when the path lacks it", () => {

@@ -89,8 +89,36 @@ async function with_focus_return<T>(run: () => Promise<T>): Promise<T> {
     return await run();
   } finally {
     const target = focus_return_target(opener);
-    if (target !== null && document.activeElement !== target) target.focus({ preventScroll: true });
+    if (target !== null && document.activeElement !== target) {
+      target.focus({ preventScroll: true });
+    } else if (target === null && opener instanceof HTMLElement && opener.matches(":disabled")) {
+      focus_when_enabled(opener);
+    }
   }
+}
+
+// How long a control that is disabled while its command runs is watched for becoming usable again.
+const REENABLE_WATCH_MS = 60_000;
+
+/**
+ * A control disabled while its own command runs (a report being written after its save dialog) takes the
+ * focus back once it is enabled again, unless the user has put the focus somewhere else meanwhile.
+ */
+function focus_when_enabled(control: HTMLElement): void {
+  const stop = () => {
+    observer.disconnect();
+    clearTimeout(timer);
+  };
+  const observer = new MutationObserver(() => {
+    if (!control.isConnected) return stop();
+    if (document.activeElement !== null && document.activeElement !== document.body) return stop();
+    if (can_take_focus(control)) {
+      stop();
+      control.focus({ preventScroll: true });
+    }
+  });
+  const timer = setTimeout(stop, REENABLE_WATCH_MS);
+  observer.observe(control, { attributes: true, attributeFilter: ["disabled"] });
 }
 
 /** Opens the native open dialog: a path, a list of paths (with `multiple`) or null when cancelled. */
