@@ -72,6 +72,14 @@ const orderDialog = (order) => writeFileSync(path.join(dialogs, "dialog-do"), or
 const pressEnter = () =>
   wd("POST", s("/actions"), { actions: [{ type: "key", id: "keyboard", actions: [{ type: "keyDown", value: "\uE007" }, { type: "keyUp", value: "\uE007" }] }] });
 const focusIs = (selector) => run("return document.activeElement === document.querySelector(arguments[0])", [selector]);
+// Puts the focus on the control and, once it holds it, presses Enter there.
+async function enterOn(selector) {
+  await waitFor(async () => {
+    await run("document.querySelector(arguments[0])?.focus(); return null", [selector]);
+    return focusIs(selector);
+  }, `the focus on ${selector}`);
+  await pressEnter();
+}
 
 // Waits for the entry animations to end (the meter picture's scan runs forever) and for the frame after them,
 // so that a screenshot shows the page at rest.
@@ -203,20 +211,18 @@ describe("desktop window", () => {
     const track = path.join(folder, "mix.wav");
     writeWav(track, { seconds: 1, generator: sine({ frequency: 440 }) });
     // Enter on the drop zone opens the track dialog; cancelled, it gives the focus back to the drop zone.
-    await run("document.querySelector('.drop-zone').focus(); return null");
-    await pressEnter();
+    await enterOn(".drop-zone");
     assert.deepEqual(await nextDialog(), { title: "Открыть трек для проверки", action: "open", folder: home });
     orderDialog("cancel");
     await waitFor(() => focusIs(".drop-zone"), "the focus back on the drop zone");
     // The batch folder: Ctrl+L, the folder's path and Enter choose it, as the accept button would.
-    await run("document.querySelector('.batch-analysis > summary').click(); document.querySelector('.batch-toolbar button').focus(); return null");
-    await pressEnter();
+    await run("document.querySelector('.batch-analysis').open = true; return null");
+    await enterOn(".batch-toolbar button");
     assert.deepEqual(await nextDialog(), { title: "Выбрать папку для пакетной проверки", action: "select-folder", folder: home });
     orderDialog(`type ${folder}`);
     await waitFor(async () => (await run("return document.querySelector('.batch-folder-path')?.textContent ?? null")) === folder, "the chosen folder");
     // The next dialog starts where the last one ended.
-    await run("document.querySelector('.drop-zone').focus(); return null");
-    await pressEnter();
+    await enterOn(".drop-zone");
     assert.deepEqual(await nextDialog(), { title: "Открыть трек для проверки", action: "open", folder });
     orderDialog("cancel");
     await waitFor(() => focusIs(".drop-zone"), "the focus back on the drop zone");
@@ -225,8 +231,7 @@ describe("desktop window", () => {
 
   it("keeps the history as it is behind a save dialog and gives the focus back to the export menu", async () => {
     // A checked track gives the history its entry.
-    await run("document.querySelector('.drop-zone').focus(); return null");
-    await pressEnter();
+    await enterOn(".drop-zone");
     await nextDialog();
     orderDialog(`type ${path.join(data.dir, "tracks", "mix.wav")}`);
     await waitFor(async () => (await run("return document.querySelector('.analyzer-panel')?.getAttribute('data-stage')")) === "ready", "the chosen track");
@@ -239,9 +244,8 @@ describe("desktop window", () => {
       window.__historyRebuilt = 0;
       new MutationObserver((changes) => { window.__historyRebuilt += changes.filter((change) => change.type === "childList").length; })
         .observe(document.querySelector(".analysis-history-list"), { childList: true, subtree: true });
-      document.querySelector(".history-export-menu-buttons button").focus();
       return null;`);
-    await pressEnter();
+    await enterOn(".history-export-menu-buttons button");
     assert.deepEqual((({ title, action }) => ({ title, action }))(await nextDialog()), { title: "Сохранить отчёт Sonvira", action: "save" });
     // While the dialog is up the entry stays open and its rows are not made again.
     assert.deepEqual(await run("return [document.querySelector('.analysis-history-entry').open, window.__historyRebuilt]"), [true, 0]);
