@@ -181,7 +181,11 @@ try {
   if (!window || web.length === 0) throw new Error(`window processes not found: ${JSON.stringify(processes)}`);
   if (options.shots) mkdirSync(options.shots, { recursive: true });
 
-  console.log(`idle CPU of the desktop window over ${SECONDS} s, share of one core (${cpus().length} cores)`);
+  // Without a GPU the web view composites its frames in software GL, so every frame of a running animation
+  // costs what a whole window's composition does; WEBKIT_DISABLE_COMPOSITING_MODE=1 measures the view painting
+  // without composition instead.
+  const mode = process.env.WEBKIT_DISABLE_COMPOSITING_MODE === "1" ? "compositing off" : "compositing as WebKit chooses";
+  console.log(`idle CPU of the desktop window over ${SECONDS} s, share of one core (${cpus().length} cores, ${mode})`);
   console.log("screen              | run | web process | window process | load before");
   for (const screen of SCREENS) {
     for (let index = 0; index < RUNS; index += 1) {
