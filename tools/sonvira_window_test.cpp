@@ -2,6 +2,11 @@
 // test. WebKitWebDriver starts it (with --automation, which is the only argument it accepts); it behaves as
 // the program does, and besides sends an "analysis-progress" event for the job "window-smoke" every 200 ms
 // from a worker thread, so the test sees events travel from a worker to the page.
+//
+// With SONVIRA_WINDOW_TEST_DIALOGS naming a folder, it also stands in for the user at the native file
+// dialogs: when one shows, it writes its title, kind and starting folder to "dialog.json" there, then carries
+// out what the test writes into "dialog-do": "cancel", or "type PATH" (Ctrl+L, the path typed key by key,
+// Enter: as a user at the keyboard does).
 
 #include <gtk/gtk.h>
 
@@ -10,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -19,6 +26,130 @@
 #include "lib/app_config.h"
 #include "lib/desktop_shell.h"
 #include "shell/gtk/desktop_window.h"
+
+namespace {
+
+std::string dialogs_folder;
+GtkWidget* reported_dialog = nullptr;
+int waited_ticks = 0;
+
+std::string json_text(const char* text) {
+  std::string out = "\"";
+  for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
+    if (*p == '"' || *p == '\\') out += '\\';
+    out += *p;
+  }
+  return out + "\"";
+}
+
+const char* action_name(GtkFileChooserAction action) {
+  switch (action) {
+    case GTK_FILE_CHOOSER_ACTION_OPEN:
+      return "open";
+    case GTK_FILE_CHOOSER_ACTION_SAVE:
+      return "save";
+    case GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER:
+      return "select-folder";
+    default:
+      return "create-folder";
+  }
+}
+
+GtkWidget* shown_file_dialog() {
+  GtkWidget* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* it = windows; it != nullptr; it = it->next) {
+    auto* widget = GTK_WIDGET(it->data);
+    if (GTK_IS_FILE_CHOOSER_DIALOG(widget) && gtk_widget_get_mapped(widget)) found = widget;
+  }
+  g_list_free(windows);
+  return found;
+}
+
+// One key pressed and let go on the dialog, handed to GTK as the window system's events would be: to the
+// dialog's focused widget, through its key bindings and input method.
+void press(GtkWidget* dialog, guint keyval, GdkModifierType modifiers = static_cast<GdkModifierType>(0)) {
+  GdkWindow* window = gtk_widget_get_window(dialog);
+  GdkDisplay* display = gdk_window_get_display(window);
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  guint16 keycode = 0;
+  guint8 group = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count) &&
+      count > 0) {
+    keycode = static_cast<guint16>(keys[0].keycode);
+    group = static_cast<guint8>(keys[0].group);
+  }
+  g_free(keys);
+  for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(window));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.state = modifiers;
+    event->key.keyval = keyval;
+    event->key.hardware_keycode = keycode;
+    event->key.group = group;
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+}
+
+void carry_out(GtkWidget* dialog, const std::string& order) {
+  if (order == "cancel") {
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  } else if (order.rfind("type ", 0) == 0) {
+    press(dialog, GDK_KEY_l, GDK_CONTROL_MASK);
+    for (char c : order.substr(5)) press(dialog, gdk_unicode_to_keyval(static_cast<unsigned char>(c)));
+    press(dialog, GDK_KEY_Return);
+  }
+}
+
+// Writes `text` to `name` in the dialogs folder in one step, so the test never reads half of it.
+void publish(const char* name, const std::string& text) {
+  namespace fs = std::filesystem;
+  fs::path target = fs::path(dialogs_folder) / name;
+  fs::path part = target;
+  part += ".part";
+  std::ofstream(part) << text;
+  std::error_code ignored;
+  fs::rename(part, target, ignored);
+}
+
+gboolean watch_dialogs(gpointer) {
+  namespace fs = std::filesystem;
+  GtkWidget* dialog = shown_file_dialog();
+  if (dialog == nullptr) {
+    reported_dialog = nullptr;
+    return G_SOURCE_CONTINUE;
+  }
+  if (dialog != reported_dialog) {
+    auto* chooser = GTK_FILE_CHOOSER(dialog);
+    gchar* folder = gtk_file_chooser_get_current_folder(chooser);
+    // GTK knows the folder it shows once it has read it; "Recent" has none.
+    if (folder == nullptr && ++waited_ticks < 20) return G_SOURCE_CONTINUE;
+    waited_ticks = 0;
+    reported_dialog = dialog;
+    std::string report = fmt::format("{{\"title\":{},\"action\":\"{}\",\"folder\":{}}}",
+                                     json_text(gtk_window_get_title(GTK_WINDOW(dialog))),
+                                     action_name(gtk_file_chooser_get_action(chooser)),
+                                     folder != nullptr ? json_text(folder) : std::string("null"));
+    g_free(folder);
+    publish("dialog.json", report);
+  }
+  fs::path order_file = fs::path(dialogs_folder) / "dialog-do";
+  std::ifstream in(order_file);
+  if (!in) return G_SOURCE_CONTINUE;
+  std::string order((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::error_code ignored;
+  fs::remove(order_file, ignored);
+  carry_out(dialog, order);
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace sonvira;
@@ -36,7 +167,9 @@ int main(int argc, char** argv) {
   std::thread ticker;
   static std::string close_trigger;
   if (const char* path = std::getenv("SONVIRA_WINDOW_TEST_CLOSE")) close_trigger = path;
+  if (const char* folder = std::getenv("SONVIRA_WINDOW_TEST_DIALOGS")) dialogs_folder = folder;
   options.started = [&](commands::AppHandle& app) {
+    if (!dialogs_folder.empty()) g_timeout_add(100, &watch_dialogs, nullptr);
     if (!close_trigger.empty()) {
       g_timeout_add(
           100,

@@ -44,6 +44,9 @@ struct WindowConfig {
   bool always_on_top = false;
   bool skip_taskbar = false;
   bool zoom_hotkeys_enabled = false;
+  // The interface's canvas colour (the page's theme colour, "#RRGGBB"): the window and its web view paint
+  // it from their first frame, so nothing lighter shows before the page's own first paint.
+  std::string background_color = "#0b0d10";
 };
 
 struct AppConfig {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
+#include "lib/ui_assets.h"
+
 namespace sonvira::lib {
 namespace {
 
@@ -25,6 +30,21 @@ TEST(AppConfig, WindowAndIdentityAreFixed) {
   EXPECT_TRUE(w.drag_drop_enabled);
   EXPECT_FALSE(w.fullscreen);
   EXPECT_FALSE(w.zoom_hotkeys_enabled);
+}
+
+// The window paints its background before the page does; a colour other than the page's own would show as
+// a flash of another colour at start.
+TEST(AppConfig, WindowBackgroundIsThePagesThemeColour) {
+  auto config = build_app_config();
+  ASSERT_TRUE(config);
+  UiResponse page = serve_ui_request(config->files, "/index.html", config->content_security_policy);
+  ASSERT_EQ(page.status, 200);
+  const std::string marker = "name=\"theme-color\" content=\"";
+  std::size_t at = page.body.find(marker);
+  ASSERT_NE(at, std::string::npos) << page.body;
+  std::string theme = page.body.substr(at + marker.size(), 7);
+  for (char& c : theme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(config->window.background_color, theme);
 }
 
 TEST(AppConfig, PolicyListsTheDirectivesInOrderAndLetsThePageFetchFromItsOwnOrigin) {

@@ -4,14 +4,17 @@
 // origin. The page is styled as in Chromium: the sheet's rules apply, the bundled font and a served picture
 // load, the font and its licence and the two licence notices answer the page's own fetch, the frame's boxes
 // sit where the web shell's page puts them, and Track Check opens and the Ear Lab's test sound plays.
-// Screenshots (Russian and English) are kept in the build folder.
+// Its open and folder dialogs carry their titles, start in the home folder and then in the last one used, and
+// a folder path typed into the folder dialog with Enter chooses the folder; the focus comes back to the control
+// that opened the dialog. Screenshots (Russian and English) are kept in the build folder.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { existsSync, readdirSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
+import { sine, writeWav } from "./audio_fixtures.mjs";
 import { CHROMIUM, CHROMIUM_FLAGS, buildDir, freePort, startWebShell, tempDir, stopWebShells } from "./support.mjs";
 
 // The frame's main boxes, compared between the window and Chromium.
@@ -29,6 +32,7 @@ let driver;
 let session;
 let data;
 let closeTrigger;
+let dialogs;
 
 async function wd(method, route, body) {
   const response = await fetch(base + route, {
@@ -55,6 +59,28 @@ async function waitFor(check, what, timeoutMs = 60_000) {
   }
 }
 
+// The native dialogs, as the window's test program reports them and carries out the test's orders.
+async function nextDialog() {
+  const report = path.join(dialogs, "dialog.json");
+  await waitFor(async () => existsSync(report), "a native dialog");
+  const shown = JSON.parse(readFileSync(report, "utf8"));
+  rmSync(report);
+  return shown;
+}
+const orderDialog = (order) => writeFileSync(path.join(dialogs, "dialog-do"), order);
+// The Enter key, pressed as the user does on the focused control.
+const pressEnter = () =>
+  wd("POST", s("/actions"), { actions: [{ type: "key", id: "keyboard", actions: [{ type: "keyDown", value: "\uE007" }, { type: "keyUp", value: "\uE007" }] }] });
+const focusIs = (selector) => run("return document.activeElement === document.querySelector(arguments[0])", [selector]);
+// Puts the focus on the control and, once it holds it, presses Enter there.
+async function enterOn(selector) {
+  await waitFor(async () => {
+    await run("document.querySelector(arguments[0])?.focus(); return null", [selector]);
+    return focusIs(selector);
+  }, `the focus on ${selector}`);
+  await pressEnter();
+}
+
 // Waits for the entry animations to end (the meter picture's scan runs forever) and for the frame after them,
 // so that a screenshot shows the page at rest.
 const settled = () =>
@@ -72,9 +98,11 @@ describe("desktop window", () => {
     const port = await freePort();
     base = `http://127.0.0.1:${port}`;
     closeTrigger = path.join(data.dir, "close-now");
+    dialogs = path.join(data.dir, "dialogs");
+    mkdirSync(dialogs);
     driver = spawn("WebKitWebDriver", [`--port=${port}`], {
       stdio: "ignore",
-      env: { ...process.env, XDG_DATA_HOME: data.dir, SONVIRA_WINDOW_TEST_CLOSE: closeTrigger },
+      env: { ...process.env, XDG_DATA_HOME: data.dir, SONVIRA_WINDOW_TEST_CLOSE: closeTrigger, SONVIRA_WINDOW_TEST_DIALOGS: dialogs },
     });
     await waitFor(async () => {
       try {
@@ -174,6 +202,59 @@ describe("desktop window", () => {
     assert.equal(await run("return document.querySelector('.drop-zone')?.textContent"), "Выберите или перетащите аудиофайлWAV / AIFF / FLAC / MP3");
     const png = Buffer.from(await wd("GET", s("/screenshot")), "base64");
     writeFileSync(path.join(buildDir, "window-check.png"), png);
+  });
+
+  it("titles its open and folder dialogs, starts them in the home folder, then in the last one used, and takes a typed folder path", async () => {
+    const home = process.env.HOME;
+    const folder = path.join(data.dir, "tracks");
+    mkdirSync(folder);
+    const track = path.join(folder, "mix.wav");
+    writeWav(track, { seconds: 1, generator: sine({ frequency: 440 }) });
+    // Enter on the drop zone opens the track dialog; cancelled, it gives the focus back to the drop zone.
+    await enterOn(".drop-zone");
+    assert.deepEqual(await nextDialog(), { title: "Открыть трек для проверки", action: "open", folder: home });
+    orderDialog("cancel");
+    await waitFor(() => focusIs(".drop-zone"), "the focus back on the drop zone");
+    // The batch folder: Ctrl+L, the folder's path and Enter choose it, as the accept button would.
+    await run("document.querySelector('.batch-analysis').open = true; return null");
+    await enterOn(".batch-toolbar button");
+    assert.deepEqual(await nextDialog(), { title: "Выбрать папку для пакетной проверки", action: "select-folder", folder: home });
+    orderDialog(`type ${folder}`);
+    await waitFor(async () => (await run("return document.querySelector('.batch-folder-path')?.textContent ?? null")) === folder, "the chosen folder");
+    // The next dialog starts where the last one ended.
+    await enterOn(".drop-zone");
+    assert.deepEqual(await nextDialog(), { title: "Открыть трек для проверки", action: "open", folder });
+    orderDialog("cancel");
+    await waitFor(() => focusIs(".drop-zone"), "the focus back on the drop zone");
+    await run("document.querySelector('.batch-analysis').open = false; return null");
+  });
+
+  it("keeps the history as it is behind a save dialog and gives the focus back to the export menu", async () => {
+    // A checked track gives the history its entry.
+    await enterOn(".drop-zone");
+    await nextDialog();
+    orderDialog(`type ${path.join(data.dir, "tracks", "mix.wav")}`);
+    await waitFor(async () => (await run("return document.querySelector('.analyzer-panel')?.getAttribute('data-stage')")) === "ready", "the chosen track");
+    await run("document.querySelector('.analyze-button').click(); return null");
+    await waitFor(async () => (await run("return document.querySelectorAll('.analysis-history-entry').length")) === 1, "the saved check", 120_000);
+    await run(`
+      document.querySelector(".analysis-history").open = true;
+      document.querySelector(".analysis-history-entry").open = true;
+      document.querySelector(".history-export-menu > summary").click();
+      window.__historyRebuilt = 0;
+      new MutationObserver((changes) => { window.__historyRebuilt += changes.filter((change) => change.type === "childList").length; })
+        .observe(document.querySelector(".analysis-history-list"), { childList: true, subtree: true });
+      return null;`);
+    await enterOn(".history-export-menu-buttons button");
+    assert.deepEqual((({ title, action }) => ({ title, action }))(await nextDialog()), { title: "Сохранить отчёт Sonvira", action: "save" });
+    // While the dialog is up the entry stays open and its rows are not made again.
+    assert.deepEqual(await run("return [document.querySelector('.analysis-history-entry').open, window.__historyRebuilt]"), [true, 0]);
+    orderDialog("cancel");
+    await waitFor(async () => /Экспорт отчёта отменён/.test(await run("return document.querySelector('.analysis-history').textContent")), "the cancelled export");
+    // The menu the report was chosen from has shut; the focus is on its summary, where Enter opens it again.
+    await waitFor(() => focusIs(".history-export-menu > summary"), "the focus on the export menu");
+    await pressEnter();
+    await waitFor(async () => (await run("return document.querySelector('.history-export-menu').open")) === true, "the menu to open");
   });
 
   it("opens Start with its five task cards and the production planner from its card", async () => {

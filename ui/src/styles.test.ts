@@ -126,6 +126,57 @@ describe("style sheet", () => {
   });
 });
 
+describe("endless animations", () => {
+  /** The properties each keyframes block sets, by name. */
+  function keyframeProperties(): Map<string, Set<string>> {
+    const found = new Map<string, Set<string>>();
+    for (const match of sheet.matchAll(/@keyframes\s+([\w-]+)\s*\{((?:[^{}]*\{[^{}]*\})*)[^{}]*\}/g)) {
+      const properties = new Set([...match[2].matchAll(/([\w-]+)\s*:/g)].map((property) => property[1]));
+      found.set(match[1], properties);
+    }
+    return found;
+  }
+
+  const endless = () =>
+    new Set(
+      declared(/(?:^|;)\s*animation\s*:([^;]+)/g)
+        .filter((value) => /\binfinite\b/.test(value))
+        .map((value) => value.split(/\s+/).find((token) => KEYFRAMES.includes(token))),
+    );
+
+  // An endless animation runs on every frame of a window at rest: a property that needs a layout or a
+  // repaint of its box (left, width, box-shadow) keeps the page's process busy the whole time.
+  it("move by transform and opacity only", () => {
+    const properties = keyframeProperties();
+    const names = [...endless()];
+    expect(names).toEqual(expect.arrayContaining(["start-analysis-scan", "sonvira-spin", "ear-orbit-turn", "onboarding-ring-pulse"]));
+    for (const name of names) {
+      expect([...(properties.get(name ?? "") ?? [])].filter((property) => property !== "transform" && property !== "opacity"), name).toEqual([]);
+    }
+  });
+
+  it("sweep the check card's band with its left edge from -38 % to 104 % of the picture", () => {
+    const band = rules().find(({ selector }) => selector === ".start-check-visual::after")?.body ?? "";
+    const width = Number(/(?:^|;)\s*width:\s*([\d.]+)%/.exec(band)?.[1]);
+    expect(band).toMatch(/(?:^|;)\s*left:\s*0;/);
+    const scan = /@keyframes start-analysis-scan\s*\{\s*from\s*\{([^}]*)\}\s*to\s*\{([^}]*)\}/.exec(sheet);
+    // A translation in per cent is one of the band's own width: the left edge sits at width x shift / 100.
+    const edge = (frame: string | undefined) => (width * Number(/translateX\((-?[\d.]+)%\)/.exec(frame ?? "")?.[1])) / 100;
+    expect(edge(scan?.[1])).toBeCloseTo(-38, 3);
+    expect(edge(scan?.[2])).toBeCloseTo(104, 3);
+    expect(width).toBe(34);
+  });
+
+  it("hold still under a hidden page's root", () => {
+    const paused = rules().filter(({ body }) => /animation-play-state:\s*paused !important/.test(body));
+    expect(paused.flatMap(({ selector }) => selector.split(/\s*,\s*/))).toEqual([
+      ':root[data-page-hidden="true"] *',
+      ':root[data-page-hidden="true"] *::before',
+      ':root[data-page-hidden="true"] *::after',
+    ]);
+  });
+});
+
 describe("style sheets", () => {
   // A sheet in the folder that styles.css does not import never reaches the page, and one imported
   // twice repeats its rules after the sheets between, which changes the cascade.

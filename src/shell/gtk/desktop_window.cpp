@@ -384,10 +384,10 @@ class Window {
     gtk_file_chooser_set_local_only(chooser, TRUE);
     if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_file_chooser_set_create_folders(chooser, flag("canCreateDirectories") || save);
+    bool has_dir = default_path.find('/') != std::string::npos;
     if (!default_path.empty()) {
       GString_ dir(g_path_get_dirname(default_path.c_str()));
       GString_ base(g_path_get_basename(default_path.c_str()));
-      bool has_dir = default_path.find('/') != std::string::npos;
       if (has_dir) gtk_file_chooser_set_current_folder(chooser, dir.get());
       if (save) {
         gtk_file_chooser_set_current_name(chooser, base.get());
@@ -395,6 +395,10 @@ class Window {
         gtk_file_chooser_set_filename(chooser, default_path.c_str());
       }
     }
+    // An open or folder dialog without a folder of its own starts in the folder last used, else the home
+    // folder. Left to itself GTK shows "Recent", where a folder dialog has nothing to choose: its accept
+    // button stays greyed, and a path typed into the location entry (Ctrl+L) and Enter choose nothing.
+    if (!save && !has_dir) gtk_file_chooser_set_current_folder(chooser, starting_folder().c_str());
     if (has_options) {
       GPtr<JSCValue> filters(jsc_value_object_get_property(options, "filters"));
       if (filters && jsc_value_is_array(filters.get())) {
@@ -422,15 +426,35 @@ class Window {
       }
     }
     auto* request = new DialogRequest{this, reply, multiple, save, dialog};
-    g_signal_connect(
-        dialog, "response", G_CALLBACK(+[](GtkNativeDialog* d, gint response, gpointer data) {
-          std::unique_ptr<DialogRequest> req(static_cast<DialogRequest*>(data));
-          req->reply->answer({true, dialog_result(GTK_FILE_CHOOSER(d), response, req->multiple)});
-          g_object_unref(d);
-        }),
-        request);
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* d, gint response, gpointer data) {
+                       std::unique_ptr<DialogRequest> req(static_cast<DialogRequest*>(data));
+                       GtkFileChooser* answered = GTK_FILE_CHOOSER(d);
+                       if (response == GTK_RESPONSE_ACCEPT) req->window->remember_folder(answered);
+                       req->reply->answer({true, dialog_result(answered, response, req->multiple)});
+                       g_object_unref(d);
+                     }),
+                     request);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+  }
+
+  // The folder an open or folder dialog starts in: the one last used while the program runs, as long as it
+  // still exists, else the home folder.
+  std::string starting_folder() const {
+    if (!last_folder_.empty() && g_file_test(last_folder_.c_str(), G_FILE_TEST_IS_DIR)) return last_folder_;
+    return g_get_home_dir();
+  }
+
+  // Keeps the folder of an accepted dialog: a chosen folder itself, else the folder of the chosen file.
+  void remember_folder(GtkFileChooser* chooser) {
+    GString_ chosen(gtk_file_chooser_get_filename(chooser));
+    if (!chosen) return;
+    if (gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER) {
+      last_folder_ = chosen.get();
+      return;
+    }
+    GString_ folder(g_path_get_dirname(chosen.get()));
+    last_folder_ = folder.get();
   }
 
   static std::string json_string(const char* text) {
@@ -463,6 +487,18 @@ class Window {
     }
     g_slist_free_full(names, g_free);
     return out + "]";
+  }
+
+  // The window's own background, drawn by GTK's theme, in the given colour.
+  void paint_window_background(const std::string& color) {
+    GdkRGBA parsed{};
+    if (!gdk_rgba_parse(&parsed, color.c_str())) return;
+    GPtr<GtkCssProvider> provider(gtk_css_provider_new());
+    std::string css = fmt::format("window {{ background-color: {}; }}", color);
+    if (!gtk_css_provider_load_from_data(provider.get(), css.c_str(), -1, nullptr)) return;
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window_)),
+                                   GTK_STYLE_PROVIDER(provider.get()),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   }
 
   // --- navigation and windows ---
@@ -656,6 +692,7 @@ class Window {
   commands::AppHandle app_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* web_view_ = nullptr;
+  std::string last_folder_;
   bool close_held_by_page_ = false;
   bool destroying_ = false;
   bool drag_active_ = false;
@@ -703,6 +740,13 @@ std::expected<void, std::string> Window::build() {
   g_object_unref(web_context);
   g_object_unref(content);
 
+  // The view paints the interface's canvas colour until the page's first frame (WebKit's own default is
+  // white), and the window under it the same colour, so the window never starts light.
+  GdkRGBA background{};
+  if (gdk_rgba_parse(&background, wc.background_color.c_str())) {
+    webkit_web_view_set_background_color(web_view_, &background);
+  }
+
   WebKitSettings* settings = webkit_web_view_get_settings(web_view_);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -737,6 +781,7 @@ std::expected<void, std::string> Window::build() {
   if (wc.center) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
   gtk_window_set_skip_taskbar_hint(window_, wc.skip_taskbar);
   gtk_window_set_keep_above(window_, wc.always_on_top);
+  paint_window_background(wc.background_color);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
   g_signal_connect(window_, "delete-event", G_CALLBACK(&Window::on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {

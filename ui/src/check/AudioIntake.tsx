@@ -16,6 +16,7 @@ import { take_request, type NavigationRequest } from "../shell/navigationRequest
 import { useHostEvent } from "../shell/useHostEvent";
 import type { AppLanguage, AudioFileInfo } from "../types/records";
 import { MetadataPanel } from "./MetadataPanel";
+import { dialog_title } from "../i18n/texts/saveDialogs";
 
 export interface AudioIntakeProps {
   title: string;
@@ -91,7 +92,7 @@ export function AudioIntake({
     setError(null);
     let path: string | null;
     try {
-      path = await pick_audio_file();
+      path = await pick_audio_file(dialog_title(latest.current.language, "checkTrack"));
     } catch (failure) {
       if (answers.dropped()) return;
       const { language: lang, onStatusChange: report } = latest.current;

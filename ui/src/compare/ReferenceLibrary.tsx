@@ -22,6 +22,7 @@ import { EMPTY_STATUS_LINE, rejection_kind, status_line, type StatusLine, type S
 import type { AppLanguage, AudioAnalysisResult, AudioFileInfo, ReferenceEntry } from "../types/records";
 import { filter_references, parse_reference_tags, reference_job_id, strip_extension } from "./referenceLibraryModel";
 import { isolate_text } from "../i18n/isolate";
+import { dialog_title } from "../i18n/texts/saveDialogs";
 
 export interface ReferenceLibraryProps {
   language: AppLanguage;
@@ -116,7 +117,7 @@ export function ReferenceLibrary({ language, disabled, onLoadReference, onStatus
   const startAdd = async () => {
     setBusy(true);
     try {
-      const path = await pick_audio_file();
+      const path = await pick_audio_file(dialog_title(language, "referenceTrack"));
       if (path === null) return;
       const info = await inspect_audio_file(path);
       setPending(info);
@@ -158,7 +159,7 @@ export function ReferenceLibrary({ language, disabled, onLoadReference, onStatus
   const relink = async (entry: ReferenceEntry) => {
     setBusy(true);
     try {
-      const path = await pick_audio_file();
+      const path = await pick_audio_file(dialog_title(language, "referenceTrack"));
       if (path === null) return;
       const info = await inspect_audio_file(path);
       report("progress", translate(language, "references.analyzing"));

@@ -74,6 +74,7 @@ import {
   volume_released,
   type VolumeSliderState,
 } from "./volumeSlider";
+import { dialog_title } from "../i18n/texts/saveDialogs";
 
 const SLOTS: readonly PlaybackSlotId[] = ["a", "b"];
 const POLL_MS = 250;
@@ -450,7 +451,7 @@ export function ReferencePlayer({
   const chooseFile = async (slot: PlaybackSlotId) => {
     let path: string | null;
     try {
-      path = await pick_audio_file();
+      path = await pick_audio_file(dialog_title(language, "compareSlot"));
     } catch (error) {
       reportFailure(error, translate(language, "audioIntake.dialogUnavailable"));
       return;

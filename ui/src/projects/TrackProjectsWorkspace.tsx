@@ -56,6 +56,7 @@ import {
   type ProjectTab,
 } from "./projectModel";
 import { final_version } from "./releaseReadiness";
+import { dialog_title } from "../i18n/texts/saveDialogs";
 
 const TAB_ICONS: Record<string, ReactNode> = {
   overview: <LayoutDashboard size={15} aria-hidden="true" />,
@@ -311,7 +312,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
       if (!project) return;
       const projectId = project.id;
       try {
-        const path = await pick_audio_file();
+        const path = await pick_audio_file(dialog_title(language, "projectAudio"));
         if (!path) return;
         const info = await inspect_audio_file(path);
         take(await send(projectId, path, info.fileName, info.format), projectId);
@@ -328,7 +329,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
       if (!project) return;
       const projectId = project.id;
       try {
-        const path = await pick_any_file();
+        const path = await pick_any_file(dialog_title(language, "projectLinkedFile"));
         if (!path) return;
         take(await add_project_linked_file(projectId, path_last_component(path), path), projectId);
         setMessage(status_line("done", t("projects.linkedFileAdded")));

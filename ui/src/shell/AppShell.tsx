@@ -19,6 +19,7 @@ import { NavigationRequests, type NavigationRequest } from "./navigationRequests
 import { notesAutosave as sharedNotesAutosave, type NotesAutosave } from "./notesAutosave";
 import { current_tour_step, tour_transition, type OnboardingState, type TourAction, type TourEvent, type TourMode } from "./onboarding";
 import { OnboardingLayer } from "./OnboardingLayer";
+import { follow_page_visibility } from "./pageVisibility";
 import { palette_commands, type PaletteCommand } from "./palette";
 import type {
   AnalyzerSessionSnapshot,
@@ -130,6 +131,9 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
   useEffect(() => {
     document.documentElement.lang = language;
   }, [language]);
+
+  // Nothing moves while the window is minimised or hidden (the sheet pauses the animations).
+  useEffect(() => follow_page_visibility(document), []);
 
   useEffect(() => {
     scheduler.resume();

@@ -16,6 +16,7 @@ import {
 import { parse_tempo_text } from "./timing";
 import { useToolStatus } from "./useToolStatus";
 import { isolate_text } from "../i18n/isolate";
+import { dialog_title } from "../i18n/texts/saveDialogs";
 
 /** How long the name must stay unchanged before its destination is checked. */
 export const DESTINATION_CHECK_DELAY_MS = 180;
@@ -81,7 +82,7 @@ export function ExportNameBuilder({ language, onStatusChange }: ToolProps) {
   const chooseSource = async () => {
     let path: string | null;
     try {
-      path = await pick_audio_file();
+      path = await pick_audio_file(dialog_title(language, "renameExport"));
     } catch (failure) {
       report(map_error_message(language, failure), "danger");
       return;

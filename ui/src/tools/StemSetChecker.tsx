@@ -34,6 +34,7 @@ import {
   type StemInspectionResult,
   type StemSetSummary,
 } from "./stemSet";
+import { dialog_title } from "../i18n/texts/saveDialogs";
 
 export interface StemSetCheckerProps {
   language: AppLanguage;
@@ -132,7 +133,7 @@ export function StemSetChecker({ language, disabled = false, onStatusChange }: S
 
   const chooseFolder = async () => {
     if (folderRun.isRunning() || reading) return;
-    const picked = await folderRun.pickFolder(() => {
+    const picked = await folderRun.pickFolder(dialog_title(language, "stemFolder"), () => {
       setReading(true);
       setComplete(false);
       showProgress(0);

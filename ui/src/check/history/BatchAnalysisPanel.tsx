@@ -29,6 +29,7 @@ import {
   type BatchFileRow,
   type BatchFileSummary,
 } from "./batchRows";
+import { dialog_title } from "../../i18n/texts/saveDialogs";
 
 /** The whole batch's bar: the settled rows as they stand and the running file as its feed has it. */
 function OverallProgress({ label, rows, feed }: { label: string; rows: BatchFileRow[]; feed: ProgressFeed }) {
@@ -84,7 +85,7 @@ export function BatchAnalysisPanel({ language, disabled, onRunningChange, onHist
 
   const chooseFolder = async () => {
     if (running) return;
-    const picked = await folderRun.pickFolder(() => {
+    const picked = await folderRun.pickFolder(dialog_title(language, "batchFolder"), () => {
       setReading(true);
       setSummary(null);
       setMessage(status_line("progress", text("batch.readingFolder")));

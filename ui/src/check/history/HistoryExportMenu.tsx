@@ -20,15 +20,16 @@ export function HistoryExportMenu({ entry, previous, language, isExporting, isDi
   const [includeLocalPath, setIncludeLocalPath] = useState(false);
   const [open, setOpen] = useState(false);
   const t = (key: TextKey) => translate(language, key);
-  const shownOpen = open && !isDisabled;
 
   const toggle = (event: MouseEvent) => {
     event.preventDefault();
     if (!isDisabled) setOpen((value) => !value);
   };
 
+  // While a report is written the menu cannot be opened or shut, and one left open stays open with its
+  // controls disabled: the list behind a save dialog keeps its shape.
   return (
-    <details className="history-export-menu" open={shownOpen}>
+    <details className="history-export-menu" open={open}>
       <summary aria-disabled={isDisabled ? "true" : undefined} onClick={toggle}>
         {isExporting ? t("analyzer.exportingReport") : t("report.exportMenu")}
       </summary>

@@ -15,7 +15,8 @@ export interface FolderRunOptions {
 }
 
 export interface FolderRunControls {
-  pickFolder: (onScanning: () => void) => Promise<FolderPick>;
+  /** Opens the folder dialog titled `title`, then scans the chosen folder. */
+  pickFolder: (title: string, onScanning: () => void) => Promise<FolderPick>;
   /** A new run, or null while one is on. */
   begin: () => FolderRun | null;
   /** Marks `run` as over; a next one can begin. */
@@ -41,7 +42,10 @@ export function useFolderRun({ enabled, onProgress, onProgressUnavailable }: Fol
   // Leaving the screen stops a running check.
   useEffect(() => cancel, [cancel]);
 
-  const pickFolder = useCallback((onScanning: () => void) => pick_and_scan_folder({ pick: pick_folder, scan: scan_audio_folder }, onScanning), []);
+  const pickFolder = useCallback(
+    (title: string, onScanning: () => void) => pick_and_scan_folder({ pick: () => pick_folder(title), scan: scan_audio_folder }, onScanning),
+    [],
+  );
   const begin = useCallback(() => {
     if (current.current !== null) return null;
     const run = new FolderRun(`${Date.now()}-${runCounter.current}`, cancel_audio_analysis);

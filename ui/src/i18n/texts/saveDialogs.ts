@@ -1,4 +1,5 @@
-// The titles of the native save and open dialogs of the reports, English and Russian, by key.
+// The titles of the native dialogs, English and Russian, by key: the reports' save and open dialogs, and the
+// open and folder dialogs that choose the files and folders the screens work on.
 import { defineFeatureDictionary, feature_text } from "../feature";
 
 export const saveDialogTexts = defineFeatureDictionary({
@@ -8,6 +9,14 @@ export const saveDialogTexts = defineFeatureDictionary({
     checkJsonImport: "Import Sonvira JSON Backup",
     projectHtml: "Save Project Report",
     projectPdf: "Save Project PDF Report",
+    checkTrack: "Open Track to Check",
+    compareSlot: "Open Track for Compare",
+    referenceTrack: "Choose Reference Track",
+    projectAudio: "Choose Project Audio File",
+    projectLinkedFile: "Link File to Project",
+    renameExport: "Choose Export to Rename",
+    batchFolder: "Choose Folder for Batch Check",
+    stemFolder: "Choose Stem Folder",
   },
   ru: {
     checkHtml: "Сохранить отчёт Sonvira",
@@ -15,6 +24,14 @@ export const saveDialogTexts = defineFeatureDictionary({
     checkJsonImport: "Импорт JSON-копии Sonvira",
     projectHtml: "Сохранить отчёт проекта",
     projectPdf: "Сохранить PDF-отчёт проекта",
+    checkTrack: "Открыть трек для проверки",
+    compareSlot: "Открыть трек для сравнения",
+    referenceTrack: "Выбрать референс",
+    projectAudio: "Выбрать аудиофайл проекта",
+    projectLinkedFile: "Привязать файл к проекту",
+    renameExport: "Выбрать экспорт для переименования",
+    batchFolder: "Выбрать папку для пакетной проверки",
+    stemFolder: "Выбрать папку со стемами",
   },
 });
 

@@ -1,0 +1,215 @@
+// What the real desktop window costs while nobody touches it: the processor time its web process (and the
+// window's own process beside it) takes over 10 s on the idle Start screen, on the Ear Lab's landing view and
+// on the first step of the guided tour, read from /proc/<pid>/stat (user + system time). The window is the one
+// the window test drives (WebKitWebDriver under Xvfb). A measurement, not a test: it prints figures and fails
+// only when the window cannot be driven.
+//
+//   make bench                       (runs it after the C++ benchmarks, on the bench build, under xvfb-run)
+//   cd ui && SONVIRA_BUILD=$PWD/../build xvfb-run -a -s "-screen 0 1600x1000x24" node ../bench/idle_cpu.mjs [options]
+//
+// Options: --seconds S (default 10) is the length of each measured stretch; --runs N (default 2) repeats each
+// screen; --shots DIR keeps a screenshot of each screen.
+// A figure is a share of one core: 1.00 is one core busy the whole time. The machine's load is printed beside
+// the figures, since a busy machine slows the window down but does not make it spend less.
+import { spawn } from "node:child_process";
+import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { cpus, loadavg } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { parseArgs } from "node:util";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+process.env.SONVIRA_BUILD ??= path.resolve(here, "../build");
+const { buildDir, freePort, tempDir } = await import("../ui/e2e/support.mjs");
+
+const { values: options } = parseArgs({
+  options: {
+    seconds: { type: "string", default: "10" },
+    runs: { type: "string", default: "2" },
+    shots: { type: "string" },
+  },
+});
+const SECONDS = Math.max(1, Number(options.seconds));
+const RUNS = Math.max(1, Number(options.runs));
+// Linux counts process times in clock ticks of 1/100 s (USER_HZ) on every architecture it runs on here.
+const TICKS_PER_SECOND = 100;
+
+if (!process.env.DISPLAY) {
+  console.error("idle_cpu: no display; run it under xvfb-run");
+  process.exit(1);
+}
+
+/** Parent pid and user + system ticks of a process, or null when it is gone. */
+function processTimes(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    // The command name sits in parentheses and may hold blanks; the fields after it are plain numbers.
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    return { ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) };
+  } catch {
+    return null;
+  }
+}
+
+function commandName(pid) {
+  try {
+    return readFileSync(`/proc/${pid}/comm`, "utf8").trim();
+  } catch {
+    return "";
+  }
+}
+
+/** Every process below `root`, with its command name. */
+function descendants(root) {
+  const children = new Map();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    const times = processTimes(Number(name));
+    if (!times) continue;
+    if (!children.has(times.ppid)) children.set(times.ppid, []);
+    children.get(times.ppid).push(Number(name));
+  }
+  const found = [];
+  const queue = [root];
+  while (queue.length > 0) {
+    const pid = queue.shift();
+    for (const child of children.get(pid) ?? []) {
+      found.push({ pid: child, name: commandName(child) });
+      queue.push(child);
+    }
+  }
+  return found;
+}
+
+let base;
+let session;
+async function wd(method, route, body) {
+  const response = await fetch(base + route, {
+    method,
+    headers: { "Content-Type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const json = await response.json();
+  if (!response.ok) throw new Error(`${method} ${route}: ${JSON.stringify(json.value)}`);
+  return json.value;
+}
+const s = (route) => `/session/${session}${route}`;
+const run = (script, args = []) => wd("POST", s("/execute/sync"), { script, args });
+const runAsync = (script, args = []) => wd("POST", s("/execute/async"), { script, args });
+
+async function waitFor(check, what, timeoutMs = 120_000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    if (await check().catch(() => false)) return;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+/** Stores the settings with `patch` applied and loads the page again, waiting for the new frame. */
+async function restartWith(patch) {
+  await runAsync(`
+    const done = arguments[arguments.length - 1];
+    const host = window.__SONVIRA_HOST__;
+    host.invoke("load_settings", {})
+      .then((answer) => host.invoke("save_settings", { settings: { ...answer.ok, ...arguments[0] } }))
+      .then(() => done(null), (error) => done(String(error)));`, [patch]);
+  await run("window.__benchReloading = true; location.reload(); return null");
+  await waitFor(
+    async () => (await run("return window.__benchReloading !== true && !!document.querySelector('main.app-shell[data-started]')")) === true,
+    "the frame",
+  );
+}
+
+// Waits for the entrance animations to end (endless ones never do), so that only what runs at rest is measured.
+const settled = () =>
+  runAsync(`
+    const done = arguments[arguments.length - 1];
+    const ending = document.getAnimations().filter((animation) => animation.effect?.getTiming().iterations !== Infinity);
+    Promise.all(ending.map((animation) => animation.finished.catch(() => null))).then(() => done(null));`);
+
+const SCREENS = [
+  {
+    name: "Start, idle",
+    async open() {
+      await restartWith({ onboardingVersion: 5, language: "en" });
+      await run("document.querySelector(\".section-button[data-section='home']\").click(); return null");
+      await waitFor(async () => (await run("return document.querySelectorAll('.start-action-grid [data-action]').length")) === 5, "the Start cards");
+    },
+  },
+  {
+    name: "Ear Lab, landing",
+    async open() {
+      await restartWith({ onboardingVersion: 5, language: "en" });
+      await run("document.querySelector(\".section-button[data-section='training']\").click(); return null");
+      await waitFor(async () => (await run("return !!document.querySelector('.ear-orbit-inner')")) === true, "the Ear Lab");
+    },
+  },
+  {
+    name: "tour, first step",
+    async open() {
+      await restartWith({ onboardingVersion: 0, language: "en" });
+      await waitFor(async () => (await run("return !!document.querySelector('.onboarding-welcome')")) === true, "the welcome");
+      await run(`
+        const button = [...document.querySelectorAll(".onboarding-welcome button")].find((b) => b.textContent.trim() === "Tour the whole app");
+        button.click();
+        return null;`);
+      await waitFor(async () => (await run("return !!document.querySelector('.onboarding-target-ring')")) === true, "the tour's ring");
+    },
+  },
+];
+
+const data = tempDir("sonvira-idle-cpu-");
+const port = await freePort();
+base = `http://127.0.0.1:${port}`;
+const driver = spawn("WebKitWebDriver", [`--port=${port}`], { stdio: "ignore", env: { ...process.env, XDG_DATA_HOME: data.dir } });
+try {
+  await waitFor(async () => (await fetch(base + "/status")).ok, "WebKitWebDriver");
+  const created = await wd("POST", "/session", {
+    capabilities: {
+      alwaysMatch: {
+        "webkitgtk:browserOptions": { binary: path.join(buildDir, "sonvira-window-test"), args: ["--automation"] },
+      },
+    },
+  });
+  session = created.sessionId;
+  await waitFor(async () => (await run("return !!document.querySelector('main.app-shell[data-started]')")) === true, "the interface");
+
+  const processes = descendants(driver.pid);
+  const window = processes.find((each) => each.name.startsWith("sonvira-window"));
+  const web = processes.filter((each) => each.name.startsWith("WebKitWebProces"));
+  if (!window || web.length === 0) throw new Error(`window processes not found: ${JSON.stringify(processes)}`);
+  if (options.shots) mkdirSync(options.shots, { recursive: true });
+
+  // Without a GPU the web view composites its frames in software GL, so every frame of a running animation
+  // costs what a whole window's composition does; WEBKIT_DISABLE_COMPOSITING_MODE=1 measures the view painting
+  // without composition instead.
+  const mode = process.env.WEBKIT_DISABLE_COMPOSITING_MODE === "1" ? "compositing off" : "compositing as WebKit chooses";
+  console.log(`idle CPU of the desktop window over ${SECONDS} s, share of one core (${cpus().length} cores, ${mode})`);
+  console.log("screen              | run | web process | window process | load before");
+  for (const screen of SCREENS) {
+    for (let index = 0; index < RUNS; index += 1) {
+      await screen.open();
+      await settled();
+      // A moment for what follows the first paint (fonts, pictures, late answers) to end.
+      await new Promise((r) => setTimeout(r, 1500));
+      const load = loadavg()[0];
+      const before = { web: web.map((each) => processTimes(each.pid)?.ticks ?? 0), window: processTimes(window.pid).ticks };
+      await new Promise((r) => setTimeout(r, SECONDS * 1000));
+      const after = { web: web.map((each) => processTimes(each.pid)?.ticks ?? 0), window: processTimes(window.pid).ticks };
+      const webTicks = after.web.reduce((sum, ticks, i) => sum + ticks - before.web[i], 0);
+      const share = (ticks) => (ticks / TICKS_PER_SECOND / SECONDS).toFixed(2);
+      console.log(
+        `${screen.name.padEnd(19)} | ${String(index + 1).padStart(3)} | ${share(webTicks).padStart(11)} | ${share(after.window - before.window).padStart(14)} | ${load.toFixed(2)}`,
+      );
+      if (options.shots && index === 0) {
+        const png = Buffer.from(await wd("GET", s("/screenshot")), "base64");
+        writeFileSync(path.join(options.shots, `idle-${screen.name.split(",")[0].toLowerCase().replace(/\s+/g, "-")}.png`), png);
+      }
+    }
+  }
+} finally {
+  if (session) await wd("DELETE", s("")).catch(() => undefined);
+  driver.kill("SIGTERM");
+  data.remove();
+}
