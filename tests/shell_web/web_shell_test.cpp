@@ -852,6 +852,11 @@ std::size_t resident_bytes(pid_t pid) {
 // hundreds of megabytes; the bound leaves room for what a run may take once and keep.)
 TEST(WebShellProgram, LargeBodiesLeaveItsMemoryWhereItWas) {
   test_support::ChildOptions options;
+  // Under AddressSanitizer freed blocks wait in a quarantine of up to 256 MB before they go back, which
+  // would read here as memory kept; the program's own returns are what is followed.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  options.set_env.emplace_back("ASAN_OPTIONS",
+                               std::string(sanitizer != nullptr ? sanitizer : "") + ":quarantine_size_mb=0");
   test_support::ChildProcess program(test_support::built_program("sonvira-web"), options);
   const std::string line = program.next_line().value_or("");
   ASSERT_TRUE(line.starts_with("http://127.0.0.1:")) << line;
