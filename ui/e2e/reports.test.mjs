@@ -377,12 +377,13 @@ describe("analysis reports through the web shell", { timeout: 2_400_000 }, () =>
         }, { times: 1 });
         await hook(shell, "POST", "/__test/dialog", { kind: "open", answer: file("newer.json") });
         await history.locator(".analysis-history-heading .secondary-button").click();
-        // While the import runs every export menu is disabled and does not open.
+        // While the import runs every export menu is disabled: the one left open keeps its shape, and a
+        // press neither shuts nor opens it.
         const summary = history.locator(".history-export-menu > summary").first();
         await page.waitForFunction(() => document.querySelector(".history-export-menu > summary")?.getAttribute("aria-disabled") === "true");
-        assert.equal(await menu.evaluate((el) => el.open), false);
+        assert.equal(await menu.evaluate((el) => el.open), true);
         await summary.click();
-        assert.equal(await menu.evaluate((el) => el.open), false);
+        assert.equal(await menu.evaluate((el) => el.open), true);
         await shoot(page, `importing-${language}-${viewport.width}x${viewport.height}`);
         release();
         await history.locator(".history-export-menu > summary:not([aria-disabled])").first().waitFor();

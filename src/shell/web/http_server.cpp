@@ -570,6 +570,9 @@ struct HttpServer::State {
     std::lock_guard lock(pending->mutex);
     pending->in_handler = false;
     if (pending->reply) return deliver_locked(connection, ex);
+    // The server began to stop while the handler ran: no answer comes, and no connection may wait
+    // suspended past the stop (the library refuses to stop with one).
+    if (pending->connection == nullptr) return MHD_NO;
     // The answer comes later: the connection waits without a thread.
     pending->suspended = true;
     MHD_suspend_connection(connection);
