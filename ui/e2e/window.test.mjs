@@ -459,12 +459,13 @@ describe("desktop window", () => {
       const host = window.__SONVIRA_HOST__;
       host.invoke("load_settings", {}).then((answer) =>
         host.invoke("save_settings", { settings: { ...answer.ok, onboardingVersion: 5 } })).then(() => done(null));`);
-    // The old document is marked, so that the wait below sees the new one.
+    // The old document is marked, so that the wait below sees the new one. The frame is started once the stored
+    // settings are in; a section chosen before that would give way to Start again.
     await run("window.__earReloading = true; location.reload(); return null");
     await waitFor(
       async () =>
         (await run(
-          "return window.__earReloading !== true && document.readyState === 'complete' && !!document.querySelector('.section-button[data-section=training]')",
+          "return window.__earReloading !== true && !!document.querySelector('main.app-shell[data-started]')",
         ).catch(() => false)) === true,
       "the frame",
     );
