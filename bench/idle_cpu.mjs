@@ -20,7 +20,7 @@ import { parseArgs } from "node:util";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 process.env.SONVIRA_BUILD ??= path.resolve(here, "../build");
-const { buildDir, freePort, tempDir } = await import("../ui/e2e/support.mjs");
+const { buildDir, freePort, tempDir, windowScreenshot } = await import("../ui/e2e/support.mjs");
 
 const { values: options } = parseArgs({
   options: {
@@ -181,11 +181,9 @@ try {
   if (!window || web.length === 0) throw new Error(`window processes not found: ${JSON.stringify(processes)}`);
   if (options.shots) mkdirSync(options.shots, { recursive: true });
 
-  // Without a GPU the web view composites its frames in software GL, so every frame of a running animation
-  // costs what a whole window's composition does; WEBKIT_DISABLE_COMPOSITING_MODE=1 measures the view painting
-  // without composition instead.
-  const mode = process.env.WEBKIT_DISABLE_COMPOSITING_MODE === "1" ? "compositing off" : "compositing as WebKit chooses";
-  console.log(`idle CPU of the desktop window over ${SECONDS} s, share of one core (${cpus().length} cores, ${mode})`);
+  // The window's view paints without accelerated compositing (without a GPU WebKit would composite every frame
+  // of a running animation in software GL, the whole window each time).
+  console.log(`idle CPU of the desktop window over ${SECONDS} s, share of one core (${cpus().length} cores, compositing off)`);
   console.log("screen              | run | web process | window process | load before");
   for (const screen of SCREENS) {
     for (let index = 0; index < RUNS; index += 1) {
@@ -203,7 +201,7 @@ try {
         `${screen.name.padEnd(19)} | ${String(index + 1).padStart(3)} | ${share(webTicks).padStart(11)} | ${share(after.window - before.window).padStart(14)} | ${load.toFixed(2)}`,
       );
       if (options.shots && index === 0) {
-        const png = Buffer.from(await wd("GET", s("/screenshot")), "base64");
+        const png = await windowScreenshot(wd, session);
         writeFileSync(path.join(options.shots, `idle-${screen.name.split(",")[0].toLowerCase().replace(/\s+/g, "-")}.png`), png);
       }
     }

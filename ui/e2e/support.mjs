@@ -27,6 +27,38 @@ export function tempDir(prefix) {
   return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };
 }
 
+// A screenshot of the desktop window through its WebDriver session (`wd(method, route, body)` answers a
+// command's value). WebKitGTK takes it after the view's next drawn frame, and a view that paints without
+// compositing draws only what changed, so a page at rest would never give it that frame: a transparent pixel
+// in the corner changes its colour on every animation frame until the picture is back, which makes the view
+// draw without altering what it shows.
+export async function windowScreenshot(wd, session) {
+  const script = (text) => wd("POST", `/session/${session}/execute/sync`, { script: text, args: [] });
+  await script(`
+    const dot = document.createElement("div");
+    dot.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;z-index:2147483647";
+    document.body.append(dot);
+    let drawing = true;
+    let frame = 0;
+    const draw = () => {
+      if (!drawing) return;
+      frame += 1;
+      dot.style.backgroundColor = frame % 2 === 0 ? "rgba(0, 0, 0, 0)" : "rgba(255, 255, 255, 0)";
+      requestAnimationFrame(draw);
+    };
+    requestAnimationFrame(draw);
+    window.__sonviraStopDrawing = () => {
+      drawing = false;
+      dot.remove();
+    };
+    return null;`);
+  try {
+    return Buffer.from(await wd("GET", `/session/${session}/screenshot`), "base64");
+  } finally {
+    await script("window.__sonviraStopDrawing?.(); delete window.__sonviraStopDrawing; return null");
+  }
+}
+
 export function freePort() {
   return new Promise((resolve, reject) => {
     const server = createServer();

@@ -15,7 +15,7 @@ import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
 import { sine, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, buildDir, freePort, startWebShell, tempDir, stopWebShells } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, buildDir, freePort, startWebShell, tempDir, stopWebShells, windowScreenshot } from "./support.mjs";
 
 // The frame's main boxes, compared between the window and Chromium.
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -200,7 +200,7 @@ describe("desktop window", () => {
       "Track Check",
     );
     assert.equal(await run("return document.querySelector('.drop-zone')?.textContent"), "Выберите или перетащите аудиофайлWAV / AIFF / FLAC / MP3");
-    const png = Buffer.from(await wd("GET", s("/screenshot")), "base64");
+    const png = await windowScreenshot(wd, session);
     writeFileSync(path.join(buildDir, "window-check.png"), png);
   });
 
@@ -261,12 +261,12 @@ describe("desktop window", () => {
     await run("document.querySelector(\".section-button[data-section='home']\").click(); return null");
     await waitFor(async () => (await run("return document.querySelectorAll('.start-action-grid [data-action]').length")) === 5, "the Start cards");
     await settled();
-    writeFileSync(path.join(buildDir, "window-start.png"), Buffer.from(await wd("GET", s("/screenshot")), "base64"));
+    writeFileSync(path.join(buildDir, "window-start.png"), await windowScreenshot(wd, session));
     await run("document.querySelector('.start-action-grid [data-action=production]').click(); return null");
     // The planner is its own chunk, loaded on first use from the window's scheme.
     await waitFor(async () => (await run("return !!document.querySelector('.production-profile-intro')")) === true, "the production planner");
     await settled();
-    writeFileSync(path.join(buildDir, "window-start-production.png"), Buffer.from(await wd("GET", s("/screenshot")), "base64"));
+    writeFileSync(path.join(buildDir, "window-start-production.png"), await windowScreenshot(wd, session));
     // The wizard's first question reads as its step's title in the window's engine too: larger than the line
     // under it.
     await run("document.querySelector('.production-profile-intro button').click(); return null");
@@ -276,7 +276,7 @@ describe("desktop window", () => {
       const size = (selector) => parseFloat(getComputedStyle(document.querySelector(selector)).fontSize);
       return { title: size(".production-step-title"), body: size(".production-step-body") };`);
     assert.ok(sizes.title > sizes.body, `the question is ${sizes.title} px over a ${sizes.body} px body`);
-    writeFileSync(path.join(buildDir, "window-wizard-step.png"), Buffer.from(await wd("GET", s("/screenshot")), "base64"));
+    writeFileSync(path.join(buildDir, "window-wizard-step.png"), await windowScreenshot(wd, session));
     await run("document.querySelector(\".section-button[data-section='home']\").click(); return null");
   });
 
@@ -428,7 +428,7 @@ describe("desktop window", () => {
 
   it("takes a screenshot in Russian and in English", async () => {
     const shot = async (name) => {
-      const png = Buffer.from(await wd("GET", s("/screenshot")), "base64");
+      const png = await windowScreenshot(wd, session);
       assert.deepEqual([...png.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
       assert.ok(png.length > 1000);
       writeFileSync(path.join(buildDir, name), png);
@@ -459,12 +459,13 @@ describe("desktop window", () => {
       const host = window.__SONVIRA_HOST__;
       host.invoke("load_settings", {}).then((answer) =>
         host.invoke("save_settings", { settings: { ...answer.ok, onboardingVersion: 5 } })).then(() => done(null));`);
-    // The old document is marked, so that the wait below sees the new one.
+    // The old document is marked, so that the wait below sees the new one. The frame is started once the stored
+    // settings are in; a section chosen before that would give way to Start again.
     await run("window.__earReloading = true; location.reload(); return null");
     await waitFor(
       async () =>
         (await run(
-          "return window.__earReloading !== true && document.readyState === 'complete' && !!document.querySelector('.section-button[data-section=training]')",
+          "return window.__earReloading !== true && !!document.querySelector('main.app-shell[data-started]')",
         ).catch(() => false)) === true,
       "the frame",
     );
@@ -496,7 +497,7 @@ describe("desktop window", () => {
         }
       };
       return null;`);
-    writeFileSync(path.join(buildDir, "window-ear-lab.png"), Buffer.from(await wd("GET", s("/screenshot")), "base64"));
+    writeFileSync(path.join(buildDir, "window-ear-lab.png"), await windowScreenshot(wd, session));
     // The audio back end of a fresh web process may need longer to start than one short playback lasts on a
     // loaded machine, so up to three plays are made; every one must last its 1,320 ms, and one must run.
     const logs = [];

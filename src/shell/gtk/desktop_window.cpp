@@ -753,6 +753,10 @@ std::expected<void, std::string> Window::build() {
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  // The view paints without accelerated compositing. Without a GPU WebKit composites in software GL, and
+  // every frame of an endless animation then costs a composition of the whole window; painting only what
+  // changed keeps the window at rest nearly idle.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(&Window::on_decide_policy), this);
   g_signal_connect(web_view_, "create", G_CALLBACK(&Window::on_create), this);
