@@ -468,34 +468,23 @@ struct HttpServer::State {
     req.method = method;
     req.path = url;
     std::size_t head_bytes = req.method.size() + req.path.size() + std::strlen(version) + 4;
+    // Header lines count their ": " and line end, query pairs their "=" and "&".
     struct Collect {
       std::vector<HttpField>* into;
       std::size_t* bytes;
+      std::size_t overhead;
     };
-    Collect headers{&req.headers, &head_bytes};
-    MHD_get_connection_values_n(
-        connection, MHD_HEADER_KIND,
-        [](void* cls, MHD_ValueKind, const char* key, std::size_t key_size, const char* value,
-           std::size_t value_size) {
-          auto& c = *static_cast<Collect*>(cls);
-          c.into->push_back(
-              {std::string(key, key_size), value ? std::string(value, value_size) : std::string()});
-          *c.bytes += key_size + value_size + 4;
-          return MHD_YES;
-        },
-        &headers);
-    Collect query{&req.query, &head_bytes};
-    MHD_get_connection_values_n(
-        connection, MHD_GET_ARGUMENT_KIND,
-        [](void* cls, MHD_ValueKind, const char* key, std::size_t key_size, const char* value,
-           std::size_t value_size) {
-          auto& c = *static_cast<Collect*>(cls);
-          c.into->push_back(
-              {std::string(key, key_size), value ? std::string(value, value_size) : std::string()});
-          *c.bytes += key_size + value_size + 2;
-          return MHD_YES;
-        },
-        &query);
+    const auto collect = [](void* cls, MHD_ValueKind, const char* key, std::size_t key_size,
+                            const char* value, std::size_t value_size) {
+      auto& c = *static_cast<Collect*>(cls);
+      c.into->push_back({std::string(key, key_size), value ? std::string(value, value_size) : std::string()});
+      *c.bytes += key_size + value_size + c.overhead;
+      return MHD_YES;
+    };
+    Collect headers{&req.headers, &head_bytes, 4};
+    MHD_get_connection_values_n(connection, MHD_HEADER_KIND, collect, &headers);
+    Collect query{&req.query, &head_bytes, 2};
+    MHD_get_connection_values_n(connection, MHD_GET_ARGUMENT_KIND, collect, &query);
     if (const MHD_ConnectionInfo* info =
             MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)) {
       ex.fd = info->connect_fd;
