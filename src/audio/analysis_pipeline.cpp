@@ -70,7 +70,6 @@ class AnalysisPipeline::Threaded {
   Threaded(std::uint32_t sample_rate, std::uint16_t channels, unsigned workers, MeterScope scope)
       : channels_(channels), block_frames_(ring_block_frames(channels)), ring_(kRingBlocks) {
     if (scope == MeterScope::LevelsOnly) workers = std::min(workers, kMaxLevelsOnlyStages);
-    for (Block& block : ring_) block.samples.resize(block_frames_ * channels);
     stages_.resize(workers);
     plan_stages(sample_rate, channels, scope);
     for (Stage& stage : stages_) {
@@ -251,6 +250,8 @@ class AnalysisPipeline::Threaded {
     }
     Block& block = ring_[published_ % kRingBlocks];
     lock.unlock();
+    // A block's samples are allocated when it is first filled: a short file uses a block or two of the ring.
+    if (block.samples.empty()) block.samples.resize(block_frames_ * channels_);
     block.frames = 0;
     block.pieces.clear();
     block.first_frame = frames_fed_;
