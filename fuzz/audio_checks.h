@@ -4,9 +4,17 @@
 // analysis and the whole-file decoder): none crashes, hangs or allocates beyond what the file holds; the
 // analysis and the decoder agree on whether the file is good, and on its frames; a file that the analysis
 // accepts is one the probe describes.
+//
+// The analysis runs with a number of stage threads that the input chooses (its length modulo 8), not the
+// machine: every count from the calling thread alone to seven is covered, a finding replays alike on any
+// machine, and an input starts 3.5 threads on average rather than one per core (under AddressSanitizer a
+// thread's start and end cost more than the analysis of a short file).
 
+#include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <string>
+#include <utility>
 
 #include "audio/analysis.h"
 #include "audio/decode/decode_audio_file.h"
@@ -42,9 +50,22 @@ inline Outcome outcome_of(const std::expected<audio::DecodedAudio, audio::AudioD
   }
 }
 
-// Runs the probe, the analysis and the decoder on the file at `path` and checks that they agree.
-inline void check_audio_file(const std::string& path, bool probe_accepts_what_analysis_accepts = true) {
-  const auto probed = audio::probe_audio_file(path);
+// The stage threads the analysis of an input of `size` bytes runs with.
+inline unsigned stage_threads_for(std::size_t size) {
+  return static_cast<unsigned>(size % 8);
+}
+
+// What the probe and the decoder made of the file, for a target's own further checks.
+struct AudioRoads {
+  std::expected<codec::AudioFileInfo, audio::AudioProbeError> probed;
+  std::expected<audio::DecodedAudio, audio::AudioDecodeError> decoded;
+};
+
+// Runs the probe, the analysis (on `stage_threads` threads) and the decoder on the file at `path` and checks
+// that they agree.
+inline AudioRoads check_audio_file(const std::string& path, unsigned stage_threads,
+                                   bool probe_accepts_what_analysis_accepts = true) {
+  auto probed = audio::probe_audio_file(path);
   if (!probed) check(!audio::probe_error_message(probed.error()).empty());
 
   const audio::CancelFlag cancel = std::make_shared<std::atomic<bool>>(false);
@@ -55,10 +76,10 @@ inline void check_audio_file(const std::string& path, bool probe_accepts_what_an
                                          last_progress = payload.progress;
                                        },
                                        "fuzz"};
-  const auto analysed = audio::run_audio_analysis(path, cancel, progress);
+  const auto analysed = audio::run_audio_analysis(path, cancel, progress, stage_threads);
   if (!analysed) check(!analysed.error().message().empty());
 
-  const auto decoded = audio::decode_audio_file(path);
+  auto decoded = audio::decode_audio_file(path);
   if (!decoded) check(!audio::decode_error_message(decoded.error()).empty());
 
   check(outcome_of(analysed) == outcome_of(decoded));
@@ -69,6 +90,7 @@ inline void check_audio_file(const std::string& path, bool probe_accepts_what_an
     check(analysed->sampleFrames == decoded->samples.size() / decoded->channels);
     if (probe_accepts_what_analysis_accepts) check(probed.has_value());
   }
+  return {std::move(probed), std::move(decoded)};
 }
 
 }  // namespace sonvira::fuzz

@@ -68,6 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // libFLAC takes streams that the probe's stricter header walk refuses, so only the analysis and the
   // decoder are held to agree.
-  fuzz::check_audio_file(path, /*probe_accepts_what_analysis_accepts=*/false);
+  fuzz::check_audio_file(path, fuzz::stage_threads_for(size), /*probe_accepts_what_analysis_accepts=*/false);
   return 0;
 }

@@ -9,9 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A frame can be a few dozen bytes for 1152 samples: 16 KiB is a few seconds of audio at most.
   if (size > 16 * 1024) return 0;
   const std::string path = sonvira::fuzz::write_input_file(data, size, "mp3");
-  sonvira::fuzz::check_audio_file(path);
-  const auto probed = sonvira::audio::probe_audio_file(path);
-  const auto decoded = sonvira::audio::decode_audio_file(path);
+  const auto [probed, decoded] =
+      sonvira::fuzz::check_audio_file(path, sonvira::fuzz::stage_threads_for(size));
   if (decoded) {
     sonvira::fuzz::check(probed.has_value());
     sonvira::fuzz::check(probed->sampleFrames == decoded->samples.size() / decoded->channels);

@@ -6,6 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 64 * 1024) return 0;
-  sonvira::fuzz::check_audio_file(sonvira::fuzz::write_input_file(data, size, "wav"));
+  sonvira::fuzz::check_audio_file(sonvira::fuzz::write_input_file(data, size, "wav"),
+                                  sonvira::fuzz::stage_threads_for(size));
   return 0;
 }
