@@ -4,7 +4,8 @@
 // from a worker thread, so the test sees events travel from a worker to the page.
 //
 // With SONVIRA_WINDOW_TEST_DIALOGS naming a folder, it also stands in for the user at the native file
-// dialogs: when one shows, it writes its title, kind and starting folder to "dialog.json" there, then carries
+// dialogs: when one shows, it writes its title, kind and starting folder (with the report's serial number
+// and the count of file dialogs on screen) to "dialog.json" there, then carries
 // out what the test writes into "dialog-do": "cancel", or "type PATH" (Ctrl+L, the path typed key by key,
 // Enter: as a user at the keyboard does).
 
@@ -32,6 +33,7 @@ namespace {
 std::string dialogs_folder;
 GtkWidget* reported_dialog = nullptr;
 int waited_ticks = 0;
+int reports = 0;
 
 std::string json_text(const char* text) {
   std::string out = "\"";
@@ -55,14 +57,20 @@ const char* action_name(GtkFileChooserAction action) {
   }
 }
 
-GtkWidget* shown_file_dialog() {
+// The file dialog on screen (the last one when there are several), and how many there are.
+GtkWidget* shown_file_dialog(int* shown = nullptr) {
   GtkWidget* found = nullptr;
+  int count = 0;
   GList* windows = gtk_window_list_toplevels();
   for (GList* it = windows; it != nullptr; it = it->next) {
     auto* widget = GTK_WIDGET(it->data);
-    if (GTK_IS_FILE_CHOOSER_DIALOG(widget) && gtk_widget_get_mapped(widget)) found = widget;
+    if (GTK_IS_FILE_CHOOSER_DIALOG(widget) && gtk_widget_get_mapped(widget)) {
+      found = widget;
+      ++count;
+    }
   }
   g_list_free(windows);
+  if (shown != nullptr) *shown = count;
   return found;
 }
 
@@ -119,7 +127,8 @@ void publish(const char* name, const std::string& text) {
 
 gboolean watch_dialogs(gpointer) {
   namespace fs = std::filesystem;
-  GtkWidget* dialog = shown_file_dialog();
+  int shown = 0;
+  GtkWidget* dialog = shown_file_dialog(&shown);
   if (dialog == nullptr) {
     reported_dialog = nullptr;
     return G_SOURCE_CONTINUE;
@@ -131,10 +140,13 @@ gboolean watch_dialogs(gpointer) {
     if (folder == nullptr && ++waited_ticks < 20) return G_SOURCE_CONTINUE;
     waited_ticks = 0;
     reported_dialog = dialog;
-    std::string report = fmt::format("{{\"title\":{},\"action\":\"{}\",\"folder\":{}}}",
-                                     json_text(gtk_window_get_title(GTK_WINDOW(dialog))),
-                                     action_name(gtk_file_chooser_get_action(chooser)),
-                                     folder != nullptr ? json_text(folder) : std::string("null"));
+    // The serial number and the count of dialogs on screen tell a test what it met when a report is not
+    // the one it asked for.
+    std::string report =
+        fmt::format("{{\"title\":{},\"action\":\"{}\",\"folder\":{},\"serial\":{},\"shown\":{}}}",
+                    json_text(gtk_window_get_title(GTK_WINDOW(dialog))),
+                    action_name(gtk_file_chooser_get_action(chooser)),
+                    folder != nullptr ? json_text(folder) : std::string("null"), ++reports, shown);
     g_free(folder);
     publish("dialog.json", report);
   }

@@ -60,12 +60,15 @@ async function waitFor(check, what, timeoutMs = 60_000) {
 }
 
 // The native dialogs, as the window's test program reports them and carries out the test's orders.
+// The reports so far, in order, for the message of a step that met another dialog than it asked for.
+const dialogReports = [];
 async function nextDialog() {
   const report = path.join(dialogs, "dialog.json");
   await waitFor(async () => existsSync(report), "a native dialog");
-  const shown = JSON.parse(readFileSync(report, "utf8"));
+  const { serial, shown, ...dialog } = JSON.parse(readFileSync(report, "utf8"));
   rmSync(report);
-  return shown;
+  dialogReports.push({ serial, shown, title: dialog.title });
+  return dialog;
 }
 const orderDialog = (order) => writeFileSync(path.join(dialogs, "dialog-do"), order);
 // The Enter key, pressed as the user does on the focused control.
@@ -245,8 +248,16 @@ describe("desktop window", () => {
       new MutationObserver((changes) => { window.__historyRebuilt += changes.filter((change) => change.type === "childList").length; })
         .observe(document.querySelector(".analysis-history-list"), { childList: true, subtree: true });
       return null;`);
+    // No dialog is up before the export's own: a report waiting here would be one that no step opened.
+    assert.equal(existsSync(path.join(dialogs, "dialog.json")), false, "a dialog showed before the export asked for one");
     await enterOn(".history-export-menu-buttons button");
-    assert.deepEqual((({ title, action }) => ({ title, action }))(await nextDialog()), { title: "Сохранить отчёт Sonvira", action: "save" });
+    const shown = await nextDialog();
+    const focused = await run("const e = document.activeElement; return e ? e.tagName + '.' + e.className : null");
+    assert.deepEqual(
+      (({ title, action }) => ({ title, action }))(shown),
+      { title: "Сохранить отчёт Sonvira", action: "save" },
+      `focus on ${focused}; dialogs reported: ${JSON.stringify(dialogReports)}`,
+    );
     // While the dialog is up the entry stays open and its rows are not made again.
     assert.deepEqual(await run("return [document.querySelector('.analysis-history-entry').open, window.__historyRebuilt]"), [true, 0]);
     orderDialog("cancel");
