@@ -31,13 +31,18 @@ std::expected<OpenedFile, OpenError> open_regular_file(const std::string& path) 
 }
 
 std::expected<BufferedFile, OpenError> BufferedFile::open(const std::string& path, std::size_t buffer_bytes) {
-  auto opened = open_regular_file(path);
-  if (!opened) return std::unexpected(opened.error());
-  return adopt(*opened, buffer_bytes);
+  return open_fitted(path, buffer_bytes, buffer_bytes);
 }
 
-BufferedFile BufferedFile::adopt(OpenedFile opened, std::size_t buffer_bytes) {
-  return BufferedFile(opened.fd, opened.length, std::max<std::size_t>(buffer_bytes, 1));
+std::expected<BufferedFile, OpenError> BufferedFile::open_fitted(const std::string& path,
+                                                                 std::size_t min_bytes,
+                                                                 std::size_t max_bytes) {
+  auto opened = open_regular_file(path);
+  if (!opened) return std::unexpected(opened.error());
+  const std::size_t floor = std::max<std::size_t>(min_bytes, 1);
+  const auto buffer =
+      static_cast<std::size_t>(std::clamp<std::uint64_t>(opened->length, floor, std::max(floor, max_bytes)));
+  return BufferedFile(opened->fd, opened->length, buffer);
 }
 
 BufferedFile::BufferedFile(int fd, std::uint64_t length, std::size_t buffer_bytes)

@@ -43,8 +43,10 @@ class BufferedFile {
  public:
   // Opens a regular file (see open_regular_file) with a buffer of `buffer_bytes` (at least one).
   static std::expected<BufferedFile, OpenError> open(const std::string& path, std::size_t buffer_bytes);
-  // Takes over a descriptor that open_regular_file gave (for a buffer sized from the file's length).
-  static BufferedFile adopt(OpenedFile opened, std::size_t buffer_bytes);
+  // Opens a regular file with a buffer of the file's length, kept between `min_bytes` and `max_bytes`: a
+  // short file is held whole in a buffer no larger than it needs.
+  static std::expected<BufferedFile, OpenError> open_fitted(const std::string& path, std::size_t min_bytes,
+                                                            std::size_t max_bytes);
 
   BufferedFile(BufferedFile&& other) noexcept;
   BufferedFile& operator=(BufferedFile&& other) noexcept;

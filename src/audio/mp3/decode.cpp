@@ -34,17 +34,15 @@ Mp3DecodeError io_error(const std::error_code& error) {
 class Mp3Source {
  public:
   static std::expected<Mp3Source, Mp3DecodeError> open(const std::string& path) {
-    auto opened = open_regular_file(path);
-    if (!opened) {
-      if (opened.error().not_regular)
-        return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Io, kMp3NotRegular});
-      return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Io, opened.error().error.message()});
-    }
     // A file shorter than the window is held whole in a buffer of its own length (never less than the low
     // water mark, so a file that grows while it is read is still taken in steps of that size).
-    const auto buffer = static_cast<std::size_t>(
-        std::clamp<std::uint64_t>(opened->length, std::uint64_t{kLowWater}, std::uint64_t{kWindow}));
-    Mp3Source source(BufferedFile::adopt(*opened, buffer));
+    auto file = BufferedFile::open_fitted(path, kLowWater, kWindow);
+    if (!file) {
+      if (file.error().not_regular)
+        return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Io, kMp3NotRegular});
+      return std::unexpected(Mp3DecodeError{Mp3DecodeErrorKind::Io, file.error().error.message()});
+    }
+    Mp3Source source(std::move(*file));
     // The first window fills the whole buffer: an empty file is known at once.
     if (auto filled = source.file_.window(kWindow); !filled) return std::unexpected(io_error(filled.error()));
     return source;

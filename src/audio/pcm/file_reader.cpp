@@ -1,15 +1,13 @@
 #include "audio/pcm/file_reader.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace sonvira::audio::pcm {
 
 std::expected<FileReader, OpenError> FileReader::open(const std::string& path) {
-  auto opened = open_regular_file(path);
-  if (!opened) return std::unexpected(opened.error());
-  const std::size_t buffer = static_cast<std::size_t>(
-      std::clamp<std::uint64_t>(opened->length, std::uint64_t{4096}, std::uint64_t{kBufferBytes}));
-  return FileReader(BufferedFile::adopt(*opened, buffer));
+  auto file = BufferedFile::open_fitted(path, 4096, kBufferBytes);
+  if (!file) return std::unexpected(file.error());
+  return FileReader(std::move(*file));
 }
 
 std::expected<void, PcmError> FileReader::read_exact(std::span<std::byte> out) {

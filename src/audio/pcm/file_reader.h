@@ -43,7 +43,6 @@ inline constexpr const char* kUnexpectedEndOfFile = "Unexpected end of file.";
 // The opening of a file and its buffer are the audio layer's one buffered file; the PCM readers see its
 // failures as theirs.
 using audio::open_regular_file;
-using audio::OpenedFile;
 using audio::OpenError;
 
 // Exact-length reads for the WAV and AIFF readers, worded as their errors.
