@@ -35,6 +35,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench_folder.h"
 #include "codec/json_writer.h"
 
 namespace {
@@ -44,23 +45,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kPdfBytes = std::size_t{16} << 20;
 
-// The bench's files, removed when the bench ends (forked children end with _exit and leave them).
-struct BenchFolder {
-  std::filesystem::path path;
-  ~BenchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-
+// The bench's files (see bench_folder.h).
 const std::filesystem::path& bench_folder() {
-  static const BenchFolder folder{[] {
-    auto path =
-        std::filesystem::temp_directory_path() / ("sonvira-command-line-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path / "data");
-    return path;
-  }()};
-  return folder.path;
+  const std::filesystem::path& folder = sonvira::bench::bench_folder_named("command-line-bench");
+  // The programs' data folder inside it, made once.
+  static const bool data_made = (std::filesystem::create_directories(folder / "data"), true);
+  (void)data_made;
+  return folder;
 }
 
 std::string program(const char* name) {

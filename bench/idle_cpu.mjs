@@ -20,7 +20,7 @@ import { parseArgs } from "node:util";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 process.env.SONVIRA_BUILD ??= path.resolve(here, "../build");
-const { buildDir, freePort, tempDir, windowScreenshot } = await import("../ui/e2e/support.mjs");
+const { buildDir, freePort, tempDir, webDriverClient, windowScreenshot } = await import("../ui/e2e/support.mjs");
 
 const { values: options } = parseArgs({
   options: {
@@ -83,19 +83,7 @@ function descendants(root) {
 
 let base;
 let session;
-async function wd(method, route, body) {
-  const response = await fetch(base + route, {
-    method,
-    headers: { "Content-Type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const json = await response.json();
-  if (!response.ok) throw new Error(`${method} ${route}: ${JSON.stringify(json.value)}`);
-  return json.value;
-}
-const s = (route) => `/session/${session}${route}`;
-const run = (script, args = []) => wd("POST", s("/execute/sync"), { script, args });
-const runAsync = (script, args = []) => wd("POST", s("/execute/async"), { script, args });
+const { wd, s, run, runAsync } = webDriverClient(() => ({ base, session }));
 
 async function waitFor(check, what, timeoutMs = 120_000) {
   const end = Date.now() + timeoutMs;

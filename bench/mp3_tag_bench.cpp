@@ -31,6 +31,7 @@
 #include "audio/analysis_pipeline.h"
 #include "audio/mp3/analysis.h"
 #include "audio/mp3/decode.h"
+#include "bench_folder.h"
 
 namespace {
 
@@ -40,23 +41,9 @@ using Clock = std::chrono::steady_clock;
 constexpr unsigned kRate = 44100;
 constexpr std::size_t kFrames = std::size_t{74} * kRate;
 
-// The bench's files, removed when the bench ends.
-struct BenchFolder {
-  std::filesystem::path path;
-  ~BenchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-
+// The bench's files (see bench_folder.h).
 const std::filesystem::path& bench_folder() {
-  static const BenchFolder folder = [] {
-    auto path =
-        std::filesystem::temp_directory_path() / ("sonvira-mp3-tag-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    return BenchFolder{path};
-  }();
-  return folder.path;
+  return sonvira::bench::bench_folder_named("mp3-tag-bench");
 }
 
 void put_le(std::string& out, std::uint64_t value, int bytes) {

@@ -43,6 +43,7 @@
 #include "audio/pcm/wav.h"
 #include "audio/playback/engine.h"
 #include "audio/playback/runtime.h"
+#include "bench_folder.h"
 
 namespace {
 
@@ -52,23 +53,9 @@ using Clock = std::chrono::steady_clock;
 constexpr unsigned kRate = 44100;
 constexpr std::uint64_t kSeconds = 2 * 60 * 60;
 
-// The bench's files, removed when the bench ends (forked children end with _exit and leave them).
-struct BenchFolder {
-  std::filesystem::path path;
-  ~BenchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-
+// The bench's files (see bench_folder.h).
 const std::filesystem::path& bench_folder() {
-  static const BenchFolder folder{[] {
-    auto path =
-        std::filesystem::temp_directory_path() / ("sonvira-slot-load-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    return path;
-  }()};
-  return folder.path;
+  return sonvira::bench::bench_folder_named("slot-load-bench");
 }
 
 // The test fixture's frames (its ID3v2 tag left out) repeated until they reach two hours.

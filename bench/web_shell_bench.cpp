@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "lib/ui_files.h"
+#include "support/loopback_socket.h"
 
 extern char** environ;
 
@@ -97,30 +98,9 @@ struct Shell {
   }
 };
 
+// A connection to the shell; a read or a send that waits longer than `timeout_seconds` fails.
 int connect_to(int port, int timeout_seconds = 120) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  timeval timeout{timeout_seconds, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-  return fd;
-}
-
-std::size_t send_some(int fd, const std::string& piece, std::size_t limit) {
-  std::size_t sent = 0;
-  while (sent < limit) {
-    const ssize_t n = ::send(fd, piece.data(), std::min(piece.size(), limit - sent), MSG_NOSIGNAL);
-    if (n <= 0) break;
-    sent += static_cast<std::size_t>(n);
-  }
-  return sent;
+  return sonvira::test_support::connect_loopback(port, timeout_seconds, timeout_seconds);
 }
 
 // Reads until the shell ends the connection or the timeout; the status of the first answer.
@@ -139,8 +119,8 @@ int read_status(int fd, std::size_t* total = nullptr) {
 int send_and_read(const Shell& shell, const std::string& head, const std::string& piece, std::size_t limit,
                   double* taken_mb = nullptr) {
   const int fd = connect_to(shell.port);
-  send_some(fd, head, head.size());
-  const std::size_t sent = piece.empty() ? 0 : send_some(fd, piece, limit);
+  sonvira::test_support::send_all(fd, head);
+  const std::size_t sent = piece.empty() ? 0 : sonvira::test_support::send_repeated(fd, piece, limit);
   ::shutdown(fd, SHUT_WR);
   const int status = read_status(fd);
   ::close(fd);
@@ -175,6 +155,22 @@ const sonvira::lib::EmbeddedFile* largest_file() {
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
+// A row that sends `head` (the shell's Host line in place of "{host}") and then `piece` again and again,
+// `limit` bytes at most, until the shell ends the connection: the status it answered and what it took first.
+void flood_row(benchmark::State& state, const std::string& head, const std::string& piece,
+               std::size_t limit) {
+  for (auto _ : state) {
+    Shell shell;
+    std::string request = head;
+    if (const std::size_t at = request.find("{host}"); at != std::string::npos)
+      request.replace(at, 6, shell.host());
+    double taken = 0;
+    const int status = send_and_read(shell, request, piece, limit, &taken);
+    report(state, shell, status);
+    state.counters["sent_MB"] = taken;
+  }
+}
+
 void Row1_CodedBodyToNowhere(benchmark::State& state) {
   for (auto _ : state) {
     Shell shell;
@@ -187,48 +183,21 @@ void Row1_CodedBodyToNowhere(benchmark::State& state) {
 }
 
 void Row2a_LongAddress(benchmark::State& state) {
-  for (auto _ : state) {
-    Shell shell;
-    double taken = 0;
-    const int status = send_and_read(shell, "GET /", std::string(kMiB, 'a'), 256 * kMiB, &taken);
-    report(state, shell, status);
-    state.counters["sent_MB"] = taken;
-  }
+  flood_row(state, "GET /", std::string(kMiB, 'a'), 256 * kMiB);
 }
 
 void Row2b_LongHeaderLine(benchmark::State& state) {
-  for (auto _ : state) {
-    Shell shell;
-    double taken = 0;
-    const int status = send_and_read(
-        shell, "GET / HTTP/1.1\r\n" + shell.host() + "X-Long: ", std::string(kMiB, 'a'), 256 * kMiB, &taken);
-    report(state, shell, status);
-    state.counters["sent_MB"] = taken;
-  }
+  flood_row(state, "GET / HTTP/1.1\r\n{host}X-Long: ", std::string(kMiB, 'a'), 256 * kMiB);
 }
 
 void Row2c_ManyTinyHeaders(benchmark::State& state) {
   std::string many;
   for (int i = 0; i < 200000; ++i) many += "a:b\r\n";
-  for (auto _ : state) {
-    Shell shell;
-    double taken = 0;
-    const int status =
-        send_and_read(shell, "GET / HTTP/1.1\r\n" + shell.host(), many, 8'000'000u * 5, &taken);
-    report(state, shell, status);
-    state.counters["sent_MB"] = taken;
-  }
+  flood_row(state, "GET / HTTP/1.1\r\n{host}", many, 8'000'000u * 5);
 }
 
 void Row2d_NoNewlineAfterAnAnswer(benchmark::State& state) {
-  for (auto _ : state) {
-    Shell shell;
-    double taken = 0;
-    const int status = send_and_read(shell, "GET /__sonvira/host.js HTTP/1.1\r\n" + shell.host() + "\r\n",
-                                     std::string(kMiB, 'x'), 512 * kMiB, &taken);
-    report(state, shell, status);
-    state.counters["sent_MB"] = taken;
-  }
+  flood_row(state, "GET /__sonvira/host.js HTTP/1.1\r\n{host}\r\n", std::string(kMiB, 'x'), 512 * kMiB);
 }
 
 // 600 ranges (the row as seen had 2,690; fewer keep the run short on the old server, which builds the
@@ -243,7 +212,7 @@ void Row3_ManyRanges(benchmark::State& state) {
     const int fd = connect_to(shell.port, 300);
     const std::string head = "GET " + std::string(file ? file->path : "/") + " HTTP/1.1\r\n" + shell.host() +
                              "Range: " + ranges + "\r\nConnection: close\r\n\r\n";
-    send_some(fd, head, head.size());
+    sonvira::test_support::send_all(fd, head);
     const int status = read_status(fd, &total);
     ::close(fd);
     report(state, shell, status);
@@ -259,7 +228,7 @@ void Row4_OneRange(benchmark::State& state) {
     const int fd = connect_to(shell.port);
     const std::string head = "GET " + std::string(file ? file->path : "/") + " HTTP/1.1\r\n" + shell.host() +
                              "Range: bytes=0-9\r\nConnection: close\r\n\r\n";
-    send_some(fd, head, head.size());
+    sonvira::test_support::send_all(fd, head);
     const int status = read_status(fd, &total);
     ::close(fd);
     report(state, shell, status);
@@ -276,7 +245,7 @@ void Row5_PageLoadTakingBrotli(benchmark::State& state) {
       const int fd = connect_to(shell.port);
       const std::string head = "GET " + std::string(f.path) + " HTTP/1.1\r\n" + shell.host() +
                                "Accept-Encoding: gzip, deflate, br, zstd\r\nConnection: close\r\n\r\n";
-      send_some(fd, head, head.size());
+      sonvira::test_support::send_all(fd, head);
       std::size_t n = 0;
       status = std::max(status, read_status(fd, &n));
       total += n;
@@ -334,9 +303,9 @@ void Row8_SlowClients(benchmark::State& state) {
         const int fd = connect_to(shell.port, 5);
         const std::string head = "POST /__sonvira/invoke/cancel_audio_analysis HTTP/1.1\r\n" +
                                  shell.own_page() + "Content-Length: 10000000\r\n\r\n";
-        send_some(fd, head, head.size());
+        sonvira::test_support::send_all(fd, head);
         const std::string piece(6554, 'x');  // 64 KiB/s in tenths of a second
-        while (!done && send_some(fd, piece, piece.size()) == piece.size()) {
+        while (!done && sonvira::test_support::send_all(fd, piece)) {
           std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         ::close(fd);
@@ -355,14 +324,7 @@ void Row8_SlowClients(benchmark::State& state) {
 }
 
 void Row9_PriThenBytes(benchmark::State& state) {
-  for (auto _ : state) {
-    Shell shell;
-    double taken = 0;
-    const int status = send_and_read(shell, "PRI / HTTP/1.1\r\n" + shell.host() + "\r\n",
-                                     std::string(kMiB, 'p'), 512 * kMiB, &taken);
-    report(state, shell, status);
-    state.counters["sent_MB"] = taken;
-  }
+  flood_row(state, "PRI / HTTP/1.1\r\n{host}\r\n", std::string(kMiB, 'p'), 512 * kMiB);
 }
 
 }  // namespace

@@ -20,45 +20,14 @@
 
 #include "lib/app_config.h"
 #include "shell/web/web_shell.h"
+#include "support/loopback_socket.h"
 
 namespace sonvira::shell::web {
 namespace {
 
-int connect_loopback(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  timeval timeout{20, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  return fd;
-}
-
-bool send_all(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Sends `piece` again and again until `limit` bytes went out or the shell ended the connection; the bytes
-// sent.
-std::size_t send_until_closed(int fd, const std::string& piece, std::size_t limit) {
-  std::size_t sent = 0;
-  while (sent < limit) {
-    const ssize_t n = ::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL);
-    if (n <= 0) break;
-    sent += static_cast<std::size_t>(n);
-  }
-  return sent;
-}
+using test_support::connect_loopback;
+using test_support::send_all;
+using test_support::send_repeated;
 
 // One answer: its head, and its body by Content-Length (or what came until the end without one).
 struct Answer {
@@ -216,7 +185,7 @@ TEST_F(WebShellBoundsTest, RequestsRefusedFromTheirHeadAreAnsweredBeforeTheBodyA
        400},
   };
   for (const Case& c : cases) {
-    const int fd = connect_loopback(port_);
+    const int fd = connect_loopback(port_, 20);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(send_all(fd, c.head + "Expect: 100-continue\r\n\r\n")) << c.what;
     const Answer a = read_answer(fd);
@@ -225,7 +194,7 @@ TEST_F(WebShellBoundsTest, RequestsRefusedFromTheirHeadAreAnsweredBeforeTheBodyA
     ::close(fd);
   }
   // Nothing a refused request carried reached a command.
-  const int fd = connect_loopback(port_);
+  const int fd = connect_loopback(port_, 20);
   ASSERT_TRUE(send_all(fd, "POST /__sonvira/invoke/load_track_projects HTTP/1.1\r\n" + own_page() +
                                "Content-Length: 2\r\nConnection: close\r\n\r\n{}"));
   EXPECT_EQ(read_answer(fd).body, R"({"ok":[]})");
@@ -256,10 +225,10 @@ TEST_F(WebShellBoundsTest, AHeadPastItsLimitIsRefusedWhileItIsStillComing) {
       {"no newline after an answered request", get, std::string(1 << 20, 'x'), 414},
   };
   for (const Case& c : cases) {
-    const int fd = connect_loopback(port_);
+    const int fd = connect_loopback(port_, 20);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(send_all(fd, c.start));
-    const std::size_t sent = send_until_closed(fd, c.piece, kSent);
+    const std::size_t sent = send_repeated(fd, c.piece, kSent);
     EXPECT_LT(sent, kSent) << c.what << ": the shell read all of it";
     const std::string all = read_to_end(fd);
     ::close(fd);
@@ -286,7 +255,7 @@ TEST_F(WebShellBoundsTest, AHeadPastItsLimitIsRefusedWhileItIsStillComing) {
       {"a 12 KB cookie on a command", call(R"({"jobId":"x"})", cookies), 200, false},
   };
   for (const Head& h : heads) {
-    const int fd = connect_loopback(port_);
+    const int fd = connect_loopback(port_, 20);
     ASSERT_TRUE(send_all(fd, h.text));
     EXPECT_EQ(read_answer(fd).status, h.status) << h.what;
     if (h.ends) {
@@ -303,7 +272,7 @@ TEST_F(WebShellBoundsTest, ARangeRequestGetsTheWholeFile) {
   std::string many = "bytes=0-";
   for (int i = 0; i < 2690; ++i) many += ",0-";
   for (const std::string& range : {std::string("bytes=0-9"), many, std::string("bytes=-1")}) {
-    const int fd = connect_loopback(port_);
+    const int fd = connect_loopback(port_, 20);
     ASSERT_TRUE(send_all(fd, "GET " + std::string(asset->path) + " HTTP/1.1\r\n" + host() +
                                  "Range: " + range + "\r\nConnection: close\r\n\r\n"));
     const Answer a = read_answer(fd);
@@ -320,7 +289,7 @@ TEST_F(WebShellBoundsTest, FilesGoOutAsTheyAreStored) {
   if (config_.files.empty()) GTEST_SKIP() << "the interface is not part of this build";
   for (const lib::EmbeddedFile& f : config_.files) {
     for (const std::string accept : {"gzip, deflate, br, zstd", "gzip, deflate", "br;q=0, gzip"}) {
-      const int fd = connect_loopback(port_);
+      const int fd = connect_loopback(port_, 20);
       ASSERT_TRUE(send_all(fd, "GET " + std::string(f.path) + " HTTP/1.1\r\n" + host() +
                                    "Accept-Encoding: " + accept + "\r\nConnection: close\r\n\r\n"));
       const Answer a = read_answer(fd);
@@ -341,7 +310,7 @@ TEST_F(WebShellBoundsTest, FilesGoOutAsTheyAreStored) {
     }
   }
   // A bridge reply goes out as it is, whatever the client takes.
-  const int fd = connect_loopback(port_);
+  const int fd = connect_loopback(port_, 20);
   ASSERT_TRUE(send_all(fd, call(R"({"jobId":"x"})", "Accept-Encoding: br, gzip\r\n")));
   const Answer a = read_answer(fd);
   ::close(fd);
@@ -356,7 +325,7 @@ TEST_F(WebShellBoundsTest, ParallelLargeBodiesAreAllAnswered) {
   std::vector<int> statuses(8, -1);
   for (std::size_t i = 0; i < statuses.size(); ++i) {
     clients.emplace_back([&, i] {
-      const int fd = connect_loopback(port_);
+      const int fd = connect_loopback(port_, 20);
       if (fd < 0 || !send_all(fd, call(body) + call(R"({"jobId":"x"})"))) return;
       const Answer first = read_answer(fd);
       const Answer second = read_answer(fd);
@@ -373,7 +342,7 @@ TEST_F(WebShellBoundsTest, ParallelLargeBodiesAreAllAnswered) {
 TEST_F(WebShellBoundsTest, SlowClientsLeaveThePageAndCommandsAnswering) {
   std::vector<int> slow;
   for (int i = 0; i < 200; ++i) {
-    const int fd = connect_loopback(port_);
+    const int fd = connect_loopback(port_, 20);
     ASSERT_GE(fd, 0);
     // Half of them are in their head, half in their body.
     ASSERT_TRUE(send_all(fd, i % 2 == 0 ? "GET / HTTP/1.1\r\n" + host() + "X-Slow: "
@@ -382,7 +351,7 @@ TEST_F(WebShellBoundsTest, SlowClientsLeaveThePageAndCommandsAnswering) {
     slow.push_back(fd);
   }
   for (int fd : slow) ASSERT_TRUE(send_all(fd, "a"));
-  const int page = connect_loopback(port_);
+  const int page = connect_loopback(port_, 20);
   ASSERT_TRUE(send_all(page, "GET / HTTP/1.1\r\n" + host() + "\r\n"));
   EXPECT_EQ(read_answer(page).status, 200);
   ASSERT_TRUE(send_all(page, call(R"({"jobId":"x"})")));
@@ -419,7 +388,7 @@ TEST_F(WebShellBoundsTest, FramingAndConnectionRules) {
       {"a header name that is no token", call(body, "X Spaced: a\r\n"), 400, true},
   };
   for (const Case& c : cases) {
-    const int fd = connect_loopback(port_);
+    const int fd = connect_loopback(port_, 20);
     ASSERT_TRUE(send_all(fd, c.text));
     const Answer a = read_answer(fd);
     EXPECT_EQ(a.status, c.status) << c.what << ": " << a.head;
@@ -435,12 +404,12 @@ TEST_F(WebShellBoundsTest, FramingAndConnectionRules) {
 
   // 100 Continue comes only once the head passed every check that could refuse it.
   const std::string expect = "Expect: 100-continue\r\n";
-  int fd = connect_loopback(port_);
+  int fd = connect_loopback(port_, 20);
   ASSERT_TRUE(send_all(fd, "POST /__sonvira/invoke/cancel_audio_analysis HTTP/1.1\r\n" + host() +
                                "Content-Type: application/json\r\nContent-Length: 13\r\n" + expect + "\r\n"));
   EXPECT_EQ(read_answer(fd).status, 403);
   ::close(fd);
-  fd = connect_loopback(port_);
+  fd = connect_loopback(port_, 20);
   ASSERT_TRUE(send_all(fd, "POST /__sonvira/invoke/cancel_audio_analysis HTTP/1.1\r\n" + own_page() +
                                "Content-Length: 13\r\n" + expect + "\r\n"));
   EXPECT_EQ(read_answer(fd).status, 100);
@@ -451,7 +420,7 @@ TEST_F(WebShellBoundsTest, FramingAndConnectionRules) {
   ::close(fd);
 
   // PRI with a request behind it: one answer, and the request behind is not taken.
-  fd = connect_loopback(port_);
+  fd = connect_loopback(port_, 20);
   ASSERT_TRUE(send_all(fd, "PRI / HTTP/1.1\r\n" + host() + "\r\nSM\r\n\r\n" + call(body)));
   const std::string all = read_to_end(fd);
   ::close(fd);
@@ -467,7 +436,7 @@ TEST_F(WebShellBoundsTest, ConnectionsOnHighDescriptorsAreServed) {
     if (fd < 0) break;
     held.push_back(fd);
   }
-  const int fd = connect_loopback(port_);
+  const int fd = connect_loopback(port_, 20);
   ASSERT_GE(fd, 1024);
   ASSERT_TRUE(send_all(fd, "GET /__sonvira/host.js HTTP/1.1\r\n" + host() + "Connection: close\r\n\r\n"));
   EXPECT_EQ(read_answer(fd).status, 200);
@@ -502,7 +471,7 @@ TEST_F(WebShellBoundsTest, RunningOutOfDescriptorsForAMomentKeepsTheListener) {
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   EXPECT_EQ(read_answer(fd).status, 200);
   ::close(fd);
-  const int again = connect_loopback(port_);
+  const int again = connect_loopback(port_, 20);
   ASSERT_TRUE(send_all(again, get));
   EXPECT_EQ(read_answer(again).status, 200);
   ::close(again);
@@ -511,7 +480,7 @@ TEST_F(WebShellBoundsTest, RunningOutOfDescriptorsForAMomentKeepsTheListener) {
 // A body that stops midway is answered 408 once it has stopped for the stall limit (30 s), and its
 // connection ends; what it sent never reaches the command.
 TEST_F(WebShellBoundsTest, AStalledBodyIsAnswered408) {
-  const int fd = connect_loopback(port_);
+  const int fd = connect_loopback(port_, 20);
   timeval timeout{90, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   ASSERT_TRUE(send_all(fd, "POST /__sonvira/invoke/create_track_project HTTP/1.1\r\n" + own_page() +

@@ -24,6 +24,7 @@
 
 #include "lib/app_config.h"
 #include "support/child_process.h"
+#include "support/loopback_socket.h"
 
 namespace sonvira::shell::web {
 namespace {
@@ -412,6 +413,8 @@ TEST_F(WebShellTest, StopDoesNotWaitLongForAnIdleConnection) {
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
 }
 
+using test_support::connect_loopback;
+
 std::string fmt_hex(std::size_t n) {
   char text[32];
   std::snprintf(text, sizeof text, "%zx", n);
@@ -420,24 +423,9 @@ std::string fmt_hex(std::size_t n) {
 
 // One request written by hand, as a browser would send it; gives the status of the answer and leaves the
 // connection open in `fd` when asked (an event stream), else closes it.
-int connect_loopback(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 int raw_status(int port, const std::string& request, int* keep_open) {
-  const int fd = connect_loopback(port);
+  const int fd = connect_loopback(port, 10);
   if (fd < 0) return -1;
-  timeval timeout{10, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   (void)!::write(fd, request.data(), request.size());
   std::string line;
   char c = 0;

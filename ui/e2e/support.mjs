@@ -27,6 +27,26 @@ export function tempDir(prefix) {
   return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };
 }
 
+// A client of a WebDriver server (WebKitWebDriver for the desktop window): `wd(method, route, body)` answers a
+// command's value, `s(route)` is a route of the session, and `run`/`runAsync` run a script in its page.
+// `where()` gives `{ base, session }` at each call, as both are known only once the server and session are up.
+export function webDriverClient(where) {
+  async function wd(method, route, body) {
+    const response = await fetch(where().base + route, {
+      method,
+      headers: { "Content-Type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const json = await response.json();
+    if (!response.ok) throw new Error(`${method} ${route}: ${JSON.stringify(json.value)}`);
+    return json.value;
+  }
+  const s = (route) => `/session/${where().session}${route}`;
+  const run = (script, args = []) => wd("POST", s("/execute/sync"), { script, args });
+  const runAsync = (script, args = []) => wd("POST", s("/execute/async"), { script, args });
+  return { wd, s, run, runAsync };
+}
+
 // A screenshot of the desktop window through its WebDriver session (`wd(method, route, body)` answers a
 // command's value). WebKitGTK takes it after the view's next drawn frame, and a view that paints without
 // compositing draws only what changed, so a page at rest would never give it that frame: a transparent pixel

@@ -15,7 +15,7 @@ import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
 import { chromium } from "playwright-core";
 import { sine, writeWav } from "./audio_fixtures.mjs";
-import { CHROMIUM, CHROMIUM_FLAGS, buildDir, freePort, startWebShell, tempDir, stopWebShells, windowScreenshot } from "./support.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS, buildDir, freePort, startWebShell, tempDir, stopWebShells, webDriverClient, windowScreenshot } from "./support.mjs";
 
 // The frame's main boxes, compared between the window and Chromium.
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -34,20 +34,7 @@ let data;
 let closeTrigger;
 let dialogs;
 
-async function wd(method, route, body) {
-  const response = await fetch(base + route, {
-    method,
-    headers: { "Content-Type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const json = await response.json();
-  if (!response.ok) throw new Error(`${method} ${route}: ${JSON.stringify(json.value)}`);
-  return json.value;
-}
-
-const s = (route) => `/session/${session}${route}`;
-const run = (script, args = []) => wd("POST", s("/execute/sync"), { script, args });
-const runAsync = (script, args = []) => wd("POST", s("/execute/async"), { script, args });
+const { wd, s, run, runAsync } = webDriverClient(() => ({ base, session }));
 
 // A wait for a signal: its limit only ends a hung run, so it is far above what a saturated machine takes.
 async function waitFor(check, what, timeoutMs = 60_000) {

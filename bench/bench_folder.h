@@ -1,0 +1,35 @@
+#pragma once
+
+// A bench's own folder for the files it makes, under the system's temporary folder and named after the
+// bench and the process: made on first use and removed when the bench ends (forked children that end with
+// _exit leave it to the parent).
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace sonvira::bench {
+
+struct BenchFolder {
+  std::filesystem::path path;
+  ~BenchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+// The folder "sonvira-<name>-<pid>"; every call gives the one the first call made.
+inline const std::filesystem::path& bench_folder_named(std::string_view name) {
+  static const BenchFolder folder{[name] {
+    auto path = std::filesystem::temp_directory_path() /
+                ("sonvira-" + std::string(name) + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(path);
+    return path;
+  }()};
+  return folder.path;
+}
+
+}  // namespace sonvira::bench
