@@ -236,7 +236,10 @@ describe("desktop window", () => {
         .observe(document.querySelector(".analysis-history-list"), { childList: true, subtree: true });
       return null;`);
     // No dialog is up before the export's own: a report waiting here would be one that no step opened.
-    assert.equal(existsSync(path.join(dialogs, "dialog.json")), false, "a dialog showed before the export asked for one");
+    const early = path.join(dialogs, "dialog.json");
+    if (existsSync(early)) {
+      assert.fail(`a dialog showed before the export asked for one: ${readFileSync(early, "utf8")} after ${JSON.stringify(dialogReports)}`);
+    }
     await enterOn(".history-export-menu-buttons button");
     const shown = await nextDialog();
     const focused = await run("const e = document.activeElement; return e ? e.tagName + '.' + e.className : null");
