@@ -55,9 +55,17 @@ async function nextDialog() {
   const { serial, shown, ...dialog } = JSON.parse(readFileSync(report, "utf8"));
   rmSync(report);
   dialogReports.push({ serial, shown, title: dialog.title });
+  assert.equal(shown, 1, `one dialog on screen at a time: ${JSON.stringify(dialogReports)}`);
   return dialog;
 }
-const orderDialog = (order) => writeFileSync(path.join(dialogs, "dialog-do"), order);
+// Gives the shown dialog its order and waits until the test program has carried it out: it takes the order
+// away in the step that carries it out. The page's focus says nothing of it, as a native dialog never takes
+// the page's focus away; a step that went on before would meet this dialog still on screen.
+async function orderDialog(order) {
+  const file = path.join(dialogs, "dialog-do");
+  writeFileSync(file, order);
+  await waitFor(async () => !existsSync(file), `the dialog to ${order.split(" ")[0]}`);
+}
 // The Enter key, pressed as the user does on the focused control.
 const pressEnter = () =>
   wd("POST", s("/actions"), { actions: [{ type: "key", id: "keyboard", actions: [{ type: "keyDown", value: "\uE007" }, { type: "keyUp", value: "\uE007" }] }] });
@@ -203,18 +211,18 @@ describe("desktop window", () => {
     // Enter on the drop zone opens the track dialog; cancelled, it gives the focus back to the drop zone.
     await enterOn(".drop-zone");
     assert.deepEqual(await nextDialog(), { title: "Открыть трек для проверки", action: "open", folder: home });
-    orderDialog("cancel");
+    await orderDialog("cancel");
     await waitFor(() => focusIs(".drop-zone"), "the focus back on the drop zone");
     // The batch folder: Ctrl+L, the folder's path and Enter choose it, as the accept button would.
     await run("document.querySelector('.batch-analysis').open = true; return null");
     await enterOn(".batch-toolbar button");
     assert.deepEqual(await nextDialog(), { title: "Выбрать папку для пакетной проверки", action: "select-folder", folder: home });
-    orderDialog(`type ${folder}`);
+    await orderDialog(`type ${folder}`);
     await waitFor(async () => (await run("return document.querySelector('.batch-folder-path')?.textContent ?? null")) === folder, "the chosen folder");
     // The next dialog starts where the last one ended.
     await enterOn(".drop-zone");
     assert.deepEqual(await nextDialog(), { title: "Открыть трек для проверки", action: "open", folder });
-    orderDialog("cancel");
+    await orderDialog("cancel");
     await waitFor(() => focusIs(".drop-zone"), "the focus back on the drop zone");
     await run("document.querySelector('.batch-analysis').open = false; return null");
   });
@@ -223,7 +231,7 @@ describe("desktop window", () => {
     // A checked track gives the history its entry.
     await enterOn(".drop-zone");
     await nextDialog();
-    orderDialog(`type ${path.join(data.dir, "tracks", "mix.wav")}`);
+    await orderDialog(`type ${path.join(data.dir, "tracks", "mix.wav")}`);
     await waitFor(async () => (await run("return document.querySelector('.analyzer-panel')?.getAttribute('data-stage')")) === "ready", "the chosen track");
     await run("document.querySelector('.analyze-button').click(); return null");
     await waitFor(async () => (await run("return document.querySelectorAll('.analysis-history-entry').length")) === 1, "the saved check", 120_000);
@@ -250,7 +258,7 @@ describe("desktop window", () => {
     );
     // While the dialog is up the entry stays open and its rows are not made again.
     assert.deepEqual(await run("return [document.querySelector('.analysis-history-entry').open, window.__historyRebuilt]"), [true, 0]);
-    orderDialog("cancel");
+    await orderDialog("cancel");
     await waitFor(async () => /Экспорт отчёта отменён/.test(await run("return document.querySelector('.analysis-history').textContent")), "the cancelled export");
     // The menu the report was chosen from has shut; the focus is on its summary, where Enter opens it again.
     await waitFor(() => focusIs(".history-export-menu > summary"), "the focus on the export menu");
