@@ -2,9 +2,9 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/tcp.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -21,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include <fmt/format.h>
@@ -129,6 +130,29 @@ class MappedBody {
   std::size_t capacity_ = 0;
 };
 
+// One connection from its accept to its end, as the shell follows it beside the library: which part of a
+// request it is in, so that a head that does not come whole in time is refused and the oldest idle
+// connections make room when every slot is taken.
+struct Connection {
+  enum class Phase { idle, head, request };
+  int fd = -1;
+  MHD_Connection* mhd = nullptr;  // set once the library has taken the connection
+  Phase phase = Phase::idle;
+  // idle: since when; head: since its first byte was seen.
+  Clock::time_point since;
+  // The bytes the system had received on the connection when it last became idle; more means a head.
+  std::uint64_t received_when_idle = 0;
+  bool cut = false;
+};
+
+// The bytes the system has received on a TCP connection so far (read by the library or not).
+std::uint64_t bytes_received(int fd) {
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return 0;
+  return info.tcpi_bytes_received;
+}
+
 // The answer a handler gives later: its connection waits, suspended, until it comes.
 struct Pending {
   std::mutex mutex;
@@ -142,6 +166,7 @@ struct Pending {
 struct StreamRecord {
   std::mutex mutex;
   MHD_Connection* connection = nullptr;
+  std::weak_ptr<Connection> link;
   HttpServer::State* owner = nullptr;  // outlives the stream: the server's stop ends every stream
   std::shared_ptr<HttpStream> source;
   std::string piece;
@@ -162,6 +187,9 @@ enum class Framing { none, length, chunked };
 // One request on its way through the server.
 struct Exchange {
   HttpRequest request;
+  std::string target;  // the request target as sent
+  std::shared_ptr<Connection> connection;
+  bool head_done = false;
   Framing framing = Framing::none;
   std::uint64_t length = 0;
   HttpAction::BodyHandler handler;
@@ -216,6 +244,59 @@ HttpResponse refusal(int status, std::string text) {
   return r;
 }
 
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// %XX escapes decoded once; a % that starts no escape stays as it is.
+std::string percent_decode_bytes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int hi = text[i] == '%' && i + 2 < text.size() ? hex_value(text[i + 1]) : -1;
+    const int lo = hi >= 0 ? hex_value(text[i + 2]) : -1;
+    if (lo >= 0) {
+      out.push_back(static_cast<char>(hi * 16 + lo));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+// Decodes percent escapes once; false when the result would hold a NUL.
+bool decode_once(std::string_view text, std::string& out) {
+  out = percent_decode_bytes(text);
+  return out.find('\0') == std::string::npos;
+}
+
+// The path and the query of a request target as sent, each decoded once; false for a target that holds a
+// NUL (sent or escaped) or is no path.
+bool read_target(std::string_view target, HttpRequest& req) {
+  if (target.find('\0') != std::string_view::npos) return false;
+  const std::size_t question = target.find('?');
+  req.target = std::string(target.substr(0, question));
+  if (!decode_once(req.target, req.path)) return false;
+  req.query.clear();
+  if (question == std::string_view::npos) return true;
+  for (std::string_view rest = target.substr(question + 1); !rest.empty();) {
+    const std::size_t amp = rest.find('&');
+    const std::string_view pair = rest.substr(0, amp);
+    rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+    if (pair.empty()) continue;
+    const std::size_t equals = pair.find('=');
+    HttpField field;
+    if (!decode_once(pair.substr(0, equals), field.name)) return false;
+    if (equals != std::string_view::npos && !decode_once(pair.substr(equals + 1), field.value)) return false;
+    req.query.push_back(std::move(field));
+  }
+  return true;
+}
+
 // The checks of a head that hold for every route, before any of the body is read.
 std::optional<HttpResponse> check_head(const HttpRequest& req, std::size_t head_bytes,
                                        const HttpLimits& limits, Exchange& ex) {
@@ -229,6 +310,7 @@ std::optional<HttpResponse> check_head(const HttpRequest& req, std::size_t head_
     if (field.name.empty() || !std::all_of(field.name.begin(), field.name.end(), is_token_char)) {
       return refusal(400, "A header name is malformed (a folded header line is not taken).");
     }
+    if (field.value.find('\0') != std::string::npos) return refusal(400, "A header value holds a NUL.");
   }
   std::optional<std::uint64_t> length;
   bool unclear = false;
@@ -251,7 +333,14 @@ std::optional<HttpResponse> check_head(const HttpRequest& req, std::size_t head_
   if (codings > 0 && length)
     return refusal(400, "A request cannot carry both Content-Length and Transfer-Encoding.");
   if (codings > 0) {
-    if (codings != 1 || !equals_ignoring_case(trimmed(req.header("Transfer-Encoding")), "chunked")) {
+    // The library takes a body as chunked only for exactly this value; white space around it would make
+    // the two readings differ, so it is refused.
+    const std::string_view coding = req.header("Transfer-Encoding");
+    if (codings == 1 && !equals_ignoring_case(coding, "chunked") &&
+        equals_ignoring_case(trimmed(coding), "chunked")) {
+      return refusal(400, "The request's Transfer-Encoding is malformed.");
+    }
+    if (codings != 1 || !equals_ignoring_case(coding, "chunked")) {
       return refusal(501, "Only the chunked transfer coding is understood.");
     }
     ex.framing = Framing::chunked;
@@ -393,6 +482,8 @@ struct HttpServer::State {
   std::set<Exchange*> reading;  // bodies being read, for the watch
   std::set<std::shared_ptr<Pending>> pendings;
   std::set<std::shared_ptr<StreamRecord>> streams;
+  // Every connection from its accept to its end, by its descriptor.
+  std::unordered_map<int, std::shared_ptr<Connection>> connections;
   std::thread watcher;
   // Held while a connection is handed to the library, so the stop never races an accept.
   std::mutex accept_mutex;
@@ -401,10 +492,13 @@ struct HttpServer::State {
   // Every body that stopped, or comes far slower than any page sends, is answered 408 and ended; the
   // library then finds its connection closed.
   void watch() {
+    const auto every =
+        std::max(std::chrono::milliseconds(5), std::min({kWatchEvery, limits.head / 4, limits.stall / 4}));
     std::unique_lock lock(mutex);
     while (!closing) {
-      watch_wake.wait_for(lock, kWatchEvery);
+      watch_wake.wait_for(lock, every);
       const auto now = Clock::now();
+      watch_heads(now);
       const auto rate = std::max<std::size_t>(limits.min_rate_bytes_per_second, 1);
       for (auto it = reading.begin(); it != reading.end();) {
         Exchange* ex = *it;
@@ -423,6 +517,67 @@ struct HttpServer::State {
     }
   }
 
+  // A connection that received bytes since it became idle is in a head from then on (whether or not the
+  // library has seen its request line); a head not whole within `limits.head` is answered 408 and its
+  // connection ends, however its bytes trickle in.
+  void watch_heads(Clock::time_point now) {
+    for (auto& [fd, c] : connections) {
+      if (c->mhd == nullptr || c->cut) continue;
+      if (c->phase == Connection::Phase::idle && bytes_received(fd) > c->received_when_idle) {
+        c->phase = Connection::Phase::head;
+        c->since = now;
+      }
+      if (c->phase == Connection::Phase::head && now - c->since >= limits.head) {
+        refuse_on_socket(fd, 408, "The request head did not come whole in time.");
+        cut(*c);
+      }
+    }
+  }
+
+  // Ends a connection from outside the library: it finds the socket shut and closes it. Under `mutex`,
+  // while the library still holds the connection (the descriptor cannot have been closed yet).
+  static void cut(Connection& c) {
+    c.cut = true;
+    ::shutdown(c.fd, SHUT_RDWR);
+  }
+
+  // Whether a new connection may be taken; when every slot is held, the connection idle the longest (else
+  // the one longest in its head) is ended to make room. Under `mutex`.
+  bool make_room() {
+    if (connections.size() < limits.max_connections) return true;
+    Connection* oldest = nullptr;
+    for (const auto& [fd, c] : connections) {
+      if (c->mhd == nullptr || c->cut || c->phase == Connection::Phase::request) continue;
+      const bool better = oldest == nullptr ||
+                          (c->phase == Connection::Phase::idle && oldest->phase != Connection::Phase::idle) ||
+                          (c->phase == oldest->phase && c->since < oldest->since);
+      if (better) oldest = c.get();
+    }
+    if (oldest != nullptr) cut(*oldest);
+    // Connections just ended (or not yet with the library) hold their slot a moment longer; up to twice the
+    // limit are taken meanwhile, never more.
+    return connections.size() < 2 * limits.max_connections;
+  }
+
+  // The request line has come: the connection is in a head (if the watch had not seen it yet).
+  static void* on_request_line(void* cls, const char* uri, MHD_Connection* connection) {
+    State& s = *static_cast<State*>(cls);
+    auto* ex = new Exchange;
+    ex->target = uri;
+    if (const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)) {
+      std::lock_guard lock(s.mutex);
+      if (auto found = s.connections.find(info->connect_fd); found != s.connections.end()) {
+        ex->connection = found->second;
+        if (found->second->phase == Connection::Phase::idle) {
+          found->second->phase = Connection::Phase::head;
+          found->second->since = Clock::now();
+        }
+      }
+    }
+    return ex;
+  }
+
   static MHD_Result on_request(void* cls, MHD_Connection* connection, const char* url, const char* method,
                                const char* version, const char* upload_data, std::size_t* upload_size,
                                void** context) {
@@ -430,8 +585,12 @@ struct HttpServer::State {
     auto* ex = static_cast<Exchange*>(*context);
     if (ex == nullptr) {
       ex = new Exchange;
+      ex->target = url;
       *context = ex;
-      return s.on_head(connection, url, method, version, *ex);
+    }
+    if (!ex->head_done) {
+      ex->head_done = true;
+      return s.on_head(connection, method, version, *ex);
     }
     if (ex->pending) return s.deliver(connection, *ex);
     if (ex->deferred) {
@@ -462,12 +621,14 @@ struct HttpServer::State {
     return s.hand_over(connection, *ex);
   }
 
-  MHD_Result on_head(MHD_Connection* connection, const char* url, const char* method, const char* version,
-                     Exchange& ex) {
+  MHD_Result on_head(MHD_Connection* connection, const char* method, const char* version, Exchange& ex) {
     HttpRequest& req = ex.request;
     req.method = method;
-    req.path = url;
-    std::size_t head_bytes = req.method.size() + req.path.size() + std::strlen(version) + 4;
+    if (ex.connection) {
+      std::lock_guard lock(mutex);
+      ex.connection->phase = Connection::Phase::request;
+    }
+    std::size_t head_bytes = req.method.size() + ex.target.size() + std::strlen(version) + 4;
     // Header lines count their ": " and line end, query pairs their "=" and "&".
     struct Collect {
       std::vector<HttpField>* into;
@@ -483,15 +644,35 @@ struct HttpServer::State {
     };
     Collect headers{&req.headers, &head_bytes, 4};
     MHD_get_connection_values_n(connection, MHD_HEADER_KIND, collect, &headers);
-    Collect query{&req.query, &head_bytes, 2};
-    MHD_get_connection_values_n(connection, MHD_GET_ARGUMENT_KIND, collect, &query);
     if (const MHD_ConnectionInfo* info =
             MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)) {
       ex.fd = info->connect_fd;
     }
 
+    // The library cuts a target or a value at a NUL and joins a folded line to the one before it, and says
+    // neither; the head it read then holds bytes that its lines (each written "name: value") do not
+    // account for, and is refused.
+    if (const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE)) {
+      if (info->header_size > head_bytes + 2) {
+        return queue(connection, refusal(400,
+                                         "The request head is malformed (a NUL, a folded line or white "
+                                         "space where none belongs)."));
+      }
+    }
+    // The target is read here, from the bytes as sent: decoded once, the path and each query part apart.
+    if (!read_target(ex.target, req)) {
+      return queue(connection, refusal(400, "The request target is malformed (or holds a NUL)."));
+    }
     if (auto refused = check_head(req, head_bytes, limits, ex)) return queue(connection, std::move(*refused));
     HttpAction action = router(req);
+    if (action.source && req.method == "HEAD") {
+      // A HEAD asks for the stream's head alone: it is answered like any answer without a body, and no
+      // stream is opened.
+      action.source->ended();
+      action.source.reset();
+      action.response.body.clear();
+    }
     if (!action.handler) {
       // A body the route does not take is not read: the answer goes out and the connection ends. A
       // chunked one, whose size nothing says, is refused as larger than the route takes (nothing).
@@ -606,10 +787,30 @@ struct HttpServer::State {
       MHD_add_response_header(response, field.name.c_str(), field.value.c_str());
     }
     if (head.close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+    record->link = ex.connection;
     std::weak_ptr<StreamRecord> weak = record;
-    record->source->attach([weak] {
-      if (auto r = weak.lock()) r->wake();
-    });
+    record->source->attach(
+        [weak] {
+          if (auto r = weak.lock()) r->wake();
+        },
+        [weak, this] {
+          auto r = weak.lock();
+          if (!r) return;
+          {
+            std::lock_guard lock(mutex);
+            auto c = r->link.lock();
+            if (c && c->mhd != nullptr && !c->cut && connections.contains(c->fd) &&
+                connections.at(c->fd) == c) {
+              cut(*c);
+            }
+          }
+          std::lock_guard lock(r->mutex);
+          r->closing = true;
+          if (r->suspended && r->connection != nullptr) {
+            r->suspended = false;
+            MHD_resume_connection(r->connection);
+          }
+        });
     const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(head.status), response);
     MHD_destroy_response(response);
     return queued;
@@ -663,10 +864,17 @@ struct HttpServer::State {
     auto* ex = static_cast<Exchange*>(*context);
     if (ex == nullptr) return;
     *context = nullptr;
+    // The connection is idle again until its next bytes come; what it received so far is counted.
+    const std::uint64_t received = ex->connection ? bytes_received(ex->connection->fd) : 0;
     {
       std::lock_guard lock(s.mutex);
       if (ex->reading) s.reading.erase(ex);
       if (ex->pending) s.pendings.erase(ex->pending);
+      if (ex->connection) {
+        ex->connection->phase = Connection::Phase::idle;
+        ex->connection->since = Clock::now();
+        ex->connection->received_when_idle = received;
+      }
     }
     if (ex->pending) {
       std::lock_guard lock(ex->pending->mutex);
@@ -675,13 +883,32 @@ struct HttpServer::State {
     delete ex;
   }
 
-  static void on_connection(void*, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
-    if (code != MHD_CONNECTION_NOTIFY_CLOSED) return;
-    if (const MHD_ConnectionInfo* info =
-            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)) {
-      ::shutdown(info->connect_fd, SHUT_WR);
-      drain(info->connect_fd);
+  static void on_connection(void* cls, MHD_Connection* connection, void**,
+                            MHD_ConnectionNotificationCode code) {
+    State& s = *static_cast<State*>(cls);
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (info == nullptr) return;
+    const int fd = info->connect_fd;
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+      std::lock_guard lock(s.mutex);
+      auto& c = s.connections[fd];
+      if (!c || c->mhd != nullptr) {
+        c = std::make_shared<Connection>();
+        c->fd = fd;
+        c->since = Clock::now();
+      }
+      c->mhd = connection;
+      return;
     }
+    if (code != MHD_CONNECTION_NOTIFY_CLOSED) return;
+    {
+      std::lock_guard lock(s.mutex);
+      if (auto found = s.connections.find(fd);
+          found != s.connections.end() && found->second->mhd == connection)
+        s.connections.erase(found);
+    }
+    ::shutdown(fd, SHUT_WR);
+    drain(fd);
   }
 };
 
@@ -717,15 +944,20 @@ std::expected<int, std::string> HttpServer::start() {
   // The pool holds a head at its limit with room beside it for the library's own records and the answer's
   // head; a head past the pool is refused by the library itself.
   const std::size_t pool = s.limits.max_head_bytes * 2;
+  // The library's own limit is never reached: at it, a connection it takes from us is refused in its
+  // worker and that worker stays locked (libmicrohttpd 0.9.75 leaves a lock taken there), and so does its
+  // stop. The connections are held to `max_connections` here (make_room), and the library's limit is set
+  // so that any one worker could take all of them (make_room takes at most twice the limit).
+  const unsigned threads = std::max(1u, s.limits.threads);
+  const auto library_limit = static_cast<unsigned>(s.limits.max_connections * 2 * threads + threads);
   s.daemon = MHD_start_daemon(
       MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_NO_LISTEN_SOCKET, 0, nullptr,
-      nullptr, &State::on_request, &s, MHD_OPTION_THREAD_POOL_SIZE,
-      static_cast<unsigned>(std::max(1u, s.limits.threads)), MHD_OPTION_CONNECTION_MEMORY_LIMIT, pool,
-      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(s.limits.max_connections),
-      MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(s.limits.idle.count()),
-      MHD_OPTION_NOTIFY_COMPLETED, &State::on_completed, &s, MHD_OPTION_NOTIFY_CONNECTION,
-      &State::on_connection, &s, MHD_OPTION_EXTERNAL_LOGGER, +[](void*, const char*, va_list) {}, nullptr,
-      MHD_OPTION_END);
+      nullptr, &State::on_request, &s, MHD_OPTION_THREAD_POOL_SIZE, threads,
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, pool, MHD_OPTION_CONNECTION_LIMIT, library_limit,
+      MHD_OPTION_URI_LOG_CALLBACK, &State::on_request_line, &s, MHD_OPTION_CONNECTION_TIMEOUT,
+      static_cast<unsigned>(s.limits.idle.count()), MHD_OPTION_NOTIFY_COMPLETED, &State::on_completed, &s,
+      MHD_OPTION_NOTIFY_CONNECTION, &State::on_connection, &s, MHD_OPTION_EXTERNAL_LOGGER,
+      +[](void*, const char*, va_list) {}, nullptr, MHD_OPTION_END);
   if (s.daemon == nullptr) return std::unexpected(std::string("the HTTP library did not start"));
   s.watcher = std::thread([&s] { s.watch(); });
   return static_cast<int>(ntohs(address.sin_port));
@@ -787,8 +1019,25 @@ bool HttpServer::accept_until_stopped() {
       ::close(fd);
       return true;
     }
-    // On failure (at the connection limit) the library closes the socket.
-    MHD_add_connection(s.daemon, fd, reinterpret_cast<sockaddr*>(&peer), size);
+    auto connection = std::make_shared<Connection>();
+    connection->fd = fd;
+    connection->since = Clock::now();
+    {
+      std::lock_guard state_lock(s.mutex);
+      if (!s.make_room()) {
+        // Every slot holds a request in progress: this one is turned away.
+        refuse_on_socket(fd, 503, "The shell is serving as many connections as it takes.");
+        ::close(fd);
+        continue;
+      }
+      s.connections.insert_or_assign(fd, connection);
+    }
+    // On failure the library closes the socket.
+    if (MHD_add_connection(s.daemon, fd, reinterpret_cast<sockaddr*>(&peer), size) != MHD_YES) {
+      std::lock_guard state_lock(s.mutex);
+      if (auto found = s.connections.find(fd); found != s.connections.end() && found->second == connection)
+        s.connections.erase(found);
+    }
   }
 }
 

@@ -48,11 +48,14 @@ bool accepts_coding(std::string_view accept_encoding, std::string_view coding);
 struct HttpLimits {
   std::size_t max_head_bytes = std::size_t{64} * 1024;
   std::size_t max_body_bytes = std::size_t{64} * 1024 * 1024;
+  // A head must be whole this long after its first byte.
+  std::chrono::milliseconds head{std::chrono::seconds(30)};
   std::chrono::milliseconds stall{std::chrono::seconds(30)};
   std::size_t min_rate_bytes_per_second = std::size_t{64} * 1024;
   // How long an idle connection is kept, longer than browsers keep one, so a browser never reuses one that
   // the server is closing.
   std::chrono::seconds idle{330};
+  // Connections held at once; past it the one idle the longest makes room.
   std::size_t max_connections = 1024;
   unsigned threads = 4;
 };
@@ -64,7 +67,8 @@ struct HttpField {
 
 struct HttpRequest {
   std::string method;
-  std::string path;  // percent-decoded, without the query
+  std::string target;  // the path as sent, without the query
+  std::string path;    // the same percent-decoded once
   std::vector<HttpField> headers;
   std::vector<HttpField> query;             // decoded
   std::string_view body;                    // the whole body, for a handler that takes one
@@ -101,9 +105,10 @@ class HttpStream {
   // Appends what there is to send now to `out` (data), or says that there is nothing yet (wait: the server
   // asks again after the next wake) or no more (end).
   virtual Next next(std::string& out) = 0;
-  // Called once before the first next(), with the function that makes the server ask again; it may be
-  // called from any thread, at any time, as often as wanted, until ended().
-  virtual void attach(std::function<void()> wake) = 0;
+  // Called once before the first next(), with the function that makes the server ask again and the one
+  // that ends the connection at once, whatever is still unsent (for a client that stopped reading); both
+  // may be called from any thread, at any time, as often as wanted, until ended().
+  virtual void attach(std::function<void()> wake, std::function<void()> cut) = 0;
   // The connection has ended.
   virtual void ended() = 0;
 };

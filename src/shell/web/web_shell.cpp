@@ -160,12 +160,14 @@ class EventHub final : public commands::EventSink {
       }
       for (const std::string& message : queue_) out.append("data: ").append(message).append("\n\n");
       queue_.clear();
+      queued_bytes_ = 0;
       ping_due_ = false;
       return Next::data;
     }
-    void attach(std::function<void()> wake) override {
+    void attach(std::function<void()> wake, std::function<void()> cut) override {
       std::lock_guard lock(hub_.mutex_);
       wake_ = std::move(wake);
+      cut_ = std::move(cut);
     }
     void ended() override { hub_.remove(this); }
 
@@ -173,11 +175,16 @@ class EventHub final : public commands::EventSink {
     friend class EventHub;
     EventHub& hub_;
     std::deque<std::string> queue_;
+    std::size_t queued_bytes_ = 0;
     bool ping_due_ = false;
     std::function<void()> wake_;
+    std::function<void()> cut_;
   };
 
-  EventHub() : ticker_([this] { tick(); }) {}
+  // A client that lets more than `max_queued_bytes` of events wait (a page that stopped reading) is
+  // dropped: its events are let go and its stream ends at once.
+  explicit EventHub(std::size_t max_queued_bytes)
+      : max_queued_bytes_(max_queued_bytes), ticker_([this] { tick(); }) {}
   ~EventHub() override {
     close();
     if (ticker_.joinable()) ticker_.join();
@@ -186,14 +193,33 @@ class EventHub final : public commands::EventSink {
   void emit(std::string_view event, std::string payload_json) override {
     std::string message = "{\"name\":" + json_text(event) + ",\"payload\":" + payload_json + "}";
     std::vector<std::function<void()>> wakes;
+    std::vector<std::function<void()>> cuts;
     {
       std::lock_guard lock(mutex_);
-      for (const auto& client : clients_) {
-        client->queue_.push_back(message);
-        if (client->wake_) wakes.push_back(client->wake_);
+      for (auto it = clients_.begin(); it != clients_.end();) {
+        Client& client = **it;
+        if (client.queued_bytes_ + message.size() > max_queued_bytes_) {
+          client.queue_.clear();
+          client.queued_bytes_ = 0;
+          if (client.cut_) cuts.push_back(client.cut_);
+          it = clients_.erase(it);
+          ++dropped_;
+          continue;
+        }
+        client.queue_.push_back(message);
+        client.queued_bytes_ += message.size();
+        if (client.wake_) wakes.push_back(client.wake_);
+        ++it;
       }
     }
+    for (const auto& cut : cuts) cut();
     for (const auto& wake : wakes) wake();
+  }
+
+  // The clients dropped so far for letting too much wait.
+  std::size_t dropped_count() {
+    std::lock_guard lock(mutex_);
+    return dropped_;
   }
 
   // A new client, unless `limit` clients are connected already.
@@ -245,9 +271,11 @@ class EventHub final : public commands::EventSink {
     }
   }
 
+  const std::size_t max_queued_bytes_;
   std::mutex mutex_;
   std::condition_variable tick_wake_;
   std::set<std::shared_ptr<Client>> clients_;
+  std::size_t dropped_ = 0;
   bool closing_ = false;
   std::thread ticker_;
 };
@@ -281,10 +309,10 @@ bool is_known_method(std::string_view method) {
   return false;
 }
 
-// The rest of `path` after `prefix` when it starts so and something follows, percent-decoded.
+// The rest of `path` (decoded once, by the server) after `prefix` when it starts so and something follows.
 std::optional<std::string> route_name(std::string_view path, std::string_view prefix) {
   if (!path.starts_with(prefix) || path.size() == prefix.size()) return std::nullopt;
-  return lib::percent_decode(path.substr(prefix.size()));
+  return std::string(path.substr(prefix.size()));
 }
 
 HttpResponse forbidden(std::string text = "Forbidden") {
@@ -325,10 +353,12 @@ struct WebShell::State {
   lib::TaskLoop loop;
   std::thread loop_thread;
   std::thread server_thread;
-  EventHub events;
+  EventHub events{options.max_event_queue_bytes};
   RecordingLauncher launcher;
   commands::AppHandle app;
-  HttpServer server{HttpLimits{.max_body_bytes = kMaxBodyBytes},
+  HttpServer server{HttpLimits{.max_body_bytes = kMaxBodyBytes,
+                               .head = options.head_timeout,
+                               .max_connections = options.max_connections},
                     [this](const HttpRequest& req) { return route(req); }};
 
   // Window state as the page sees it, and the test hooks' queues; guarded by `mutex`.
@@ -405,8 +435,10 @@ struct WebShell::State {
       return {true, "null"};
     }
     if (op == "dialog:open" || op == "dialog:save") {
-      dialog_requests.push_back("{\"kind\":" + json_text(op == "dialog:open" ? "open" : "save") +
-                                ",\"options\":" + (value ? codec::to_compact_json(*value) : "null") + "}");
+      // Only the test hooks read the requests; without them nothing would ever take them.
+      if (options_allow_dialogs())
+        dialog_requests.push_back("{\"kind\":" + json_text(op == "dialog:open" ? "open" : "save") +
+                                  ",\"options\":" + (value ? codec::to_compact_json(*value) : "null") + "}");
       auto& answers = op == "dialog:open" ? open_answers : save_answers;
       if (!options_allow_dialogs() || answers.empty()) {
         return {false, "File dialog is unavailable in the web shell."};
@@ -594,10 +626,10 @@ std::optional<HttpAction> WebShell::State::test_hook(const HttpRequest& req) {
 // the host script, so it is the one file that goes out decompressed and changed.
 HttpAction WebShell::State::page_file(const HttpRequest& req) {
   lib::UiResponse answer =
-      lib::serve_ui_request_as_stored(config.files, req.path, config.content_security_policy,
+      lib::serve_ui_request_as_stored(config.files, req.target, config.content_security_policy,
                                       accepts_coding(req.header("Accept-Encoding"), "br"));
   if (answer.path == "/index.html") {
-    answer = lib::serve_ui_request(config.files, req.path, config.content_security_policy);
+    answer = lib::serve_ui_request(config.files, req.target, config.content_security_policy);
     // The host script goes first in <head>, so it runs before the interface's module script.
     std::string& html = answer.body;
     std::size_t head = html.find("<head>");
@@ -667,6 +699,11 @@ WebShell::End WebShell::wait() {
   s.ended.wait(lock, [&] { return s.destroyed || s.stopped || s.listener_lost; });
   if (s.listener_lost) return End::listener_lost;
   return s.destroyed ? End::window_destroyed : End::stopped;
+}
+
+std::size_t WebShell::dialog_requests_kept() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->dialog_requests.size();
 }
 
 int WebShell::port() const {

@@ -17,6 +17,8 @@
 // and physical positions, the scale factor, a close request, and the record of the launcher that stands in
 // for the browser and the file manager.
 
+#include <chrono>
+#include <cstddef>
 #include <expected>
 #include <memory>
 #include <string>
@@ -28,6 +30,12 @@ namespace sonvira::shell::web {
 
 struct WebShellOptions {
   bool test_hooks = false;
+  // A request head must be whole this long after its first byte.
+  std::chrono::milliseconds head_timeout{std::chrono::seconds(30)};
+  // Connections held at once; past it the one idle the longest is closed to make room.
+  std::size_t max_connections = 1024;
+  // The events one page may let wait unread before its stream is closed.
+  std::size_t max_event_queue_bytes = std::size_t{16} * 1024 * 1024;
 };
 
 class WebShell {
@@ -49,6 +57,8 @@ class WebShell {
 
   int port() const;
   const std::string& token() const;
+  // The dialog requests kept for the test hooks to read (none without them).
+  std::size_t dialog_requests_kept() const;
   // http://127.0.0.1:{port}/#token={token}
   std::string url() const;
 
