@@ -359,18 +359,23 @@ std::pair<int, double> page_wait(const Shell& shell) {
   return {status, std::chrono::duration<double>(Clock::now() - start).count()};
 }
 
-// 1,100 connections that send part of a head and close at once, all held open first: does the page answer
-// after them, and does a stop end the program (stop_s -1: it had to be killed)?
+// 1,100 connections from ten clients side by side, each sending part of a head and closing at once: does
+// the page answer after them, and does a stop end the program (stop_s -1: it had to be killed)?
 void Row10_BurstOfHalfHeads(benchmark::State& state) {
   for (auto _ : state) {
     Shell shell;
-    std::vector<int> burst;
-    for (int i = 0; i < 1100; ++i) {
-      const int fd = connect_to(shell.port, 5);
-      sonvira::test_support::send_all(fd, "GET / HT");
-      burst.push_back(fd);
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 10; ++t) {
+      clients.emplace_back([&shell] {
+        for (int i = 0; i < 110; ++i) {
+          const int fd = connect_to(shell.port, 5);
+          sonvira::test_support::send_all(fd, "GET / HTTP/1.1\r\nHo");
+          ::close(fd);
+        }
+      });
     }
-    for (int fd : burst) ::close(fd);
+    for (auto& t : clients) t.join();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     const auto [status, waited] = page_wait(shell);
     report(state, shell, status);
     state.counters["page_wait_s"] = waited;

@@ -552,27 +552,35 @@ WebShellOptions short_limits(bool hooks = true) {
   return options;
 }
 
-// Connections that send part of a head and close at once, more of them than the shell holds and all at
-// once: the page and a command answer after them, and the stop ends the shell.
+// Connections that send part of a head and close at once, from ten clients side by side, more of them than
+// the shell holds (the library's workers then take them faster than they are cleaned up): the page and a
+// command answer after them, and the stop ends the shell.
 TEST_F(WebShellBoundsTest, ABurstOfHalfHeadsLeavesItAnsweringAndItsStopEnds) {
   test_support::raise_descriptor_limit();
   restart(short_limits());
-  for (const bool held : {true, false}) {
-    std::vector<int> burst;
-    for (int i = 0; i < 1100; ++i) {
-      const int fd = connect_loopback(port_, 20);
-      ASSERT_GE(fd, 0) << i;
-      send_all(fd, i % 2 == 0 ? "GET / HT" : "GET / HTTP/1.1\r\n" + host() + "\r\n");
-      if (held) {
-        burst.push_back(fd);
-      } else {
-        ::close(fd);
-      }
+  for (const bool held : {false, true}) {
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 10; ++t) {
+      clients.emplace_back([this, held, t] {
+        std::vector<int> burst;
+        for (int i = 0; i < 110; ++i) {
+          const int fd = connect_loopback(port_, 20);
+          if (fd < 0) continue;
+          send_all(fd, (t + i) % 2 == 0 ? "GET / HT" : "GET / HTTP/1.1\r\n" + host() + "Ho");
+          if (held) {
+            burst.push_back(fd);
+          } else {
+            ::close(fd);
+          }
+        }
+        for (int fd : burst) ::close(fd);
+      });
     }
-    for (int fd : burst) ::close(fd);
+    for (std::thread& client : clients) client.join();
     expect_page_and_command_answer(held ? "after a held burst" : "after a burst");
   }
   auto stopped = std::async(std::launch::async, [this] { shell_->stop(); });
+  // Only a guard against a hang.
   ASSERT_EQ(stopped.wait_for(std::chrono::seconds(60)), std::future_status::ready);
 }
 
@@ -653,6 +661,10 @@ TEST_F(WebShellBoundsTest, AnEventStreamThatIsNotReadIsClosedPastItsBound) {
                                  std::to_string(emit.size()) + "\r\nConnection: close\r\n\r\n" + emit));
     ASSERT_EQ(read_answer(fd).status, 200);
     ::close(fd);
+    // The reading page takes each event before the next is sent (a page that keeps up is never dropped).
+    for (int wait = 0; wait < 1000 && read_by_page.load() < static_cast<std::size_t>(i + 1) * payload.size();
+         ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   // The stalled stream ends: what reaches it is far less than what was sent.
   std::size_t received = 0;

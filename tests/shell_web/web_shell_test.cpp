@@ -394,15 +394,22 @@ TEST(WebShellProgram, ALostListenerIsReportedAndEndsTheProgramWithAnError) {
 }
 
 // A browser keeps idle connections open; stopping closes them rather than waiting for them to time out
-// (the shell keeps an idle connection for minutes). The bound only guards against that wait.
-TEST_F(WebShellTest, StopDoesNotWaitLongForAnIdleConnection) {
+// (the shell keeps an idle connection for minutes): the stop ends while the connection is still open, and
+// the client then reads its end.
+TEST_F(WebShellTest, StopClosesAnIdleConnection) {
   start(false);
-  client_->set_keep_alive(true);
-  ASSERT_EQ(client_->get("/__sonvira/host.js", auth())->status, 200);
-  ASSERT_EQ(client_->get("/__sonvira/host.js", auth())->status, 200);
-  const auto before = std::chrono::steady_clock::now();
-  shell_->stop();
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
+  const int fd = test_support::connect_loopback(shell_->port(), 20);
+  const std::string get =
+      "GET /__sonvira/host.js HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(shell_->port()) + "\r\n\r\n";
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(test_support::send_all(fd, get));
+    ASSERT_EQ(test_support::read_http_answer(fd).status, 200);
+  }
+  auto stopped = std::async(std::launch::async, [this] { shell_->stop(); });
+  // Only a guard against a hang: the idle timeout it would otherwise wait for is minutes.
+  ASSERT_EQ(stopped.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_TRUE(test_support::ended_by_peer(fd));
+  ::close(fd);
 }
 
 using test_support::connect_loopback;

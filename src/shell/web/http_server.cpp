@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #if defined(__GLIBC__)
@@ -544,7 +545,9 @@ struct HttpServer::State {
   // Whether a new connection may be taken; when every slot is held, the connection idle the longest (else
   // the one longest in its head) is ended to make room. Under `mutex`.
   bool make_room() {
-    if (connections.size() < limits.max_connections) return true;
+    const auto live = static_cast<std::size_t>(std::count_if(
+        connections.begin(), connections.end(), [](const auto& entry) { return !entry.second->cut; }));
+    if (live < limits.max_connections) return true;
     Connection* oldest = nullptr;
     for (const auto& [fd, c] : connections) {
       if (c->mhd == nullptr || c->cut || c->phase == Connection::Phase::request) continue;
@@ -553,10 +556,13 @@ struct HttpServer::State {
                           (c->phase == oldest->phase && c->since < oldest->since);
       if (better) oldest = c.get();
     }
-    if (oldest != nullptr) cut(*oldest);
-    // Connections just ended (or not yet with the library) hold their slot a moment longer; up to twice the
-    // limit are taken meanwhile, never more.
-    return connections.size() < 2 * limits.max_connections;
+    if (oldest != nullptr) {
+      cut(*oldest);
+      return true;
+    }
+    // Nothing can be closed (requests in progress, or connections not yet with the library): up to twice
+    // the limit are taken meanwhile, never more.
+    return live < 2 * limits.max_connections;
   }
 
   // The request line has come: the connection is in a head (if the watch had not seen it yet).
@@ -946,10 +952,15 @@ std::expected<int, std::string> HttpServer::start() {
   const std::size_t pool = s.limits.max_head_bytes * 2;
   // The library's own limit is never reached: at it, a connection it takes from us is refused in its
   // worker and that worker stays locked (libmicrohttpd 0.9.75 leaves a lock taken there), and so does its
-  // stop. The connections are held to `max_connections` here (make_room), and the library's limit is set
-  // so that any one worker could take all of them (make_room takes at most twice the limit).
+  // stop. The connections are held to `max_connections` here (make_room); the library's limit is set so
+  // that any one worker could take as many connections as the process can have descriptors.
   const unsigned threads = std::max(1u, s.limits.threads);
-  const auto library_limit = static_cast<unsigned>(s.limits.max_connections * 2 * threads + threads);
+  rlimit descriptors{};
+  rlim_t most = 1u << 20;
+  if (::getrlimit(RLIMIT_NOFILE, &descriptors) == 0 && descriptors.rlim_max != RLIM_INFINITY)
+    most = std::min(most, descriptors.rlim_max);
+  const auto library_limit =
+      static_cast<unsigned>(std::max<rlim_t>(most, 2 * s.limits.max_connections + 1) * threads);
   s.daemon = MHD_start_daemon(
       MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_NO_LISTEN_SOCKET, 0, nullptr,
       nullptr, &State::on_request, &s, MHD_OPTION_THREAD_POOL_SIZE, threads,
