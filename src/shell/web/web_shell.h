@@ -11,9 +11,11 @@
 // 127.0.0.1 ever receives it. Those routes also refuse what another page of the same browser sends: a
 // foreign `Origin` or `Sec-Fetch-Site` is refused, and a POST must name the shell's own origin and send JSON.
 // Events reach the page as server-sent events, at most 64 streams at once; a stream waiting for its next
-// event, like a command waiting for its answer, holds no thread, so open streams never hold up a command.
+// event, like a command waiting for its answer, holds no thread, so open streams never hold up a command. A
+// page that lets more than `max_event_queue_bytes` of events wait unread has its stream closed.
 //
-// Test hooks (only with `test_hooks`): queued answers for the open and save dialogs, file drops with paths
+// Test hooks (only with `test_hooks`): queued answers for the open and save dialogs (and the record of the
+// dialog requests, kept only then), file drops with paths
 // and physical positions, the scale factor, a close request, and the record of the launcher that stands in
 // for the browser and the file manager.
 
