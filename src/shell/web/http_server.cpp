@@ -2,17 +2,13 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <linux/tcp.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -27,109 +23,20 @@
 
 #include <fmt/format.h>
 
+#include "shell/web/http_head.h"
+#include "shell/web/mapped_body.h"
+#include "shell/web/socket_answer.h"
+
 namespace sonvira::shell::web {
 namespace {
 
+using head::Framing;
+using head::refusal;
+
 using Clock = std::chrono::steady_clock;
 
-// What the closing of a connection reads of the bytes still on their way, so that its answer is not lost
-// to a reset: the client reads the answer before it learns that the rest was not read.
-constexpr std::size_t kLingerBytes = std::size_t{1} << 20;
 // How often the body watch looks for bodies that stopped.
 constexpr std::chrono::milliseconds kWatchEvery{250};
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-bool is_token_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
-         std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
-const char* reason_of(int status) {
-  const char* reason = MHD_get_reason_phrase_for(static_cast<unsigned>(status));
-  return reason != nullptr && *reason != '\0' ? reason : "Unknown";
-}
-
-// Reads and drops what is already waiting on `fd`, up to kLingerBytes, without waiting for more.
-void drain(int fd) {
-  char sink[16 * 1024];
-  for (std::size_t drained = 0; drained < kLingerBytes;) {
-    const ssize_t n = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
-    if (n <= 0) break;
-    drained += static_cast<std::size_t>(n);
-  }
-}
-
-// Writes a whole refusal on a connection whose body is being read, where the library takes no answer, and
-// ends the connection's sending side; the library then finds it closed.
-void refuse_on_socket(int fd, int status, std::string_view text) {
-  const std::string answer = fmt::format(
-      "HTTP/1.1 {} {}\r\nContent-Type: text/plain\r\nContent-Length: {}\r\nCache-Control: no-store\r\n"
-      "X-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n{}",
-      status, reason_of(status), text.size(), text);
-  std::size_t sent = 0;
-  while (sent < answer.size()) {
-    const ssize_t n = ::send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    sent += static_cast<std::size_t>(n);
-  }
-  ::shutdown(fd, SHUT_WR);
-  drain(fd);
-}
-
-// A request body in memory mapped for it alone: unmapping it gives the memory back at once, whatever the
-// allocator would keep of a heap block this size. It grows in place where it can (mremap).
-class MappedBody {
- public:
-  MappedBody() = default;
-  ~MappedBody() { release(); }
-  MappedBody(const MappedBody&) = delete;
-  MappedBody& operator=(const MappedBody&) = delete;
-
-  bool reserve(std::size_t wanted) {
-    if (wanted <= capacity_) return true;
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t rounded = (wanted + page - 1) / page * page;
-    void* at = data_ == nullptr
-                   ? ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                   : ::mremap(data_, capacity_, rounded, MREMAP_MAYMOVE);
-    if (at == MAP_FAILED) return false;
-    data_ = static_cast<char*>(at);
-    capacity_ = rounded;
-    return true;
-  }
-  bool append(const char* bytes, std::size_t n) {
-    if (size_ + n > capacity_ && !reserve(std::max({size_ + n, capacity_ * 2, std::size_t{16} * 1024}))) {
-      return false;
-    }
-    std::memcpy(data_ + size_, bytes, n);
-    size_ += n;
-    return true;
-  }
-  std::size_t size() const { return size_; }
-  std::string_view view() const { return {data_, size_}; }
-  void release() {
-    if (data_ != nullptr) ::munmap(data_, capacity_);
-    data_ = nullptr;
-    size_ = capacity_ = 0;
-  }
-
- private:
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
-};
 
 // One connection from its accept to its end, as the shell follows it beside the library: which part of a
 // request it is in, so that a head that does not come whole in time is refused and the oldest idle
@@ -145,14 +52,6 @@ struct Connection {
   std::uint64_t received_when_idle = 0;
   bool cut = false;
 };
-
-// The bytes the system has received on a TCP connection so far (read by the library or not).
-std::uint64_t bytes_received(int fd) {
-  tcp_info info{};
-  socklen_t size = sizeof info;
-  if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return 0;
-  return info.tcpi_bytes_received;
-}
 
 // The answer a handler gives later: its connection waits, suspended, until it comes.
 struct Pending {
@@ -182,8 +81,6 @@ struct StreamRecord {
     MHD_resume_connection(connection);
   }
 };
-
-enum class Framing { none, length, chunked };
 
 // One request on its way through the server.
 struct Exchange {
@@ -239,234 +136,7 @@ MHD_Result queue(MHD_Connection* connection, HttpResponse&& r) {
   return queued;
 }
 
-HttpResponse refusal(int status, std::string text) {
-  HttpResponse r = HttpResponse::text(status, std::move(text));
-  r.close = true;
-  return r;
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// %XX escapes decoded once; a % that starts no escape stays as it is.
-std::string percent_decode_bytes(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int hi = text[i] == '%' && i + 2 < text.size() ? hex_value(text[i + 1]) : -1;
-    const int lo = hi >= 0 ? hex_value(text[i + 2]) : -1;
-    if (lo >= 0) {
-      out.push_back(static_cast<char>(hi * 16 + lo));
-      i += 2;
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
-}
-
-// Decodes percent escapes once; false when the result would hold a NUL.
-bool decode_once(std::string_view text, std::string& out) {
-  out = percent_decode_bytes(text);
-  return out.find('\0') == std::string::npos;
-}
-
-// The path and the query of a request target as sent, each decoded once; false for a target that holds a
-// NUL (sent or escaped) or is no path.
-bool read_target(std::string_view target, HttpRequest& req) {
-  if (target.find('\0') != std::string_view::npos) return false;
-  const std::size_t question = target.find('?');
-  req.target = std::string(target.substr(0, question));
-  if (!decode_once(req.target, req.path)) return false;
-  req.query.clear();
-  if (question == std::string_view::npos) return true;
-  for (std::string_view rest = target.substr(question + 1); !rest.empty();) {
-    const std::size_t amp = rest.find('&');
-    const std::string_view pair = rest.substr(0, amp);
-    rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
-    if (pair.empty()) continue;
-    const std::size_t equals = pair.find('=');
-    HttpField field;
-    if (!decode_once(pair.substr(0, equals), field.name)) return false;
-    if (equals != std::string_view::npos && !decode_once(pair.substr(equals + 1), field.value)) return false;
-    req.query.push_back(std::move(field));
-  }
-  return true;
-}
-
-// The checks of a head that hold for every route, before any of the body is read.
-std::optional<HttpResponse> check_head(const HttpRequest& req, std::size_t head_bytes,
-                                       const HttpLimits& limits, Exchange& ex) {
-  if (head_bytes > limits.max_head_bytes) {
-    return refusal(431, fmt::format("The request head is larger than {} bytes.", limits.max_head_bytes));
-  }
-  if (req.header_count("Host") > 1) return refusal(400, "A request names one Host.");
-  // The library joins a folded line (obs-fold) to the name of the header it continues; such a name, like
-  // any name that is no token, is refused rather than taken for another header.
-  for (const HttpField& field : req.headers) {
-    if (field.name.empty() || !std::all_of(field.name.begin(), field.name.end(), is_token_char)) {
-      return refusal(400, "A header name is malformed (a folded header line is not taken).");
-    }
-    if (field.value.find('\0') != std::string::npos) return refusal(400, "A header value holds a NUL.");
-  }
-  std::optional<std::uint64_t> length;
-  bool unclear = false;
-  for (const HttpField& field : req.headers) {
-    if (!equals_ignoring_case(field.name, "Content-Length")) continue;
-    const std::string_view value = trimmed(field.value);
-    const bool digits =
-        !value.empty() && value.size() <= 18 &&
-        std::all_of(value.begin(), value.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-    if (!digits) {
-      unclear = true;
-      continue;
-    }
-    const std::uint64_t n = std::stoull(std::string(value));
-    if (length && *length != n) unclear = true;
-    length = n;
-  }
-  if (unclear) return refusal(400, "The request's Content-Length is not one number.");
-  const std::size_t codings = req.header_count("Transfer-Encoding");
-  if (codings > 0 && length)
-    return refusal(400, "A request cannot carry both Content-Length and Transfer-Encoding.");
-  if (codings > 0) {
-    // The library takes a body as chunked only for exactly this value; white space around it would make
-    // the two readings differ, so it is refused.
-    const std::string_view coding = req.header("Transfer-Encoding");
-    if (codings == 1 && !equals_ignoring_case(coding, "chunked") &&
-        equals_ignoring_case(trimmed(coding), "chunked")) {
-      return refusal(400, "The request's Transfer-Encoding is malformed.");
-    }
-    if (codings != 1 || !equals_ignoring_case(coding, "chunked")) {
-      return refusal(501, "Only the chunked transfer coding is understood.");
-    }
-    ex.framing = Framing::chunked;
-  } else if (length) {
-    if (*length > limits.max_body_bytes) {
-      return refusal(413, fmt::format("The request body is larger than {} bytes.", limits.max_body_bytes));
-    }
-    ex.framing = Framing::length;
-    ex.length = *length;
-  } else if (req.method == "POST" || req.method == "PUT" || req.method == "PATCH") {
-    return refusal(411, "A request body needs a Content-Length.");
-  }
-  for (const HttpField& field : req.headers) {
-    if (equals_ignoring_case(field.name, "Content-Encoding") &&
-        !equals_ignoring_case(trimmed(field.value), "identity")) {
-      return refusal(415, "Request bodies are taken only as they are, without a content coding.");
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace
-
-void release_free_memory() {
-#if defined(__GLIBC__)
-  ::malloc_trim(0);
-#endif
-}
-
-bool accepts_coding(std::string_view accept_encoding, std::string_view coding) {
-  std::optional<bool> named;
-  std::optional<bool> any;
-  while (!accept_encoding.empty()) {
-    const std::size_t comma = accept_encoding.find(',');
-    std::string_view item = accept_encoding.substr(0, comma);
-    accept_encoding =
-        comma == std::string_view::npos ? std::string_view() : accept_encoding.substr(comma + 1);
-    const std::size_t semicolon = item.find(';');
-    const std::string_view name = trimmed(item.substr(0, semicolon));
-    bool accepted = true;
-    for (std::string_view params = semicolon == std::string_view::npos ? "" : item.substr(semicolon + 1);
-         !params.empty();) {
-      const std::size_t next = params.find(';');
-      const std::string_view param = trimmed(params.substr(0, next));
-      params = next == std::string_view::npos ? std::string_view() : params.substr(next + 1);
-      if (param.size() < 2 || std::tolower(static_cast<unsigned char>(param[0])) != 'q' || param[1] != '=') {
-        continue;
-      }
-      // A weight of 0, written with up to three zero decimals, refuses the coding.
-      const std::string_view weight = trimmed(param.substr(2));
-      accepted = !(weight == "0" || (weight.starts_with("0.") && weight.size() <= 5 &&
-                                     weight.find_first_not_of('0', 2) == std::string_view::npos));
-    }
-    if (equals_ignoring_case(name, coding)) named = accepted;
-    if (name == "*") any = accepted;
-  }
-  return named.value_or(any.value_or(false));
-}
-
-std::string_view HttpRequest::header(std::string_view name) const {
-  for (const HttpField& field : headers) {
-    if (equals_ignoring_case(field.name, name)) return field.value;
-  }
-  return {};
-}
-
-bool HttpRequest::has_header(std::string_view name) const {
-  return header_count(name) > 0;
-}
-
-std::size_t HttpRequest::header_count(std::string_view name) const {
-  return static_cast<std::size_t>(std::count_if(headers.begin(), headers.end(), [&](const HttpField& field) {
-    return equals_ignoring_case(field.name, name);
-  }));
-}
-
-const std::string* HttpRequest::param(std::string_view name) const {
-  for (const HttpField& field : query) {
-    if (field.name == name) return &field.value;
-  }
-  return nullptr;
-}
-
-HttpResponse HttpResponse::text(int status, std::string text) {
-  HttpResponse r;
-  r.status = status;
-  r.body = std::move(text);
-  r.headers.push_back({"Content-Type", "text/plain"});
-  return r;
-}
-
-HttpResponse HttpResponse::json(std::string body) {
-  HttpResponse r;
-  r.body = std::move(body);
-  r.headers.push_back({"Content-Type", "application/json"});
-  return r;
-}
-
-void HttpResponse::set_header(std::string_view name, std::string value) {
-  remove_header(name);
-  headers.push_back({std::string(name), std::move(value)});
-}
-
-void HttpResponse::remove_header(std::string_view name) {
-  std::erase_if(headers, [&](const HttpField& field) { return equals_ignoring_case(field.name, name); });
-}
-
-HttpAction HttpAction::answer(HttpResponse response) {
-  HttpAction action;
-  action.response = std::move(response);
-  return action;
-}
-
-HttpAction HttpAction::take_body(BodyHandler handler) {
-  HttpAction action;
-  action.handler = std::move(handler);
-  return action;
-}
-
-HttpAction HttpAction::stream(HttpResponse head, std::shared_ptr<HttpStream> stream) {
-  HttpAction action;
-  action.response = std::move(head);
-  action.source = std::move(stream);
-  return action;
-}
 
 struct HttpServer::State {
   State(HttpLimits l, HttpRouter r) : limits(l), router(std::move(r)) {}
@@ -511,7 +181,7 @@ struct HttpServer::State {
         }
         ex->timed_out = true;
         ex->reading = false;
-        refuse_on_socket(ex->fd, 408, "The request body stopped before its end.");
+        socket_answer::refuse(ex->fd, 408, "The request body stopped before its end.");
         ::shutdown(ex->fd, SHUT_RDWR);
         it = reading.erase(it);
       }
@@ -524,12 +194,12 @@ struct HttpServer::State {
   void watch_heads(Clock::time_point now) {
     for (auto& [fd, c] : connections) {
       if (c->mhd == nullptr || c->cut) continue;
-      if (c->phase == Connection::Phase::idle && bytes_received(fd) > c->received_when_idle) {
+      if (c->phase == Connection::Phase::idle && socket_answer::bytes_received(fd) > c->received_when_idle) {
         c->phase = Connection::Phase::head;
         c->since = now;
       }
       if (c->phase == Connection::Phase::head && now - c->since >= limits.head) {
-        refuse_on_socket(fd, 408, "The request head did not come whole in time.");
+        socket_answer::refuse(fd, 408, "The request head did not come whole in time.");
         cut(*c);
       }
     }
@@ -617,8 +287,8 @@ struct HttpServer::State {
       if (ex->body->size() + n > s.limits.max_body_bytes || !ex->body->append(upload_data, n)) {
         s.stop_reading(*ex);
         ex->body->release();
-        refuse_on_socket(ex->fd, 413,
-                         fmt::format("The request body is larger than {} bytes.", s.limits.max_body_bytes));
+        socket_answer::refuse(
+            ex->fd, 413, fmt::format("The request body is larger than {} bytes.", s.limits.max_body_bytes));
         return MHD_NO;
       }
       return MHD_YES;
@@ -667,10 +337,15 @@ struct HttpServer::State {
       }
     }
     // The target is read here, from the bytes as sent: decoded once, the path and each query part apart.
-    if (!read_target(ex.target, req)) {
+    if (!head::read_target(ex.target, req)) {
       return queue(connection, refusal(400, "The request target is malformed (or holds a NUL)."));
     }
-    if (auto refused = check_head(req, head_bytes, limits, ex)) return queue(connection, std::move(*refused));
+    head::BodyFraming body;
+    if (auto refused = head::check_head(req, head_bytes, limits, body)) {
+      return queue(connection, std::move(*refused));
+    }
+    ex.framing = body.framing;
+    ex.length = body.length;
     HttpAction action = router(req);
     if (action.source && req.method == "HEAD") {
       // A HEAD asks for the stream's head alone: it is answered like any answer without a body, and no
@@ -871,7 +546,7 @@ struct HttpServer::State {
     if (ex == nullptr) return;
     *context = nullptr;
     // The connection is idle again until its next bytes come; what it received so far is counted.
-    const std::uint64_t received = ex->connection ? bytes_received(ex->connection->fd) : 0;
+    const std::uint64_t received = ex->connection ? socket_answer::bytes_received(ex->connection->fd) : 0;
     {
       std::lock_guard lock(s.mutex);
       if (ex->reading) s.reading.erase(ex);
@@ -914,7 +589,7 @@ struct HttpServer::State {
         s.connections.erase(found);
     }
     ::shutdown(fd, SHUT_WR);
-    drain(fd);
+    socket_answer::drain(fd);
   }
 };
 
@@ -1037,7 +712,7 @@ bool HttpServer::accept_until_stopped() {
       std::lock_guard state_lock(s.mutex);
       if (!s.make_room()) {
         // Every slot holds a request in progress: this one is turned away.
-        refuse_on_socket(fd, 503, "The shell is serving as many connections as it takes.");
+        socket_answer::refuse(fd, 503, "The shell is serving as many connections as it takes.");
         ::close(fd);
         continue;
       }

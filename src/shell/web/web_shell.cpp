@@ -21,7 +21,11 @@
 #include "lib/command_channel.h"
 #include "lib/task_loop.h"
 #include "lib/ui_assets.h"
+#include "shell/web/event_hub.h"
+#include "shell/web/host_script.h"
 #include "shell/web/http_server.h"
+#include "shell/web/json_text.h"
+#include "shell/web/recording_launcher.h"
 
 namespace sonvira::shell::web {
 namespace {
@@ -37,66 +41,6 @@ constexpr std::size_t kLargeBodyBytes = 1u << 20;
 // Event streams open at once (one per page; a reload may hold the old one for a second or two). More are
 // refused with a status of their own.
 constexpr std::size_t kMaxEventStreams = 64;
-
-// The page-side end of this shell's bridge: the same host object as in the window, over fetch and
-// EventSource.
-constexpr const char* kHostScript = R"JS((() => {
-  "use strict";
-  if (window.__SONVIRA_HOST__) return;
-  // The launch token comes in the address's fragment, which a browser sends to no server. The tab keeps it
-  // in memory and in its session storage (per origin, so per port, and per tab: a reload still has it), and
-  // the fragment leaves the address and the history at once.
-  const KEY = "sonvira.webShell.token";
-  let token = "";
-  const given = /(?:^#|&)token=([0-9a-f]+)(?:&|$)/.exec(location.hash);
-  if (given) {
-    token = given[1];
-    try { sessionStorage.setItem(KEY, token); } catch (_) {}
-    history.replaceState(history.state, "", location.pathname + location.search);
-  } else {
-    try { token = sessionStorage.getItem(KEY) || ""; } catch (_) {}
-  }
-  let receiver = null;
-  let nextEventId = 1;
-  const post = async (path, body) => {
-    const response = await fetch(path, {
-      method: "POST",
-      headers: { "Content-Type": "application/json", "X-Sonvira-Token": token },
-      body: JSON.stringify(body === undefined ? null : body),
-      credentials: "omit",
-      cache: "no-store",
-    });
-    if (!response.ok) return { err: "Bridge request failed with HTTP status " + response.status + "." };
-    return response.json();
-  };
-  let opened;
-  const ready = new Promise((resolve) => { opened = resolve; });
-  // An event stream cannot send headers; its own address, which only the shell receives, names the token.
-  const source = new EventSource("/__sonvira/events?token=" + encodeURIComponent(token));
-  source.onopen = () => opened();
-  source.onmessage = (event) => {
-    let message;
-    try { message = JSON.parse(event.data); } catch (_) { return; }
-    if (receiver) receiver(String(message.name), nextEventId++, message.payload);
-  };
-  const host = Object.freeze({
-    kind: "web",
-    ready,
-    invoke: (cmd, args) =>
-      post("/__sonvira/invoke/" + encodeURIComponent(String(cmd)), args === undefined ? {} : args),
-    shell: (op, options) =>
-      post("/__sonvira/shell/" + encodeURIComponent(String(op)), options === undefined ? null : options),
-    onEvent: (fn) => { receiver = typeof fn === "function" ? fn : null; },
-  });
-  Object.defineProperty(window, "__SONVIRA_HOST__", { value: host });
-})();
-)JS";
-
-std::string json_text(std::string_view text) {
-  std::string out;
-  codec::append_json_text(out, text);
-  return out;
-}
 
 std::string envelope(const commands::CommandReply& reply) {
   std::string out;
@@ -116,169 +60,6 @@ bool same_secret(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
   return diff == 0;
 }
-
-// The recording launcher: nothing leaves the machine; tests read the record.
-class RecordingLauncher final : public commands::Launcher {
- public:
-  std::expected<void, std::string> open_url(std::string_view url) override {
-    std::lock_guard lock(mutex_);
-    record_.push_back("{\"kind\":\"url\",\"target\":" + json_text(url) + "}");
-    return {};
-  }
-  std::expected<void, std::string> reveal_path(const std::filesystem::path& path) override {
-    std::lock_guard lock(mutex_);
-    record_.push_back("{\"kind\":\"reveal\",\"target\":" + json_text(path.string()) + "}");
-    return {};
-  }
-  std::string record_json() {
-    std::lock_guard lock(mutex_);
-    std::string out = "[";
-    for (std::size_t i = 0; i < record_.size(); ++i) out += (i ? "," : "") + record_[i];
-    return out + "]";
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> record_;
-};
-
-// Server-sent events: each connected page has its stream; emit() fans out to all of them, and every second
-// a stream that sent nothing gets a keep-alive comment, which is also how a closed page is noticed.
-class EventHub final : public commands::EventSink {
- public:
-  class Client final : public HttpStream {
-   public:
-    explicit Client(EventHub& hub) : hub_(hub) {}
-    Next next(std::string& out) override {
-      std::lock_guard lock(hub_.mutex_);
-      if (hub_.closing_) return Next::end;
-      if (queue_.empty()) {
-        if (!ping_due_) return Next::wait;
-        ping_due_ = false;
-        out += ": keep-alive\n\n";
-        return Next::data;
-      }
-      for (const std::string& message : queue_) out.append("data: ").append(message).append("\n\n");
-      queue_.clear();
-      queued_bytes_ = 0;
-      ping_due_ = false;
-      return Next::data;
-    }
-    void attach(std::function<void()> wake, std::function<void()> cut) override {
-      std::lock_guard lock(hub_.mutex_);
-      wake_ = std::move(wake);
-      cut_ = std::move(cut);
-    }
-    void ended() override { hub_.remove(this); }
-
-   private:
-    friend class EventHub;
-    EventHub& hub_;
-    std::deque<std::string> queue_;
-    std::size_t queued_bytes_ = 0;
-    bool ping_due_ = false;
-    std::function<void()> wake_;
-    std::function<void()> cut_;
-  };
-
-  // A client that lets more than `max_queued_bytes` of events wait (a page that stopped reading) is
-  // dropped: its events are let go and its stream ends at once.
-  explicit EventHub(std::size_t max_queued_bytes)
-      : max_queued_bytes_(max_queued_bytes), ticker_([this] { tick(); }) {}
-  ~EventHub() override {
-    close();
-    if (ticker_.joinable()) ticker_.join();
-  }
-
-  void emit(std::string_view event, std::string payload_json) override {
-    std::string message = "{\"name\":" + json_text(event) + ",\"payload\":" + payload_json + "}";
-    std::vector<std::function<void()>> wakes;
-    std::vector<std::function<void()>> cuts;
-    {
-      std::lock_guard lock(mutex_);
-      for (auto it = clients_.begin(); it != clients_.end();) {
-        Client& client = **it;
-        if (client.queued_bytes_ + message.size() > max_queued_bytes_) {
-          client.queue_.clear();
-          client.queued_bytes_ = 0;
-          if (client.cut_) cuts.push_back(client.cut_);
-          it = clients_.erase(it);
-          ++dropped_;
-          continue;
-        }
-        client.queue_.push_back(message);
-        client.queued_bytes_ += message.size();
-        if (client.wake_) wakes.push_back(client.wake_);
-        ++it;
-      }
-    }
-    for (const auto& cut : cuts) cut();
-    for (const auto& wake : wakes) wake();
-  }
-
-  // The clients dropped so far for letting too much wait.
-  std::size_t dropped_count() {
-    std::lock_guard lock(mutex_);
-    return dropped_;
-  }
-
-  // A new client, unless `limit` clients are connected already.
-  std::shared_ptr<Client> try_add(std::size_t limit) {
-    std::lock_guard lock(mutex_);
-    if (closing_ || clients_.size() >= limit) return nullptr;
-    auto client = std::make_shared<Client>(*this);
-    clients_.insert(client);
-    return client;
-  }
-  std::size_t client_count() {
-    std::lock_guard lock(mutex_);
-    return clients_.size();
-  }
-
-  // Ends every stream.
-  void close() {
-    std::vector<std::function<void()>> wakes;
-    {
-      std::lock_guard lock(mutex_);
-      closing_ = true;
-      for (const auto& client : clients_) {
-        if (client->wake_) wakes.push_back(client->wake_);
-      }
-    }
-    tick_wake_.notify_all();
-    for (const auto& wake : wakes) wake();
-  }
-
- private:
-  void remove(Client* client) {
-    std::lock_guard lock(mutex_);
-    std::erase_if(clients_, [&](const auto& c) { return c.get() == client; });
-  }
-
-  void tick() {
-    std::unique_lock lock(mutex_);
-    while (!closing_) {
-      tick_wake_.wait_for(lock, std::chrono::seconds(1));
-      if (closing_) break;
-      std::vector<std::function<void()>> wakes;
-      for (const auto& client : clients_) {
-        client->ping_due_ = true;
-        if (client->wake_) wakes.push_back(client->wake_);
-      }
-      lock.unlock();
-      for (const auto& wake : wakes) wake();
-      lock.lock();
-    }
-  }
-
-  const std::size_t max_queued_bytes_;
-  std::mutex mutex_;
-  std::condition_variable tick_wake_;
-  std::set<std::shared_ptr<Client>> clients_;
-  std::size_t dropped_ = 0;
-  bool closing_ = false;
-  std::thread ticker_;
-};
 
 // The media type of a Content-Type value, without its parameters, compared case-insensitively.
 bool has_media_type(std::string_view value, std::string_view type) {
@@ -496,7 +277,7 @@ HttpAction WebShell::State::route(const HttpRequest& req) {
     return HttpAction::answer(std::move(r));
   }
   if (read && req.path == "/__sonvira/host.js") {
-    HttpResponse r = with_defaults(HttpResponse::text(200, kHostScript));
+    HttpResponse r = with_defaults(HttpResponse::text(200, std::string(host_script())));
     r.set_header("Content-Type", "text/javascript; charset=utf-8");
     return HttpAction::answer(std::move(r));
   }
