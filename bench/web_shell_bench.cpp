@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,8 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "lib/ui_files.h"
@@ -37,7 +40,7 @@ struct Shell {
   int port = 0;
   std::string token;
 
-  Shell() {
+  explicit Shell(bool test_hooks = false) {
     const char* given = std::getenv("SONVIRA_WEB");
     const std::string program = given ? given : std::string(SONVIRA_BINARY_DIR) + "/sonvira-web";
     int in[2], out[2];
@@ -48,7 +51,8 @@ struct Shell {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    char hooks[] = "--test-hooks";
+    char* argv[] = {const_cast<char*>(program.c_str()), test_hooks ? hooks : nullptr, nullptr};
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
@@ -63,12 +67,30 @@ struct Shell {
       token = line.substr(line.find("token=") + 6);
     }
   }
-  ~Shell() {
-    if (pid <= 0) return;
+  ~Shell() { stop(); }
+
+  // Stops the program with SIGTERM; one that has not ended 10 s later is killed. The seconds the stop
+  // took, or -1 when it had to be killed.
+  double stop() {
+    if (pid <= 0) return 0;
     ::close(input);
+    const auto start = Clock::now();
     ::kill(pid, SIGTERM);
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    double took = -1;
+    while (Clock::now() - start < std::chrono::seconds(10)) {
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        took = std::chrono::duration<double>(Clock::now() - start).count();
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (took < 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    pid = -1;
+    return took;
   }
 
   // VmHWM or VmRSS in MB.
@@ -327,6 +349,174 @@ void Row9_PriThenBytes(benchmark::State& state) {
   flood_row(state, "PRI / HTTP/1.1\r\n{host}\r\n", std::string(kMiB, 'p'), 512 * kMiB);
 }
 
+// How long the page takes to answer on a fresh connection (its status beside), 10 s at most.
+std::pair<int, double> page_wait(const Shell& shell) {
+  const auto start = Clock::now();
+  const int fd = connect_to(shell.port, 10);
+  sonvira::test_support::send_all(fd, "GET / HTTP/1.1\r\n" + shell.host() + "Connection: close\r\n\r\n");
+  const int status = read_status(fd);
+  ::close(fd);
+  return {status, std::chrono::duration<double>(Clock::now() - start).count()};
+}
+
+// 1,100 connections from ten clients side by side, each sending part of a head and closing at once: does
+// the page answer after them, and does a stop end the program (stop_s -1: it had to be killed)?
+void Row10_BurstOfHalfHeads(benchmark::State& state) {
+  for (auto _ : state) {
+    Shell shell;
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 10; ++t) {
+      clients.emplace_back([&shell] {
+        for (int i = 0; i < 110; ++i) {
+          const int fd = connect_to(shell.port, 5);
+          sonvira::test_support::send_all(fd, "GET / HTTP/1.1\r\nHo");
+          ::close(fd);
+        }
+      });
+    }
+    for (auto& t : clients) t.join();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto [status, waited] = page_wait(shell);
+    report(state, shell, status);
+    state.counters["page_wait_s"] = waited;
+    state.counters["stop_s"] = shell.stop();
+  }
+}
+
+// 1,024 idle connections held open: the page's wait while they are.
+void Row11_IdleClients(benchmark::State& state) {
+  for (auto _ : state) {
+    Shell shell;
+    std::vector<int> idle;
+    for (int i = 0; i < 1024; ++i) idle.push_back(connect_to(shell.port, 5));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto [status, waited] = page_wait(shell);
+    for (int fd : idle) ::close(fd);
+    report(state, shell, status);
+    state.counters["page_wait_s"] = waited;
+  }
+}
+
+// 500 heads trickling a byte every 2 s for 40 s: how many the program still holds at the end (a head
+// should be whole in 30 s), and the page's wait while they trickle.
+void Row12_SlowHeads(benchmark::State& state) {
+  for (auto _ : state) {
+    Shell shell;
+    std::vector<int> slow;
+    for (int i = 0; i < 500; ++i) slow.push_back(connect_to(shell.port, 5));
+    const std::string head = "GET / HTTP/1.1\r\n" + shell.host() + "X-Slow: " + std::string(200, 's');
+    std::vector<bool> alive(slow.size(), true);
+    double waited = 0;
+    int status = 0;
+    for (std::size_t round = 0; round < 20; ++round) {
+      for (std::size_t i = 0; i < slow.size(); ++i) {
+        if (alive[i] && ::send(slow[i], head.data() + round, 1, MSG_NOSIGNAL) != 1) alive[i] = false;
+      }
+      if (round == 10) std::tie(status, waited) = page_wait(shell);
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
+    // A connection the program ended reads its end (or its 408) at once.
+    std::size_t held = 0;
+    for (int fd : slow) {
+      char c = 0;
+      if (::recv(fd, &c, 1, MSG_DONTWAIT) < 0 && errno == EAGAIN) ++held;
+      ::close(fd);
+    }
+    report(state, shell, status);
+    state.counters["page_wait_s"] = waited;
+    state.counters["held_after_40s"] = static_cast<double>(held);
+  }
+}
+
+// An event stream that never reads while 160 MiB of events are sent: the program's memory then.
+void Row13_StalledEventStream(benchmark::State& state) {
+  for (auto _ : state) {
+    Shell shell(true);
+    const int stalled = connect_to(shell.port, 5);
+    sonvira::test_support::send_all(stalled, "GET /__sonvira/events HTTP/1.1\r\n" + shell.host() +
+                                                 "X-Sonvira-Token: " + shell.token + "\r\n\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string emit =
+        R"({"event":"analysis-progress","payload":")" + std::string(kMiB - 64, 'e') + R"("})";
+    int status = 0;
+    for (int i = 0; i < 160; ++i) {
+      status = send_and_read(shell,
+                             "POST /__test/emit HTTP/1.1\r\n" + shell.own_page() + "Content-Length: " +
+                                 std::to_string(emit.size()) + "\r\nConnection: close\r\n\r\n" + emit,
+                             "", 0);
+    }
+    report(state, shell, status);
+    state.counters["rss_after_MB"] = shell.memory("VmRSS:");
+    ::close(stalled);
+  }
+}
+
+// Large bodies, refused (chunked, past the limit) and taken (32 MiB), twenty of each after the first two:
+// the program's resident memory after the first and after all (it should stay where it was).
+void Row14_LargeBodiesLeaveMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    Shell shell;
+    const std::string call = "POST /__sonvira/invoke/cancel_audio_analysis HTTP/1.1\r\n" + shell.own_page();
+    const std::string chunk = "100000\r\n" + std::string(kMiB, '7') + "\r\n";
+    const std::string body = R"({"jobId":")" + std::string(32 * kMiB, 'j') + R"("})";
+    const auto refuse = [&] {
+      send_and_read(shell, call + "Transfer-Encoding: chunked\r\n\r\n", chunk, 150 * kMiB);
+    };
+    const auto accept = [&] {
+      send_and_read(
+          shell,
+          call + "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body,
+          "", 0);
+    };
+    const auto settled = [&] {
+      send_and_read(shell, call + "Content-Length: 12\r\nConnection: close\r\n\r\n{\"jobId\":\"\"}", "", 0);
+      return shell.memory("VmRSS:");
+    };
+    refuse();
+    refuse();
+    accept();
+    const double first = settled();
+    for (int i = 0; i < 20; ++i) {
+      refuse();
+      accept();
+    }
+    report(state, shell, 200);
+    state.counters["rss_after_first_MB"] = first;
+    state.counters["rss_after_all_MB"] = settled();
+  }
+}
+
+// One call at the body limit holding a long list that the command does not take, and a load_settings sent
+// 3 s later: the program's peak memory, how long the big call took, and how long the small one waited.
+void Row15_IgnoredListAtTheLimit(benchmark::State& state) {
+  for (auto _ : state) {
+    Shell shell;
+    std::string body = R"({"ignored":[0)";
+    while (body.size() < 64 * kMiB - 64) body += ",0";
+    body += R"(],"jobId":"x"})";
+    const std::string call = "POST /__sonvira/invoke/cancel_audio_analysis HTTP/1.1\r\n" + shell.own_page() +
+                             "Content-Length: " + std::to_string(body.size()) +
+                             "\r\nConnection: close\r\n\r\n" + body;
+    const auto start = Clock::now();
+    std::atomic<double> big{0};
+    std::thread large([&] {
+      send_and_read(shell, call, "", 0);
+      big = std::chrono::duration<double>(Clock::now() - start).count();
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const auto asked = Clock::now();
+    const int status = send_and_read(shell,
+                                     "POST /__sonvira/invoke/load_settings HTTP/1.1\r\n" + shell.own_page() +
+                                         "Content-Length: 2\r\nConnection: close\r\n\r\n{}",
+                                     "", 0);
+    const double waited = std::chrono::duration<double>(Clock::now() - asked).count();
+    large.join();
+    report(state, shell, status);
+    state.counters["big_call_s"] = big.load();
+    state.counters["load_settings_wait_s"] = waited;
+  }
+}
+
 }  // namespace
 
 BENCHMARK(Row1_CodedBodyToNowhere)->Iterations(1)->Unit(benchmark::kSecond);
@@ -341,3 +531,9 @@ BENCHMARK(Row6_TwelveKilobyteCookie)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(Row7_ParallelLargeBodies)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(Row8_SlowClients)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(Row9_PriThenBytes)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Row10_BurstOfHalfHeads)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Row11_IdleClients)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Row12_SlowHeads)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Row13_StalledEventStream)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Row14_LargeBodiesLeaveMemory)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Row15_IgnoredListAtTheLimit)->Iterations(1)->Unit(benchmark::kSecond);

@@ -10,7 +10,7 @@ PACKAGES=(
   # build
   cmake ninja-build ccache pkg-config g++ make git
   libfmt-dev libicu-dev libbrotli-dev brotli
-  libwebkit2gtk-4.1-dev libgtk-3-dev libcpp-httplib-dev libmicrohttpd-dev libasio-dev
+  libwebkit2gtk-4.1-dev libgtk-3-dev libmicrohttpd-dev libasio-dev
   libflac-dev libmpg123-dev libkissfft-dev librtaudio-dev
   # tests, sanitizers, fuzzing, formatting, lint
   googletest libgtest-dev libgmock-dev libbenchmark-dev

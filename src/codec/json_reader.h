@@ -69,6 +69,8 @@ class JsonReader {
   // The error text with its position suffix.
   std::string error_text() const { return error_.text(); }
   std::size_t offset() const { return pos_; }
+  // The whole text being read.
+  std::string_view text() const { return text_; }
   std::size_t depth() const { return depth_; }
 
   // Skips white space and returns the next byte (0 to 255) without consuming it, or kEnd.

@@ -13,7 +13,8 @@ std::string invalid_type(const codec::JsonValue& value, std::string_view expecte
 
 codec::CommandPayload Args::payload() const {
   if (std::holds_alternative<RawBytes>(payload_)) return codec::CommandPayload::bytes();
-  return codec::CommandPayload::json(std::get<JsonArguments>(payload_).value);
+  const JsonArguments& arguments = std::get<JsonArguments>(payload_);
+  return codec::CommandPayload::json(arguments.value, &arguments.deferred);
 }
 
 std::string Args::wrap(std::string_view key, std::string_view error) const {

@@ -32,10 +32,13 @@ struct JsonArguments {
   JsonArguments() = default;
   JsonArguments(codec::JsonValue arguments) : value(std::move(arguments)) {}
   JsonArguments(codec::CommandArguments&& read)
-      : value(std::move(read.value)), byte_arrays(std::move(read.byte_arrays)) {}
+      : value(std::move(read.value)),
+        byte_arrays(std::move(read.byte_arrays)),
+        deferred(std::move(read.deferred)) {}
 
   codec::JsonValue value;
   codec::ByteArrayArguments byte_arrays;
+  codec::DeferredMembers deferred;
 };
 
 using Payload = std::variant<JsonArguments, RawBytes>;

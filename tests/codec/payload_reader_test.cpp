@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/args/command_payload.h"
 #include "codec/json_reader.h"
 
 namespace sonvira::codec {
@@ -59,6 +60,47 @@ TEST(PayloadReader, AcceptsAndRefusesAsTheValueReaderDoes) {
       EXPECT_EQ(bytes.refused, list->as_list()[i]) << text;
     }
   }
+}
+
+// Long lists and objects are kept as their text and read only when asked for: a command that never asks
+// for one never holds a value per element. The text is still accepted or refused as a whole as the value
+// reader would, and an asked-for member is the value the reader gives.
+TEST(PayloadReader, LongMembersAreReadOnlyWhenAskedFor) {
+  std::string zeros = "[0";
+  while (zeros.size() < 200 * 1024) zeros += ",0";
+  zeros += "]";
+  std::string object = "{\"a\":[";
+  while (object.size() < 100 * 1024) object += "\"\\u00e9\",";
+  object += "null],\"b\":{}}";
+  const std::string deep = "[" + std::string(125, '[') + "0" + std::string(125, ']') + "," + zeros + "]";
+  const std::vector<std::string> texts{
+      "{\"ignored\":" + zeros + ",\"jobId\":\"x\"}",
+      "{\"wanted\":" + object + ",\"short\":[1,{\"c\":2}]}",
+      "{\"twice\":" + zeros + ",\"twice\":5}",
+      "{\"twice\":5,\"twice\":" + zeros + "}",
+      "{\"broken\":" + zeros.substr(0, zeros.size() - 1) + ",]}",
+      "{\"deep\":" + deep + "}",
+      "{\"tooDeep\":[" + deep + "]}",
+      "{\"text\":[\"\\ud800\"," + zeros + "]}",
+  };
+  for (const std::string& text : texts) {
+    CommandArguments read;
+    const bool ok = read_command_arguments(text, {}, read);
+    const JsonParseResult parsed = parse_json(text);
+    ASSERT_EQ(ok, parsed.ok) << text.substr(0, 40);
+    if (!ok) continue;
+    const CommandPayload payload = CommandPayload::json(read.value, &read.deferred);
+    for (const auto& [key, value] : parsed.value.as_object()) {
+      const JsonValue* found = payload.find(key);
+      ASSERT_NE(found, nullptr) << key;
+      EXPECT_EQ(*found, value) << key;
+    }
+    EXPECT_EQ(payload.find("absent"), nullptr);
+  }
+  CommandArguments read;
+  ASSERT_TRUE(read_command_arguments("{\"ignored\":" + zeros + ",\"jobId\":\"x\"}", {}, read));
+  EXPECT_EQ(read.value, parse_json(R"({"jobId":"x"})").value);
+  EXPECT_FALSE(read.deferred.empty());
 }
 
 }  // namespace

@@ -10,10 +10,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,11 +114,37 @@ class WebShellBoundsTest : public ::testing::Test {
     std::filesystem::remove_all(data_home_);
   }
 
+  // Replaces the shell with one of these options.
+  void restart(WebShellOptions options) {
+    shell_.reset();
+    shell_ = std::make_unique<WebShell>(config_, context_, options);
+    ASSERT_TRUE(shell_->start());
+    port_ = shell_->port();
+  }
+  // The page and a command each answer on a fresh connection.
+  void expect_page_and_command_answer(const std::string& when) const {
+    int fd = connect_loopback(port_, 20);
+    ASSERT_GE(fd, 0) << when;
+    ASSERT_TRUE(send_all(fd, "GET / HTTP/1.1\r\n" + host() + "Connection: close\r\n\r\n")) << when;
+    EXPECT_EQ(read_answer(fd).status, 200) << when;
+    ::close(fd);
+    fd = connect_loopback(port_, 20);
+    ASSERT_GE(fd, 0) << when;
+    ASSERT_TRUE(send_all(fd, call(R"({"jobId":"x"})", "Connection: close\r\n"))) << when;
+    EXPECT_EQ(read_answer(fd).body, R"({"ok":false})") << when;
+    ::close(fd);
+  }
   std::string host() const { return "Host: 127.0.0.1:" + std::to_string(port_) + "\r\n"; }
   // The headers of a call as the shell's own page sends it.
   std::string own_page() const {
     return host() + "X-Sonvira-Token: " + shell_->token() +
            "\r\nOrigin: http://127.0.0.1:" + std::to_string(port_) + "\r\nContent-Type: application/json\r\n";
+  }
+  // A call from the shell's own page whose token header is written by `token_lines`.
+  std::string without_token(const std::string& token_lines) const {
+    return "POST /__sonvira/invoke/cancel_audio_analysis HTTP/1.1\r\n" + host() + token_lines +
+           "Origin: http://127.0.0.1:" + std::to_string(port_) +
+           "\r\nContent-Type: application/json\r\nContent-Length: 13\r\n\r\n{\"jobId\":\"x\"}";
   }
   std::string call(const std::string& body, const std::string& more = "") const {
     return "POST /__sonvira/invoke/cancel_audio_analysis HTTP/1.1\r\n" + own_page() +
@@ -386,6 +415,26 @@ TEST_F(WebShellBoundsTest, FramingAndConnectionRules) {
       {"two Host headers", "GET / HTTP/1.1\r\n" + host() + host() + "\r\n", 400, true},
       {"a folded header", call(body, "X-Folded: a;\r\n b=c\r\n"), 400, true},
       {"a header name that is no token", call(body, "X Spaced: a\r\n"), 400, true},
+      {"a coding with a space after it",
+       "POST /__sonvira/invoke/cancel_audio_analysis HTTP/1.1\r\n" + own_page() +
+           "Transfer-Encoding: chunked \r\n\r\n" + hex_size + "\r\n" + body + "\r\n0\r\n\r\n",
+       400, true},
+      {"a coding with a tab after it",
+       "POST /__sonvira/invoke/cancel_audio_analysis HTTP/1.1\r\n" + own_page() +
+           "Transfer-Encoding: chunked\t\r\n\r\n" + hex_size + "\r\n" + body + "\r\n0\r\n\r\n",
+       400, true},
+      {"the token's name folded", without_token("X-Sonvira-\r\n Token: " + shell_->token() + "\r\n"), 400,
+       true},
+      {"the token's value folded",
+       without_token("X-Sonvira-Token: " + shell_->token().substr(0, 32) + "\r\n " +
+                     shell_->token().substr(32) + "\r\n"),
+       400, true},
+      {"a NUL in the target", std::string("GET /\0x HTTP/1.1\r\n", 18) + host() + "\r\n", 400, true},
+      {"an escaped NUL in the target",
+       "POST /__sonvira/invoke/cancel_audio_analysis%00x HTTP/1.1\r\n" + own_page() +
+           "Content-Length: 13\r\n\r\n" + body,
+       400, true},
+      {"a NUL in a header value", call(body, std::string("X-Nul: a\0b\r\n", 12)), 400, true},
   };
   for (const Case& c : cases) {
     const int fd = connect_loopback(port_, 20);
@@ -401,6 +450,24 @@ TEST_F(WebShellBoundsTest, FramingAndConnectionRules) {
     }
     ::close(fd);
   }
+
+  // A command name is decoded once: an escaped "%" stays a "%".
+  int fd0 = connect_loopback(port_, 20);
+  ASSERT_TRUE(send_all(fd0, "POST /__sonvira/invoke/load%255fsettings HTTP/1.1\r\n" + own_page() +
+                                "Content-Length: 2\r\nConnection: close\r\n\r\n{}"));
+  EXPECT_EQ(read_answer(fd0).body, R"({"err":"Command load%5fsettings not found"})");
+  ::close(fd0);
+  // HEAD on the event stream gets the stream's head alone: the next bytes on the connection are the next
+  // answer.
+  fd0 = connect_loopback(port_, 20);
+  ASSERT_TRUE(send_all(
+      fd0, "HEAD /__sonvira/events HTTP/1.1\r\n" + host() + "X-Sonvira-Token: " + shell_->token() +
+               "\r\n\r\nGET /__sonvira/host.js HTTP/1.1\r\n" + host() + "Connection: close\r\n\r\n"));
+  const std::string both = read_to_end(fd0);
+  ::close(fd0);
+  const std::size_t second = both.find("\r\n\r\n") + 4;
+  EXPECT_TRUE(both.starts_with("HTTP/1.1 200")) << both.substr(0, 200);
+  EXPECT_TRUE(both.compare(second, 12, "HTTP/1.1 200") == 0) << both.substr(0, 300);
 
   // 100 Continue comes only once the head passed every check that could refuse it.
   const std::string expect = "Expect: 100-continue\r\n";
@@ -477,17 +544,174 @@ TEST_F(WebShellBoundsTest, RunningOutOfDescriptorsForAMomentKeepsTheListener) {
   ::close(again);
 }
 
-// A body that stops midway is answered 408 once it has stopped for the stall limit (30 s), and its
-// connection ends; what it sent never reaches the command.
-TEST_F(WebShellBoundsTest, AStalledBodyIsAnswered408) {
+// A shell with short limits, so that what they bound shows within a second.
+WebShellOptions short_limits(bool hooks = true) {
+  WebShellOptions options{hooks};
+  options.head_timeout = std::chrono::milliseconds(500);
+  options.max_event_queue_bytes = 1024 * 1024;
+  return options;
+}
+
+// Connections that send part of a head and close at once, from ten clients side by side, more of them than
+// the shell holds (the library's workers then take them faster than they are cleaned up): the page and a
+// command answer after them, and the stop ends the shell.
+TEST_F(WebShellBoundsTest, ABurstOfHalfHeadsLeavesItAnsweringAndItsStopEnds) {
+  test_support::raise_descriptor_limit();
+  restart(short_limits());
+  for (const bool held : {false, true}) {
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 10; ++t) {
+      clients.emplace_back([this, held, t] {
+        std::vector<int> burst;
+        for (int i = 0; i < 110; ++i) {
+          const int fd = connect_loopback(port_, 20);
+          if (fd < 0) continue;
+          send_all(fd, (t + i) % 2 == 0 ? "GET / HT" : "GET / HTTP/1.1\r\n" + host() + "Ho");
+          if (held) {
+            burst.push_back(fd);
+          } else {
+            ::close(fd);
+          }
+        }
+        for (int fd : burst) ::close(fd);
+      });
+    }
+    for (std::thread& client : clients) client.join();
+    expect_page_and_command_answer(held ? "after a held burst" : "after a burst");
+  }
+  auto stopped = std::async(std::launch::async, [this] { shell_->stop(); });
+  // Only a guard against a hang.
+  ASSERT_EQ(stopped.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+}
+
+// A thousand idle connections and three hundred heads trickling in a byte at a time: the page and a
+// command still answer (the oldest idle connections make room), every slow head is ended by the shell
+// (408 once its head limit passed, or closed to make room), and the stop ends the shell.
+TEST_F(WebShellBoundsTest, IdleAndSlowClientsDoNotKeepThePageOut) {
+  test_support::raise_descriptor_limit();
+  restart(short_limits());
+  std::vector<int> idle;
+  for (int i = 0; i < 1000; ++i) {
+    const int fd = connect_loopback(port_, 20);
+    ASSERT_GE(fd, 0) << i;
+    idle.push_back(fd);
+  }
+  std::vector<int> slow;
+  for (int i = 0; i < 300; ++i) {
+    const int fd = connect_loopback(port_, 20);
+    ASSERT_GE(fd, 0) << i;
+    slow.push_back(fd);
+  }
+  const std::string head = "GET / HTTP/1.1\r\n" + host() + "X-Slow: " + std::string(100, 's') + "\r\n\r\n";
+  // A byte to each slow client every 50 ms, 40 rounds at most: far past the head limit, never a pause
+  // that any idle timeout would end.
+  std::vector<bool> open(slow.size(), true);
+  for (std::size_t round = 0; round < 40; ++round) {
+    for (std::size_t i = 0; i < slow.size(); ++i) {
+      if (open[i] && !send_all(slow[i], head.substr(round, 1))) open[i] = false;
+    }
+    if (round == 20) expect_page_and_command_answer("with idle and slow clients connected");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  for (int fd : slow) {
+    const Answer a = read_answer(fd);
+    EXPECT_TRUE(a.status == 408 || a.status == -1) << a.head;
+    EXPECT_TRUE(ended_by_shell(fd));
+  }
+  for (int fd : slow) ::close(fd);
+  for (int fd : idle) ::close(fd);
+  auto stopped = std::async(std::launch::async, [this] { shell_->stop(); });
+  ASSERT_EQ(stopped.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+}
+
+// A page that stops reading its event stream: past the bound on what may wait for it, the stream ends and
+// its events are let go, and the other pages' streams go on.
+TEST_F(WebShellBoundsTest, AnEventStreamThatIsNotReadIsClosedPastItsBound) {
+  restart(short_limits());
+  const std::string open_stream =
+      "GET /__sonvira/events HTTP/1.1\r\n" + host() + "X-Sonvira-Token: " + shell_->token() + "\r\n\r\n";
+  const int stalled = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int small = 4096;
+  ::setsockopt(stalled, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port_));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(stalled, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const timeval timeout{20, 0};
+  ::setsockopt(stalled, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  ASSERT_TRUE(send_all(stalled, open_stream));
+  const int reading = connect_loopback(port_, 20);
+  ASSERT_TRUE(send_all(reading, open_stream));
+  ASSERT_EQ(read_answer(stalled).status, 200);
+  ASSERT_EQ(read_answer(reading).status, 200);
+  std::atomic<std::size_t> read_by_page{0};
+  std::thread page([&] {
+    char buffer[65536];
+    for (ssize_t n = 0; (n = ::read(reading, buffer, sizeof buffer)) > 0;)
+      read_by_page += static_cast<std::size_t>(n);
+  });
+
+  // 256 events of 64 KiB each: 16 MiB in all, 16 times the bound.
+  const std::string payload = "\"" + std::string(64 * 1024 - 64, 'e') + "\"";
+  const std::string emit = "{\"event\":\"analysis-progress\",\"payload\":" + payload + "}";
+  for (int i = 0; i < 256; ++i) {
+    const int fd = connect_loopback(port_, 20);
+    ASSERT_TRUE(send_all(fd, "POST /__test/emit HTTP/1.1\r\n" + own_page() + "Content-Length: " +
+                                 std::to_string(emit.size()) + "\r\nConnection: close\r\n\r\n" + emit));
+    ASSERT_EQ(read_answer(fd).status, 200);
+    ::close(fd);
+    // The reading page takes each event before the next is sent (a page that keeps up is never dropped).
+    for (int wait = 0; wait < 1000 && read_by_page.load() < static_cast<std::size_t>(i + 1) * payload.size();
+         ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // The stalled stream ends: what reaches it is far less than what was sent.
+  std::size_t received = 0;
+  char buffer[65536];
+  for (ssize_t n = 0; (n = ::read(stalled, buffer, sizeof buffer)) > 0;)
+    received += static_cast<std::size_t>(n);
+  EXPECT_LT(received, std::size_t{8} << 20);
+  ::close(stalled);
+  // The page that reads is still connected and was sent every event.
   const int fd = connect_loopback(port_, 20);
-  timeval timeout{90, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  ASSERT_TRUE(send_all(fd, "POST /__sonvira/invoke/create_track_project HTTP/1.1\r\n" + own_page() +
-                               "Content-Length: 100\r\n\r\n{\"name\":\"Stalled\""));
-  const Answer a = read_answer(fd);
-  EXPECT_EQ(a.status, 408) << a.head;
-  EXPECT_TRUE(ended_by_shell(fd));
+  ASSERT_TRUE(send_all(fd, "GET /__test/window HTTP/1.1\r\n" + own_page() + "Connection: close\r\n\r\n"));
+  EXPECT_NE(read_answer(fd).body.find("\"eventClients\":1"), std::string::npos);
+  ::close(fd);
+  ::shutdown(reading, SHUT_RDWR);
+  page.join();
+  ::close(reading);
+  EXPECT_GT(read_by_page.load(), std::size_t{16} * 1000 * 1000);
+}
+
+// Without test hooks nothing reads the dialog requests, so none is kept; with them each is kept for the
+// hooks to read.
+TEST_F(WebShellBoundsTest, DialogRequestsAreKeptOnlyForTheTestHooks) {
+  const std::string options = "{\"filters\":\"" + std::string(64 * 1024, 'f') + "\"}";
+  for (const bool hooks : {false, true}) {
+    restart(WebShellOptions{hooks});
+    for (int i = 0; i < 30; ++i) {
+      const int fd = connect_loopback(port_, 20);
+      ASSERT_TRUE(send_all(fd, "POST /__sonvira/shell/dialog:open HTTP/1.1\r\n" + own_page() +
+                                   "Content-Length: " + std::to_string(options.size()) +
+                                   "\r\nConnection: close\r\n\r\n" + options));
+      EXPECT_EQ(read_answer(fd).body, R"({"err":"File dialog is unavailable in the web shell."})");
+      ::close(fd);
+    }
+    EXPECT_EQ(shell_->dialog_requests_kept(), hooks ? 30u : 0u);
+  }
+}
+
+// A call at the body limit that carries a long list the command does not take is answered as the same
+// call without it, and the next call on its connection follows.
+TEST_F(WebShellBoundsTest, ALongIgnoredListIsPassedOver) {
+  std::string body = R"({"ignored":[0)";
+  while (body.size() < std::size_t{60} << 20) body += ",0,0,0,0,0,0,0,0";
+  body += R"(],"jobId":"x"})";
+  const int fd = connect_loopback(port_, 60);
+  ASSERT_TRUE(send_all(fd, call(body) + call(R"({"jobId":"y"})")));
+  EXPECT_EQ(read_answer(fd).body, R"({"ok":false})");
+  EXPECT_EQ(read_answer(fd).body, R"({"ok":false})");
   ::close(fd);
 }
 

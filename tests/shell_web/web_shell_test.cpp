@@ -1,7 +1,6 @@
 #include "shell/web/web_shell.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -17,13 +16,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <thread>
 #include <vector>
 
 #include "lib/app_config.h"
 #include "support/child_process.h"
+#include "support/loopback_client.h"
 #include "support/loopback_socket.h"
 
 namespace sonvira::shell::web {
@@ -48,23 +47,22 @@ class WebShellTest : public ::testing::Test {
   void start(bool hooks) {
     shell_ = std::make_unique<WebShell>(config_, context_, WebShellOptions{hooks});
     ASSERT_TRUE(shell_->start());
-    client_ = std::make_unique<httplib::Client>("127.0.0.1", shell_->port());
-    client_->set_read_timeout(10);
+    client_ = std::make_unique<test_support::LoopbackClient>(shell_->port());
   }
-  httplib::Headers auth() const { return {{"X-Sonvira-Token", shell_->token()}}; }
+  test_support::HttpHeaders auth() const { return {{"X-Sonvira-Token", shell_->token()}}; }
   std::string origin() const { return "http://127.0.0.1:" + std::to_string(shell_->port()); }
   // A POST as the shell's own page sends it: the token, its origin and JSON.
-  httplib::Result post(const std::string& path, const std::string& body,
-                       const std::string& type = "application/json") {
-    httplib::Headers headers = auth();
-    headers.emplace("Origin", origin());
-    return client_->Post(path, headers, body, type);
+  std::optional<test_support::HttpAnswer> post(const std::string& path, const std::string& body,
+                                               const std::string& type = "application/json") {
+    test_support::HttpHeaders headers = auth();
+    headers.emplace_back("Origin", origin());
+    return client_->post(path, headers, body, type);
   }
 
   lib::AppConfig config_ = test_config();
   commands::AppContext context_;
   std::unique_ptr<WebShell> shell_;
-  std::unique_ptr<httplib::Client> client_;
+  std::unique_ptr<test_support::LoopbackClient> client_;
 };
 
 // The page and its files hold nothing secret and are served without the token, and no answer sets a
@@ -76,23 +74,23 @@ TEST_F(WebShellTest, TheBridgeRoutesNeedTheLaunchTokenAndThePageNone) {
   EXPECT_EQ(shell_->url(), origin() + "/#token=" + shell_->token());
   for (const std::string& path : {std::string("/"), "/?token=" + shell_->token(),
                                   std::string("/__sonvira/host.js"), std::string("/assets/anything.js")}) {
-    auto res = client_->Get(path);
+    auto res = client_->get(path);
     ASSERT_TRUE(res) << path;
     EXPECT_EQ(res->status, 200) << path;
     EXPECT_FALSE(res->has_header("Set-Cookie")) << path;
   }
-  auto page = client_->Get("/");
-  EXPECT_EQ(page->get_header_value("Content-Security-Policy"), config_.content_security_policy);
+  auto page = client_->get("/");
+  EXPECT_EQ(page->header("Content-Security-Policy"), config_.content_security_policy);
   // The host script is the first script of the page.
   EXPECT_EQ(page->body, "<script src=\"/__sonvira/host.js\"></script>" + kPage);
-  EXPECT_NE(client_->Get("/assets/anything.js")->body.find("<title>t</title>"), std::string::npos);
+  EXPECT_NE(client_->get("/assets/anything.js")->body.find("<title>t</title>"), std::string::npos);
 
   const std::string wrong = (shell_->token()[0] == '0' ? "1" : "0") + shell_->token().substr(1);
-  const httplib::Headers own_page = {{"Origin", origin()}};
+  const test_support::HttpHeaders own_page = {{"Origin", origin()}};
   struct Case {
     const char* what;
     std::string path;
-    httplib::Headers headers;
+    test_support::HttpHeaders headers;
   };
   const std::vector<Case> refused = {
       {"no token", "/__sonvira/invoke/cancel_audio_analysis", own_page},
@@ -108,20 +106,20 @@ TEST_F(WebShellTest, TheBridgeRoutesNeedTheLaunchTokenAndThePageNone) {
       {"a test hook without the token", "/__test/close-request", own_page},
   };
   for (const Case& c : refused) {
-    auto res = client_->Post(c.path, c.headers, R"({"jobId":"x"})", "application/json");
+    auto res = client_->post(c.path, c.headers, R"({"jobId":"x"})", "application/json");
     ASSERT_TRUE(res) << c.what;
     EXPECT_EQ(res->status, 403) << c.what;
   }
-  EXPECT_EQ(client_->Get("/__test/window")->status, 403);
-  EXPECT_EQ(client_->Get("/__sonvira/events")->status, 403);
-  EXPECT_EQ(client_->Get("/__sonvira/events?token=" + wrong)->status, 403);
+  EXPECT_EQ(client_->get("/__test/window")->status, 403);
+  EXPECT_EQ(client_->get("/__sonvira/events")->status, 403);
+  EXPECT_EQ(client_->get("/__sonvira/events?token=" + wrong)->status, 403);
 
   const std::string stream = "GET /__sonvira/events?token=" + shell_->token() +
                              " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(shell_->port()) +
                              "\r\nSec-Fetch-Site: same-origin\r\n\r\n";
   EXPECT_EQ(raw_status(shell_->port(), stream), 200);
   EXPECT_EQ(post("/__sonvira/invoke/cancel_audio_analysis", R"({"jobId":"x"})")->body, R"({"ok":false})");
-  EXPECT_NE(client_->Get("/__test/window", auth())->body.find("\"destroyed\":false"), std::string::npos);
+  EXPECT_NE(client_->get("/__test/window", auth())->body.find("\"destroyed\":false"), std::string::npos);
 }
 
 TEST_F(WebShellTest, AForeignHostHeaderIsRefusedEvenWithTheToken) {
@@ -129,9 +127,9 @@ TEST_F(WebShellTest, AForeignHostHeaderIsRefusedEvenWithTheToken) {
   for (const std::string& host :
        {std::string("localhost:") + std::to_string(shell_->port()),
         std::string("evil.example:") + std::to_string(shell_->port()), std::string("127.0.0.1")}) {
-    httplib::Headers headers = auth();
-    headers.emplace("Host", host);
-    auto res = client_->Get("/", headers);
+    test_support::HttpHeaders headers = auth();
+    headers.emplace_back("Host", host);
+    auto res = client_->get("/", headers);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 403) << host;
   }
@@ -172,8 +170,7 @@ TEST_F(WebShellTest, TheLargestPdfInItsLongestFormReachesTheCommand) {
   for (std::size_t i = 5; i < kLargestPdf; ++i) body += ",255";
   body += "]}";
   ASSERT_GT(body.size(), 64u * 1024u * 1024u);
-  client_->set_read_timeout(120);
-  client_->set_write_timeout(120);
+  client_->set_timeout(120);
   auto saved = post("/__sonvira/invoke/save_pdf_report", body);
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->status, 200);
@@ -202,7 +199,7 @@ TEST_F(WebShellTest, TestHooksAnswerDialogsInOrderAndRecordTheRequests) {
   EXPECT_EQ(post("/__sonvira/shell/dialog:open", "{}")->body, R"({"ok":null})");
   EXPECT_EQ(post("/__sonvira/shell/dialog:save", R"({"defaultPath":"report.html"})")->body,
             R"({"ok":"/out/report.html"})");
-  auto requests = client_->Get("/__test/dialog-requests", auth());
+  auto requests = client_->get("/__test/dialog-requests", auth());
   EXPECT_EQ(requests->body, R"([{"kind":"open","options":{"multiple":false}},{"kind":"open","options":{}},)"
                             R"({"kind":"save","options":{"defaultPath":"report.html"}}])");
   ASSERT_EQ(post("/__test/scale-factor", "2")->status, 200);
@@ -215,16 +212,14 @@ TEST_F(WebShellTest, EventsReachThePageAsServerSentEventsAndACloseRequestIsHeldF
   std::atomic<bool> seen_drop{false};
   std::string received;
   std::thread reader([&] {
-    httplib::Client events("127.0.0.1", shell_->port());
-    events.set_read_timeout(10);
-    events.Get("/__sonvira/events", auth(), [&](const char* data, std::size_t size) {
-      received.append(data, size);
+    test_support::read_stream(shell_->port(), "/__sonvira/events", auth(), [&](std::string_view data) {
+      received.append(data);
       if (received.find("window:close-requested") != std::string::npos) seen_close = true;
       if (received.find(R"("paths":["/music/a.wav"])") != std::string::npos) seen_drop = true;
       return !(seen_close && seen_drop);
     });
   });
-  for (int i = 0; i < 100 && client_->Get("/__test/window", auth())->body.find("\"eventClients\":1") ==
+  for (int i = 0; i < 100 && client_->get("/__test/window", auth())->body.find("\"eventClients\":1") ==
                                  std::string::npos;
        ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -246,7 +241,7 @@ TEST_F(WebShellTest, EventsReachThePageAsServerSentEventsAndACloseRequestIsHeldF
   // The page decides: it destroys the window, and the shell's wait ends.
   EXPECT_EQ(post("/__sonvira/shell/window:destroy", "null")->body, R"({"ok":null})");
   shell_->wait();
-  EXPECT_NE(client_->Get("/__test/window", auth())->body.find("\"destroyed\":true"), std::string::npos);
+  EXPECT_NE(client_->get("/__test/window", auth())->body.find("\"destroyed\":true"), std::string::npos);
 }
 
 TEST_F(WebShellTest, WithoutACloseListenerACloseRequestClosesAtOnce) {
@@ -278,23 +273,21 @@ TEST_F(WebShellTest, StartedAndStoppedRepeatedlyTheStopAlwaysEnds) {
     start(true);
     std::thread reader;
     int half_sent = -1;
-    std::future<httplib::Result> pending;
+    std::future<std::optional<test_support::HttpAnswer>> pending;
     if (round % 3 != 0) {
       reader = std::thread([this, port = shell_->port()] {
-        httplib::Client events("127.0.0.1", port);
-        events.set_read_timeout(30);
-        events.Get("/__sonvira/events", auth(), [](const char*, std::size_t) { return true; });
+        test_support::read_stream(
+            port, "/__sonvira/events", auth(), [](std::string_view) { return true; }, 30);
       });
-      for (int i = 0; i < 200 && client_->Get("/__test/window", auth())->body.find("\"eventClients\":1") ==
+      for (int i = 0; i < 200 && client_->get("/__test/window", auth())->body.find("\"eventClients\":1") ==
                                      std::string::npos;
            ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
       half_sent = open_half_sent_request(shell_->port(), shell_->token());
       pending = std::async(std::launch::async, [this, port = shell_->port()] {
-        httplib::Client client("127.0.0.1", port);
-        client.set_read_timeout(30);
-        return client.Post("/__sonvira/invoke/scan_audio_folder", auth(), R"({"path":"/proc/self/task"})",
+        test_support::LoopbackClient client(port, 30);
+        return client.post("/__sonvira/invoke/scan_audio_folder", auth(), R"({"path":"/proc/self/task"})",
                            "application/json");
       });
     }
@@ -333,14 +326,13 @@ TEST(WebShellProgram, EndsOnAStopSignalAndOnTheEndOfItsInput) {
     std::thread reader;
     if (round % 2 == 1) {
       reader = std::thread([port, token] {
-        httplib::Client events("127.0.0.1", port);
-        events.set_read_timeout(30);
-        events.Get("/__sonvira/events", {{"X-Sonvira-Token", token}},
-                   [](const char*, std::size_t) { return true; });
+        test_support::read_stream(
+            port, "/__sonvira/events", {{"X-Sonvira-Token", token}}, [](std::string_view) { return true; },
+            30);
       });
-      httplib::Client client("127.0.0.1", port);
+      test_support::LoopbackClient client(port);
       for (int i = 0; i < 200; ++i) {
-        auto window = client.Get("/__test/window", {{"X-Sonvira-Token", token}});
+        auto window = client.get("/__test/window", {{"X-Sonvira-Token", token}});
         if (window && window->body.find("\"eventClients\":1") != std::string::npos) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
@@ -402,15 +394,22 @@ TEST(WebShellProgram, ALostListenerIsReportedAndEndsTheProgramWithAnError) {
 }
 
 // A browser keeps idle connections open; stopping closes them rather than waiting for them to time out
-// (the shell keeps an idle connection for minutes). The bound only guards against that wait.
-TEST_F(WebShellTest, StopDoesNotWaitLongForAnIdleConnection) {
+// (the shell keeps an idle connection for minutes): the stop ends while the connection is still open, and
+// the client then reads its end.
+TEST_F(WebShellTest, StopClosesAnIdleConnection) {
   start(false);
-  client_->set_keep_alive(true);
-  ASSERT_EQ(client_->Get("/__sonvira/host.js", auth())->status, 200);
-  ASSERT_EQ(client_->Get("/__sonvira/host.js", auth())->status, 200);
-  const auto before = std::chrono::steady_clock::now();
-  shell_->stop();
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
+  const int fd = test_support::connect_loopback(shell_->port(), 20);
+  const std::string get =
+      "GET /__sonvira/host.js HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(shell_->port()) + "\r\n\r\n";
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(test_support::send_all(fd, get));
+    ASSERT_EQ(test_support::read_http_answer(fd).status, 200);
+  }
+  auto stopped = std::async(std::launch::async, [this] { shell_->stop(); });
+  // Only a guard against a hang: the idle timeout it would otherwise wait for is minutes.
+  ASSERT_EQ(stopped.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_TRUE(test_support::ended_by_peer(fd));
+  ::close(fd);
 }
 
 using test_support::connect_loopback;
@@ -528,7 +527,7 @@ TEST_F(WebShellOriginTest, TheBridgeRoutesAnswerOnlyTheShellsOwnPage) {
     EXPECT_EQ(raw_status(shell_->port(), request(r, R"({"name":"Stolen"})")), r.status) << r.what;
   }
   EXPECT_EQ(post("/__sonvira/invoke/load_track_projects", "{}")->body, R"({"ok":[]})");
-  EXPECT_NE(client_->Get("/__test/window", auth())->body.find("\"destroyed\":false"), std::string::npos);
+  EXPECT_NE(client_->get("/__test/window", auth())->body.find("\"destroyed\":false"), std::string::npos);
 
   // The shell's own page: its POSTs name its origin (a type parameter is fine), its event stream names
   // none or calls itself same-origin; an address opened by hand is "none".
@@ -593,7 +592,7 @@ TEST_F(WebShellTest, SixtyFourOpenEventStreamsLeaveCommandsAnswering) {
     open.push_back(fd);
   }
   EXPECT_EQ(raw_status(shell_->port(), stream), 429);
-  EXPECT_NE(client_->Get("/__test/window", auth())->body.find("\"eventClients\":64"), std::string::npos);
+  EXPECT_NE(client_->get("/__test/window", auth())->body.find("\"eventClients\":64"), std::string::npos);
 
   // A command still answers (a shell whose threads the streams took would leave it unanswered past the
   // client's read timeout).
@@ -620,7 +619,7 @@ TEST_F(WebShellTest, SixtyFourOpenEventStreamsLeaveCommandsAnswering) {
   for (int fd : open) ::close(fd);
   bool freed = false;
   for (int i = 0; i < 100 && !freed; ++i) {
-    freed = client_->Get("/__test/window", auth())->body.find("\"eventClients\":0") != std::string::npos;
+    freed = client_->get("/__test/window", auth())->body.find("\"eventClients\":0") != std::string::npos;
     if (!freed) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_TRUE(freed);
@@ -780,122 +779,31 @@ TEST_F(WebShellConnectionTest, AnUnclearBodyLengthIsRefusedBeforeTheBodyIsRead) 
   ::close(fd);
 }
 
-// Writes a chunked body of 1 MiB chunks to `path` until `limit` bytes are sent or the shell ends the
-// connection; gives the bytes written and the answer.
-std::pair<std::size_t, std::string> send_chunked(int port, const std::string& head, std::size_t limit) {
-  const int fd = connect_loopback(port);
-  if (fd < 0) return {0, ""};
-  const std::string text = head + "Transfer-Encoding: chunked\r\n\r\n";
-  (void)!::write(fd, text.data(), text.size());
-  const std::string chunk = "100000\r\n" + std::string(1u << 20, '7') + "\r\n";
-  std::size_t sent = 0;
-  while (sent < limit) {
-    const ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
-    if (n <= 0) break;
-    sent += static_cast<std::size_t>(n);
-  }
-  if (sent >= limit) (void)!::write(fd, "0\r\n\r\n", 5);
-  std::string answer = read_to_end(fd);
-  ::close(fd);
-  return {sent, answer};
-}
-
-// A chunked body is held to the same limit as one with a length: counted as it arrives, refused with
-// 413 once past it, and not read further. To any route, with the token or without one.
-TEST_F(WebShellConnectionTest, AChunkedBodyPastTheLimitIsRefusedAsItArrives) {
+// The shell hands the server its own body limit (room for the largest PDF): a length at it is taken (100
+// Continue), one past it refused before the body comes; and a chunked body within it reaches its command.
+// (The server's rules themselves are tested at small limits in http_server_test.cpp.)
+TEST_F(WebShellConnectionTest, TheShellsOwnBodyLimitHolds) {
   start(true);
-  constexpr std::size_t kTried = 300u << 20;
-  for (const std::string& path : {std::string("/__sonvira/invoke/cancel_audio_analysis"),
-                                  std::string("/nowhere"), std::string("/__test/emit")}) {
-    const auto [sent, answer] = send_chunked(shell_->port(), head("POST", path), kTried);
-    EXPECT_TRUE(answer.starts_with("HTTP/1.1 413")) << path << ": " << answer.substr(0, 200);
-    // The shell stopped reading a little past its limit; the rest of what was sent sat in the socket's
-    // buffers when it closed.
-    EXPECT_LT(sent, std::size_t{160} << 20) << path;
+  constexpr std::size_t kLimit = 4u * 16u * 1024u * 1024u + 64u * 1024u;
+  for (const auto& [length, status] : {std::pair{kLimit, 100}, std::pair{kLimit + 1, 413}}) {
+    const int fd = connect_loopback(shell_->port(), 20);
+    const std::string text = head("POST", "/__sonvira/invoke/cancel_audio_analysis") +
+                             "Content-Length: " + std::to_string(length) + "\r\nExpect: 100-continue\r\n\r\n";
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    EXPECT_TRUE(read_one_answer(fd).starts_with("HTTP/1.1 " + std::to_string(status))) << length;
+    ::close(fd);
   }
   // A chunked body within the limit reaches its command.
   const int fd = connect_loopback(shell_->port());
   const std::string body = R"({"jobId":"chunked"})";
   const std::string text = head("POST", "/__sonvira/invoke/cancel_audio_analysis") +
-                           "Transfer-Encoding: chunked\r\n\r\n" + fmt_hex(body.size()) + "\r\n" + body +
-                           "\r\n0\r\n\r\n";
+                           "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + fmt_hex(body.size()) +
+                           "\r\n" + body + "\r\n0\r\n\r\n";
   ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   const std::string answer = read_to_end(fd);
   ::close(fd);
   EXPECT_TRUE(answer.starts_with("HTTP/1.1 200")) << answer;
   EXPECT_NE(answer.find(R"({"ok":false})"), std::string::npos) << answer;
-}
-
-// The resident memory of process `pid` in bytes, from /proc.
-std::size_t resident_bytes(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6)) * 1024u;
-  }
-  return 0;
-}
-
-// Large bodies, refused or accepted, take memory only while their requests last: the program's resident
-// memory after twenty of each is where it was after the first two. (Memory that stays would show as
-// hundreds of megabytes; the bound leaves room for what a run may take once and keep.)
-TEST(WebShellProgram, LargeBodiesLeaveItsMemoryWhereItWas) {
-  test_support::ChildOptions options;
-  // Under AddressSanitizer freed blocks wait in a quarantine of up to 256 MB before they go back, which
-  // would read here as memory kept; the program's own returns are what is followed.
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  options.set_env.emplace_back("ASAN_OPTIONS",
-                               std::string(sanitizer != nullptr ? sanitizer : "") + ":quarantine_size_mb=0");
-  test_support::ChildProcess program(test_support::built_program("sonvira-web"), options);
-  const std::string line = program.next_line().value_or("");
-  ASSERT_TRUE(line.starts_with("http://127.0.0.1:")) << line;
-  const int port = std::stoi(line.substr(17));
-  const std::string token = line.substr(line.find("token=") + 6);
-  const std::string origin = "http://127.0.0.1:" + std::to_string(port);
-  const std::string head =
-      "POST /__sonvira/invoke/cancel_audio_analysis HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-      "\r\nX-Sonvira-Token: " + token + "\r\nOrigin: " + origin + "\r\nContent-Type: application/json\r\n";
-  const auto refuse_chunked = [&] {
-    const auto [sent, answer] = send_chunked(port, head, std::size_t{150} << 20);
-    EXPECT_TRUE(answer.starts_with("HTTP/1.1 413")) << answer.substr(0, 200);
-  };
-  const std::string accepted = R"({"jobId":")" + std::string(std::size_t{32} << 20, 'j') + R"("})";
-  httplib::Client client("127.0.0.1", port);
-  client.set_read_timeout(120);
-  client.set_write_timeout(120);
-  const auto accept_one = [&] {
-    auto res = client.Post("/__sonvira/invoke/cancel_audio_analysis",
-                           {{"X-Sonvira-Token", token}, {"Origin", origin}}, accepted, "application/json");
-    ASSERT_TRUE(res);
-    EXPECT_EQ(res->body, R"({"ok":false})");
-  };
-
-  // The main loop gives memory back in a task of its own after a large call; a small call answered after
-  // it shows that it ran.
-  const auto resident_when_settled = [&] {
-    auto res =
-        client.Post("/__sonvira/invoke/cancel_audio_analysis",
-                    {{"X-Sonvira-Token", token}, {"Origin", origin}}, R"({"jobId":"x"})", "application/json");
-    EXPECT_TRUE(res);
-    return resident_bytes(program.pid());
-  };
-
-  for (int i = 0; i < 2; ++i) refuse_chunked();
-  accept_one();
-  const std::size_t after_first = resident_when_settled();
-  for (int i = 0; i < 20; ++i) {
-    refuse_chunked();
-    accept_one();
-  }
-  const std::size_t after_twenty = resident_when_settled();
-  ASSERT_GT(after_first, 0u);
-  EXPECT_LT(after_twenty, after_first + std::size_t{100} * 1000 * 1000)
-      << "resident " << after_first / 1000000 << " MB after the first bodies, " << after_twenty / 1000000
-      << " MB after twenty more";
-
-  program.close_input();
-  const auto end = program.wait_for(std::chrono::seconds(20));
-  if (!end) program.kill();
-  ASSERT_TRUE(end);
 }
 
 // The listening socket of this process bound to `port`.

@@ -7,24 +7,34 @@
 #include <string>
 #include <string_view>
 
+#include "codec/args/deferred_members.h"
 #include "codec/json_value.h"
 
 namespace sonvira::codec {
 
 class CommandPayload {
  public:
-  // The call's arguments as a JSON value; normally an object of camelCase keys.
-  static CommandPayload json(const JsonValue& arguments) { return CommandPayload(&arguments); }
+  // The call's arguments as a JSON value; normally an object of camelCase keys, whose long members may be
+  // kept apart as text (`deferred`) until they are asked for.
+  static CommandPayload json(const JsonValue& arguments, const DeferredMembers* deferred = nullptr) {
+    return CommandPayload(&arguments, deferred);
+  }
   // A call that carried raw bytes instead of JSON.
-  static CommandPayload bytes() { return CommandPayload(nullptr); }
+  static CommandPayload bytes() { return CommandPayload(nullptr, nullptr); }
 
   bool is_bytes() const { return arguments_ == nullptr; }
   // The argument under key, or nullptr when the payload is bytes, not an object, or lacks the key.
-  const JsonValue* find(std::string_view key) const { return arguments_ ? arguments_->find(key) : nullptr; }
+  const JsonValue* find(std::string_view key) const {
+    if (arguments_ == nullptr) return nullptr;
+    if (const JsonValue* found = arguments_->find(key)) return found;
+    return deferred_ != nullptr ? deferred_->find(key) : nullptr;
+  }
 
  private:
-  explicit CommandPayload(const JsonValue* arguments) : arguments_(arguments) {}
+  CommandPayload(const JsonValue* arguments, const DeferredMembers* deferred)
+      : arguments_(arguments), deferred_(deferred) {}
   const JsonValue* arguments_;
+  const DeferredMembers* deferred_;
 };
 
 // "invalid args `{key}` for command `{cmd}`: {error}", the text with which a refused argument rejects the

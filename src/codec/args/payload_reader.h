@@ -2,8 +2,9 @@
 
 // Reading a command's argument text. The arguments are one JSON object; the few that carry a file's bytes
 // (an array of integers 0 to 255, four bytes of text per byte of file) are read straight into bytes instead
-// of one value per element, which would take some forty times the memory. Everything else is read into the
-// value model, exactly as `parse_json` reads it.
+// of one value per element, which would take some forty times the memory. Long lists and objects are kept as
+// their text until a command asks for them (deferred_members.h). Everything else is read into the value
+// model, exactly as `parse_json` reads it.
 //
 // No <expected> here, as in the reader.
 
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/args/deferred_members.h"
 #include "codec/json_value.h"
 
 namespace sonvira::codec {
@@ -33,6 +35,8 @@ struct CommandArguments {
   JsonValue value;
   // The members of the root object named in `byte_keys` whose value is an array.
   ByteArrayArguments byte_arrays;
+  // The members of the root object whose value is a long list or object, kept as text until asked for.
+  DeferredMembers deferred;
 };
 
 // Reads the whole text as one JSON value (only white space after it) into `out`; false when it is not

@@ -6,12 +6,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -21,112 +18,39 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "shell/web/http_head.h"
+#include "shell/web/mapped_body.h"
+#include "shell/web/socket_answer.h"
+
 namespace sonvira::shell::web {
 namespace {
 
+using head::Framing;
+using head::refusal;
+
 using Clock = std::chrono::steady_clock;
 
-// What the closing of a connection reads of the bytes still on their way, so that its answer is not lost
-// to a reset: the client reads the answer before it learns that the rest was not read.
-constexpr std::size_t kLingerBytes = std::size_t{1} << 20;
 // How often the body watch looks for bodies that stopped.
 constexpr std::chrono::milliseconds kWatchEvery{250};
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-bool is_token_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
-         std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
-const char* reason_of(int status) {
-  const char* reason = MHD_get_reason_phrase_for(static_cast<unsigned>(status));
-  return reason != nullptr && *reason != '\0' ? reason : "Unknown";
-}
-
-// Reads and drops what is already waiting on `fd`, up to kLingerBytes, without waiting for more.
-void drain(int fd) {
-  char sink[16 * 1024];
-  for (std::size_t drained = 0; drained < kLingerBytes;) {
-    const ssize_t n = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
-    if (n <= 0) break;
-    drained += static_cast<std::size_t>(n);
-  }
-}
-
-// Writes a whole refusal on a connection whose body is being read, where the library takes no answer, and
-// ends the connection's sending side; the library then finds it closed.
-void refuse_on_socket(int fd, int status, std::string_view text) {
-  const std::string answer = fmt::format(
-      "HTTP/1.1 {} {}\r\nContent-Type: text/plain\r\nContent-Length: {}\r\nCache-Control: no-store\r\n"
-      "X-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n{}",
-      status, reason_of(status), text.size(), text);
-  std::size_t sent = 0;
-  while (sent < answer.size()) {
-    const ssize_t n = ::send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    sent += static_cast<std::size_t>(n);
-  }
-  ::shutdown(fd, SHUT_WR);
-  drain(fd);
-}
-
-// A request body in memory mapped for it alone: unmapping it gives the memory back at once, whatever the
-// allocator would keep of a heap block this size. It grows in place where it can (mremap).
-class MappedBody {
- public:
-  MappedBody() = default;
-  ~MappedBody() { release(); }
-  MappedBody(const MappedBody&) = delete;
-  MappedBody& operator=(const MappedBody&) = delete;
-
-  bool reserve(std::size_t wanted) {
-    if (wanted <= capacity_) return true;
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t rounded = (wanted + page - 1) / page * page;
-    void* at = data_ == nullptr
-                   ? ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                   : ::mremap(data_, capacity_, rounded, MREMAP_MAYMOVE);
-    if (at == MAP_FAILED) return false;
-    data_ = static_cast<char*>(at);
-    capacity_ = rounded;
-    return true;
-  }
-  bool append(const char* bytes, std::size_t n) {
-    if (size_ + n > capacity_ && !reserve(std::max({size_ + n, capacity_ * 2, std::size_t{16} * 1024}))) {
-      return false;
-    }
-    std::memcpy(data_ + size_, bytes, n);
-    size_ += n;
-    return true;
-  }
-  std::size_t size() const { return size_; }
-  std::string_view view() const { return {data_, size_}; }
-  void release() {
-    if (data_ != nullptr) ::munmap(data_, capacity_);
-    data_ = nullptr;
-    size_ = capacity_ = 0;
-  }
-
- private:
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
+// One connection from its accept to its end, as the shell follows it beside the library: which part of a
+// request it is in, so that a head that does not come whole in time is refused and the oldest idle
+// connections make room when every slot is taken.
+struct Connection {
+  enum class Phase { idle, head, request };
+  int fd = -1;
+  MHD_Connection* mhd = nullptr;  // set once the library has taken the connection
+  Phase phase = Phase::idle;
+  // idle: since when; head: since its first byte was seen.
+  Clock::time_point since;
+  // The bytes the system had received on the connection when it last became idle; more means a head.
+  std::uint64_t received_when_idle = 0;
+  bool cut = false;
 };
 
 // The answer a handler gives later: its connection waits, suspended, until it comes.
@@ -142,6 +66,7 @@ struct Pending {
 struct StreamRecord {
   std::mutex mutex;
   MHD_Connection* connection = nullptr;
+  std::weak_ptr<Connection> link;
   HttpServer::State* owner = nullptr;  // outlives the stream: the server's stop ends every stream
   std::shared_ptr<HttpStream> source;
   std::string piece;
@@ -157,11 +82,12 @@ struct StreamRecord {
   }
 };
 
-enum class Framing { none, length, chunked };
-
 // One request on its way through the server.
 struct Exchange {
   HttpRequest request;
+  std::string target;  // the request target as sent
+  std::shared_ptr<Connection> connection;
+  bool head_done = false;
   Framing framing = Framing::none;
   std::uint64_t length = 0;
   HttpAction::BodyHandler handler;
@@ -210,173 +136,7 @@ MHD_Result queue(MHD_Connection* connection, HttpResponse&& r) {
   return queued;
 }
 
-HttpResponse refusal(int status, std::string text) {
-  HttpResponse r = HttpResponse::text(status, std::move(text));
-  r.close = true;
-  return r;
-}
-
-// The checks of a head that hold for every route, before any of the body is read.
-std::optional<HttpResponse> check_head(const HttpRequest& req, std::size_t head_bytes,
-                                       const HttpLimits& limits, Exchange& ex) {
-  if (head_bytes > limits.max_head_bytes) {
-    return refusal(431, fmt::format("The request head is larger than {} bytes.", limits.max_head_bytes));
-  }
-  if (req.header_count("Host") > 1) return refusal(400, "A request names one Host.");
-  // The library joins a folded line (obs-fold) to the name of the header it continues; such a name, like
-  // any name that is no token, is refused rather than taken for another header.
-  for (const HttpField& field : req.headers) {
-    if (field.name.empty() || !std::all_of(field.name.begin(), field.name.end(), is_token_char)) {
-      return refusal(400, "A header name is malformed (a folded header line is not taken).");
-    }
-  }
-  std::optional<std::uint64_t> length;
-  bool unclear = false;
-  for (const HttpField& field : req.headers) {
-    if (!equals_ignoring_case(field.name, "Content-Length")) continue;
-    const std::string_view value = trimmed(field.value);
-    const bool digits =
-        !value.empty() && value.size() <= 18 &&
-        std::all_of(value.begin(), value.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-    if (!digits) {
-      unclear = true;
-      continue;
-    }
-    const std::uint64_t n = std::stoull(std::string(value));
-    if (length && *length != n) unclear = true;
-    length = n;
-  }
-  if (unclear) return refusal(400, "The request's Content-Length is not one number.");
-  const std::size_t codings = req.header_count("Transfer-Encoding");
-  if (codings > 0 && length)
-    return refusal(400, "A request cannot carry both Content-Length and Transfer-Encoding.");
-  if (codings > 0) {
-    if (codings != 1 || !equals_ignoring_case(trimmed(req.header("Transfer-Encoding")), "chunked")) {
-      return refusal(501, "Only the chunked transfer coding is understood.");
-    }
-    ex.framing = Framing::chunked;
-  } else if (length) {
-    if (*length > limits.max_body_bytes) {
-      return refusal(413, fmt::format("The request body is larger than {} bytes.", limits.max_body_bytes));
-    }
-    ex.framing = Framing::length;
-    ex.length = *length;
-  } else if (req.method == "POST" || req.method == "PUT" || req.method == "PATCH") {
-    return refusal(411, "A request body needs a Content-Length.");
-  }
-  for (const HttpField& field : req.headers) {
-    if (equals_ignoring_case(field.name, "Content-Encoding") &&
-        !equals_ignoring_case(trimmed(field.value), "identity")) {
-      return refusal(415, "Request bodies are taken only as they are, without a content coding.");
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace
-
-void release_free_memory() {
-#if defined(__GLIBC__)
-  ::malloc_trim(0);
-#endif
-}
-
-bool accepts_coding(std::string_view accept_encoding, std::string_view coding) {
-  std::optional<bool> named;
-  std::optional<bool> any;
-  while (!accept_encoding.empty()) {
-    const std::size_t comma = accept_encoding.find(',');
-    std::string_view item = accept_encoding.substr(0, comma);
-    accept_encoding =
-        comma == std::string_view::npos ? std::string_view() : accept_encoding.substr(comma + 1);
-    const std::size_t semicolon = item.find(';');
-    const std::string_view name = trimmed(item.substr(0, semicolon));
-    bool accepted = true;
-    for (std::string_view params = semicolon == std::string_view::npos ? "" : item.substr(semicolon + 1);
-         !params.empty();) {
-      const std::size_t next = params.find(';');
-      const std::string_view param = trimmed(params.substr(0, next));
-      params = next == std::string_view::npos ? std::string_view() : params.substr(next + 1);
-      if (param.size() < 2 || std::tolower(static_cast<unsigned char>(param[0])) != 'q' || param[1] != '=') {
-        continue;
-      }
-      // A weight of 0, written with up to three zero decimals, refuses the coding.
-      const std::string_view weight = trimmed(param.substr(2));
-      accepted = !(weight == "0" || (weight.starts_with("0.") && weight.size() <= 5 &&
-                                     weight.find_first_not_of('0', 2) == std::string_view::npos));
-    }
-    if (equals_ignoring_case(name, coding)) named = accepted;
-    if (name == "*") any = accepted;
-  }
-  return named.value_or(any.value_or(false));
-}
-
-std::string_view HttpRequest::header(std::string_view name) const {
-  for (const HttpField& field : headers) {
-    if (equals_ignoring_case(field.name, name)) return field.value;
-  }
-  return {};
-}
-
-bool HttpRequest::has_header(std::string_view name) const {
-  return header_count(name) > 0;
-}
-
-std::size_t HttpRequest::header_count(std::string_view name) const {
-  return static_cast<std::size_t>(std::count_if(headers.begin(), headers.end(), [&](const HttpField& field) {
-    return equals_ignoring_case(field.name, name);
-  }));
-}
-
-const std::string* HttpRequest::param(std::string_view name) const {
-  for (const HttpField& field : query) {
-    if (field.name == name) return &field.value;
-  }
-  return nullptr;
-}
-
-HttpResponse HttpResponse::text(int status, std::string text) {
-  HttpResponse r;
-  r.status = status;
-  r.body = std::move(text);
-  r.headers.push_back({"Content-Type", "text/plain"});
-  return r;
-}
-
-HttpResponse HttpResponse::json(std::string body) {
-  HttpResponse r;
-  r.body = std::move(body);
-  r.headers.push_back({"Content-Type", "application/json"});
-  return r;
-}
-
-void HttpResponse::set_header(std::string_view name, std::string value) {
-  remove_header(name);
-  headers.push_back({std::string(name), std::move(value)});
-}
-
-void HttpResponse::remove_header(std::string_view name) {
-  std::erase_if(headers, [&](const HttpField& field) { return equals_ignoring_case(field.name, name); });
-}
-
-HttpAction HttpAction::answer(HttpResponse response) {
-  HttpAction action;
-  action.response = std::move(response);
-  return action;
-}
-
-HttpAction HttpAction::take_body(BodyHandler handler) {
-  HttpAction action;
-  action.handler = std::move(handler);
-  return action;
-}
-
-HttpAction HttpAction::stream(HttpResponse head, std::shared_ptr<HttpStream> stream) {
-  HttpAction action;
-  action.response = std::move(head);
-  action.source = std::move(stream);
-  return action;
-}
 
 struct HttpServer::State {
   State(HttpLimits l, HttpRouter r) : limits(l), router(std::move(r)) {}
@@ -393,6 +153,8 @@ struct HttpServer::State {
   std::set<Exchange*> reading;  // bodies being read, for the watch
   std::set<std::shared_ptr<Pending>> pendings;
   std::set<std::shared_ptr<StreamRecord>> streams;
+  // Every connection from its accept to its end, by its descriptor.
+  std::unordered_map<int, std::shared_ptr<Connection>> connections;
   std::thread watcher;
   // Held while a connection is handed to the library, so the stop never races an accept.
   std::mutex accept_mutex;
@@ -401,10 +163,13 @@ struct HttpServer::State {
   // Every body that stopped, or comes far slower than any page sends, is answered 408 and ended; the
   // library then finds its connection closed.
   void watch() {
+    const auto every =
+        std::max(std::chrono::milliseconds(5), std::min({kWatchEvery, limits.head / 4, limits.stall / 4}));
     std::unique_lock lock(mutex);
     while (!closing) {
-      watch_wake.wait_for(lock, kWatchEvery);
+      watch_wake.wait_for(lock, every);
       const auto now = Clock::now();
+      watch_heads(now);
       const auto rate = std::max<std::size_t>(limits.min_rate_bytes_per_second, 1);
       for (auto it = reading.begin(); it != reading.end();) {
         Exchange* ex = *it;
@@ -416,11 +181,77 @@ struct HttpServer::State {
         }
         ex->timed_out = true;
         ex->reading = false;
-        refuse_on_socket(ex->fd, 408, "The request body stopped before its end.");
+        socket_answer::refuse(ex->fd, 408, "The request body stopped before its end.");
         ::shutdown(ex->fd, SHUT_RDWR);
         it = reading.erase(it);
       }
     }
+  }
+
+  // A connection that received bytes since it became idle is in a head from then on (whether or not the
+  // library has seen its request line); a head not whole within `limits.head` is answered 408 and its
+  // connection ends, however its bytes trickle in.
+  void watch_heads(Clock::time_point now) {
+    for (auto& [fd, c] : connections) {
+      if (c->mhd == nullptr || c->cut) continue;
+      if (c->phase == Connection::Phase::idle && socket_answer::bytes_received(fd) > c->received_when_idle) {
+        c->phase = Connection::Phase::head;
+        c->since = now;
+      }
+      if (c->phase == Connection::Phase::head && now - c->since >= limits.head) {
+        socket_answer::refuse(fd, 408, "The request head did not come whole in time.");
+        cut(*c);
+      }
+    }
+  }
+
+  // Ends a connection from outside the library: it finds the socket shut and closes it. Under `mutex`,
+  // while the library still holds the connection (the descriptor cannot have been closed yet).
+  static void cut(Connection& c) {
+    c.cut = true;
+    ::shutdown(c.fd, SHUT_RDWR);
+  }
+
+  // Whether a new connection may be taken; when every slot is held, the connection idle the longest (else
+  // the one longest in its head) is ended to make room. Under `mutex`.
+  bool make_room() {
+    const auto live = static_cast<std::size_t>(std::count_if(
+        connections.begin(), connections.end(), [](const auto& entry) { return !entry.second->cut; }));
+    if (live < limits.max_connections) return true;
+    Connection* oldest = nullptr;
+    for (const auto& [fd, c] : connections) {
+      if (c->mhd == nullptr || c->cut || c->phase == Connection::Phase::request) continue;
+      const bool better = oldest == nullptr ||
+                          (c->phase == Connection::Phase::idle && oldest->phase != Connection::Phase::idle) ||
+                          (c->phase == oldest->phase && c->since < oldest->since);
+      if (better) oldest = c.get();
+    }
+    if (oldest != nullptr) {
+      cut(*oldest);
+      return true;
+    }
+    // Nothing can be closed (requests in progress, or connections not yet with the library): up to twice
+    // the limit are taken meanwhile, never more.
+    return live < 2 * limits.max_connections;
+  }
+
+  // The request line has come: the connection is in a head (if the watch had not seen it yet).
+  static void* on_request_line(void* cls, const char* uri, MHD_Connection* connection) {
+    State& s = *static_cast<State*>(cls);
+    auto* ex = new Exchange;
+    ex->target = uri;
+    if (const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)) {
+      std::lock_guard lock(s.mutex);
+      if (auto found = s.connections.find(info->connect_fd); found != s.connections.end()) {
+        ex->connection = found->second;
+        if (found->second->phase == Connection::Phase::idle) {
+          found->second->phase = Connection::Phase::head;
+          found->second->since = Clock::now();
+        }
+      }
+    }
+    return ex;
   }
 
   static MHD_Result on_request(void* cls, MHD_Connection* connection, const char* url, const char* method,
@@ -430,8 +261,12 @@ struct HttpServer::State {
     auto* ex = static_cast<Exchange*>(*context);
     if (ex == nullptr) {
       ex = new Exchange;
+      ex->target = url;
       *context = ex;
-      return s.on_head(connection, url, method, version, *ex);
+    }
+    if (!ex->head_done) {
+      ex->head_done = true;
+      return s.on_head(connection, method, version, *ex);
     }
     if (ex->pending) return s.deliver(connection, *ex);
     if (ex->deferred) {
@@ -452,8 +287,8 @@ struct HttpServer::State {
       if (ex->body->size() + n > s.limits.max_body_bytes || !ex->body->append(upload_data, n)) {
         s.stop_reading(*ex);
         ex->body->release();
-        refuse_on_socket(ex->fd, 413,
-                         fmt::format("The request body is larger than {} bytes.", s.limits.max_body_bytes));
+        socket_answer::refuse(
+            ex->fd, 413, fmt::format("The request body is larger than {} bytes.", s.limits.max_body_bytes));
         return MHD_NO;
       }
       return MHD_YES;
@@ -462,12 +297,14 @@ struct HttpServer::State {
     return s.hand_over(connection, *ex);
   }
 
-  MHD_Result on_head(MHD_Connection* connection, const char* url, const char* method, const char* version,
-                     Exchange& ex) {
+  MHD_Result on_head(MHD_Connection* connection, const char* method, const char* version, Exchange& ex) {
     HttpRequest& req = ex.request;
     req.method = method;
-    req.path = url;
-    std::size_t head_bytes = req.method.size() + req.path.size() + std::strlen(version) + 4;
+    if (ex.connection) {
+      std::lock_guard lock(mutex);
+      ex.connection->phase = Connection::Phase::request;
+    }
+    std::size_t head_bytes = req.method.size() + ex.target.size() + std::strlen(version) + 4;
     // Header lines count their ": " and line end, query pairs their "=" and "&".
     struct Collect {
       std::vector<HttpField>* into;
@@ -483,15 +320,40 @@ struct HttpServer::State {
     };
     Collect headers{&req.headers, &head_bytes, 4};
     MHD_get_connection_values_n(connection, MHD_HEADER_KIND, collect, &headers);
-    Collect query{&req.query, &head_bytes, 2};
-    MHD_get_connection_values_n(connection, MHD_GET_ARGUMENT_KIND, collect, &query);
     if (const MHD_ConnectionInfo* info =
             MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)) {
       ex.fd = info->connect_fd;
     }
 
-    if (auto refused = check_head(req, head_bytes, limits, ex)) return queue(connection, std::move(*refused));
+    // The library cuts a target or a value at a NUL and joins a folded line to the one before it, and says
+    // neither; the head it read then holds bytes that its lines (each written "name: value") do not
+    // account for, and is refused.
+    if (const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE)) {
+      if (info->header_size > head_bytes + 2) {
+        return queue(connection, refusal(400,
+                                         "The request head is malformed (a NUL, a folded line or white "
+                                         "space where none belongs)."));
+      }
+    }
+    // The target is read here, from the bytes as sent: decoded once, the path and each query part apart.
+    if (!head::read_target(ex.target, req)) {
+      return queue(connection, refusal(400, "The request target is malformed (or holds a NUL)."));
+    }
+    head::BodyFraming body;
+    if (auto refused = head::check_head(req, head_bytes, limits, body)) {
+      return queue(connection, std::move(*refused));
+    }
+    ex.framing = body.framing;
+    ex.length = body.length;
     HttpAction action = router(req);
+    if (action.source && req.method == "HEAD") {
+      // A HEAD asks for the stream's head alone: it is answered like any answer without a body, and no
+      // stream is opened.
+      action.source->ended();
+      action.source.reset();
+      action.response.body.clear();
+    }
     if (!action.handler) {
       // A body the route does not take is not read: the answer goes out and the connection ends. A
       // chunked one, whose size nothing says, is refused as larger than the route takes (nothing).
@@ -606,10 +468,30 @@ struct HttpServer::State {
       MHD_add_response_header(response, field.name.c_str(), field.value.c_str());
     }
     if (head.close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+    record->link = ex.connection;
     std::weak_ptr<StreamRecord> weak = record;
-    record->source->attach([weak] {
-      if (auto r = weak.lock()) r->wake();
-    });
+    record->source->attach(
+        [weak] {
+          if (auto r = weak.lock()) r->wake();
+        },
+        [weak, this] {
+          auto r = weak.lock();
+          if (!r) return;
+          {
+            std::lock_guard lock(mutex);
+            auto c = r->link.lock();
+            if (c && c->mhd != nullptr && !c->cut && connections.contains(c->fd) &&
+                connections.at(c->fd) == c) {
+              cut(*c);
+            }
+          }
+          std::lock_guard lock(r->mutex);
+          r->closing = true;
+          if (r->suspended && r->connection != nullptr) {
+            r->suspended = false;
+            MHD_resume_connection(r->connection);
+          }
+        });
     const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(head.status), response);
     MHD_destroy_response(response);
     return queued;
@@ -663,10 +545,17 @@ struct HttpServer::State {
     auto* ex = static_cast<Exchange*>(*context);
     if (ex == nullptr) return;
     *context = nullptr;
+    // The connection is idle again until its next bytes come; what it received so far is counted.
+    const std::uint64_t received = ex->connection ? socket_answer::bytes_received(ex->connection->fd) : 0;
     {
       std::lock_guard lock(s.mutex);
       if (ex->reading) s.reading.erase(ex);
       if (ex->pending) s.pendings.erase(ex->pending);
+      if (ex->connection) {
+        ex->connection->phase = Connection::Phase::idle;
+        ex->connection->since = Clock::now();
+        ex->connection->received_when_idle = received;
+      }
     }
     if (ex->pending) {
       std::lock_guard lock(ex->pending->mutex);
@@ -675,13 +564,32 @@ struct HttpServer::State {
     delete ex;
   }
 
-  static void on_connection(void*, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
-    if (code != MHD_CONNECTION_NOTIFY_CLOSED) return;
-    if (const MHD_ConnectionInfo* info =
-            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)) {
-      ::shutdown(info->connect_fd, SHUT_WR);
-      drain(info->connect_fd);
+  static void on_connection(void* cls, MHD_Connection* connection, void**,
+                            MHD_ConnectionNotificationCode code) {
+    State& s = *static_cast<State*>(cls);
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (info == nullptr) return;
+    const int fd = info->connect_fd;
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+      std::lock_guard lock(s.mutex);
+      auto& c = s.connections[fd];
+      if (!c || c->mhd != nullptr) {
+        c = std::make_shared<Connection>();
+        c->fd = fd;
+        c->since = Clock::now();
+      }
+      c->mhd = connection;
+      return;
     }
+    if (code != MHD_CONNECTION_NOTIFY_CLOSED) return;
+    {
+      std::lock_guard lock(s.mutex);
+      if (auto found = s.connections.find(fd);
+          found != s.connections.end() && found->second->mhd == connection)
+        s.connections.erase(found);
+    }
+    ::shutdown(fd, SHUT_WR);
+    socket_answer::drain(fd);
   }
 };
 
@@ -717,15 +625,25 @@ std::expected<int, std::string> HttpServer::start() {
   // The pool holds a head at its limit with room beside it for the library's own records and the answer's
   // head; a head past the pool is refused by the library itself.
   const std::size_t pool = s.limits.max_head_bytes * 2;
+  // The library's own limit is never reached: at it, a connection it takes from us is refused in its
+  // worker and that worker stays locked (libmicrohttpd 0.9.75 leaves a lock taken there), and so does its
+  // stop. The connections are held to `max_connections` here (make_room); the library's limit is set so
+  // that any one worker could take as many connections as the process can have descriptors.
+  const unsigned threads = std::max(1u, s.limits.threads);
+  rlimit descriptors{};
+  rlim_t most = 1u << 20;
+  if (::getrlimit(RLIMIT_NOFILE, &descriptors) == 0 && descriptors.rlim_max != RLIM_INFINITY)
+    most = std::min(most, descriptors.rlim_max);
+  const auto library_limit =
+      static_cast<unsigned>(std::max<rlim_t>(most, 2 * s.limits.max_connections + 1) * threads);
   s.daemon = MHD_start_daemon(
       MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_NO_LISTEN_SOCKET, 0, nullptr,
-      nullptr, &State::on_request, &s, MHD_OPTION_THREAD_POOL_SIZE,
-      static_cast<unsigned>(std::max(1u, s.limits.threads)), MHD_OPTION_CONNECTION_MEMORY_LIMIT, pool,
-      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(s.limits.max_connections),
-      MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(s.limits.idle.count()),
-      MHD_OPTION_NOTIFY_COMPLETED, &State::on_completed, &s, MHD_OPTION_NOTIFY_CONNECTION,
-      &State::on_connection, &s, MHD_OPTION_EXTERNAL_LOGGER, +[](void*, const char*, va_list) {}, nullptr,
-      MHD_OPTION_END);
+      nullptr, &State::on_request, &s, MHD_OPTION_THREAD_POOL_SIZE, threads,
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, pool, MHD_OPTION_CONNECTION_LIMIT, library_limit,
+      MHD_OPTION_URI_LOG_CALLBACK, &State::on_request_line, &s, MHD_OPTION_CONNECTION_TIMEOUT,
+      static_cast<unsigned>(s.limits.idle.count()), MHD_OPTION_NOTIFY_COMPLETED, &State::on_completed, &s,
+      MHD_OPTION_NOTIFY_CONNECTION, &State::on_connection, &s, MHD_OPTION_EXTERNAL_LOGGER,
+      +[](void*, const char*, va_list) {}, nullptr, MHD_OPTION_END);
   if (s.daemon == nullptr) return std::unexpected(std::string("the HTTP library did not start"));
   s.watcher = std::thread([&s] { s.watch(); });
   return static_cast<int>(ntohs(address.sin_port));
@@ -787,8 +705,25 @@ bool HttpServer::accept_until_stopped() {
       ::close(fd);
       return true;
     }
-    // On failure (at the connection limit) the library closes the socket.
-    MHD_add_connection(s.daemon, fd, reinterpret_cast<sockaddr*>(&peer), size);
+    auto connection = std::make_shared<Connection>();
+    connection->fd = fd;
+    connection->since = Clock::now();
+    {
+      std::lock_guard state_lock(s.mutex);
+      if (!s.make_room()) {
+        // Every slot holds a request in progress: this one is turned away.
+        socket_answer::refuse(fd, 503, "The shell is serving as many connections as it takes.");
+        ::close(fd);
+        continue;
+      }
+      s.connections.insert_or_assign(fd, connection);
+    }
+    // On failure the library closes the socket.
+    if (MHD_add_connection(s.daemon, fd, reinterpret_cast<sockaddr*>(&peer), size) != MHD_YES) {
+      std::lock_guard state_lock(s.mutex);
+      if (auto found = s.connections.find(fd); found != s.connections.end() && found->second == connection)
+        s.connections.erase(found);
+    }
   }
 }
 

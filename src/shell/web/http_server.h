@@ -1,30 +1,46 @@
 #pragma once
 // The web shell's HTTP/1.1 server, on libmicrohttpd. The library reads and writes the connections on a
-// few polling threads (epoll), each holding a fixed memory pool per connection; this class adds the rules
-// of our own around it:
+// few polling threads (epoll), each holding a fixed memory pool per connection; this class accepts the
+// connections itself, hands them to the library, and adds the rules of our own around it:
 //
+// - Connections: accept_until_stopped, run on a thread of the owner's, accepts on a poll loop and hands
+//   each connection to the library; accept errors that say nothing about the listener are waited out, and
+//   only a listener that fails for good ends it. At most `max_connections` are held: past it the one idle
+//   the longest (else the one longest in its head) is closed to make room; a request in progress is never
+//   closed for it (past twice the limit, with nothing to close, a connection is refused with 503). The
+//   library's own limit is set above what the process's descriptors allow, and is never reached: at it,
+//   libmicrohttpd 0.9.75 refuses the connection in its worker and leaves that worker's lock taken, and
+//   its stop hangs.
+// - A request head must be whole within `head` of its first byte (the bytes the system received on the
+//   connection since it was last idle), however its bytes trickle in: else it is answered 408 and its
+//   connection closes. An idle connection, before its first request or between two, may stay `idle`.
 // - A request head is held to `max_head_bytes`: past it the answer is 431 (414 for a request line alone
 //   too long) and the connection closes. The library's pool is a small multiple of that, so a connection
 //   never holds more whatever the line or header count.
+// - The target is read from the bytes as sent and decoded once (`target`, `path`, `query`); a NUL in it,
+//   sent or escaped, or in a header value is refused with 400. The library cuts a line at a NUL and joins
+//   a folded line (obs-fold) to the one before it without saying so; a head whose size its lines do not
+//   account for is refused with 400 for either, as is a header name that is no token.
 // - Before the body is read: two `Content-Length` headers that disagree, a length that is no number,
 //   `Content-Length` beside `Transfer-Encoding`, or a body with neither, are refused with 400 or 411; a
-//   transfer coding other than chunked with 501; a length over `max_body_bytes` with 413; a
-//   `Content-Encoding` other than identity with 415 (no body is ever inflated); two `Host` headers with
-//   400. Only then does the router see the head, and only then is `100 Continue` sent.
+//   transfer coding other than chunked with 501 (chunked with white space beside it, which the library
+//   would not take for chunked, with 400); a length over `max_body_bytes` with 413; a `Content-Encoding`
+//   other than identity with 415 (no body is ever inflated); two `Host` headers with 400. Only then does
+//   the router see the head, and only then is `100 Continue` sent. (A `Content-Length` the library itself
+//   cannot read, such as "+2", it refuses before any of this, writing its 400 head twice; nothing after
+//   it is read.)
 // - The router decides from the head alone: an answer now (the body, if any, is not read and the
 //   connection closes after the answer; a chunked body, whose size nothing says, is refused with 413), a
 //   body to read and hand to a handler, or a stream. A chunked body is counted as it arrives and refused
 //   with 413 once past `max_body_bytes`, and is not read further.
-// - A header name that is no token is refused with 400: the library joins a folded line (obs-fold) to the
-//   name of the header it continues, and such a header must not pass for another.
 // - A body gives up when its bytes stop for `stall`, or arrive slower than `min_rate_bytes_per_second`
 //   after a first `stall`: it is answered 408 and its connection closes.
 // - Bodies are kept in memory mapped for them alone, so their memory goes back to the system with them.
 // - A handler answers when it can, from any thread: its connection waits without holding a thread, and so
-//   does a stream waiting for its next piece. Slow or idle clients hold no thread at all.
+//   does a stream waiting for its next piece. Slow or idle clients hold no thread at all. A stream's
+//   source may end its connection at once (a client that stopped reading); HEAD on a stream gets the
+//   stream's head alone.
 // - Nothing is compressed, inflated or split: answers go out as given (no ranges).
-// - Connections are accepted by a thread of this class on a poll loop; accept errors that say nothing
-//   about the listener are waited out, and only a listener that fails for good ends it.
 
 #include <chrono>
 #include <cstddef>
@@ -48,11 +64,14 @@ bool accepts_coding(std::string_view accept_encoding, std::string_view coding);
 struct HttpLimits {
   std::size_t max_head_bytes = std::size_t{64} * 1024;
   std::size_t max_body_bytes = std::size_t{64} * 1024 * 1024;
+  // A head must be whole this long after its first byte.
+  std::chrono::milliseconds head{std::chrono::seconds(30)};
   std::chrono::milliseconds stall{std::chrono::seconds(30)};
   std::size_t min_rate_bytes_per_second = std::size_t{64} * 1024;
   // How long an idle connection is kept, longer than browsers keep one, so a browser never reuses one that
   // the server is closing.
   std::chrono::seconds idle{330};
+  // Connections held at once; past it the one idle the longest makes room.
   std::size_t max_connections = 1024;
   unsigned threads = 4;
 };
@@ -64,7 +83,8 @@ struct HttpField {
 
 struct HttpRequest {
   std::string method;
-  std::string path;  // percent-decoded, without the query
+  std::string target;  // the path as sent, without the query
+  std::string path;    // the same percent-decoded once
   std::vector<HttpField> headers;
   std::vector<HttpField> query;             // decoded
   std::string_view body;                    // the whole body, for a handler that takes one
@@ -101,9 +121,10 @@ class HttpStream {
   // Appends what there is to send now to `out` (data), or says that there is nothing yet (wait: the server
   // asks again after the next wake) or no more (end).
   virtual Next next(std::string& out) = 0;
-  // Called once before the first next(), with the function that makes the server ask again; it may be
-  // called from any thread, at any time, as often as wanted, until ended().
-  virtual void attach(std::function<void()> wake) = 0;
+  // Called once before the first next(), with the function that makes the server ask again and the one
+  // that ends the connection at once, whatever is still unsent (for a client that stopped reading); both
+  // may be called from any thread, at any time, as often as wanted, until ended().
+  virtual void attach(std::function<void()> wake, std::function<void()> cut) = 0;
   // The connection has ended.
   virtual void ended() = 0;
 };

@@ -21,7 +21,11 @@
 #include "lib/command_channel.h"
 #include "lib/task_loop.h"
 #include "lib/ui_assets.h"
+#include "shell/web/event_hub.h"
+#include "shell/web/host_script.h"
 #include "shell/web/http_server.h"
+#include "shell/web/json_text.h"
+#include "shell/web/recording_launcher.h"
 
 namespace sonvira::shell::web {
 namespace {
@@ -37,66 +41,6 @@ constexpr std::size_t kLargeBodyBytes = 1u << 20;
 // Event streams open at once (one per page; a reload may hold the old one for a second or two). More are
 // refused with a status of their own.
 constexpr std::size_t kMaxEventStreams = 64;
-
-// The page-side end of this shell's bridge: the same host object as in the window, over fetch and
-// EventSource.
-constexpr const char* kHostScript = R"JS((() => {
-  "use strict";
-  if (window.__SONVIRA_HOST__) return;
-  // The launch token comes in the address's fragment, which a browser sends to no server. The tab keeps it
-  // in memory and in its session storage (per origin, so per port, and per tab: a reload still has it), and
-  // the fragment leaves the address and the history at once.
-  const KEY = "sonvira.webShell.token";
-  let token = "";
-  const given = /(?:^#|&)token=([0-9a-f]+)(?:&|$)/.exec(location.hash);
-  if (given) {
-    token = given[1];
-    try { sessionStorage.setItem(KEY, token); } catch (_) {}
-    history.replaceState(history.state, "", location.pathname + location.search);
-  } else {
-    try { token = sessionStorage.getItem(KEY) || ""; } catch (_) {}
-  }
-  let receiver = null;
-  let nextEventId = 1;
-  const post = async (path, body) => {
-    const response = await fetch(path, {
-      method: "POST",
-      headers: { "Content-Type": "application/json", "X-Sonvira-Token": token },
-      body: JSON.stringify(body === undefined ? null : body),
-      credentials: "omit",
-      cache: "no-store",
-    });
-    if (!response.ok) return { err: "Bridge request failed with HTTP status " + response.status + "." };
-    return response.json();
-  };
-  let opened;
-  const ready = new Promise((resolve) => { opened = resolve; });
-  // An event stream cannot send headers; its own address, which only the shell receives, names the token.
-  const source = new EventSource("/__sonvira/events?token=" + encodeURIComponent(token));
-  source.onopen = () => opened();
-  source.onmessage = (event) => {
-    let message;
-    try { message = JSON.parse(event.data); } catch (_) { return; }
-    if (receiver) receiver(String(message.name), nextEventId++, message.payload);
-  };
-  const host = Object.freeze({
-    kind: "web",
-    ready,
-    invoke: (cmd, args) =>
-      post("/__sonvira/invoke/" + encodeURIComponent(String(cmd)), args === undefined ? {} : args),
-    shell: (op, options) =>
-      post("/__sonvira/shell/" + encodeURIComponent(String(op)), options === undefined ? null : options),
-    onEvent: (fn) => { receiver = typeof fn === "function" ? fn : null; },
-  });
-  Object.defineProperty(window, "__SONVIRA_HOST__", { value: host });
-})();
-)JS";
-
-std::string json_text(std::string_view text) {
-  std::string out;
-  codec::append_json_text(out, text);
-  return out;
-}
 
 std::string envelope(const commands::CommandReply& reply) {
   std::string out;
@@ -116,141 +60,6 @@ bool same_secret(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
   return diff == 0;
 }
-
-// The recording launcher: nothing leaves the machine; tests read the record.
-class RecordingLauncher final : public commands::Launcher {
- public:
-  std::expected<void, std::string> open_url(std::string_view url) override {
-    std::lock_guard lock(mutex_);
-    record_.push_back("{\"kind\":\"url\",\"target\":" + json_text(url) + "}");
-    return {};
-  }
-  std::expected<void, std::string> reveal_path(const std::filesystem::path& path) override {
-    std::lock_guard lock(mutex_);
-    record_.push_back("{\"kind\":\"reveal\",\"target\":" + json_text(path.string()) + "}");
-    return {};
-  }
-  std::string record_json() {
-    std::lock_guard lock(mutex_);
-    std::string out = "[";
-    for (std::size_t i = 0; i < record_.size(); ++i) out += (i ? "," : "") + record_[i];
-    return out + "]";
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> record_;
-};
-
-// Server-sent events: each connected page has its stream; emit() fans out to all of them, and every second
-// a stream that sent nothing gets a keep-alive comment, which is also how a closed page is noticed.
-class EventHub final : public commands::EventSink {
- public:
-  class Client final : public HttpStream {
-   public:
-    explicit Client(EventHub& hub) : hub_(hub) {}
-    Next next(std::string& out) override {
-      std::lock_guard lock(hub_.mutex_);
-      if (hub_.closing_) return Next::end;
-      if (queue_.empty()) {
-        if (!ping_due_) return Next::wait;
-        ping_due_ = false;
-        out += ": keep-alive\n\n";
-        return Next::data;
-      }
-      for (const std::string& message : queue_) out.append("data: ").append(message).append("\n\n");
-      queue_.clear();
-      ping_due_ = false;
-      return Next::data;
-    }
-    void attach(std::function<void()> wake) override {
-      std::lock_guard lock(hub_.mutex_);
-      wake_ = std::move(wake);
-    }
-    void ended() override { hub_.remove(this); }
-
-   private:
-    friend class EventHub;
-    EventHub& hub_;
-    std::deque<std::string> queue_;
-    bool ping_due_ = false;
-    std::function<void()> wake_;
-  };
-
-  EventHub() : ticker_([this] { tick(); }) {}
-  ~EventHub() override {
-    close();
-    if (ticker_.joinable()) ticker_.join();
-  }
-
-  void emit(std::string_view event, std::string payload_json) override {
-    std::string message = "{\"name\":" + json_text(event) + ",\"payload\":" + payload_json + "}";
-    std::vector<std::function<void()>> wakes;
-    {
-      std::lock_guard lock(mutex_);
-      for (const auto& client : clients_) {
-        client->queue_.push_back(message);
-        if (client->wake_) wakes.push_back(client->wake_);
-      }
-    }
-    for (const auto& wake : wakes) wake();
-  }
-
-  // A new client, unless `limit` clients are connected already.
-  std::shared_ptr<Client> try_add(std::size_t limit) {
-    std::lock_guard lock(mutex_);
-    if (closing_ || clients_.size() >= limit) return nullptr;
-    auto client = std::make_shared<Client>(*this);
-    clients_.insert(client);
-    return client;
-  }
-  std::size_t client_count() {
-    std::lock_guard lock(mutex_);
-    return clients_.size();
-  }
-
-  // Ends every stream.
-  void close() {
-    std::vector<std::function<void()>> wakes;
-    {
-      std::lock_guard lock(mutex_);
-      closing_ = true;
-      for (const auto& client : clients_) {
-        if (client->wake_) wakes.push_back(client->wake_);
-      }
-    }
-    tick_wake_.notify_all();
-    for (const auto& wake : wakes) wake();
-  }
-
- private:
-  void remove(Client* client) {
-    std::lock_guard lock(mutex_);
-    std::erase_if(clients_, [&](const auto& c) { return c.get() == client; });
-  }
-
-  void tick() {
-    std::unique_lock lock(mutex_);
-    while (!closing_) {
-      tick_wake_.wait_for(lock, std::chrono::seconds(1));
-      if (closing_) break;
-      std::vector<std::function<void()>> wakes;
-      for (const auto& client : clients_) {
-        client->ping_due_ = true;
-        if (client->wake_) wakes.push_back(client->wake_);
-      }
-      lock.unlock();
-      for (const auto& wake : wakes) wake();
-      lock.lock();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable tick_wake_;
-  std::set<std::shared_ptr<Client>> clients_;
-  bool closing_ = false;
-  std::thread ticker_;
-};
 
 // The media type of a Content-Type value, without its parameters, compared case-insensitively.
 bool has_media_type(std::string_view value, std::string_view type) {
@@ -281,10 +90,10 @@ bool is_known_method(std::string_view method) {
   return false;
 }
 
-// The rest of `path` after `prefix` when it starts so and something follows, percent-decoded.
+// The rest of `path` (decoded once, by the server) after `prefix` when it starts so and something follows.
 std::optional<std::string> route_name(std::string_view path, std::string_view prefix) {
   if (!path.starts_with(prefix) || path.size() == prefix.size()) return std::nullopt;
-  return lib::percent_decode(path.substr(prefix.size()));
+  return std::string(path.substr(prefix.size()));
 }
 
 HttpResponse forbidden(std::string text = "Forbidden") {
@@ -325,10 +134,12 @@ struct WebShell::State {
   lib::TaskLoop loop;
   std::thread loop_thread;
   std::thread server_thread;
-  EventHub events;
+  EventHub events{options.max_event_queue_bytes};
   RecordingLauncher launcher;
   commands::AppHandle app;
-  HttpServer server{HttpLimits{.max_body_bytes = kMaxBodyBytes},
+  HttpServer server{HttpLimits{.max_body_bytes = kMaxBodyBytes,
+                               .head = options.head_timeout,
+                               .max_connections = options.max_connections},
                     [this](const HttpRequest& req) { return route(req); }};
 
   // Window state as the page sees it, and the test hooks' queues; guarded by `mutex`.
@@ -405,8 +216,10 @@ struct WebShell::State {
       return {true, "null"};
     }
     if (op == "dialog:open" || op == "dialog:save") {
-      dialog_requests.push_back("{\"kind\":" + json_text(op == "dialog:open" ? "open" : "save") +
-                                ",\"options\":" + (value ? codec::to_compact_json(*value) : "null") + "}");
+      // Only the test hooks read the requests; without them nothing would ever take them.
+      if (options_allow_dialogs())
+        dialog_requests.push_back("{\"kind\":" + json_text(op == "dialog:open" ? "open" : "save") +
+                                  ",\"options\":" + (value ? codec::to_compact_json(*value) : "null") + "}");
       auto& answers = op == "dialog:open" ? open_answers : save_answers;
       if (!options_allow_dialogs() || answers.empty()) {
         return {false, "File dialog is unavailable in the web shell."};
@@ -464,7 +277,7 @@ HttpAction WebShell::State::route(const HttpRequest& req) {
     return HttpAction::answer(std::move(r));
   }
   if (read && req.path == "/__sonvira/host.js") {
-    HttpResponse r = with_defaults(HttpResponse::text(200, kHostScript));
+    HttpResponse r = with_defaults(HttpResponse::text(200, std::string(host_script())));
     r.set_header("Content-Type", "text/javascript; charset=utf-8");
     return HttpAction::answer(std::move(r));
   }
@@ -594,10 +407,10 @@ std::optional<HttpAction> WebShell::State::test_hook(const HttpRequest& req) {
 // the host script, so it is the one file that goes out decompressed and changed.
 HttpAction WebShell::State::page_file(const HttpRequest& req) {
   lib::UiResponse answer =
-      lib::serve_ui_request_as_stored(config.files, req.path, config.content_security_policy,
+      lib::serve_ui_request_as_stored(config.files, req.target, config.content_security_policy,
                                       accepts_coding(req.header("Accept-Encoding"), "br"));
   if (answer.path == "/index.html") {
-    answer = lib::serve_ui_request(config.files, req.path, config.content_security_policy);
+    answer = lib::serve_ui_request(config.files, req.target, config.content_security_policy);
     // The host script goes first in <head>, so it runs before the interface's module script.
     std::string& html = answer.body;
     std::size_t head = html.find("<head>");
@@ -667,6 +480,11 @@ WebShell::End WebShell::wait() {
   s.ended.wait(lock, [&] { return s.destroyed || s.stopped || s.listener_lost; });
   if (s.listener_lost) return End::listener_lost;
   return s.destroyed ? End::window_destroyed : End::stopped;
+}
+
+std::size_t WebShell::dialog_requests_kept() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->dialog_requests.size();
 }
 
 int WebShell::port() const {

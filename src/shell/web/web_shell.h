@@ -11,12 +11,16 @@
 // 127.0.0.1 ever receives it. Those routes also refuse what another page of the same browser sends: a
 // foreign `Origin` or `Sec-Fetch-Site` is refused, and a POST must name the shell's own origin and send JSON.
 // Events reach the page as server-sent events, at most 64 streams at once; a stream waiting for its next
-// event, like a command waiting for its answer, holds no thread, so open streams never hold up a command.
+// event, like a command waiting for its answer, holds no thread, so open streams never hold up a command. A
+// page that lets more than `max_event_queue_bytes` of events wait unread has its stream closed.
 //
-// Test hooks (only with `test_hooks`): queued answers for the open and save dialogs, file drops with paths
+// Test hooks (only with `test_hooks`): queued answers for the open and save dialogs (and the record of the
+// dialog requests, kept only then), file drops with paths
 // and physical positions, the scale factor, a close request, and the record of the launcher that stands in
 // for the browser and the file manager.
 
+#include <chrono>
+#include <cstddef>
 #include <expected>
 #include <memory>
 #include <string>
@@ -28,6 +32,12 @@ namespace sonvira::shell::web {
 
 struct WebShellOptions {
   bool test_hooks = false;
+  // A request head must be whole this long after its first byte.
+  std::chrono::milliseconds head_timeout{std::chrono::seconds(30)};
+  // Connections held at once; past it the one idle the longest is closed to make room.
+  std::size_t max_connections = 1024;
+  // The events one page may let wait unread before its stream is closed.
+  std::size_t max_event_queue_bytes = std::size_t{16} * 1024 * 1024;
 };
 
 class WebShell {
@@ -49,6 +59,8 @@ class WebShell {
 
   int port() const;
   const std::string& token() const;
+  // The dialog requests kept for the test hooks to read (none without them).
+  std::size_t dialog_requests_kept() const;
   // http://127.0.0.1:{port}/#token={token}
   std::string url() const;
 
