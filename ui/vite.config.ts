@@ -15,6 +15,9 @@ export default defineConfig({
     emptyOutDir: true,
     assetsInlineLimit: 0,
     cssCodeSplit: false,
+    // The files are served from the program itself, never over a network, so a large chunk costs no
+    // download; the limit sits just above the main chunk (about 720 kB) to show a sudden growth.
+    chunkSizeWarningLimit: 800,
     rollupOptions: {
       output: {
         // The font keeps a plain stem; the style sheet's @font-face and the project PDF export use the one file.
