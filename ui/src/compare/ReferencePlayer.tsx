@@ -3,7 +3,6 @@
 // outlives the screen; the screen shows the state each playback command answers.
 
 import { useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
-import { add_recent_file, open_recent_file } from "../api/recent";
 import {
   is_desktop_shell,
   listen_drag_drop,
@@ -29,7 +28,7 @@ import { format_localized_number } from "../i18n/format";
 import { slot_in_sentence, slot_label, translate, type TextKey } from "../i18n/translate";
 import { UiButton, UiSegmentedControl, UiTabs, useViewFocus } from "../shell/kit";
 import { useScreenAnswers } from "../shell/lateAnswers";
-import { run_follow_up_saves } from "../shell/storeSaves";
+import { remember_opened_file } from "../shell/storeSaves";
 import { take_request } from "../shell/navigationRequests";
 import { status_line, status_tone, type StatusLine, type StatusLineKind } from "../shell/statusLine";
 import type { CompareMode, ProjectLoad, ReferencePlayerProps } from "../shell/screenProps";
@@ -191,9 +190,7 @@ export function ReferencePlayer({
       if (answers.dropped()) return false;
       setInspected((facts) => ({ ...facts, [slot]: info }));
       // A store that cannot keep the recent files does not keep the file out of its slot.
-      const saves = await run_follow_up_saves(
-        asCurrent ? [() => add_recent_file(info.path), () => open_recent_file(info.path)] : [() => add_recent_file(info.path)],
-      );
+      const saves = await remember_opened_file(info.path, { listed: true, current: asCurrent });
       if (answers.dropped()) return false;
       lastLoadRemembered.current = saves.kept;
       if (asCurrent) {
