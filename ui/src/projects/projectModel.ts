@@ -10,11 +10,6 @@ export type ProjectTab = "overview" | "direction" | "production" | "versions" | 
 /** The tabs this screen shows, in strip order. */
 export const PROJECT_TABS: readonly ProjectTab[] = Object.freeze(["overview", "direction", "production", "versions", "readiness", "files"]);
 
-export function is_project_tab(value: string | null | undefined): value is ProjectTab {
-  return value === "overview" || value === "direction" || value === "production" || value === "versions" ||
-    value === "readiness" || value === "files";
-}
-
 export interface ProjectSelection {
   projects: TrackProject[];
   selectedId: string;
