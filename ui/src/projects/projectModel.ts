@@ -10,6 +10,15 @@ export type ProjectTab = "overview" | "direction" | "production" | "versions" | 
 /** The tabs this screen shows, in strip order. */
 export const PROJECT_TABS: readonly ProjectTab[] = Object.freeze(["overview", "direction", "production", "versions", "readiness", "files"]);
 
+/** What the editors show of the selected project: its name, and the notes typed but not yet stored (saving), else its notes. */
+export function project_drafts(
+  name: string | undefined,
+  notes: string | undefined,
+  unsavedNotes: string | undefined,
+): { name: string; notes: string; saving: boolean } {
+  return { name: name ?? "", notes: unsavedNotes ?? notes ?? "", saving: unsavedNotes !== undefined };
+}
+
 export interface ProjectSelection {
   projects: TrackProject[];
   selectedId: string;
