@@ -121,37 +121,49 @@ export function useProjectCommands({ project, language, answers, t, take, fail, 
     reveal_in_finder(path).catch(fail);
   };
 
-  /** Pick, inspect, then send: a cancelled pick or a file that cannot be read sends nothing. */
-  const pickAudio = (send: (projectId: string, path: string, fileName: string, format: string) => Promise<TrackProject[]>, success: TextKey, failure: TextKey) =>
+  /**
+   * Pick a file, then send its path for the selected project: a cancelled pick sends nothing. With
+   * `failureNotice`, the outcome is also notified (`success`, or that notice).
+   */
+  const pickThenSend = (
+    pick: () => Promise<string | null>,
+    send: (projectId: string, path: string) => Promise<TrackProject[]>,
+    success: TextKey,
+    failureNotice?: TextKey,
+  ) =>
     run(async () => {
       if (!project) return;
       const projectId = project.id;
       try {
-        const path = await pick_audio_file(dialog_title(language, "projectAudio"));
+        const path = await pick();
         if (!path) return;
-        const info = await inspect_audio_file(path);
-        take(await send(projectId, path, info.fileName, info.format), projectId);
+        take(await send(projectId, path), projectId);
         setMessage(status_line("done", t(success)));
-        notify(success, "success");
+        if (failureNotice) notify(success, "success");
       } catch (error) {
         fail(error);
-        notify(failure, "danger");
+        if (failureNotice) notify(failureNotice, "danger");
       }
     });
 
+  /** Pick, inspect, then send: a file that cannot be read sends nothing. */
+  const pickAudio = (send: (projectId: string, path: string, fileName: string, format: string) => Promise<TrackProject[]>, success: TextKey, failure: TextKey) =>
+    pickThenSend(
+      () => pick_audio_file(dialog_title(language, "projectAudio")),
+      async (projectId, path) => {
+        const info = await inspect_audio_file(path);
+        return send(projectId, path, info.fileName, info.format);
+      },
+      success,
+      failure,
+    );
+
   const addLinkedFile = () =>
-    run(async () => {
-      if (!project) return;
-      const projectId = project.id;
-      try {
-        const path = await pick_any_file(dialog_title(language, "projectLinkedFile"));
-        if (!path) return;
-        take(await add_project_linked_file(projectId, path_last_component(path), path), projectId);
-        setMessage(status_line("done", t("projects.linkedFileAdded")));
-      } catch (error) {
-        fail(error);
-      }
-    });
+    pickThenSend(
+      () => pick_any_file(dialog_title(language, "projectLinkedFile")),
+      (projectId, path) => add_project_linked_file(projectId, path_last_component(path), path),
+      "projects.linkedFileAdded",
+    );
 
   /** Adds the current check as a version with the form's label and notes. */
   const addVersion = (form: VersionForm, currentEntry: AnalysisHistoryEntry | null) => {
