@@ -5,11 +5,13 @@ import { licence_notice_plugins } from "./notices/interfaceNotice.ts";
 
 // The built files are embedded into the backend binary and served from the app's own origin,
 // so every asset path is relative and nothing is inlined as a style element (the CSP forbids it).
+const notices = licence_notice_plugins({ backendNotice: path.resolve(import.meta.dirname, "../licenses/backend-notices.txt") });
+
 export default defineConfig({
-  plugins: [react(), licence_notice_plugins({ backendNotice: path.resolve(import.meta.dirname, "../licenses/backend-notices.txt") })],
+  plugins: [react(), notices.page],
   base: "./",
   // The project PDF's worker is a module of the page's own origin that loads the PDF code as its own chunk.
-  worker: { format: "es" },
+  worker: { format: "es", plugins: notices.worker },
   build: {
     outDir: "dist",
     emptyOutDir: true,
