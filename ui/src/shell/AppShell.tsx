@@ -11,12 +11,10 @@ import type {
 } from "../types/records";
 import { BrandMark } from "./BrandMark";
 import { CommandPalette } from "./CommandPalette";
-import { CURRENT_ONBOARDING_VERSION, DEFAULT_SETTINGS } from "./defaultSettings";
-import { restore_focus } from "./focus";
+import { DEFAULT_SETTINGS } from "./defaultSettings";
 import { UiIconButton, UiInlineStatus, UiToast, useFocusNet } from "./kit";
 import { NavigationRequests, type NavigationRequest } from "./navigationRequests";
 import { notesAutosave as sharedNotesAutosave, type NotesAutosave } from "./notesAutosave";
-import { current_tour_step, tour_transition, type OnboardingState, type TourAction, type TourEvent, type TourMode } from "./onboarding";
 import { OnboardingLayer } from "./OnboardingLayer";
 import { follow_page_visibility } from "./pageVisibility";
 import { palette_commands, type PaletteCommand } from "./palette";
@@ -32,6 +30,7 @@ import { header_section_id, NAV_SECTIONS, section_icon } from "./sections";
 import { SettingsPanel } from "./SettingsPanel";
 import { useAppSettings } from "./useAppSettings";
 import { useHostEvent } from "./useHostEvent";
+import { useOnboarding } from "./useOnboarding";
 import { useToast } from "./useToast";
 
 const PREPARING_TRAINING = { ru: "Подготовка тренировки", en: "Preparing ear training" } as const;
@@ -73,12 +72,8 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
   const [recentRevision, setRecentRevision] = useState(0);
   const [navigation] = useState(() => new NavigationRequests());
   const [requests, setRequests] = useState<ScreenRequests>(NO_REQUESTS);
-  const [onboarding, setOnboarding] = useState<OnboardingState>(null);
-  const [welcomeDecided, setWelcomeDecided] = useState(false);
 
   const language = settings.language;
-  const onboardingRef = useRef(onboarding);
-  onboardingRef.current = onboarding;
   /** Hands the screen a new request of `kind`; it stays until the next one, and is acted on once. */
   const postRequest = useCallback(
     (kind: keyof ScreenRequests) => {
@@ -87,11 +82,9 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
     },
     [navigation],
   );
-  const welcomeFocusRef = useRef<Element | null>(null);
   // A focus that a change of a screen, a tour or a dialog took away goes back into what is shown.
   const frameRef = useRef<HTMLElement>(null);
   useFocusNet(frameRef);
-  const welcomeOfferedRef = useRef(false);
   const sessionRestoredRef = useRef(false);
 
   // The page's language follows the interface's, so a screen reader reads each with its own voice.
@@ -117,18 +110,15 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
     [scheduler, setSettings, closeToast],
   );
 
-  // The welcome is offered once the settings are known, while the introduction is unseen.
-  useEffect(() => {
-    if (!settingsLoaded || welcomeOfferedRef.current) {
-      return;
-    }
-    welcomeOfferedRef.current = true;
-    if (settingsRef.current.onboardingVersion < CURRENT_ONBOARDING_VERSION && onboardingRef.current === null) {
-      setOnboarding({ kind: "welcome" });
-    }
-    // Rendered with the welcome, so whoever waits for the start-up sees it in the same frame.
-    setWelcomeDecided(true);
-  }, [settingsLoaded]);
+  const { onboarding, onboardingRef, welcomeDecided, tourStep, finishOnboarding, startTour, applyTour, advanceTour, startOnboarding } = useOnboarding({
+    settingsLoaded,
+    settingsRef,
+    setSettings,
+    scheduler,
+    section,
+    selectSection,
+    setPaletteOpen,
+  });
 
   // The current file is restored once, after the settings.
   useEffect(() => {
@@ -167,57 +157,6 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
     { enabled: is_desktop_shell() },
   );
 
-  // Onboarding.
-  const finishOnboarding = useCallback(() => {
-    setOnboarding(null);
-    selectSection("home");
-    const focusTarget = welcomeFocusRef.current;
-    welcomeFocusRef.current = null;
-    requestAnimationFrame(() => restore_focus(focusTarget));
-    if (settingsRef.current.onboardingVersion < CURRENT_ONBOARDING_VERSION) {
-      const record = { ...settingsRef.current, onboardingVersion: CURRENT_ONBOARDING_VERSION };
-      setSettings(record);
-      scheduler.saveNow(record).catch(ignore);
-    }
-  }, [scheduler, selectSection, setSettings]);
-
-  const startTour = useCallback(
-    (mode: TourMode) => {
-      setPaletteOpen(false);
-      selectSection("home");
-      setOnboarding({ kind: "tour", mode, stepIndex: 0 });
-    },
-    [selectSection],
-  );
-
-  const applyTour = useCallback(
-    (action: TourAction) => {
-      const next = tour_transition(onboardingRef.current, action);
-      if (next === "finish") {
-        finishOnboarding();
-      } else if (next !== onboardingRef.current) {
-        onboardingRef.current = next;
-        setOnboarding(next);
-      }
-    },
-    [finishOnboarding],
-  );
-  const advanceTour = useCallback((event: TourEvent) => applyTour({ type: "advance", event }), [applyTour]);
-
-  const startOnboarding = useCallback(() => {
-    setPaletteOpen(false);
-    welcomeFocusRef.current = document.activeElement;
-    setOnboarding({ kind: "welcome" });
-  }, []);
-
-  // While a tour is open, the shown section follows its step.
-  const tourStep = onboarding?.kind === "tour" ? current_tour_step(onboarding) : null;
-  useEffect(() => {
-    if (tourStep && tourStep.sectionId !== section) {
-      selectSection(tourStep.sectionId);
-    }
-  }, [tourStep, section, selectSection]);
-
   const onboardingOpen = onboarding !== null;
   const isKeyboardEnabled = !paletteOpen && !onboardingOpen;
 
@@ -234,7 +173,7 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
     };
     window.addEventListener("keydown", onKeyDown);
     return () => window.removeEventListener("keydown", onKeyDown);
-  }, []);
+  }, [onboardingRef]);
 
   // What the shell does for the screens.
   const openAudioFile = useCallback(() => {
