@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <numbers>
 #include <string>
@@ -29,6 +28,7 @@
 #include <vector>
 
 #include "audio/analysis_pipeline.h"
+#include "audio/audio_files.h"
 #include "audio/mp3/analysis.h"
 #include "audio/mp3/decode.h"
 #include "bench_folder.h"
@@ -87,11 +87,6 @@ std::string wav_bytes() {
   return out;
 }
 
-std::string file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The encoded stream without any tag of ffmpeg's own; empty when ffmpeg is missing.
 const std::string& untagged_stream() {
   static const std::string bytes = [] {
@@ -102,7 +97,7 @@ const std::string& untagged_stream() {
                                 "' -c:a libmp3lame -b:a 320k -id3v2_version 0 -write_id3v1 0 '" +
                                 mp3.string() + "'";
     if (std::system(command.c_str()) != 0) return std::string();
-    return file_bytes(mp3);
+    return sonvira::audio::testing::file_bytes(mp3.string());
   }();
   return bytes;
 }

@@ -37,6 +37,7 @@
 #include <system_error>
 #include <vector>
 
+#include "audio/audio_files.h"
 #include "audio/mp3/decode.h"
 #include "audio/pcm/file_reader.h"
 #include "audio/pcm/samples.h"
@@ -61,9 +62,7 @@ const std::filesystem::path& bench_folder() {
 // The test fixture's frames (its ID3v2 tag left out) repeated until they reach two hours.
 const std::string& mp3_file() {
   static const std::string path = [] {
-    std::ifstream in(std::string(SONVIRA_SOURCE_DIR) + "/tests/audio/data/cbr_stereo_44k.mp3",
-                     std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes = sonvira::audio::testing::fixture_bytes("cbr_stereo_44k.mp3");
     if (bytes.size() > 10 && bytes.compare(0, 3, "ID3") == 0) {
       const auto b = [&](std::size_t i) { return static_cast<std::size_t>(bytes[i] & 0x7F); };
       bytes.erase(0, 10 + ((b(6) << 21) | (b(7) << 14) | (b(8) << 7) | b(9)));

@@ -140,8 +140,7 @@ function(sonvira_tests)
     if(NOT TARGET ${layer_target})
       set(layer_target sonvira_lib)
     endif()
-    target_link_libraries(${target} PRIVATE ${layer_target} sonvira_headers GTest::gtest GTest::gmock
-                                            GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${layer_target} sonvira_headers GTest::gtest GTest::gtest_main)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${target} PRIVATE SONVIRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                  SONVIRA_BINARY_DIR="${CMAKE_BINARY_DIR}")

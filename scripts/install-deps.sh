@@ -13,7 +13,7 @@ PACKAGES=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libmicrohttpd-dev libasio-dev
   libflac-dev libmpg123-dev libkissfft-dev librtaudio-dev
   # tests, sanitizers, fuzzing, formatting, lint
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libbenchmark-dev
   clang-16 libclang-rt-16-dev clang-format clang-tidy-16
   # audio cross-checks used by tests (never linked into the product)
   libebur128-dev mpg123 flac

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <numbers>
 
@@ -66,16 +65,6 @@ std::string busy_flac(const TempFolder& folder, std::size_t frames, unsigned cha
   EXPECT_TRUE(
       encode_flac(path, std::vector<std::int32_t>(samples.begin(), samples.end()), channels, 16, 44100));
   return path;
-}
-
-// The committed stereo MP3 played `times` times over: MP3 frames simply follow one another.
-std::string long_mp3(const TempFolder& folder, int times) {
-  std::ifstream in(std::string(SONVIRA_SOURCE_DIR) + "/tests/audio/data/cbr_stereo_44k.mp3",
-                   std::ios::binary);
-  const std::string once{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::string bytes;
-  for (int i = 0; i < times; ++i) bytes += once;
-  return folder.write("long.mp3", bytes);
 }
 
 std::string json_of(const AnalysisOutcome& outcome) {
@@ -193,7 +182,7 @@ TEST(AnalysisPipeline, EveryFormatGivesTheSameResultOnOneThreadAndOnMany) {
       folder.write("busy-mono.wav", busy_wav(frames, 1)),
       folder.write("busy.aiff", busy_aiff(frames, 2)),
       busy_flac(folder, frames, 2),
-      long_mp3(folder, 12),
+      repeated_mp3(folder, 12),
   };
   const std::size_t before = thread_count();
   for (const std::string& path : files) {
@@ -220,7 +209,7 @@ TEST(AnalysisPipeline, CancelInTheMiddleStopsEveryStage) {
       folder.write("long.wav", busy_wav(frames, 2)),
       folder.write("long.aiff", busy_aiff(frames, 2)),
       busy_flac(folder, frames, 2),
-      long_mp3(folder, 200),
+      repeated_mp3(folder, 200),
   };
   const std::size_t before = thread_count();
   for (const std::string& path : files) {

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "audio/audio_files.h"
 #include "audio/flac_encode.h"
@@ -96,16 +94,6 @@ TEST(AnalysisDriver, ProgressRunsFromZeroToOneWithoutGoingBack) {
   for (const auto& e : aiff.events) values.push_back(e.progress);
   // The reader's own 0 repeats the driver's and is not sent.
   EXPECT_EQ(values, (std::vector<double>{0.0, 4096.0 / 9000, 8192.0 / 9000, 1.0}));
-}
-
-// The committed stereo MP3 (about 0.37 s) played `times` times over: MP3 frames simply follow one another.
-std::string repeated_mp3(const TempFolder& folder, const std::string& name, int times) {
-  std::ifstream in(std::string(SONVIRA_SOURCE_DIR) + "/tests/audio/data/cbr_stereo_44k.mp3",
-                   std::ios::binary);
-  const std::string once{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::string bytes;
-  for (int i = 0; i < times; ++i) bytes += once;
-  return folder.write(name, bytes);
 }
 
 std::string silent_flac(const TempFolder& folder, const std::string& name, std::size_t frames) {

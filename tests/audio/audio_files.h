@@ -1,6 +1,7 @@
 #pragma once
 
-// Byte builders for WAV and AIFF/AIFC test files, and a temporary folder to write them to.
+// Byte builders for WAV and AIFF/AIFC test files, a temporary folder to write them to, and the readers of the
+// committed files in tests/audio/data.
 
 #include <unistd.h>
 
@@ -12,7 +13,31 @@
 #include <string>
 #include <vector>
 
+#include "platform/temp_folder.h"
+
 namespace sonvira::audio::testing {
+
+// The path of a committed test file.
+inline std::string fixture(const std::string& name) {
+  return std::string(SONVIRA_SOURCE_DIR) + "/tests/audio/data/" + name;
+}
+
+// A file's bytes; empty when it cannot be read.
+inline std::string file_bytes(const std::string& path) {
+  return platform::testing::read_bytes(path);
+}
+
+inline std::string fixture_bytes(const std::string& name) {
+  return file_bytes(fixture(name));
+}
+
+// The committed file `name` played `times` times over: MP3 frames simply follow one another.
+inline std::string repeated(const std::string& name, int times) {
+  const std::string once = fixture_bytes(name);
+  std::string bytes;
+  for (int i = 0; i < times; ++i) bytes += once;
+  return bytes;
+}
 
 inline std::string le16(std::uint16_t v) {
   return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
@@ -113,6 +138,15 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// The committed stereo MP3 (about 0.37 s) played `times` times over, written to the folder as `name`.
+inline std::string repeated_mp3(const TempFolder& folder, const std::string& name, int times) {
+  return folder.write(name, repeated("cbr_stereo_44k.mp3", times));
+}
+
+inline std::string repeated_mp3(const TempFolder& folder, int times) {
+  return repeated_mp3(folder, "long.mp3", times);
+}
 
 // Silence whose samples are never written: the header, then the file extended to its full length, which the
 // system reads back as zeros. A file of hours takes a few bytes of disk and no time to make.

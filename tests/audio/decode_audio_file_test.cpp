@@ -11,8 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "audio/audio_files.h"
 #include "audio/decode/decode_audio_file.h"
@@ -24,10 +22,6 @@ namespace sonvira::audio {
 namespace {
 
 using namespace testing;
-
-std::string fixture(const std::string& name) {
-  return std::string(SONVIRA_SOURCE_DIR) + "/tests/audio/data/" + name;
-}
 
 std::string wav16(const std::vector<std::int16_t>& samples, std::uint16_t channels = 1) {
   return riff(fmt_chunk(1, channels, 8000, 16) + chunk_le("data", pcm16_le(samples)));
@@ -173,11 +167,6 @@ TEST(DecodeAudioFile, Mp3IsTheLoopsOutput) {
   EXPECT_EQ(decoded->samples, loop->samples);
   EXPECT_EQ(decoded->channels, 2);
   EXPECT_EQ(decoded->sample_rate, 44100u);
-}
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Files whose length is known only at the end are decoded into the buffer they are handed on in: the samples

@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "audio/analysis.h"
 #include "audio/audio_files.h"
@@ -241,8 +239,7 @@ TEST(FlacErrors, DecoderFailuresAreCorruptedWithTheDecodersText) {
   TempFolder folder;
   const std::string good = (folder.path() / "good.flac").string();
   ASSERT_TRUE(encode_flac(good, widen(test_signal_16(20000, 2, 44100)), 2, 16, 44100));
-  std::ifstream in(good, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = file_bytes(good);
   std::string damaged = bytes;
   for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) damaged[i] = static_cast<char>(0xFF);
 
@@ -280,8 +277,7 @@ TEST(FlacErrors, BlocksThatLeaveAPartialFrameAreRefusedAlike) {
     SCOPED_TRACE(state_total ? "stated length" : "no length");
     const std::string source = (folder.path() / "stereo.flac").string();
     ASSERT_TRUE(encode_flac(source, widen(test_signal_16(1001, 2, 44100)), 2, 16, 44100, state_total));
-    std::ifstream in(source, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes = file_bytes(source);
     // The stream information's channel count less one sits in bits 3..1 of its thirteenth byte.
     bytes[20] = static_cast<char>((bytes[20] & ~0x0E) | (2 << 1));
     const std::string path = folder.write("three-said.flac", bytes);
@@ -305,8 +301,7 @@ TEST(FlacErrors, AStreamEndingBeforeItsStatedLengthIsCorrupted) {
   const auto encoded = [&](const std::string& name, bool state_total) {
     const std::string path = (folder.path() / name).string();
     EXPECT_TRUE(encode_flac(path, signal, 2, 16, 44100, state_total));
-    std::ifstream in(path, std::ios::binary);
-    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return file_bytes(path);
   };
   // Where the fifth frame starts: frames begin with the sync code 0xFFF8 (fixed block size).
   const auto fifth_frame = [](const std::string& bytes) {

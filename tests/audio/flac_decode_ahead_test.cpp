@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "audio/audio_files.h"
 #include "audio/flac/stream.h"
@@ -75,11 +73,6 @@ void expect_same_read(const std::string& path, const FlacReadOptions& options) {
   EXPECT_EQ(ahead.recorder.rate, one.recorder.rate);
   ASSERT_EQ(ahead.recorder.blocks.size(), one.recorder.blocks.size());
   EXPECT_TRUE(ahead.recorder.blocks == one.recorder.blocks);
-}
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 const FlacReadOptions kAheadOptions[] = {

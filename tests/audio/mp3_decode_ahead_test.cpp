@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -23,21 +21,11 @@
 namespace sonvira::audio {
 namespace {
 
+using testing::fixture_bytes;
+using testing::repeated;
 using testing::settled_thread_count;
 using testing::TempFolder;
 using testing::thread_count;
-
-std::string fixture_bytes(const std::string& name) {
-  std::ifstream in(std::string(SONVIRA_SOURCE_DIR) + "/tests/audio/data/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string repeated(const std::string& name, int times) {
-  const std::string once = fixture_bytes(name);
-  std::string bytes;
-  for (int i = 0; i < times; ++i) bytes += once;
-  return bytes;
-}
 
 struct Read {
   std::expected<Mp3StreamFacts, Mp3DecodeError> outcome;

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,16 +23,9 @@
 namespace sonvira::audio {
 namespace {
 
+using testing::file_bytes;
+using testing::fixture;
 using testing::TempFolder;
-
-std::string fixture(const std::string& name) {
-  return std::string(SONVIRA_SOURCE_DIR) + "/tests/audio/data/" + name;
-}
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The samples the command-line decoder gives with the same settings: 32-bit float, no gapless trimming, as
 // decoded (a lossy stream may overshoot full scale).

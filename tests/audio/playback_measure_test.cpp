@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "audio/audio_files.h"
 #include "audio/decode/decode_audio_file.h"
@@ -26,15 +25,6 @@ std::string flac_of(const TempFolder& folder, const std::string& name,
   EXPECT_TRUE(encode_flac(path, std::vector<std::int32_t>(samples.begin(), samples.end()), channels, 16,
                           44100, state_total));
   return path;
-}
-
-std::string repeated_mp3(const TempFolder& folder, int times) {
-  std::ifstream in(std::string(SONVIRA_SOURCE_DIR) + "/tests/audio/data/cbr_stereo_44k.mp3",
-                   std::ios::binary);
-  const std::string once{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::string bytes;
-  for (int i = 0; i < times; ++i) bytes += once;
-  return folder.write("long.mp3", bytes);
 }
 
 void expect_same_slot_audio(const MeasuredSlotAudio& got, const MeasuredSlotAudio& want,

@@ -13,10 +13,6 @@ namespace {
 
 using namespace testing;
 
-std::string fixture(const std::string& name) {
-  return std::string(SONVIRA_SOURCE_DIR) + "/tests/audio/data/" + name;
-}
-
 // The marker and one STREAMINFO block whose bytes 10..17 carry rate, channels, bits and total samples.
 std::string flac_header(std::uint32_t rate, unsigned channels, unsigned bits, std::uint64_t total,
                         unsigned first_type = 0, bool first_last = true) {

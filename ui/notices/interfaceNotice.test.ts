@@ -3,7 +3,7 @@ import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { build, type Plugin, type Rolldown } from "vite";
+import { build, loadConfigFromFile, type Plugin, type Rolldown } from "vite";
 import { afterAll, describe, expect, it } from "vitest";
 import {
   BACKEND_NOTICE_FILE,
@@ -21,7 +21,8 @@ describe("the interface notice of a real build", () => {
   afterAll(() => rmSync(outDir, { recursive: true, force: true }));
 
   it("names every package whose code the built scripts carry, each with its licence", { timeout: 180_000 }, async () => {
-    // The packages read from the finished chunks themselves, apart from the licence scanner.
+    // The packages read from the finished chunks themselves (the page's and its workers'), apart from the
+    // licence scanner.
     const bundled = new Set<string>();
     const recorder: Plugin = {
       name: "record-bundled-packages",
@@ -35,11 +36,16 @@ describe("the interface notice of a real build", () => {
         }
       },
     };
+    const loaded = await loadConfigFromFile({ command: "build", mode: "production" }, path.join(uiDir, "vite.config.ts"));
+    const config = loaded!.config;
     const result = (await build({
-      configFile: path.join(uiDir, "vite.config.ts"),
+      ...config,
+      configFile: false,
+      root: uiDir,
       logLevel: "silent",
-      plugins: [recorder],
-      build: { write: false, outDir, emptyOutDir: false },
+      plugins: [...(config.plugins ?? []), recorder],
+      worker: { ...config.worker, plugins: () => [...(config.worker?.plugins?.() ?? []), recorder] },
+      build: { ...config.build, write: false, outDir, emptyOutDir: false },
     })) as Rolldown.RolldownOutput;
     const asset = (fileName: string) => {
       const found = result.output.find((output) => output.fileName === fileName);

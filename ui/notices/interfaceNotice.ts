@@ -1,5 +1,5 @@
 // The licence notices the built interface carries under /licenses/: one written at build time from the
-// packages whose code actually ends up in the page's scripts, and one for the libraries the backend links,
+// packages whose code actually ends up in the page's scripts and its workers' scripts, and one for the libraries the backend links,
 // kept beside the program's sources. Both are emitted into the build output, so the program embeds and
 // serves them like every other interface file.
 
@@ -59,31 +59,39 @@ export function render_interface_notice(packages: readonly NoticePackage[]): str
 }
 
 /**
- * The build plugins that write both notices. The scanner reads each bundled module's package (its
- * package.json, LICENSE and NOTICE files); a bundled package that declares no licence fails the build, so
- * the notice never silently lacks one.
+ * The build plugins that write both notices: `page` for the page's build, `worker` for the bundles of its
+ * workers (the project PDF's code ships in one). A scanner reads each bundled module's package (its
+ * package.json, LICENSE and NOTICE files) in both; the interface notice lists every package either carries,
+ * once. A bundled package that declares no licence fails the build, so the notice never silently lacks one.
  */
-export function licence_notice_plugins(options: { backendNotice: string }): PluginOption[] {
-  let packages: NoticePackage[] | null = null;
-  const scanner = license({
-    thirdParty: {
-      includePrivate: false,
-      allow: { test: (dependency) => Boolean(dependency.license), failOnUnlicensed: true, failOnViolation: true },
-      output: (dependencies) => {
-        packages = dependencies as unknown as NoticePackage[];
+export function licence_notice_plugins(options: { backendNotice: string }): { page: PluginOption[]; worker: () => PluginOption[] } {
+  const found = new Map<string, NoticePackage>();
+  let pageScanned = false;
+  const keep = (dependencies: unknown[]) => {
+    for (const dependency of dependencies as NoticePackage[]) found.set(`${dependency.name}@${dependency.version}`, dependency);
+  };
+  const scanner = (output: (dependencies: unknown[]) => void) =>
+    license({
+      thirdParty: {
+        includePrivate: false,
+        allow: { test: (dependency) => Boolean(dependency.license), failOnUnlicensed: true, failOnViolation: true },
+        output: (dependencies) => output(dependencies as unknown[]),
       },
-    },
-  }) as unknown as Plugin;
+    }) as unknown as Plugin;
   const emitter: Plugin = {
     name: "sonvira-licence-notices",
     apply: "build",
     generateBundle() {
-      if (packages === null) this.error("the licence scanner gave no package list");
-      this.emitFile({ type: "asset", fileName: INTERFACE_NOTICE_FILE, source: render_interface_notice(packages) });
+      if (!pageScanned) this.error("the licence scanner gave no package list");
+      this.emitFile({ type: "asset", fileName: INTERFACE_NOTICE_FILE, source: render_interface_notice([...found.values()]) });
       this.emitFile({ type: "asset", fileName: BACKEND_NOTICE_FILE, source: readFileSync(options.backendNotice, "utf8") });
     },
   };
-  return [{ ...scanner, apply: "build" }, emitter];
+  const pageScanner = scanner((dependencies) => {
+    keep(dependencies);
+    pageScanned = true;
+  });
+  return { page: [{ ...pageScanner, apply: "build" }, emitter], worker: () => [scanner(keep)] };
 }
 
 /** The package a bundled module comes from: the folder after its last node_modules, with its scope. */

@@ -136,11 +136,3 @@ export async function listen_close_requested(handler: CloseHandler): Promise<() 
     }
   };
 }
-
-/** The window object with the names the page uses. */
-export const current_window = Object.freeze({
-  listen_drag_drop,
-  listen_close_requested,
-  scaleFactor: scale_factor,
-  destroy: destroy_window,
-});

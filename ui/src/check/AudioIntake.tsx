@@ -5,13 +5,12 @@ import {
   map_error_message,
   pick_audio_file,
 } from "../api/host";
-import { add_recent_file, open_recent_file } from "../api/recent";
 import { inspect_audio_file } from "../api/session";
 import { translate, type TextKey } from "../i18n/translate";
 import type { StatusReporter } from "../shell/screenProps";
 import { UiDisclosure, UiInlineStatus, UiName, useBusyControl } from "../shell/kit";
 import { useScreenAnswers } from "../shell/lateAnswers";
-import { run_follow_up_saves } from "../shell/storeSaves";
+import { remember_opened_file } from "../shell/storeSaves";
 import { take_request, type NavigationRequest } from "../shell/navigationRequests";
 import { useHostEvent } from "../shell/useHostEvent";
 import type { AppLanguage, AudioFileInfo } from "../types/records";
@@ -67,7 +66,7 @@ export function AudioIntake({
     setError(null);
     try {
       const info = await inspect_audio_file(path);
-      const saves = await run_follow_up_saves([() => add_recent_file(info.path), () => open_recent_file(info.path)]);
+      const saves = await remember_opened_file(info.path, { listed: true, current: true });
       if (answers.dropped() || request !== latestRequest.current) return;
       setAudioInfo(info);
       setStatusKey("audioIntake.metadataLoaded");

@@ -1,10 +1,10 @@
 import { useEffect, useState } from "react";
 import { is_desktop_shell, map_error_message } from "../api/host";
-import { load_recent_files, open_recent_file } from "../api/recent";
+import { load_recent_files } from "../api/recent";
 import { inspect_audio_file } from "../api/session";
 import { translate } from "../i18n/translate";
 import { answer_scope, useScreenAnswers } from "../shell/lateAnswers";
-import { run_follow_up_saves } from "../shell/storeSaves";
+import { remember_opened_file } from "../shell/storeSaves";
 import type { StatusReporter } from "../shell/screenProps";
 import type { AppLanguage, AudioFileInfo, RecentFile } from "../types/records";
 import { path_basename } from "./paths";
@@ -45,7 +45,7 @@ export function RecentTracks({ language, revision, onAudioInfoChange, onStatusCh
     try {
       const info = await inspect_audio_file(path);
       // A store that cannot save the session's file does not keep the track from opening.
-      const saves = await run_follow_up_saves([() => open_recent_file(info.path)]);
+      const saves = await remember_opened_file(info.path, { listed: false, current: true });
       onAudioInfoChange(info);
       if (saves.kept) onStatusChange(translate(language, "recent.fileOpened"), "success");
       else onStatusChange(translate(language, "audioIntake.notRemembered"), "warning");

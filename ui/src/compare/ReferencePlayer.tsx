@@ -3,7 +3,6 @@
 // outlives the screen; the screen shows the state each playback command answers.
 
 import { useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
-import { add_recent_file, open_recent_file } from "../api/recent";
 import {
   is_desktop_shell,
   listen_drag_drop,
@@ -13,14 +12,12 @@ import {
 } from "../api/host";
 import {
   clear_playback_slot,
-  get_playback_state,
   load_playback_slot,
   pause_playback,
   play_playback,
   seek_playback,
   select_playback_slot,
   set_playback_loudness_match_enabled,
-  set_playback_slot_volume,
   stop_playback,
 } from "../api/playback";
 import { inspect_audio_file } from "../api/session";
@@ -29,12 +26,12 @@ import { format_localized_number } from "../i18n/format";
 import { slot_in_sentence, slot_label, translate, type TextKey } from "../i18n/translate";
 import { UiButton, UiSegmentedControl, UiTabs, useViewFocus } from "../shell/kit";
 import { useScreenAnswers } from "../shell/lateAnswers";
-import { run_follow_up_saves } from "../shell/storeSaves";
+import { remember_opened_file } from "../shell/storeSaves";
 import { take_request } from "../shell/navigationRequests";
 import { status_line, status_tone, type StatusLine, type StatusLineKind } from "../shell/statusLine";
 import type { CompareMode, ProjectLoad, ReferencePlayerProps } from "../shell/screenProps";
 import { useHostEvent } from "../shell/useHostEvent";
-import type { AudioFileInfo, PlaybackSlotId, PlaybackState, ReferencePlayerSettings } from "../types/records";
+import type { AudioFileInfo, PlaybackSlotId, PlaybackState } from "../types/records";
 import { slot_comparison_input } from "./abComparison";
 import {
   ComparePairHeader,
@@ -50,37 +47,27 @@ import {
   both_slots_ready,
   compare_stage,
   drop_target_slot,
-  initial_playback_state,
-  is_interactive_target,
   jump_target,
-  mirror_player_settings,
   next_slot_to_fill,
-  player_key_action,
   player_status_line,
   ready_slot_count,
   resting_status,
-  settings_signature,
   setup_count_tone,
   type CompareView,
   type PlayerKeyAction,
 } from "./playerModel";
 import { ReferenceLibrary } from "./ReferenceLibrary";
+import { usePlaybackMirror } from "./usePlaybackMirror";
 import { SpectrumComparisonView } from "./SpectrumComparisonView";
-import {
-  idle_volume_slider,
-  shown_volume,
-  volume_answered,
-  volume_changed,
-  volume_released,
-  type VolumeSliderState,
-} from "./volumeSlider";
+import { shown_volume } from "./volumeSlider";
+import { usePlayerKeys } from "./usePlayerKeys";
+import { usePlayerSettingsMirror } from "./usePlayerSettingsMirror";
+import { useVolumeSliders } from "./useVolumeSliders";
 import { dialog_title } from "../i18n/texts/saveDialogs";
 
 const SLOTS: readonly PlaybackSlotId[] = ["a", "b"];
-const POLL_MS = 250;
 
 type SlotFacts = Record<PlaybackSlotId, AudioFileInfo | null>;
-type VolumeSliders = Record<PlaybackSlotId, VolumeSliderState>;
 
 export function ReferencePlayer({
   selectedAudioInfo,
@@ -95,42 +82,27 @@ export function ReferencePlayer({
   onStatusChange,
 }: ReferencePlayerProps) {
   const desktop = is_desktop_shell();
-  const [playback, setPlayback] = useState<PlaybackState>(initial_playback_state);
   // The line this visit last reported; until it reports, the line tells what the slots hold.
   const [statusLine, setStatusLine] = useState<StatusLine | null>(null);
   const [busy, setBusyState] = useState(false);
-  const [initialised, setInitialised] = useState(false);
   const [dragTarget, setDragTarget] = useState<PlaybackSlotId | null>(null);
   const [mode, setModeState] = useState<CompareMode>("reference");
   const [view, setView] = useState<CompareView>("listen");
   const [editingFiles, setEditingFiles] = useState(false);
   const [masterTargetId, setMasterTargetId] = useState("streaming");
   const [inspected, setInspected] = useState<SlotFacts>({ a: null, b: null });
-  // The sliders' sends and unanswered values; the ref is read by the sends, the state by rendering.
-  const [volumeSliderStates, setVolumeSliderStates] = useState<VolumeSliders>({ a: idle_volume_slider, b: idle_volume_slider });
 
   const answers = useScreenAnswers();
   const busyRef = useRef(false);
+  const { playback, setPlayback, initialised } = usePlaybackMirror(desktop, busy, busyRef, answers);
   const rootRef = useRef<HTMLDivElement>(null);
   const modeRef = useRef<CompareMode>("reference");
-  const lastSignature = useRef("");
-  // The player settings this screen itself reported lately (commits and the engine's answers). The shell's
-  // copy of them can come back late, after newer ones, from the settings saves: such an echo is never sent to
-  // the engine again, which already holds what came after it.
-  const ownSignatures = useRef<string[]>([]);
-  const remember = (signature: string) => {
-    lastSignature.current = signature;
-    ownSignatures.current = [...ownSignatures.current.slice(-63), signature];
-  };
   const currentFileLoaded = useRef<string | null>(null);
   // Whether the last load's recent-files saves were kept, for a sequence of loads that reports at its end.
   const lastLoadRemembered = useRef(true);
   const scale = useRef(1);
   const cards = useRef<Record<PlaybackSlotId, HTMLElement | null>>({ a: null, b: null });
   const inspecting = useRef(new Set<string>());
-  const volumeSliders = useRef<VolumeSliders>({ a: idle_volume_slider, b: idle_volume_slider });
-  const settingsRef = useRef(referencePlayerSettings);
-  settingsRef.current = referencePlayerSettings;
 
   const setBusy = (value: boolean) => {
     busyRef.current = value;
@@ -153,13 +125,6 @@ export function ReferencePlayer({
     if (answers.dropped()) return;
     setStatusLine(status_line("failure", map_error_message(language, error)));
     onStatusChange(failure, status_tone("failure"));
-  };
-
-  // Reports what the engine now holds as the stored player settings; the echo is not sent back.
-  const mirror = (state: PlaybackState) => {
-    const settings = mirror_player_settings(state);
-    remember(settings_signature(settings));
-    onReferencePlayerSettingsChange(settings);
   };
 
   /** One command of a user action: busy while it runs, the answer replaces the state, the outcome is reported. */
@@ -191,9 +156,7 @@ export function ReferencePlayer({
       if (answers.dropped()) return false;
       setInspected((facts) => ({ ...facts, [slot]: info }));
       // A store that cannot keep the recent files does not keep the file out of its slot.
-      const saves = await run_follow_up_saves(
-        asCurrent ? [() => add_recent_file(info.path), () => open_recent_file(info.path)] : [() => add_recent_file(info.path)],
-      );
+      const saves = await remember_opened_file(info.path, { listed: true, current: asCurrent });
       if (answers.dropped()) return false;
       lastLoadRemembered.current = saves.kept;
       if (asCurrent) {
@@ -227,33 +190,6 @@ export function ReferencePlayer({
   const loadFileRef = useRef(loadFile);
   loadFileRef.current = loadFile;
 
-  // Start: the engine's state as it was left.
-  useEffect(() => {
-    if (!desktop) {
-      setInitialised(true);
-      return;
-    }
-    answers.follow(
-      get_playback_state(),
-      (state) => {
-        setPlayback(state);
-        setInitialised(true);
-      },
-      () => setInitialised(true),
-    );
-  }, [desktop, answers]);
-
-  // While playing and idle, the engine is asked for its position four times a second.
-  useEffect(() => {
-    if (!desktop || playback.status !== "playing" || busy) return;
-    const timer = window.setInterval(() => {
-      answers.follow(get_playback_state(), (state) => {
-        if (!busyRef.current) setPlayback(state);
-      });
-    }, POLL_MS);
-    return () => window.clearInterval(timer);
-  }, [desktop, playback.status, busy, answers]);
-
   // Loaded files whose facts the screen does not have yet (for instance after a return to the screen).
   const pathA = playback.slots.a.loadedPath;
   const pathB = playback.slots.b.loadedPath;
@@ -272,23 +208,16 @@ export function ReferencePlayer({
   }, [desktop, initialised, pathA, pathB, inspected, answers]);
 
   // The stored volumes and match switch reach the engine whenever they change (and at mount).
-  useEffect(() => {
-    if (!desktop) return;
-    const signature = settings_signature(referencePlayerSettings);
-    if (signature === lastSignature.current || ownSignatures.current.includes(signature)) return;
-    lastSignature.current = signature;
-    const settings = referencePlayerSettings;
-    (async () => {
-      try {
-        await set_playback_slot_volume("a", settings.trackAVolume);
-        await set_playback_slot_volume("b", settings.referenceBVolume);
-        const state = await set_playback_loudness_match_enabled(settings.loudnessMatchEnabled);
-        if (!answers.dropped()) setPlayback(state);
-      } catch (error) {
-        if (!answers.dropped()) setStatusLine(status_line("failure", map_error_message(language, error)));
-      }
-    })();
-  }, [desktop, referencePlayerSettings, language, answers]);
+  const { mirror, commitVolume } = usePlayerSettingsMirror({
+    desktop,
+    settings: referencePlayerSettings,
+    language,
+    answers,
+    onSettingsChange: onReferencePlayerSettingsChange,
+    onSettingsCommit: onReferencePlayerSettingsCommit,
+    setPlayback,
+    setStatusLine,
+  });
 
   // A pair sent by another screen, loaded once: the request records that it was taken. The request is the
   // trigger; the load reads the props and handlers of the render that took it.
@@ -403,45 +332,18 @@ export function ReferencePlayer({
       mirror,
     );
 
-  // Volumes bypass the busy flag: one send per slot is on its way, later values wait and only the latest is
-  // sent; the slider shows the user's value until the engine has answered it (./volumeSlider).
-  const setVolumeSlider = (slot: PlaybackSlotId, next: VolumeSliderState) => {
-    const sliders = { ...volumeSliders.current, [slot]: next };
-    volumeSliders.current = sliders;
-    if (!answers.dropped()) setVolumeSliderStates(sliders);
-  };
-  const sendVolume = (slot: PlaybackSlotId, volume: number) => {
-    set_playback_slot_volume(slot, volume)
-      .then(
-        (state) => {
-          if (answers.dropped()) return;
-          setPlayback(state);
-          mirror(state);
-        },
-        (error) => reportFailure(error, translate(language, "reference.volumeFailed")),
-      )
-      .finally(() => {
-        if (answers.dropped()) return;
-        const answer = volume_answered(volumeSliders.current[slot]);
-        setVolumeSlider(slot, answer.state);
-        if (answer.send !== null) sendVolume(slot, answer.send);
-      });
-  };
-  const changeVolume = (slot: PlaybackSlotId, volume: number) => {
-    const step = volume_changed(volumeSliders.current[slot], volume);
-    setVolumeSlider(slot, step.state);
-    if (step.send !== null) sendVolume(slot, step.send);
-  };
-  const releaseVolume = (slot: PlaybackSlotId) => {
-    const released = volume_released(volumeSliders.current[slot]);
-    if (released.commit === null) return;
-    setVolumeSlider(slot, released.state);
-    const volume = released.commit;
-    const patch: Partial<ReferencePlayerSettings> = slot === "a" ? { trackAVolume: volume } : { referenceBVolume: volume };
-    remember(settings_signature({ ...settingsRef.current, ...patch }));
-    onReferencePlayerSettingsCommit(patch);
-    report(translate(language, "reference.volumeUpdated", { slot: label(slot) }));
-  };
+  const { sliderStates: volumeSliderStates, changeVolume, releaseVolume } = useVolumeSliders({
+    answers,
+    onAnswer: (state) => {
+      setPlayback(state);
+      mirror(state);
+    },
+    onFailure: (error) => reportFailure(error, translate(language, "reference.volumeFailed")),
+    onCommit: (slot, volume) => {
+      commitVolume(slot, volume);
+      report(translate(language, "reference.volumeUpdated", { slot: label(slot) }));
+    },
+  });
 
   const changeFiles = async () => {
     if (playing) await runAction(pause_playback, translate(language, "reference.playbackPaused"), translate(language, "reference.pauseFailed"));
@@ -467,21 +369,7 @@ export function ReferencePlayer({
     back: () => jump(-5),
     forward: () => jump(5),
   };
-  const keyActionsRef = useRef(keyActions);
-  keyActionsRef.current = keyActions;
-
-  useEffect(() => {
-    if (!isKeyboardEnabled || view !== "listen" || stage !== "workspace") return;
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.repeat || busyRef.current || is_interactive_target(event.target)) return;
-      const action = player_key_action(event);
-      if (action === null) return;
-      event.preventDefault();
-      keyActionsRef.current[action]();
-    };
-    window.addEventListener("keydown", onKeyDown);
-    return () => window.removeEventListener("keydown", onKeyDown);
-  }, [isKeyboardEnabled, view, stage]);
+  usePlayerKeys(isKeyboardEnabled && view === "listen" && stage === "workspace", busyRef, keyActions);
 
   const comparison = useMemo(
     () => ({ a: slot_comparison_input(playback.slots.a, inspected.a), b: slot_comparison_input(playback.slots.b, inspected.b) }),

@@ -1,5 +1,3 @@
-import type { AppLanguage } from "../types/records";
-
 /** The texts of one dictionary family in both languages; Russian must hold exactly the English keys. */
 export interface TextFamily<K extends string> {
   en: Readonly<Record<K, string>>;
@@ -16,5 +14,3 @@ export function defineFamily<K extends string>(family: {
 }): TextFamily<K> {
   return family;
 }
-
-export type LanguageTables<K extends string> = Record<AppLanguage, Readonly<Record<K, string>>>;

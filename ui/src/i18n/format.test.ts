@@ -5,7 +5,6 @@ import {
   format_bit_depth,
   format_bpm,
   format_british_number,
-  format_comparison_row,
   format_date_time,
   format_default_locale_number,
   format_drift_ms,
@@ -20,7 +19,6 @@ import {
   format_marker_value,
   format_match_gain,
   format_measurement,
-  format_percent,
   format_player_clock,
   format_problem_map_clock,
   format_report_date_time,
@@ -34,6 +32,7 @@ import {
   format_stem_duration,
   format_stem_kilohertz,
   format_stem_offset_ms,
+  percent_value,
   round_whole,
 } from "./format";
 
@@ -99,8 +98,6 @@ describe("measurements", () => {
     expect(format_bit_depth(null)).toBe("--");
     expect(format_seconds(3.5)).toBe("3.50 s");
     expect(format_score_out_of_ten(8.25)).toBe("8.3/10");
-    expect(format_comparison_row(-9.04, -8.96, 1, " LUFS")).toBe("-9.0 LUFS → -9.0 LUFS");
-    expect(format_comparison_row(7.5, null, 1, "", " -> ")).toBe("7.5 -> --");
   });
 
   it.each([
@@ -327,15 +324,15 @@ describe("dates", () => {
 
 describe("percent and frequencies", () => {
   it.each([
-    [0.004, "0%"],
-    [0.005, "1%"],
-    [0.996, "100%"],
-    [1.7, "100%"],
-    [-0.2, "0%"],
-    [0.425, "43%"],
-    [Number.NaN, "0%"],
-  ])("format_percent(%s) = %s", (value, expected) => {
-    expect(format_percent(value)).toBe(expected);
+    [0.004, 0],
+    [0.005, 1],
+    [0.996, 100],
+    [1.7, 100],
+    [-0.2, 0],
+    [0.425, 43],
+    [Number.NaN, 0],
+  ])("percent_value(%s) = %s", (value, expected) => {
+    expect(percent_value(value)).toBe(expected);
   });
 
   it.each([

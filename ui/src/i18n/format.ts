@@ -83,17 +83,6 @@ export function format_bit_depth(bits: MaybeNumber, placeholder: string = MISSIN
   return is_present(bits) ? `${round_whole(bits)}-bit` : placeholder;
 }
 
-/** A comparison row between two analyses: the previous value, an arrow, the current value. */
-export function format_comparison_row(
-  previous: MaybeNumber,
-  current: MaybeNumber,
-  decimals: number,
-  unit = "",
-  arrow = " → ",
-): string {
-  return `${format_measurement(previous, decimals, unit)}${arrow}${format_measurement(current, decimals, unit)}`;
-}
-
 /** A score out of ten with one decimal ("8.5/10"), as the project reports write it. */
 export function format_score_out_of_ten(score: MaybeNumber): string {
   return is_present(score) ? `${fixed_decimal(score, 1)}/10` : MISSING_VALUE;
@@ -358,10 +347,6 @@ export function format_review_date(isoDate: string, language: AppLanguage | stri
 export function percent_value(fraction: number): number {
   const clamped = Number.isFinite(fraction) ? Math.min(1, Math.max(0, fraction)) : 0;
   return round_whole(clamped * 100);
-}
-
-export function format_percent(fraction: number): string {
-  return `${percent_value(fraction)}%`;
 }
 
 /** Export Checker sample rates: whole kHz for multiples of 1000, else one decimal. */

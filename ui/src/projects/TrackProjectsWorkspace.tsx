@@ -4,32 +4,23 @@ import { translate_creative } from "../creative/creativeText";
 import { production_wizard_text } from "../production/productionWizardText";
 import { ProjectProductionPanes } from "./ProjectProductionPanes";
 import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useState, type ReactNode } from "react";
-import { reveal_in_finder } from "../api/files";
-import { is_desktop_shell, map_error_message, pick_audio_file } from "../api/host";
+import { is_desktop_shell, map_error_message } from "../api/host";
 import {
-  add_project_linked_file,
-  add_project_version,
   check_project_paths,
-  create_track_project,
   delete_project_linked_file,
   delete_project_version,
-  delete_track_project,
   load_track_projects,
-  pick_any_file,
   relink_project_version_source,
-  rename_track_project,
   set_track_project_reference,
   set_track_project_reference_entry,
   set_track_project_status,
   update_project_version,
 } from "../api/projects";
 import { load_references } from "../api/references";
-import { inspect_audio_file } from "../api/session";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
 import { answer_scope, useScreenAnswers } from "../shell/lateAnswers";
 import { notesAutosave } from "../shell/notesAutosave";
 import { take_request } from "../shell/navigationRequests";
-import { OneAtATime } from "../shell/oneAtATime";
 import type { TrackProjectsWorkspaceProps } from "../shell/screenProps";
 import { UiBareButton, UiIconButton, UiName, UiTabs, useViewFocus, type UiTabItem, type UiTone } from "../shell/kit";
 import { ToolMessage } from "../shell/ToolMessage";
@@ -37,8 +28,7 @@ import { EMPTY_STATUS_LINE, rejection_kind, status_line, type StatusLine } from 
 import { TRACK_PROJECT_STATUSES, type ReferenceEntry, type TrackProject, type TrackProjectStatus } from "../types/records";
 import { MAX_PROJECT_NAME, ProjectOverviewTab } from "./ProjectOverviewTab";
 import { ProjectFilesTab } from "./ProjectFilesTab";
-import { ProjectVersionsTab, type ProjectReportKind, type VersionForm } from "./ProjectVersionsTab";
-import { export_project_html_report, export_project_pdf_report } from "./projectReports";
+import { ProjectVersionsTab, type VersionForm } from "./ProjectVersionsTab";
 import { ReleaseReadinessPanel } from "./ReleaseReadinessPanel";
 import {
   PROJECT_TABS,
@@ -47,7 +37,6 @@ import {
   is_path_missing,
   next_version_number,
   path_availability,
-  path_last_component,
   pick_compared_versions,
   project_paths,
   selected_project,
@@ -56,7 +45,8 @@ import {
   type ProjectTab,
 } from "./projectModel";
 import { final_version } from "./releaseReadiness";
-import { dialog_title } from "../i18n/texts/saveDialogs";
+import { useProjectCommands } from "./useProjectCommands";
+import { useProjectDrafts } from "./useProjectDrafts";
 
 const TAB_ICONS: Record<string, ReactNode> = {
   overview: <LayoutDashboard size={15} aria-hidden="true" />,
@@ -89,27 +79,13 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   const [activeTab, setActiveTab] = useState<ProjectTab>(shown_tab(pendingOpen?.tab) ?? "overview");
   const [creating, setCreating] = useState(false);
   const [newName, setNewName] = useState("");
-  const [nameDraft, setNameDraft] = useState("");
-  const [notesDraft, setNotesDraft] = useState("");
-  const [notesSaving, setNotesSaving] = useState(false);
-  const [busy, setBusy] = useState(false);
   const [message, setMessage] = useState<StatusLine>(EMPTY_STATUS_LINE);
   const [availability, setAvailability] = useState<AvailabilityMap>(() => new Map());
   const [compared, setCompared] = useState<ComparedVersions>({ fromId: "", toId: "" });
   const [versionForm, setVersionForm] = useState<VersionForm>({ label: "", notes: "" });
-  const [exporting, setExporting] = useState<ProjectReportKind | null>(null);
 
   const answers = useScreenAnswers();
-  // One export at a time; the buttons show which one runs.
-  const [exportGuard] = useState(
-    () =>
-      new OneAtATime<ProjectReportKind>((kind) => {
-        if (!answers.dropped()) setExporting(kind);
-      }),
-  );
   const selectedRef = useRef(selectedId);
-  // Notes typed but not yet stored, per project: a stored answer never overwrites them in the editor.
-  const unsavedNotes = useRef(new Map<string, string>());
   const createField = useRef<HTMLInputElement>(null);
   const rootRef = useRef<HTMLElement>(null);
 
@@ -135,13 +111,9 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
     [select, answers],
   );
 
-  // Notes still waiting for their save are sent when the screen goes (their answers are dropped with it).
-  useEffect(
-    () => () => {
-      void notesAutosave.flush();
-    },
-    [],
-  );
+  const { nameDraft, setNameDraft, notesDraft, notesSaving, changeNotes, forgetNotes } = useProjectDrafts({ project, selectedRef, answers, take, fail });
+  const { busy, exporting, command, create, rename, deleteProject, reveal, pickAudio, addLinkedFile, addVersion, exportReport } =
+    useProjectCommands({ project, language, answers, t, take, fail, setMessage, notify });
 
   // Loading at mount and on a language change; answers that come after the screen was left are dropped.
   useEffect(() => {
@@ -172,15 +144,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
     setActiveTab(shown_tab(openRequest.payload.tab) ?? "overview");
   }, [openRequest, select]);
 
-  // Drafts follow the stored project, except notes the user typed that are still on their way.
   const projectIdShown = project?.id ?? "";
-  useEffect(() => {
-    setNameDraft(project?.name ?? "");
-    const unsaved = unsavedNotes.current.get(projectIdShown);
-    setNotesDraft(unsaved ?? project?.notes ?? "");
-    setNotesSaving(unsaved !== undefined);
-  }, [projectIdShown, project?.name, project?.notes]);
-
   const versionCount = project?.versions.length ?? 0;
   const restartVersionForm = useEffectEvent(() => {
     if (project && currentEntry) {
@@ -209,165 +173,9 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   // gives way to another or to the empty state: the focus goes to the project shown, else to the start.
   useViewFocus(rootRef, `${creating}:${project?.id ?? ""}`, creating ? ".project-create-row input" : ".project-active-header h3");
 
-  /** Runs one user-started sequence while the screen is busy. */
-  const run = async (action: () => Promise<void>) => {
-    setBusy(true);
-    try {
-      await action();
-    } finally {
-      if (!answers.dropped()) setBusy(false);
-    }
-  };
-
-  /** Runs a command for the selected project, takes its answer and shows `success`; failures show the mapped error. */
-  const command = (send: (projectId: string) => Promise<TrackProject[]>, success: TextKey, failure?: TextKey, tone?: UiTone) =>
-    run(async () => {
-      if (!project) return;
-      try {
-        take(await send(project.id), project.id);
-        setMessage(status_line("done", t(success)));
-        if (tone) notify(success, tone);
-      } catch (error) {
-        fail(error);
-        if (failure) notify(failure, "danger");
-      }
-    });
-
   const chooseProject = (id: string) => {
     void notesAutosave.flush();
     select(id);
-  };
-
-  const create = () => {
-    if (newName.trim() === "") {
-      setMessage(status_line("refusal", t("projects.nameRequired")));
-      return;
-    }
-    void run(async () => {
-      try {
-        const answer = await create_track_project(newName);
-        take(answer, answer[0]?.id ?? null);
-        setNewName("");
-        setCreating(false);
-        setActiveTab("overview");
-        setMessage(status_line("done", t("projects.created")));
-        notify("projects.created", "success");
-      } catch (error) {
-        fail(error);
-        notify("projects.createFailed", "danger");
-      }
-    });
-  };
-
-  const rename = () => {
-    if (!project || nameDraft.trim() === "") {
-      setMessage(status_line("refusal", t("projects.nameRequired")));
-      return;
-    }
-    void command((id) => rename_track_project(id, nameDraft), "projects.renamed");
-  };
-
-  const changeNotes = (notes: string) => {
-    if (!project) return;
-    const projectId = project.id;
-    setNotesDraft(notes);
-    setNotesSaving(true);
-    unsavedNotes.current.set(projectId, notes);
-    notesAutosave.schedule(projectId, notes, {
-      onSaved: (answer) => {
-        if (unsavedNotes.current.get(projectId) === notes) unsavedNotes.current.delete(projectId);
-        take(answer);
-        if (!answers.dropped() && selectedRef.current === projectId && !unsavedNotes.current.has(projectId)) setNotesSaving(false);
-      },
-      onError: (error) => {
-        if (answers.dropped()) return;
-        fail(error);
-        if (selectedRef.current === projectId) setNotesSaving(false);
-      },
-    });
-  };
-
-  const deleteProject = () => {
-    if (!project || !window.confirm(t("projects.deleteConfirm"))) return;
-    const projectId = project.id;
-    void run(async () => {
-      await notesAutosave.flush();
-      try {
-        take(await delete_track_project(projectId), null);
-        unsavedNotes.current.delete(projectId);
-        setMessage(status_line("done", t("projects.deleted")));
-      } catch (error) {
-        fail(error);
-      }
-    });
-  };
-
-  const reveal = (path: string) => {
-    reveal_in_finder(path).catch(fail);
-  };
-
-  /** Pick, inspect, then send: a cancelled pick or a file that cannot be read sends nothing. */
-  const pickAudio = (send: (projectId: string, path: string, fileName: string, format: string) => Promise<TrackProject[]>, success: TextKey, failure: TextKey) =>
-    run(async () => {
-      if (!project) return;
-      const projectId = project.id;
-      try {
-        const path = await pick_audio_file(dialog_title(language, "projectAudio"));
-        if (!path) return;
-        const info = await inspect_audio_file(path);
-        take(await send(projectId, path, info.fileName, info.format), projectId);
-        setMessage(status_line("done", t(success)));
-        notify(success, "success");
-      } catch (error) {
-        fail(error);
-        notify(failure, "danger");
-      }
-    });
-
-  const addLinkedFile = () =>
-    run(async () => {
-      if (!project) return;
-      const projectId = project.id;
-      try {
-        const path = await pick_any_file(dialog_title(language, "projectLinkedFile"));
-        if (!path) return;
-        take(await add_project_linked_file(projectId, path_last_component(path), path), projectId);
-        setMessage(status_line("done", t("projects.linkedFileAdded")));
-      } catch (error) {
-        fail(error);
-      }
-    });
-
-  const addVersion = () => {
-    if (!project || !currentEntry) return;
-    if (versionForm.label.trim() === "") {
-      setMessage(status_line("refusal", t("projects.versionLabelRequired")));
-      return;
-    }
-    void command(
-      (id) => add_project_version(id, versionForm.label, versionForm.notes, currentEntry),
-      "projects.versionAdded",
-      "projects.versionAddFailed",
-      "success",
-    );
-  };
-
-  /** Saves a report of the selected project; a cancelled dialog shows nothing. Exports leave the screen usable. */
-  const exportReport = async (kind: ProjectReportKind) => {
-    if (!project) return;
-    await exportGuard.run(kind, async () => {
-      try {
-        const path = await (kind === "pdf" ? export_project_pdf_report : export_project_html_report)(project, language);
-        if (answers.dropped() || path === null) return;
-        const saved: TextKey = kind === "pdf" ? "projects.pdfSaved" : "projects.reportSaved";
-        setMessage(status_line("done", t(saved, { path })));
-        notify(saved, "success", { path });
-      } catch (error) {
-        if (answers.dropped()) return;
-        fail(error);
-        notify(kind === "pdf" ? "projects.pdfFailed" : "projects.reportFailed", "danger");
-      }
-    });
   };
 
   const finalFileAvailability = useMemo(() => {
@@ -406,7 +214,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
             compared={compared}
             availability={availability}
             onFormChange={setVersionForm}
-            onAddVersion={addVersion}
+            onAddVersion={() => addVersion(versionForm, currentEntry)}
             onComparedChange={setCompared}
             onOpenVersion={(versionId) => {
               const version = shown.versions.find((candidate) => candidate.id === versionId);
@@ -472,7 +280,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
             references={references}
             referenceMissing={referenceMissing}
             onNameDraftChange={setNameDraft}
-            onRename={rename}
+            onRename={() => rename(nameDraft)}
             onNotesChange={changeNotes}
             onNotesBlur={() => void notesAutosave.flush()}
             onPickReference={() =>
@@ -501,7 +309,11 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
       data-tour={projects.length === 0 ? "projects-start" : undefined}
       onSubmit={(event) => {
         event.preventDefault();
-        create();
+        create(newName, () => {
+          setNewName("");
+          setCreating(false);
+          setActiveTab("overview");
+        });
       }}
     >
       <label className="project-field">
@@ -602,7 +414,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
                   <Ellipsis size={18} aria-hidden="true" />
                 </summary>
                 <div className="project-actions-menu-list">
-                  <UiBareButton type="button" className="text-button" disabled={busy} onClick={deleteProject}>
+                  <UiBareButton type="button" className="text-button" disabled={busy} onClick={() => deleteProject(forgetNotes)}>
                     {t("projects.delete")}
                   </UiBareButton>
                 </div>

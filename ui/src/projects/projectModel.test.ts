@@ -9,6 +9,7 @@ import {
   next_version_number,
   path_last_component,
   pick_compared_versions,
+  project_drafts,
   project_paths,
   version_comparison_trend,
 } from "./projectModel";
@@ -30,6 +31,18 @@ describe("apply_projects", () => {
 
   it("an empty list selects nothing", () => {
     expect(apply_projects([], "a")).toEqual({ projects: [], selectedId: "" });
+  });
+});
+
+describe("project_drafts", () => {
+  // Each case: the stored name and notes, the notes typed and not yet stored, what the editors show.
+  it.each<[string, string | undefined, string | undefined, string | undefined, ReturnType<typeof project_drafts>]>([
+    ["the stored project", "Single", "mix notes", undefined, { name: "Single", notes: "mix notes", saving: false }],
+    ["typed notes win over the stored ones and are saving", "Single", "mix notes", "new notes", { name: "Single", notes: "new notes", saving: true }],
+    ["notes typed empty are still typed notes", "Single", "mix notes", "", { name: "Single", notes: "", saving: true }],
+    ["no project", undefined, undefined, undefined, { name: "", notes: "", saving: false }],
+  ])("%s", (_what, name, notes, unsaved, shown) => {
+    expect(project_drafts(name, notes, unsaved)).toEqual(shown);
   });
 });
 

@@ -10,9 +10,13 @@ export type ProjectTab = "overview" | "direction" | "production" | "versions" | 
 /** The tabs this screen shows, in strip order. */
 export const PROJECT_TABS: readonly ProjectTab[] = Object.freeze(["overview", "direction", "production", "versions", "readiness", "files"]);
 
-export function is_project_tab(value: string | null | undefined): value is ProjectTab {
-  return value === "overview" || value === "direction" || value === "production" || value === "versions" ||
-    value === "readiness" || value === "files";
+/** What the editors show of the selected project: its name, and the notes typed but not yet stored (saving), else its notes. */
+export function project_drafts(
+  name: string | undefined,
+  notes: string | undefined,
+  unsavedNotes: string | undefined,
+): { name: string; notes: string; saving: boolean } {
+  return { name: name ?? "", notes: unsavedNotes ?? notes ?? "", saving: unsavedNotes !== undefined };
 }
 
 export interface ProjectSelection {

@@ -4,12 +4,24 @@ import { PDFDict, PDFDocument, PDFName } from "pdf-lib";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { FakeHost, install_host } from "../bridge/test_host";
 import { analysis } from "../check/testResults";
+import { answer_pdf_request, type PdfBuildAnswer, type PdfBuildRequest } from "./projectPdfRequest";
 import { build_project_html_report } from "./projectReportHtml";
 import { project_report_file_name, project_report_file_stem } from "./projectReportModel";
 import { FONT_ASSETS_FAILED, PDF_FONT_LICENCE_URL, PDF_FONT_URL, export_project_html_report, export_project_pdf_report } from "./projectReports";
 import { historyEntry, project, version } from "./testProjects";
 
 const fontPath = createRequire(import.meta.url).resolve("@expo-google-fonts/noto-sans/400Regular/NotoSans_400Regular.ttf");
+
+/** jsdom runs no workers: this one answers the page's requests in the page, through the worker's own code. */
+class InPageWorker {
+  onmessage: ((event: { data: PdfBuildAnswer }) => void) | null = null;
+  onerror: ((event: unknown) => void) | null = null;
+  onmessageerror: (() => void) | null = null;
+  postMessage(request: PdfBuildRequest) {
+    void answer_pdf_request(request).then((data) => this.onmessage?.({ data }));
+  }
+  terminate() {}
+}
 
 describe("project_report_file_stem", () => {
   it.each([
@@ -105,6 +117,7 @@ describe("export_project_html_report and export_project_pdf_report", () => {
     });
 
   beforeEach(() => {
+    vi.stubGlobal("Worker", InPageWorker);
     host = new FakeHost();
     host.answers.set("save_analysis_report", (args) => ({ ok: (args as { path: string }).path }));
     host.answers.set("save_pdf_report", (args) => ({ ok: (args as { path: string }).path }));

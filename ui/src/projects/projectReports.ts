@@ -1,7 +1,7 @@
 // Saving a project's progress report as an HTML page or a PDF through the native save dialog. A cancelled
 // dialog answers null and neither fetches nor writes anything. The PDF code is loaded on the first PDF
-// export, into a worker of the page's own origin where the page can run one (drawing a large project takes
-// a while, and the window must keep answering meanwhile); the font it embeds is the very file the style
+// export, into a worker of the page's own origin (drawing a large project takes a while, and the window must
+// keep answering meanwhile); both hosts' web views run workers. The font it embeds is the very file the style
 // sheet's @font-face loads, fetched by the page.
 
 import fontUrl from "@expo-google-fonts/noto-sans/400Regular/NotoSans_400Regular.ttf?url";
@@ -10,7 +10,7 @@ import { is_desktop_shell } from "../api/host";
 import { save_analysis_report, save_pdf_report } from "../api/reports";
 import { save_through_dialog } from "../shell/saveDialog";
 import type { AppLanguage, TrackProject } from "../types/records";
-import type { PdfBuildAnswer, PdfBuildRequest } from "./projectPdfWorker";
+import type { PdfBuildAnswer, PdfBuildRequest } from "./projectPdfRequest";
 import { build_project_html_report } from "./projectReportHtml";
 import { project_report_file_name } from "./projectReportModel";
 
@@ -33,17 +33,6 @@ export async function load_pdf_font_assets(): Promise<Uint8Array> {
   const answers = await Promise.all([fetch(PDF_FONT_URL), fetch(PDF_FONT_LICENCE_URL)]).catch(() => null);
   if (!answers || !answers.every((answer) => answer.ok)) throw new Error(FONT_ASSETS_FAILED);
   return new Uint8Array(await answers[0].arrayBuffer());
-}
-
-let pdfChunk: Promise<typeof import("./projectPdfReport")> | null = null;
-
-/** The PDF code, loaded once; a failed load is tried again on the next export. */
-function load_pdf_chunk(): Promise<typeof import("./projectPdfReport")> {
-  pdfChunk ??= import("./projectPdfReport").catch((error: unknown) => {
-    pdfChunk = null;
-    throw error;
-  });
-  return pdfChunk;
 }
 
 interface PdfWorker {
@@ -81,12 +70,8 @@ function pdf_worker(): PdfWorker {
   return started;
 }
 
-/** The PDF's bytes, built in the worker, or in the page where it cannot run workers. */
-async function build_project_pdf(project: TrackProject, language: AppLanguage | string, fontBytes: Uint8Array): Promise<Uint8Array> {
-  if (typeof Worker === "undefined") {
-    const { buildProjectPdf } = await load_pdf_chunk();
-    return buildProjectPdf(project, language, fontBytes);
-  }
+/** The PDF's bytes, built in the worker. */
+function build_project_pdf(project: TrackProject, language: AppLanguage | string, fontBytes: Uint8Array): Promise<Uint8Array> {
   const { worker, waiting } = pdf_worker();
   pdfRequests += 1;
   const request: PdfBuildRequest = { id: pdfRequests, project, language, fontBytes };

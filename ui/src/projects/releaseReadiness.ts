@@ -41,7 +41,6 @@ export const RELEASE_MANUAL_ITEMS: readonly ReleaseManualItemDefinition[] = Obje
   manual("delivered-to-distributor", "deliveredToDistributor", true),
 ]);
 
-export const MAX_CUSTOM_ITEMS = 50;
 export const MAX_CUSTOM_LABEL = 120;
 
 export interface AutomaticReleaseCheck {

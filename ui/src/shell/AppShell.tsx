@@ -2,7 +2,6 @@ import { Command } from "lucide-react";
 import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { destroy_window, is_desktop_shell, listen_close_requested, map_error_message } from "../api/host";
 import { clear_current_session, inspect_audio_file, load_current_session } from "../api/session";
-import { load_settings, save_settings } from "../api/settings";
 import { section_title, translate, type SectionId } from "../i18n/translate";
 import type {
   AnalysisHistoryEntry,
@@ -12,12 +11,10 @@ import type {
 } from "../types/records";
 import { BrandMark } from "./BrandMark";
 import { CommandPalette } from "./CommandPalette";
-import { CURRENT_ONBOARDING_VERSION, DEFAULT_SETTINGS } from "./defaultSettings";
-import { restore_focus } from "./focus";
-import { UiIconButton, UiInlineStatus, UiToast, useFocusNet, type UiTone } from "./kit";
+import { DEFAULT_SETTINGS } from "./defaultSettings";
+import { UiIconButton, UiInlineStatus, UiToast, useFocusNet } from "./kit";
 import { NavigationRequests, type NavigationRequest } from "./navigationRequests";
 import { notesAutosave as sharedNotesAutosave, type NotesAutosave } from "./notesAutosave";
-import { current_tour_step, tour_transition, type OnboardingState, type TourAction, type TourEvent, type TourMode } from "./onboarding";
 import { OnboardingLayer } from "./OnboardingLayer";
 import { follow_page_visibility } from "./pageVisibility";
 import { palette_commands, type PaletteCommand } from "./palette";
@@ -29,19 +26,12 @@ import type {
   ShellScreenContext,
 } from "./screenProps";
 import { SCREENS } from "./screens";
-import { header_section_id, NAV_SECTIONS, normalize_section_id, section_icon } from "./sections";
+import { header_section_id, NAV_SECTIONS, section_icon } from "./sections";
 import { SettingsPanel } from "./SettingsPanel";
-import { SettingsSaveScheduler } from "./settingsSaveScheduler";
+import { useAppSettings } from "./useAppSettings";
 import { useHostEvent } from "./useHostEvent";
-
-interface ToastState {
-  id: number;
-  message: string;
-  tone: UiTone;
-}
-
-const TOAST_MS = 4200;
-const DANGER_TOAST_MS = 6000;
+import { useOnboarding } from "./useOnboarding";
+import { useToast } from "./useToast";
 
 const PREPARING_TRAINING = { ru: "Подготовка тренировки", en: "Preparing ear training" } as const;
 
@@ -70,9 +60,10 @@ export interface AppShellProps {
 export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps) {
   const [section, setSection] = useState<SectionId>("home");
   const [paletteOpen, setPaletteOpen] = useState(false);
-  const [toast, setToast] = useState<ToastState | null>(null);
-  const [settings, setSettingsState] = useState<AppSettings>(DEFAULT_SETTINGS);
-  const [settingsLoaded, setSettingsLoaded] = useState(false);
+  const { toast, showToast, closeToast } = useToast();
+  // The stored settings replace the defaults at start-up; the first screen stays Start.
+  const settingsRef = useRef<AppSettings>(DEFAULT_SETTINGS);
+  const { settings, setSettings, settingsLoaded, scheduler } = useAppSettings(settingsRef, showToast, () => setSection("home"));
   const [selectedAudio, setSelectedAudio] = useState<AudioFileInfo | null>(null);
   const [sessionSnapshot, setSessionSnapshot] = useState<AnalyzerSessionSnapshot | null>(null);
   const [projectLoadRequest, setProjectLoadRequest] = useState<ProjectLoadRequest | null>(null);
@@ -81,14 +72,8 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
   const [recentRevision, setRecentRevision] = useState(0);
   const [navigation] = useState(() => new NavigationRequests());
   const [requests, setRequests] = useState<ScreenRequests>(NO_REQUESTS);
-  const [onboarding, setOnboarding] = useState<OnboardingState>(null);
-  const [welcomeDecided, setWelcomeDecided] = useState(false);
 
   const language = settings.language;
-  const settingsRef = useRef(settings);
-  const onboardingRef = useRef(onboarding);
-  onboardingRef.current = onboarding;
-  const toastCounter = useRef(0);
   /** Hands the screen a new request of `kind`; it stays until the next one, and is acted on once. */
   const postRequest = useCallback(
     (kind: keyof ScreenRequests) => {
@@ -97,35 +82,10 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
     },
     [navigation],
   );
-  const welcomeFocusRef = useRef<Element | null>(null);
   // A focus that a change of a screen, a tour or a dialog took away goes back into what is shown.
   const frameRef = useRef<HTMLElement>(null);
   useFocusNet(frameRef);
-  const startedRef = useRef(false);
-  const welcomeOfferedRef = useRef(false);
   const sessionRestoredRef = useRef(false);
-
-  const setSettings = useCallback((next: AppSettings) => {
-    settingsRef.current = next;
-    setSettingsState(next);
-  }, []);
-
-  const showToast = useCallback((message: string, tone: UiTone = "info") => {
-    toastCounter.current += 1;
-    setToast({ id: toastCounter.current, message, tone });
-  }, []);
-  const closeToast = useCallback(() => setToast(null), []);
-
-  const schedulerRef = useRef<SettingsSaveScheduler | null>(null);
-  if (schedulerRef.current === null) {
-    schedulerRef.current = new SettingsSaveScheduler({
-      debounceMs: 250,
-      saveSettings: save_settings,
-      onSaved: (saved) => setSettings(saved),
-      onError: (record, error) => showToast(map_error_message(record.language, error), "danger"),
-    });
-  }
-  const scheduler = schedulerRef.current;
 
   // The page's language follows the interface's, so a screen reader reads each with its own voice.
   useEffect(() => {
@@ -135,27 +95,10 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
   // Nothing moves while the window is minimised or hidden (the sheet pauses the animations).
   useEffect(() => follow_page_visibility(document), []);
 
-  useEffect(() => {
-    scheduler.resume();
-    return () => scheduler.dispose();
-  }, [scheduler]);
-
-  // A toast closes by itself; a newer toast replaces it and starts its own time.
-  useEffect(() => {
-    if (!toast) {
-      return;
-    }
-    const timer = window.setTimeout(
-      () => setToast((shown) => (shown?.id === toast.id ? null : shown)),
-      toast.tone === "danger" ? DANGER_TOAST_MS : TOAST_MS,
-    );
-    return () => window.clearTimeout(timer);
-  }, [toast]);
-
   const selectSection = useCallback(
     (next: SectionId) => {
       setSection(next);
-      setToast(null);
+      closeToast();
       if (next !== "home" && settingsRef.current.activeSection !== next) {
         const record: AppSettings = { ...settingsRef.current, activeSection: next };
         setSettings(record);
@@ -164,46 +107,18 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
         }
       }
     },
-    [scheduler, setSettings],
+    [scheduler, setSettings, closeToast],
   );
 
-  // Start-up: the stored settings replace the defaults; the first screen stays Start.
-  useEffect(() => {
-    if (startedRef.current) {
-      return;
-    }
-    startedRef.current = true;
-    load_settings()
-      .then((stored) => {
-        const storedSection = stored.activeSection as string;
-        const normalized: AppSettings = {
-          ...DEFAULT_SETTINGS,
-          ...stored,
-          referencePlayer: { ...DEFAULT_SETTINGS.referencePlayer, ...stored.referencePlayer },
-          activeSection: normalize_section_id(storedSection),
-          onboardingVersion: typeof stored.onboardingVersion === "number" ? stored.onboardingVersion : 0,
-        };
-        setSettings(normalized);
-        setSection("home");
-        if (normalized.activeSection !== storedSection) {
-          scheduler.saveNow(normalized).catch(ignore);
-        }
-      }, ignore)
-      .finally(() => setSettingsLoaded(true));
-  }, [scheduler, setSettings]);
-
-  // The welcome is offered once the settings are known, while the introduction is unseen.
-  useEffect(() => {
-    if (!settingsLoaded || welcomeOfferedRef.current) {
-      return;
-    }
-    welcomeOfferedRef.current = true;
-    if (settingsRef.current.onboardingVersion < CURRENT_ONBOARDING_VERSION && onboardingRef.current === null) {
-      setOnboarding({ kind: "welcome" });
-    }
-    // Rendered with the welcome, so whoever waits for the start-up sees it in the same frame.
-    setWelcomeDecided(true);
-  }, [settingsLoaded]);
+  const { onboarding, onboardingRef, welcomeDecided, tourStep, finishOnboarding, startTour, applyTour, advanceTour, startOnboarding } = useOnboarding({
+    settingsLoaded,
+    settingsRef,
+    setSettings,
+    scheduler,
+    section,
+    selectSection,
+    setPaletteOpen,
+  });
 
   // The current file is restored once, after the settings.
   useEffect(() => {
@@ -221,10 +136,10 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
         showToast(translate(settingsRef.current.language, "app.restored", { fileName: info.fileName }), "info");
       })
       .catch(() => {
-        setToast(null);
+        closeToast();
         setSelectedAudio(null);
       });
-  }, [settingsLoaded, showToast]);
+  }, [settingsLoaded, showToast, closeToast]);
 
   // Close: hold the window until pending settings and notes are saved, then destroy it.
   const closing = useRef(false);
@@ -242,57 +157,6 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
     { enabled: is_desktop_shell() },
   );
 
-  // Onboarding.
-  const finishOnboarding = useCallback(() => {
-    setOnboarding(null);
-    selectSection("home");
-    const focusTarget = welcomeFocusRef.current;
-    welcomeFocusRef.current = null;
-    requestAnimationFrame(() => restore_focus(focusTarget));
-    if (settingsRef.current.onboardingVersion < CURRENT_ONBOARDING_VERSION) {
-      const record = { ...settingsRef.current, onboardingVersion: CURRENT_ONBOARDING_VERSION };
-      setSettings(record);
-      scheduler.saveNow(record).catch(ignore);
-    }
-  }, [scheduler, selectSection, setSettings]);
-
-  const startTour = useCallback(
-    (mode: TourMode) => {
-      setPaletteOpen(false);
-      selectSection("home");
-      setOnboarding({ kind: "tour", mode, stepIndex: 0 });
-    },
-    [selectSection],
-  );
-
-  const applyTour = useCallback(
-    (action: TourAction) => {
-      const next = tour_transition(onboardingRef.current, action);
-      if (next === "finish") {
-        finishOnboarding();
-      } else if (next !== onboardingRef.current) {
-        onboardingRef.current = next;
-        setOnboarding(next);
-      }
-    },
-    [finishOnboarding],
-  );
-  const advanceTour = useCallback((event: TourEvent) => applyTour({ type: "advance", event }), [applyTour]);
-
-  const startOnboarding = useCallback(() => {
-    setPaletteOpen(false);
-    welcomeFocusRef.current = document.activeElement;
-    setOnboarding({ kind: "welcome" });
-  }, []);
-
-  // While a tour is open, the shown section follows its step.
-  const tourStep = onboarding?.kind === "tour" ? current_tour_step(onboarding) : null;
-  useEffect(() => {
-    if (tourStep && tourStep.sectionId !== section) {
-      selectSection(tourStep.sectionId);
-    }
-  }, [tourStep, section, selectSection]);
-
   const onboardingOpen = onboarding !== null;
   const isKeyboardEnabled = !paletteOpen && !onboardingOpen;
 
@@ -309,7 +173,7 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
     };
     window.addEventListener("keydown", onKeyDown);
     return () => window.removeEventListener("keydown", onKeyDown);
-  }, []);
+  }, [onboardingRef]);
 
   // What the shell does for the screens.
   const openAudioFile = useCallback(() => {

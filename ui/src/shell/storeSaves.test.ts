@@ -1,5 +1,6 @@
-import { describe, expect, it } from "vitest";
-import { failure_with_reason, run_follow_up_saves } from "./storeSaves";
+import { afterEach, describe, expect, it } from "vitest";
+import { FakeHost, install_host } from "../bridge/test_host";
+import { failure_with_reason, remember_opened_file, run_follow_up_saves } from "./storeSaves";
 
 const STORE_DOWN = "Storage I/O error: Read-only file system (os error 30)";
 
@@ -26,6 +27,26 @@ describe("run_follow_up_saves", () => {
       if (!ended.kept) expect(String(ended.failure)).toContain("Storage");
     }
     expect(calls).toBe(ran);
+  });
+});
+
+describe("remember_opened_file", () => {
+  afterEach(() => install_host(null));
+
+  // Each case: which saves are asked for, what the store answers (null: saved), the commands sent, whether kept.
+  it.each<[string, { listed: boolean; current: boolean }, Record<string, string | null>, string[], boolean]>([
+    ["listed and current, in that order", { listed: true, current: true }, {}, ["add_recent_file", "open_recent_file"], true],
+    ["current only (opened from the recent list)", { listed: false, current: true }, {}, ["open_recent_file"], true],
+    ["listed only (a file that is not the session's)", { listed: true, current: false }, {}, ["add_recent_file"], true],
+    ["a store that cannot be written stops before the session's file", { listed: true, current: true }, { add_recent_file: STORE_DOWN }, ["add_recent_file"], false],
+  ])("%s", async (_what, asked, failing, sent, kept) => {
+    const host = new FakeHost();
+    for (const name of ["add_recent_file", "open_recent_file"]) {
+      host.answers.set(name, () => (failing[name] ? { err: failing[name] } : { ok: [] }));
+    }
+    install_host(host);
+    expect((await remember_opened_file("/mix/a.wav", asked)).kept).toBe(kept);
+    expect(host.calls.map((call) => [call.name, call.payload])).toEqual(sent.map((name) => [name, { path: "/mix/a.wav" }]));
   });
 });
 

@@ -4,6 +4,7 @@
 // (a report file) says what failed and why.
 
 import { is_storage_error, map_error_message } from "../api/host";
+import { add_recent_file, open_recent_file } from "../api/recent";
 
 /** How a follow-up save ended: kept, or not kept because the local data store failed. */
 export type FollowUpSave = { kept: true } | { kept: false; failure: unknown };
@@ -22,6 +23,17 @@ export async function run_follow_up_saves(saves: ReadonlyArray<() => Promise<unk
     }
   }
   return { kept: true };
+}
+
+/**
+ * The saves that follow opening an audio file: the path put at the front of the recent list (`listed`), then
+ * made the session's file (`current`), as run_follow_up_saves runs them.
+ */
+export function remember_opened_file(path: string, { listed, current }: { listed: boolean; current: boolean }): Promise<FollowUpSave> {
+  const saves: Array<() => Promise<unknown>> = [];
+  if (listed) saves.push(() => add_recent_file(path));
+  if (current) saves.push(() => open_recent_file(path));
+  return run_follow_up_saves(saves);
 }
 
 /** A notification that says what failed and why: the failure text, then the mapped reason of the rejection. */

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { format_timing_ms } from "./DelayReverbCalculator";
 import { format_frequency_hz } from "./NoteFrequencyCalculator";
 import { neighbouring_octaves, note_frequency, wavelength_m } from "./noteFrequency";
-import { delay_time_ms, delay_time_table, is_valid_tempo, parse_tempo_text, reverb_starting_points } from "./timing";
+import { delay_time_table, is_valid_tempo, parse_tempo_text, reverb_starting_points } from "./timing";
 
 describe("tempo validity", () => {
   it.each([
@@ -21,7 +21,6 @@ describe("tempo validity", () => {
     expect(is_valid_tempo(Number.POSITIVE_INFINITY)).toBe(false);
     expect(delay_time_table(19.9)).toEqual([]);
     expect(reverb_starting_points(401)).toEqual([]);
-    expect(delay_time_ms(0, "1/4", "straight")).toBeNull();
   });
 });
 
@@ -35,7 +34,6 @@ describe("delay and reverb times", () => {
     };
     expect(shown("1/4")).toEqual(["500 ms", "750 ms", "333.3 ms"]);
     expect(shown("1/32")).toEqual(["62.5 ms", "93.8 ms", "41.7 ms"]);
-    expect(delay_time_ms(120, "1/32", "dotted")).toBeCloseTo(93.75, 9);
   });
 
   it("gives the reverb starting points at 120 BPM", () => {

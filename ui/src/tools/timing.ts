@@ -44,14 +44,6 @@ function quarter_ms(bpm: number): number {
   return 60000 / bpm;
 }
 
-export function delay_time_ms(bpm: number, division: DelayDivision, variant: DelayVariant): number | null {
-  if (!is_valid_tempo(bpm)) return null;
-  const divisionFactor = DELAY_DIVISIONS.find((entry) => entry.division === division)?.factor;
-  const variantFactor = DELAY_VARIANTS.find((entry) => entry.variant === variant)?.factor;
-  if (divisionFactor === undefined || variantFactor === undefined) return null;
-  return quarter_ms(bpm) * divisionFactor * variantFactor;
-}
-
 export interface DelayTableRow {
   division: DelayDivision;
   valuesMs: Record<DelayVariant, number>;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { BATCH_QUEUE_BUSY, BatchQueue, summarize_batch } from "./batchQueue";
+import { BATCH_QUEUE_BUSY, BatchQueue } from "./batchQueue";
 
 // A worker whose calls wait until the test settles them, so a test can act between items.
 function controlledWorker() {
@@ -47,7 +47,6 @@ describe("BatchQueue", () => {
     ]);
     expect((results[1]!.error as Error).message).toBe("Unsupported audio file");
     expect(queue.isRunning).toBe(false);
-    expect(summarize_batch(results)).toEqual({ total: 3, success: 2, error: 1, cancelled: 0 });
   });
 
   it("a cancel during an item marks it and every later item cancelled without starting them", async () => {
@@ -66,7 +65,6 @@ describe("BatchQueue", () => {
     const results = await run;
     expect(started).toEqual(["1", "2", "3"]);
     expect(results.map((r) => r.status)).toEqual(["success", "success", "cancelled", "cancelled", "cancelled"]);
-    expect(summarize_batch(results)).toEqual({ total: 5, success: 2, error: 0, cancelled: 3 });
   });
 
   it("a worker that succeeds after the cancel keeps its value; the next items are cancelled", async () => {

@@ -77,10 +77,3 @@ export class BatchQueue {
     }
   }
 }
-
-/** Counts of a run's results by status. */
-export function summarize_batch<TItem, TValue>(results: readonly BatchItemResult<TItem, TValue>[]): BatchRunSummary {
-  const summary: BatchRunSummary = { total: results.length, success: 0, error: 0, cancelled: 0 };
-  for (const result of results) summary[result.status] += 1;
-  return summary;
-}
