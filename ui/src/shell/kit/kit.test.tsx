@@ -100,6 +100,52 @@ describe("UiSegmentedControl", () => {
   });
 });
 
+// A screen whose options are all disabled while the command an option sent runs, as Compare's A/B switch is.
+function BusySegmented({ onChange }: { onChange: (value: string) => void }) {
+  const [value, setValue] = useState("a");
+  const [busy, setBusy] = useState(false);
+  return (
+    <>
+      <UiSegmentedControl
+        activeValue={value}
+        ariaLabel="Slot"
+        onChange={(next) => {
+          onChange(next);
+          setValue(next);
+          setBusy(true);
+        }}
+        options={["a", "b"].map((option) => ({ value: option, label: option.toUpperCase(), disabled: busy }))}
+      />
+      <button type="button" onClick={() => setBusy(false)}>
+        answer
+      </button>
+    </>
+  );
+}
+
+describe("UiSegmentedControl while its command runs", () => {
+  it("keeps the focus on the option the keyboard used, ignores presses and is disabled for real elsewhere", () => {
+    const onChange = vi.fn();
+    render(<BusySegmented onChange={onChange} />);
+    const [a, b] = ["A", "B"].map((name) => screen.getByRole("button", { name }));
+    b.focus();
+    fireEvent.click(b);
+    // The focused option stays focusable and says it waits; the other one is disabled.
+    expect(document.activeElement).toBe(b);
+    expect([b.disabled, b.getAttribute("aria-disabled"), b.getAttribute("aria-busy")]).toEqual([false, "true", "true"]);
+    expect(a.disabled).toBe(true);
+    fireEvent.click(b);
+    fireEvent.keyDown(b, { key: "ArrowLeft" });
+    expect(onChange.mock.calls).toEqual([["b"]]);
+    // Answered, both options act again and the focus has not moved.
+    fireEvent.click(screen.getByRole("button", { name: "answer" }));
+    b.focus();
+    fireEvent.keyDown(b, { key: "ArrowLeft" });
+    expect(onChange.mock.calls).toEqual([["b"], ["a"]]);
+    expect(document.activeElement).toBe(a);
+  });
+});
+
 describe("UiTabs", () => {
   it("wires ids, selection and the roving tab stop", () => {
     render(<Tabs />);
