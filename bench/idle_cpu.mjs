@@ -248,7 +248,9 @@ try {
         writeFileSync(path.join(options.shots, `idle-${screen.name.split(",")[0].toLowerCase().replace(/\s+/g, "-")}.png`), png);
       }
       await orderWindow("cover");
-      // The window system tells the window at once; a moment for the page to take it in.
+      // The window system tells the window at once; the page marks its root when it holds its animations (a
+      // window that does not is measured after 2 s all the same).
+      await waitFor(async () => (await run("return document.documentElement.hasAttribute('data-page-hidden')")) === true, "the page to hold", 2000).catch(() => undefined);
       await new Promise((r) => setTimeout(r, 500));
       await measure(screen, "covered", index);
       await orderWindow("uncover");

@@ -613,13 +613,13 @@ describe("desktop window", () => {
     await run("document.querySelector(\".section-button[data-section='training']\").click(); return null");
     await waitFor(async () => (await run("return !!document.querySelector('.ear-orbit-inner')")) === true, "the Ear Lab");
     const state = () =>
-      run(`return [document.documentElement.getAttribute("data-page-hidden"),
+      run(`return [document.documentElement.getAttribute("data-page-hidden") ?? "shown",
         ...[".ear-listening-ring", ".ear-orbit-inner", ".ear-orbit-outer"].map((selector) => document.querySelector(selector).getAnimations().map((a) => a.playState).join())].join(" ")`);
-    assert.equal(await state(), "null running running running");
+    assert.equal(await state(), "shown running running running");
     await orderWindow("cover");
     await waitFor(async () => (await state()) === "true paused paused paused", "the animations to hold");
     await orderWindow("uncover");
-    await waitFor(async () => (await state()) === "null running running running", "the animations to go on");
+    await waitFor(async () => (await state()) === "shown running running running", "the animations to go on");
   });
 
   it("cannot be made smaller than 900x600", async () => {

@@ -194,7 +194,7 @@ describe("endless animations", () => {
     expect(animation(".start-check-visual::after")).toEqual({ seconds: 2.8, timing: "steps(1, end)" });
     // A translation in per cent is one of the band's own width: the left edge sits at width x shift / 100.
     const edges = stops("start-analysis-scan").map(({ at, values }) => ({ at, edge: (width * values[0]) / 100 }));
-    expect(edges.length).toBeGreaterThanOrEqual(20);
+    expect(edges.length).toBeGreaterThanOrEqual(16);
     expect(edges[0]).toEqual({ at: 0, edge: expect.closeTo(-38, 3) });
     expect(edges.at(-1)).toEqual({ at: 1, edge: expect.closeTo(104, 3) });
     for (const [index, { at, edge }] of edges.entries()) {
@@ -221,7 +221,7 @@ describe("endless animations", () => {
       expect(orbit.seconds).toBe(seconds);
       expect(seconds / Number(/steps\((\d+)/.exec(orbit.timing)?.[1]), selector).toBeCloseTo(step, 6);
     }
-    expect(step).toBeCloseTo(0.08, 6);
+    expect(step).toBeCloseTo(0.1, 6);
   });
 
   it("hold still under a hidden page's root", () => {

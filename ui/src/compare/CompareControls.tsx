@@ -6,7 +6,7 @@ import { FolderOpen, Volume2 } from "lucide-react";
 import { MetricTile, path_basename } from "../check";
 import { format_match_gain, format_player_clock, fixed_decimal } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
-import { UiButton, UiName, useBusyControl } from "../shell/kit";
+import { UiButton, UiCheckbox, UiName } from "../shell/kit";
 import type { CompareMode } from "../shell/screenProps";
 import type { AppLanguage, PlaybackSlotId, PlaybackSlotState, PlaybackState } from "../types/records";
 
@@ -171,14 +171,11 @@ export function LoudnessMatchToggle({ state, language, busy, onToggle }: Loudnes
   const enabled = state.loudnessMatchEnabled;
   const disabled = busy || (!state.loudnessMatchAvailable && !enabled);
   const hint = translate(language, "reference.loudnessMatchHint");
-  // The box keeps the focus while the change it sent is on its way.
-  const control = useBusyControl<HTMLInputElement>({ disabled });
   return (
     <label className="compare-loudness-toggle" data-active={enabled} title={hint}>
-      <input
-        type="checkbox"
+      <UiCheckbox
         checked={enabled}
-        {...control}
+        disabled={disabled}
         aria-label={translate(language, "reference.loudnessMatch")}
         aria-describedby="compare-loudness-match-state compare-loudness-match-hint"
         onChange={(event) => onToggle(event.currentTarget.checked)}

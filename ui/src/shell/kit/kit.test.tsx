@@ -127,7 +127,7 @@ describe("UiSegmentedControl while its command runs", () => {
   it("keeps the focus on the option the keyboard used, ignores presses and is disabled for real elsewhere", () => {
     const onChange = vi.fn();
     render(<BusySegmented onChange={onChange} />);
-    const [a, b] = ["A", "B"].map((name) => screen.getByRole("button", { name }));
+    const [a, b] = ["A", "B"].map((name) => screen.getByRole<HTMLButtonElement>("button", { name }));
     b.focus();
     fireEvent.click(b);
     // The focused option stays focusable and says it waits; the other one is disabled.
