@@ -184,10 +184,13 @@ const SCREENS = [
     async open() {
       await restartWith({ onboardingVersion: 5, language: "en" });
       await run("document.querySelector(\".section-button[data-section='reference']\").click(); return null");
-      await waitFor(async () => (await run("return document.querySelectorAll('.reference-file-picker').length")) === 2, "the Compare slots");
-      await dropOn(".reference-file-picker", tracks.a, 0);
-      await waitFor(async () => (await run("return !!document.querySelector('.reference-file-name')?.title")) === true, "slot A");
-      await dropOn(".reference-file-picker", tracks.b, 1);
+      // The playback slots outlive the page: a later run finds both files still loaded.
+      await waitFor(async () => (await run("return document.querySelectorAll('.reference-file-picker, .compare-slot-control').length")) > 0, "Compare");
+      if ((await run("return document.querySelectorAll('.reference-file-picker').length")) === 2) {
+        await dropOn(".reference-file-picker", tracks.a, 0);
+        await waitFor(async () => (await run("return !!document.querySelector('.reference-file-name')?.title")) === true, "slot A");
+        await dropOn(".reference-file-picker", tracks.b, 1);
+      }
       await waitFor(async () => (await run("return !!document.querySelector('.compare-slot-control')")) === true, "the A/B workspace");
     },
   },
@@ -251,7 +254,8 @@ try {
       // The window system tells the window at once; the page marks its root when it holds its animations (a
       // window that does not is measured after 2 s all the same).
       await waitFor(async () => (await run("return document.documentElement.hasAttribute('data-page-hidden')")) === true, "the page to hold", 2000).catch(() => undefined);
-      await new Promise((r) => setTimeout(r, 500));
+      // On a busy machine the window works off what it was given before for a few seconds more.
+      await new Promise((r) => setTimeout(r, 3000));
       await measure(screen, "covered", index);
       await orderWindow("uncover");
     }

@@ -132,15 +132,19 @@ void publish(const char* name, const std::string& text) {
   fs::rename(part, target, ignored);
 }
 
-// The program's own window (the first toplevel that is no file dialog and not the cover).
+// The program's own window (the first toplevel that is no file dialog, no popup such as a tooltip, and not
+// the cover).
 GtkWidget* cover = nullptr;
 GtkWidget* main_window() {
   GtkWidget* found = nullptr;
   GList* windows = gtk_window_list_toplevels();
   for (GList* it = windows; it != nullptr && found == nullptr; it = it->next) {
     auto* widget = GTK_WIDGET(it->data);
-    if (widget != cover && !GTK_IS_FILE_CHOOSER_DIALOG(widget) && gtk_widget_get_mapped(widget))
+    if (widget != cover && !GTK_IS_FILE_CHOOSER_DIALOG(widget) &&
+        gtk_window_get_window_type(GTK_WINDOW(widget)) == GTK_WINDOW_TOPLEVEL &&
+        gtk_widget_get_mapped(widget)) {
       found = widget;
+    }
   }
   g_list_free(windows);
   return found;
