@@ -8,7 +8,7 @@ import {
   update_project_manual_item,
 } from "../api/projects";
 import { map_error_message } from "../api/host";
-import { UiBareButton, UiCheckbox, UiSelect, useCssVariable } from "../shell/kit";
+import { UiBareButton, UiCheckbox, UiSelect, UiTextInput, useCssVariable } from "../shell/kit";
 import { rejection_kind, status_line, type StatusLine } from "../shell/statusLine";
 import { text_of } from "../check";
 import { fixed_decimal } from "../i18n/format";
@@ -191,8 +191,7 @@ export function ReleaseReadinessPanel({
         </ReleaseChecklistGroup>
         <ReleaseChecklistGroup title={t("release.customTitle")} hint={t("release.customHint")}>
           <form className="release-custom-form" onSubmit={(event) => void addCustom(event)}>
-            <input
-              type="text"
+            <UiTextInput
               value={customText}
               maxLength={MAX_CUSTOM_LABEL}
               placeholder={t("release.customPlaceholder")}
@@ -256,15 +255,13 @@ export function ReleaseCustomItemRow({ item, language, busy, onUpdate, onDelete 
   const values = { item: item.label };
   return (
     <li className="release-custom-row" data-enabled={item.enabled}>
-      <input
-        type="checkbox"
+      <UiCheckbox
         checked={item.completed}
         disabled={busy || !item.enabled || blank}
         aria-label={translate(language, "release.customCompletedLabel", values)}
         onChange={(event) => onUpdate(draft, item.enabled, event.target.checked)}
       />
-      <input
-        type="text"
+      <UiTextInput
         value={draft}
         maxLength={MAX_CUSTOM_LABEL}
         disabled={busy}
@@ -272,8 +269,7 @@ export function ReleaseCustomItemRow({ item, language, busy, onUpdate, onDelete 
         onChange={(event) => setDraft(event.target.value)}
       />
       <label className="release-check-enable">
-        <input
-          type="checkbox"
+        <UiCheckbox
           checked={item.enabled}
           disabled={busy || blank}
           aria-label={translate(language, "release.customIncludedLabel", values)}

@@ -39,3 +39,14 @@ export function UiSelect({ disabled, onChange, onFocus, onBlur, ...rest }: UiSel
     />
   );
 }
+
+export type UiTextInputProps = ComponentPropsWithRef<"input">;
+
+/**
+ * A text field that keeps the focus in the same way (Enter in it may send the form it belongs to): while it
+ * waits it is read-only and says it is busy, and it is disabled for real once the focus has left it.
+ */
+export function UiTextInput({ type = "text", disabled, readOnly, onFocus, onBlur, ...rest }: UiTextInputProps) {
+  const control = useBusyControl<HTMLInputElement>({ disabled, onFocus, onBlur });
+  return <input type={type} {...rest} {...control} readOnly={readOnly || control["data-busy"] === "true"} />;
+}

@@ -4,6 +4,7 @@ import { describe, expect, it, vi } from "vitest";
 import { join_class_names, roving_index } from "./helpers";
 import { UiButton, UiIconButton } from "./UiButton";
 import { UiDisclosure } from "./UiDisclosure";
+import { UiCheckbox, UiSelect, UiTextInput } from "./UiField";
 import { UiInlineStatus } from "./UiInlineStatus";
 import { UiName, UiNamedText } from "./UiName";
 import { UiProgressRow } from "./UiProgressRow";
@@ -143,6 +144,52 @@ describe("UiSegmentedControl while its command runs", () => {
     fireEvent.keyDown(b, { key: "ArrowLeft" });
     expect(onChange.mock.calls).toEqual([["b"], ["a"]]);
     expect(document.activeElement).toBe(a);
+  });
+});
+
+// A form whose fields are all disabled while the change one of them sent runs.
+function BusyFields({ onChange }: { onChange: (what: string) => void }) {
+  const [busy, setBusy] = useState(false);
+  const changed = (what: string) => {
+    onChange(what);
+    setBusy(true);
+  };
+  return (
+    <>
+      <UiCheckbox aria-label="box" checked={false} disabled={busy} onChange={() => changed("box")} />
+      <UiSelect aria-label="choice" value="a" disabled={busy} onChange={(event) => changed(event.target.value)}>
+        <option value="a">a</option>
+        <option value="b">b</option>
+      </UiSelect>
+      <UiTextInput aria-label="text" value="" disabled={busy} onChange={() => undefined} onKeyDown={() => changed("text")} />
+      <button type="button" onClick={() => setBusy(false)}>
+        answer
+      </button>
+    </>
+  );
+}
+
+describe("UiCheckbox, UiSelect and UiTextInput while their change runs", () => {
+  it.each([
+    ["the box", "box", (element: HTMLElement) => fireEvent.click(element), "box"],
+    ["the select", "choice", (element: HTMLElement) => fireEvent.change(element, { target: { value: "b" } }), "b"],
+    ["the text field", "text", (element: HTMLElement) => fireEvent.keyDown(element, { key: "Enter" }), "text"],
+  ] as const)("%s keeps the focus, takes no second change and leaves the others disabled", (_, name, act, value) => {
+    const onChange = vi.fn();
+    render(<BusyFields onChange={onChange} />);
+    const used = screen.getByLabelText<HTMLInputElement>(name);
+    used.focus();
+    act(used);
+    expect(document.activeElement).toBe(used);
+    expect([used.disabled, used.getAttribute("aria-busy")]).toEqual([false, "true"]);
+    if (name === "text") expect(used.readOnly).toBe(true);
+    for (const other of ["box", "choice", "text"].filter((each) => each !== name)) {
+      expect(screen.getByLabelText<HTMLInputElement>(other).disabled, other).toBe(true);
+    }
+    if (name !== "text") act(used);
+    expect(onChange.mock.calls).toEqual([[value]]);
+    fireEvent.click(screen.getByRole("button", { name: "answer" }));
+    expect([used.disabled, used.getAttribute("aria-busy")]).toEqual([false, null]);
   });
 });
 
