@@ -533,8 +533,10 @@ class Window {
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) {
     auto* window = static_cast<Window*>(self);
     if (!window->close_held_by_page_ || window->destroying_) return FALSE;
-    if (window->close_wait_deadline_ == 0) {
-      window->close_wait_deadline_ = g_get_monotonic_time() + kCloseInputWaitUs;
+    if (window->close_wait_started_ == 0) {
+      window->close_wait_started_ = g_get_monotonic_time();
+      window->close_wait_progress_at_ = window->close_wait_started_;
+      window->close_wait_seen_ = -1;
       window->ask_page_for_input();
     }
     return TRUE;
@@ -544,8 +546,10 @@ class Window {
   // and keeps the rest in a queue of its own; a script call goes past that queue. So a close request sent at
   // once would reach the page (which then saves and closes) before the keys typed just before it. The
   // request waits until the page has seen as many key presses as the view was given, asking the page again
-  // and again, for at most this long.
-  static constexpr gint64 kCloseInputWaitUs = 1'500'000;
+  // and again. A page that goes on taking keys is waited for (a busy machine may take seconds over a burst),
+  // one that has taken none for a second is not, and no close waits longer than ten seconds.
+  static constexpr gint64 kCloseInputStallUs = 1'000'000;
+  static constexpr gint64 kCloseInputMaxUs = 10'000'000;
   static constexpr guint kCloseInputPollMs = 10;
 
   // Counts the key presses given to the view. WebKit hands a press the page did not handle back to GTK as a
@@ -579,8 +583,14 @@ class Window {
           double seen = answered ? jsc_value_to_double(value.get()) : 0;
           bool caught_up = !answered || seen >= static_cast<double>(window->key_presses_sent_ -
                                                                     window->key_presses_at_load_);
-          if (caught_up || g_get_monotonic_time() >= window->close_wait_deadline_) {
-            window->close_wait_deadline_ = 0;
+          gint64 now = g_get_monotonic_time();
+          if (seen > window->close_wait_seen_) {
+            window->close_wait_seen_ = seen;
+            window->close_wait_progress_at_ = now;
+          }
+          if (caught_up || now - window->close_wait_progress_at_ >= kCloseInputStallUs ||
+              now - window->close_wait_started_ >= kCloseInputMaxUs) {
+            window->close_wait_started_ = 0;
             window->send_event("window:close-requested", "{}");
             return;
           }
@@ -780,7 +790,11 @@ class Window {
   bool close_held_by_page_ = false;
   bool destroying_ = false;
   bool covered_ = false;
-  gint64 close_wait_deadline_ = 0;
+  // While a close request waits for the page's input: when it began, the page's count last answered, and
+  // when that count last grew.
+  gint64 close_wait_started_ = 0;
+  double close_wait_seen_ = -1;
+  gint64 close_wait_progress_at_ = 0;
   std::uint64_t key_presses_sent_ = 0;
   // The count when the page now shown was loaded: the page counts from there.
   std::uint64_t key_presses_at_load_ = 0;
