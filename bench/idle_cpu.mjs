@@ -254,8 +254,9 @@ try {
       // The window system tells the window at once; the page marks its root when it holds its animations (a
       // window that does not is measured after 2 s all the same).
       await waitFor(async () => (await run("return document.documentElement.hasAttribute('data-page-hidden')")) === true, "the page to hold", 2000).catch(() => undefined);
-      // On a busy machine the window works off what it was given before for a few seconds more.
-      await new Promise((r) => setTimeout(r, 3000));
+      // Taking the mark restyles the whole page once; on a busy machine the window works that off (and what it
+      // was given before) for several seconds more, which is not the covered window at rest.
+      await new Promise((r) => setTimeout(r, 8000));
       await measure(screen, "covered", index);
       await orderWindow("uncover");
     }
