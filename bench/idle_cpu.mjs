@@ -184,9 +184,12 @@ const SCREENS = [
     async open() {
       await restartWith({ onboardingVersion: 5, language: "en" });
       await run("document.querySelector(\".section-button[data-section='reference']\").click(); return null");
-      // The playback slots outlive the page: a later run finds both files still loaded.
-      await waitFor(async () => (await run("return document.querySelectorAll('.reference-file-picker, .compare-slot-control').length")) > 0, "Compare");
-      if ((await run("return document.querySelectorAll('.reference-file-picker').length")) === 2) {
+      // The playback slots outlive the page: a later run finds both files still loaded, once the screen has read
+      // the playback state (it shows the file slots until then).
+      const loaded = async () => (await run("return !!document.querySelector('.compare-slot-control')")) === true;
+      await waitFor(loaded, "the files still loaded", 3000).catch(() => undefined);
+      if (!(await loaded())) {
+        await waitFor(async () => (await run("return document.querySelectorAll('.reference-file-picker').length")) === 2, "the Compare slots");
         await dropOn(".reference-file-picker", tracks.a, 0);
         await waitFor(async () => (await run("return !!document.querySelector('.reference-file-name')?.title")) === true, "slot A");
         await dropOn(".reference-file-picker", tracks.b, 1);
