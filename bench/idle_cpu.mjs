@@ -1,7 +1,9 @@
 // What the real desktop window costs while nobody touches it: the processor time its web process (and the
-// window's own process beside it) takes over 10 s on the idle Start screen, on the Ear Lab's landing view and
-// on the first step of the guided tour, read from /proc/<pid>/stat (user + system time). The window is the one
-// the window test drives (WebKitWebDriver under Xvfb). A measurement, not a test: it prints figures and fails
+// window's own process beside it) takes over 10 s on the idle Start screen, on the Ear Lab's landing view, on
+// the first step of the guided tour, on a shown Track Check result and on Compare with both files loaded,
+// read from /proc/<pid>/stat (user + system time); each screen once as it is shown, and once with another
+// window over the whole window. The window is the one the window test drives (WebKitWebDriver under Xvfb),
+// and its test program puts the other window over it. A measurement, not a test: it prints figures and fails
 // only when the window cannot be driven.
 //
 //   make bench                       (runs it after the C++ benchmarks, on the bench build, under xvfb-run)
@@ -12,7 +14,7 @@
 // A figure is a share of one core: 1.00 is one core busy the whole time. The machine's load is printed beside
 // the figures, since a busy machine slows the window down but does not make it spend less.
 import { spawn } from "node:child_process";
-import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { cpus, loadavg } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -21,6 +23,7 @@ import { parseArgs } from "node:util";
 const here = path.dirname(fileURLToPath(import.meta.url));
 process.env.SONVIRA_BUILD ??= path.resolve(here, "../build");
 const { buildDir, freePort, tempDir, webDriverClient, windowScreenshot } = await import("../ui/e2e/support.mjs");
+const { sine, writeWav } = await import("../ui/e2e/audio_fixtures.mjs");
 
 const { values: options } = parseArgs({
   options: {
@@ -109,12 +112,31 @@ async function restartWith(patch) {
   );
 }
 
-// Waits for the entrance animations to end (endless ones never do), so that only what runs at rest is measured.
+// Waits for the entrance animations to end (endless ones never do), so that only what runs at rest is measured;
+// an animation that waits for something else (a paused one) is given 5 s.
 const settled = () =>
   runAsync(`
     const done = arguments[arguments.length - 1];
     const ending = document.getAnimations().filter((animation) => animation.effect?.getTiming().iterations !== Infinity);
-    Promise.all(ending.map((animation) => animation.finished.catch(() => null))).then(() => done(null));`);
+    const finished = Promise.all(ending.map((animation) => animation.finished.catch(() => null)));
+    Promise.race([finished, new Promise((resolve) => setTimeout(resolve, 5000))]).then(() => done(null));`);
+
+/** Hands the page a file dropped at the middle of the element, as the window reports a real drop. */
+async function dropOn(selector, filePath, index = 0) {
+  await run(`
+    const box = document.querySelectorAll(arguments[0])[arguments[2]].getBoundingClientRect();
+    const position = { x: Math.round((box.left + box.width / 2) * devicePixelRatio), y: Math.round((box.top + box.height / 2) * devicePixelRatio) };
+    window.__sonvira_host_event("window:drag-drop", JSON.stringify({ type: "enter", paths: [arguments[1]], position }));
+    window.__sonvira_host_event("window:drag-drop", JSON.stringify({ type: "drop", paths: [arguments[1]], position }));
+    return null;`, [selector, filePath, index]);
+}
+
+/** Gives the window's test program an order for the window and waits until it has carried it out. */
+async function orderWindow(order) {
+  const file = path.join(orders, "window-do");
+  writeFileSync(file, order);
+  await waitFor(async () => !existsSync(file), `the window to ${order}`);
+}
 
 const SCREENS = [
   {
@@ -145,12 +167,47 @@ const SCREENS = [
       await waitFor(async () => (await run("return !!document.querySelector('.onboarding-target-ring')")) === true, "the tour's ring");
     },
   },
+  {
+    name: "Check, result",
+    async open() {
+      await restartWith({ onboardingVersion: 5, language: "en" });
+      await run("document.querySelector(\".section-button[data-section='analyzer']\").click(); return null");
+      await waitFor(async () => (await run("return !!document.querySelector('.drop-zone')")) === true, "Track Check");
+      await dropOn(".drop-zone", tracks.a);
+      await waitFor(async () => (await run("return document.querySelector('.analyzer-panel')?.getAttribute('data-stage')")) === "ready", "the dropped track");
+      await run("document.querySelector('.analyze-button').click(); return null");
+      await waitFor(async () => (await run("return document.querySelector('.analyzer-panel')?.getAttribute('data-stage')")) === "result", "the result");
+    },
+  },
+  {
+    name: "Compare, A and B",
+    async open() {
+      await restartWith({ onboardingVersion: 5, language: "en" });
+      await run("document.querySelector(\".section-button[data-section='reference']\").click(); return null");
+      // The playback slots outlive the page: a later run finds both files still loaded, once the screen has read
+      // the playback state (it shows the file slots until then).
+      const loaded = async () => (await run("return !!document.querySelector('.compare-slot-control')")) === true;
+      await waitFor(loaded, "the files still loaded", 3000).catch(() => undefined);
+      if (!(await loaded())) {
+        await waitFor(async () => (await run("return document.querySelectorAll('.reference-file-picker').length")) === 2, "the Compare slots");
+        await dropOn(".reference-file-picker", tracks.a, 0);
+        await waitFor(async () => (await run("return !!document.querySelector('.reference-file-name')?.title")) === true, "slot A");
+        await dropOn(".reference-file-picker", tracks.b, 1);
+      }
+      await waitFor(async () => (await run("return !!document.querySelector('.compare-slot-control')")) === true, "the A/B workspace");
+    },
+  },
 ];
 
 const data = tempDir("sonvira-idle-cpu-");
+const orders = path.join(data.dir, "orders");
+mkdirSync(orders);
+const tracks = { a: path.join(data.dir, "mix-a.wav"), b: path.join(data.dir, "mix-b.wav") };
+writeWav(tracks.a, { seconds: 20, generator: sine({ frequency: 220, amplitude: 0.4 }) });
+writeWav(tracks.b, { seconds: 20, generator: sine({ frequency: 330, amplitude: 0.25 }) });
 const port = await freePort();
 base = `http://127.0.0.1:${port}`;
-const driver = spawn("WebKitWebDriver", [`--port=${port}`], { stdio: "ignore", env: { ...process.env, XDG_DATA_HOME: data.dir } });
+const driver = spawn("WebKitWebDriver", [`--port=${port}`], { stdio: "ignore", env: { ...process.env, XDG_DATA_HOME: data.dir, SONVIRA_WINDOW_TEST_DIALOGS: orders } });
 try {
   await waitFor(async () => (await fetch(base + "/status")).ok, "WebKitWebDriver");
   const created = await wd("POST", "/session", {
@@ -172,26 +229,39 @@ try {
   // The window's view paints without accelerated compositing (without a GPU WebKit would composite every frame
   // of a running animation in software GL, the whole window each time).
   console.log(`idle CPU of the desktop window over ${SECONDS} s, share of one core (${cpus().length} cores, compositing off)`);
-  console.log("screen              | run | web process | window process | load before");
+  console.log("screen              | window  | run | web process | window process | both  | load before");
+  const measure = async (screen, shown, index) => {
+    const load = loadavg()[0];
+    const before = { web: web.map((each) => processTimes(each.pid)?.ticks ?? 0), window: processTimes(window.pid).ticks };
+    await new Promise((r) => setTimeout(r, SECONDS * 1000));
+    const after = { web: web.map((each) => processTimes(each.pid)?.ticks ?? 0), window: processTimes(window.pid).ticks };
+    const webTicks = after.web.reduce((sum, ticks, i) => sum + ticks - before.web[i], 0);
+    const windowTicks = after.window - before.window;
+    const share = (ticks) => (ticks / TICKS_PER_SECOND / SECONDS).toFixed(3);
+    console.log(
+      `${screen.name.padEnd(19)} | ${shown.padEnd(7)} | ${String(index + 1).padStart(3)} | ${share(webTicks).padStart(11)} | ${share(windowTicks).padStart(14)} | ${share(webTicks + windowTicks)} | ${load.toFixed(2)}`,
+    );
+  };
   for (const screen of SCREENS) {
     for (let index = 0; index < RUNS; index += 1) {
       await screen.open();
       await settled();
       // A moment for what follows the first paint (fonts, pictures, late answers) to end.
       await new Promise((r) => setTimeout(r, 1500));
-      const load = loadavg()[0];
-      const before = { web: web.map((each) => processTimes(each.pid)?.ticks ?? 0), window: processTimes(window.pid).ticks };
-      await new Promise((r) => setTimeout(r, SECONDS * 1000));
-      const after = { web: web.map((each) => processTimes(each.pid)?.ticks ?? 0), window: processTimes(window.pid).ticks };
-      const webTicks = after.web.reduce((sum, ticks, i) => sum + ticks - before.web[i], 0);
-      const share = (ticks) => (ticks / TICKS_PER_SECOND / SECONDS).toFixed(2);
-      console.log(
-        `${screen.name.padEnd(19)} | ${String(index + 1).padStart(3)} | ${share(webTicks).padStart(11)} | ${share(after.window - before.window).padStart(14)} | ${load.toFixed(2)}`,
-      );
+      await measure(screen, "shown", index);
       if (options.shots && index === 0) {
         const png = await windowScreenshot(wd, session);
         writeFileSync(path.join(options.shots, `idle-${screen.name.split(",")[0].toLowerCase().replace(/\s+/g, "-")}.png`), png);
       }
+      await orderWindow("cover");
+      // The window system tells the window at once; the page marks its root when it holds its animations (a
+      // window that does not is measured after 2 s all the same).
+      await waitFor(async () => (await run("return document.documentElement.hasAttribute('data-page-hidden')")) === true, "the page to hold", 2000).catch(() => undefined);
+      // Taking the mark restyles the whole page once; on a busy machine the window works that off (and what it
+      // was given before) for several seconds more, which is not the covered window at rest.
+      await new Promise((r) => setTimeout(r, 8000));
+      await measure(screen, "covered", index);
+      await orderWindow("uncover");
     }
   }
 } finally {

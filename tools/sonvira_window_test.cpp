@@ -8,6 +8,11 @@
 // and the count of file dialogs on screen) to "dialog.json" there, then carries
 // out what the test writes into "dialog-do": "cancel", or "type PATH" (Ctrl+L, the path typed key by key,
 // Enter: as a user at the keyboard does).
+//
+// In the same folder it carries out orders for the window itself written into "window-do": "cover" puts
+// another window over the whole window, "uncover" takes it away, and "type-close TEXT" hands the window the
+// key presses of TEXT and then closes it at once, as a user who types and presses Alt+F4 does. It takes
+// each order away when it has carried it out.
 
 #include <gtk/gtk.h>
 
@@ -77,6 +82,8 @@ GtkWidget* shown_file_dialog(int* shown = nullptr) {
 // One key pressed and let go on the dialog, handed to GTK as the window system's events would be: to the
 // dialog's focused widget, through its key bindings and input method.
 void press(GtkWidget* dialog, guint keyval, GdkModifierType modifiers = static_cast<GdkModifierType>(0)) {
+  // Each press has a time of its own, as the window system's events do.
+  static guint32 time = 1;
   GdkWindow* window = gtk_widget_get_window(dialog);
   GdkDisplay* display = gdk_window_get_display(window);
   GdkKeymapKey* keys = nullptr;
@@ -93,7 +100,7 @@ void press(GtkWidget* dialog, guint keyval, GdkModifierType modifiers = static_c
     GdkEvent* event = gdk_event_new(type);
     event->key.window = GDK_WINDOW(g_object_ref(window));
     event->key.send_event = TRUE;
-    event->key.time = GDK_CURRENT_TIME;
+    event->key.time = ++time;
     event->key.state = modifiers;
     event->key.keyval = keyval;
     event->key.hardware_keycode = keycode;
@@ -125,8 +132,64 @@ void publish(const char* name, const std::string& text) {
   fs::rename(part, target, ignored);
 }
 
+// The program's own window (the first toplevel that is no file dialog, no popup such as a tooltip, and not
+// the cover).
+GtkWidget* cover = nullptr;
+GtkWidget* main_window() {
+  GtkWidget* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* it = windows; it != nullptr && found == nullptr; it = it->next) {
+    auto* widget = GTK_WIDGET(it->data);
+    if (widget != cover && !GTK_IS_FILE_CHOOSER_DIALOG(widget) &&
+        gtk_window_get_window_type(GTK_WINDOW(widget)) == GTK_WINDOW_TOPLEVEL &&
+        gtk_widget_get_mapped(widget)) {
+      found = widget;
+    }
+  }
+  g_list_free(windows);
+  return found;
+}
+
+void carry_out_window_order(const std::string& order) {
+  GtkWidget* window = main_window();
+  if (window == nullptr) return;
+  if (order == "cover" && cover == nullptr) {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    gtk_window_get_position(GTK_WINDOW(window), &x, &y);
+    gtk_window_get_size(GTK_WINDOW(window), &width, &height);
+    cover = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(cover), "cover");
+    gtk_window_set_decorated(GTK_WINDOW(cover), FALSE);
+    gtk_window_move(GTK_WINDOW(cover), x - 20, y - 20);
+    gtk_window_set_default_size(GTK_WINDOW(cover), width + 40, height + 40);
+    gtk_widget_show(cover);
+  } else if (order == "uncover" && cover != nullptr) {
+    gtk_widget_destroy(cover);
+    cover = nullptr;
+  } else if (order.rfind("type-close ", 0) == 0) {
+    // The keys go where the user's would: to the page's view, holding the window's focus.
+    if (GtkWidget* view = gtk_bin_get_child(GTK_BIN(window))) gtk_widget_grab_focus(view);
+    for (char c : order.substr(11)) press(window, gdk_unicode_to_keyval(static_cast<unsigned char>(c)));
+    gtk_window_close(GTK_WINDOW(window));
+  }
+}
+
 gboolean watch_dialogs(gpointer) {
   namespace fs = std::filesystem;
+  {
+    fs::path window_order = fs::path(dialogs_folder) / "window-do";
+    std::ifstream in(window_order);
+    if (in) {
+      std::string order((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      in.close();
+      std::error_code ignored;
+      fs::remove(window_order, ignored);
+      carry_out_window_order(order);
+    }
+  }
   int shown = 0;
   GtkWidget* dialog = shown_file_dialog(&shown);
   if (dialog == nullptr) {

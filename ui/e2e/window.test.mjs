@@ -4,9 +4,12 @@
 // origin. The page is styled as in Chromium: the sheet's rules apply, the bundled font and a served picture
 // load, the font and its licence and the two licence notices answer the page's own fetch, the frame's boxes
 // sit where the web shell's page puts them, and Track Check opens and the Ear Lab's test sound plays.
-// Its open and folder dialogs carry their titles, start in the home folder and then in the last one used, and
-// a folder path typed into the folder dialog with Enter chooses the folder; the focus comes back to the control
-// that opened the dialog. Screenshots (Russian and English) are kept in the build folder.
+// Its open, folder and save dialogs carry their titles, start in the home folder and then in the last one used,
+// and a folder path typed into the folder dialog with Enter chooses the folder; the focus comes back to the
+// control that opened the dialog. In Compare the A/B switch and the loudness match box keep the focus that the
+// keyboard used them with; covered whole by another window, the window holds its endless animations still;
+// and notes typed just before the window is closed are stored. Screenshots (Russian and English) are kept in
+// the build folder.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
@@ -35,6 +38,35 @@ let closeTrigger;
 let dialogs;
 
 const { wd, s, run, runAsync } = webDriverClient(() => ({ base, session }));
+
+// Starts the program's window in a new session of the driver, on the test's data folder.
+async function openWindow() {
+  const created = await wd("POST", "/session", {
+    capabilities: {
+      alwaysMatch: {
+        "webkitgtk:browserOptions": { binary: path.join(buildDir, "sonvira-window-test"), args: ["--automation"] },
+      },
+    },
+  });
+  session = created.sessionId;
+  await waitFor(
+    async () => (await run("return document.readyState === 'complete' && !!document.getElementById('root')?.firstElementChild")) === true,
+    "the interface",
+  );
+}
+
+// Waits until the window, and with it the program, is gone: the driver then drops the session.
+async function windowGone() {
+  await waitFor(async () => {
+    try {
+      await wd("GET", s("/url"));
+      return false;
+    } catch (error) {
+      return /no such window|invalid session id/.test(String(error));
+    }
+  }, "the window to go");
+  session = null;
+}
 
 // A wait for a signal: its limit only ends a hung run, so it is far above what a saturated machine takes.
 async function waitFor(check, what, timeoutMs = 60_000) {
@@ -66,9 +98,24 @@ async function orderDialog(order) {
   writeFileSync(file, order);
   await waitFor(async () => !existsSync(file), `the dialog to ${order.split(" ")[0]}`);
 }
-// The Enter key, pressed as the user does on the focused control.
-const pressEnter = () =>
-  wd("POST", s("/actions"), { actions: [{ type: "key", id: "keyboard", actions: [{ type: "keyDown", value: "\uE007" }, { type: "keyUp", value: "\uE007" }] }] });
+// A key pressed as the user does on the focused control: Enter by default.
+const pressKey = (value = "\uE007") =>
+  wd("POST", s("/actions"), { actions: [{ type: "key", id: "keyboard", actions: [{ type: "keyDown", value }, { type: "keyUp", value }] }] });
+const pressEnter = () => pressKey();
+// Gives the window's test program an order for the window itself and waits until it has taken it.
+async function orderWindow(order) {
+  const file = path.join(dialogs, "window-do");
+  writeFileSync(file, order);
+  await waitFor(async () => !existsSync(file), `the window to ${order.split(" ")[0]}`);
+}
+// Hands the page a file dropped at the middle of an element, as the window reports a drop from the desktop.
+const dropOn = (selector, index, filePath) =>
+  run(`
+    const box = document.querySelectorAll(arguments[0])[arguments[1]].getBoundingClientRect();
+    const position = { x: Math.round((box.left + box.width / 2) * devicePixelRatio), y: Math.round((box.top + box.height / 2) * devicePixelRatio) };
+    for (const type of ["enter", "drop"]) window.__sonvira_host_event("window:drag-drop", JSON.stringify({ type, paths: [arguments[2]], position }));
+    return null;`, [selector, index, filePath]);
+const focusedControl = () => run("const e = document.activeElement; return e ? `${e.tagName}.${e.className} ${e.textContent.trim().slice(0, 40)}` : null");
 const focusIs = (selector) => run("return document.activeElement === document.querySelector(arguments[0])", [selector]);
 // Puts the focus on the control and, once it holds it, presses Enter there.
 async function enterOn(selector) {
@@ -109,18 +156,7 @@ describe("desktop window", () => {
         return false;
       }
     }, "WebKitWebDriver");
-    const created = await wd("POST", "/session", {
-      capabilities: {
-        alwaysMatch: {
-          "webkitgtk:browserOptions": { binary: path.join(buildDir, "sonvira-window-test"), args: ["--automation"] },
-        },
-      },
-    });
-    session = created.sessionId;
-    await waitFor(
-      async () => (await run("return document.readyState === 'complete' && !!document.getElementById('root')?.firstElementChild")) === true,
-      "the interface",
-    );
+    await openWindow();
   });
 
   after(async () => {
@@ -251,9 +287,10 @@ describe("desktop window", () => {
     await enterOn(".history-export-menu-buttons button");
     const shown = await nextDialog();
     const focused = await run("const e = document.activeElement; return e ? e.tagName + '.' + e.className : null");
+    // The save dialog starts in the folder the track was chosen from, as the open dialogs do.
     assert.deepEqual(
-      (({ title, action }) => ({ title, action }))(shown),
-      { title: "Сохранить отчёт Sonvira", action: "save" },
+      (({ title, action, folder }) => ({ title, action, folder }))(shown),
+      { title: "Сохранить отчёт Sonvira", action: "save", folder: path.join(data.dir, "tracks") },
       `focus on ${focused}; dialogs reported: ${JSON.stringify(dialogReports)}`,
     );
     // While the dialog is up the entry stays open and its rows are not made again.
@@ -532,6 +569,59 @@ describe("desktop window", () => {
     assert.ok(logs.some((log) => log.states.includes("running")), JSON.stringify(logs));
   });
 
+  it("keeps the focus on the A/B switch and on the loudness match box that the keyboard used", async () => {
+    const folder = path.join(data.dir, "compare");
+    mkdirSync(folder);
+    const files = [path.join(folder, "mix.wav"), path.join(folder, "reference.wav")];
+    writeWav(files[0], { seconds: 3, generator: sine({ frequency: 220, amplitude: 0.4 }) });
+    writeWav(files[1], { seconds: 3, generator: sine({ frequency: 330, amplitude: 0.2 }) });
+    await run("document.querySelector(\".section-button[data-section='reference']\").click(); return null");
+    await waitFor(async () => (await run("return document.querySelectorAll('.reference-file-picker').length")) === 2, "the Compare slots");
+    await dropOn(".reference-file-picker", 0, files[0]);
+    await waitFor(async () => (await run("return document.querySelectorAll('.reference-file-name[title]').length")) === 1, "slot A loaded");
+    await dropOn(".reference-file-picker", 1, files[1]);
+    await waitFor(async () => (await run("return !!document.querySelector('.compare-slot-control')")) === true, "the A/B workspace");
+    const slot = (index) => `.compare-slot-control button:nth-child(${index + 1})`;
+    const box = ".compare-loudness-toggle input";
+    // What the view shows once the command the control sent has been answered.
+    const settledOn = async (check) =>
+      waitFor(async () => (await run("return !document.querySelector('.reference-player [aria-busy=\"true\"]')")) === true && (await check()), "the answer");
+    const pressedSlots = () => run("return [...document.querySelectorAll('.compare-slot-control button')].map((b) => b.getAttribute('aria-pressed')).join()");
+    await waitFor(() => run("return !document.querySelector(arguments[0]).disabled", [slot(1)]), "B to be ready");
+    // Each step: where the focus is put first (if anywhere), the key, what the view then shows, and the
+    // control that must hold the focus afterwards.
+    const steps = [
+      { what: "Enter on B", focus: slot(1), key: "\uE007", shows: async () => (await pressedSlots()) === "false,true", stays: slot(1) },
+      { what: "the left arrow", key: "\uE012", shows: async () => (await pressedSlots()) === "true,false", stays: slot(0) },
+      { what: "Space on loudness match", focus: box, key: " ", shows: () => run("return document.querySelector(arguments[0]).checked", [box]), stays: box },
+      { what: "Space on it again", key: " ", shows: async () => !(await run("return document.querySelector(arguments[0]).checked", [box])), stays: box },
+    ];
+    for (const step of steps) {
+      if (step.focus) {
+        await waitFor(async () => {
+          await run("document.querySelector(arguments[0]).focus(); return null", [step.focus]);
+          return focusIs(step.focus);
+        }, `the focus on ${step.focus}`);
+      }
+      await pressKey(step.key);
+      await settledOn(step.shows);
+      assert.ok(await focusIs(step.stays), `after ${step.what} the focus is on ${await focusedControl()}`);
+    }
+  });
+
+  it("holds its endless animations while another window covers it whole, and lets them go on when it shows again", async () => {
+    await run("document.querySelector(\".section-button[data-section='training']\").click(); return null");
+    await waitFor(async () => (await run("return !!document.querySelector('.ear-orbit-inner')")) === true, "the Ear Lab");
+    const state = () =>
+      run(`return [document.documentElement.getAttribute("data-page-hidden") ?? "shown",
+        ...[".ear-listening-ring", ".ear-orbit-inner", ".ear-orbit-outer"].map((selector) => document.querySelector(selector).getAnimations().map((a) => a.playState).join())].join(" ")`);
+    assert.equal(await state(), "shown running running running");
+    await orderWindow("cover");
+    await waitFor(async () => (await state()) === "true paused paused paused", "the animations to hold");
+    await orderWindow("uncover");
+    await waitFor(async () => (await state()) === "shown running running running", "the animations to go on");
+  });
+
   it("cannot be made smaller than 900x600", async () => {
     await wd("POST", s("/window/rect"), { width: 500, height: 400 });
     const rect = await wd("GET", s("/window/rect"));
@@ -556,14 +646,31 @@ describe("desktop window", () => {
     assert.equal(await wd("GET", s("/url")), "sonvira://localhost/index.html");
     // The window may already be gone when the script's answer would come back.
     await run("window.__SONVIRA_HOST__.shell('window:destroy', null); return null").catch(() => null);
+    await windowGone();
+  });
+
+  it("stores the notes typed just before the window is closed", async () => {
+    // The program starts again on the same data, since the test before closed it.
+    await openWindow();
+    await waitFor(async () => (await run("return !!document.querySelector('main.app-shell[data-started]')")) === true, "the started frame");
+    const invoke = (name, args) =>
+      runAsync(`
+        const done = arguments[arguments.length - 1];
+        window.__SONVIRA_HOST__.invoke(arguments[0], arguments[1]).then((answer) => done(answer.ok ?? null));`, [name, args]);
+    await invoke("create_track_project", { name: "Late notes" });
+    await run("document.querySelector(\".section-button[data-section='projects']\").click(); return null");
+    await waitFor(async () => (await run("return document.querySelector('.project-active-header h3')?.textContent ?? null")) === "Late notes", "the project");
     await waitFor(async () => {
-      try {
-        await wd("GET", s("/url"));
-        return false;
-      } catch (error) {
-        // The window is gone, and with it the program: the driver drops the session.
-        return /no such window|invalid session id/.test(String(error));
-      }
-    }, "the window to go");
+      await run("document.querySelector('.project-notes-editor textarea').focus(); return null");
+      return focusIs(".project-notes-editor textarea");
+    }, "the focus on the notes");
+    // The keys reach the window in one burst, right before the close: most of them still wait in the view's
+    // queue when the close request comes.
+    const notes = "Kick sits 2 dB low; vocal rides over the chorus.";
+    await orderWindow(`type-close ${notes}`);
+    await windowGone();
+    await openWindow();
+    const projects = await invoke("load_track_projects", {});
+    assert.equal(projects.find((project) => project.name === "Late notes")?.notes, notes);
   });
 });

@@ -155,16 +155,73 @@ describe("endless animations", () => {
     }
   });
 
-  it("sweep the check card's band with its left edge from -38 % to 104 % of the picture", () => {
+  /** The stops of a keyframes block: where in the cycle (0..1) and the numbers of its transform. */
+  function stops(name: string): { at: number; values: number[] }[] {
+    const block = new RegExp(`@keyframes ${name}\\s*\\{((?:[^{}]*\\{[^{}]*\\})*)[^{}]*\\}`).exec(sheet)?.[1] ?? "";
+    return [...block.matchAll(/([\d.]+)%\s*\{\s*transform:\s*[\w]+\(([^)]*)\)/g)].map((match) => ({
+      at: Number(match[1]) / 100,
+      values: [...match[2].matchAll(/-?[\d.]+/g)].map((number) => Number(number[0])),
+    }));
+  }
+
+  /** The standard easing, cubic-bezier(0.2, 0, 0, 1), at time x of a segment. */
+  function standard(x: number): number {
+    const curve = (t: number, a: number, b: number) => 3 * a * (1 - t) ** 2 * t + 3 * b * (1 - t) * t ** 2 + t ** 3;
+    let low = 0;
+    let high = 1;
+    for (let i = 0; i < 60; i += 1) {
+      const middle = (low + high) / 2;
+      if (curve(middle, 0.2, 0) < x) low = middle;
+      else high = middle;
+    }
+    return curve((low + high) / 2, 0, 1);
+  }
+
+  /** The animation declared for a selector: its duration in seconds and its timing function. */
+  function animation(selector: string): { seconds: number; timing: string } {
+    const body = rules().find((rule) => rule.selector === selector)?.body ?? "";
+    const value = /(?:^|;)\s*animation:\s*([^;]+)/.exec(body)?.[1] ?? "";
+    return { seconds: Number(/([\d.]+)s\b/.exec(value)?.[1]), timing: /steps\([^)]*\)/.exec(value)?.[0] ?? value };
+  }
+
+  // A window without a GPU paints every step of an animation in software, so the endless ones step at a
+  // lower rate; their keyframes hold the standard easing's path and the cycle's length.
+  it("sweep the check card's band with its left edge from -38 % to 104 % of the picture, on the standard easing", () => {
     const band = rules().find(({ selector }) => selector === ".start-check-visual::after")?.body ?? "";
     const width = Number(/(?:^|;)\s*width:\s*([\d.]+)%/.exec(band)?.[1]);
     expect(band).toMatch(/(?:^|;)\s*left:\s*0;/);
-    const scan = /@keyframes start-analysis-scan\s*\{\s*from\s*\{([^}]*)\}\s*to\s*\{([^}]*)\}/.exec(sheet);
-    // A translation in per cent is one of the band's own width: the left edge sits at width x shift / 100.
-    const edge = (frame: string | undefined) => (width * Number(/translateX\((-?[\d.]+)%\)/.exec(frame ?? "")?.[1])) / 100;
-    expect(edge(scan?.[1])).toBeCloseTo(-38, 3);
-    expect(edge(scan?.[2])).toBeCloseTo(104, 3);
     expect(width).toBe(34);
+    expect(animation(".start-check-visual::after")).toEqual({ seconds: 2.8, timing: "steps(1, end)" });
+    // A translation in per cent is one of the band's own width: the left edge sits at width x shift / 100.
+    const edges = stops("start-analysis-scan").map(({ at, values }) => ({ at, edge: (width * values[0]) / 100 }));
+    expect(edges.length).toBeGreaterThanOrEqual(16);
+    expect(edges[0]).toEqual({ at: 0, edge: expect.closeTo(-38, 3) });
+    expect(edges.at(-1)).toEqual({ at: 1, edge: expect.closeTo(104, 3) });
+    for (const [index, { at, edge }] of edges.entries()) {
+      expect(edge, `stop ${index}`).toBeCloseTo(-38 + 142 * standard(at), 0);
+      // No stride is longer than a tenth of the picture, so the band never jumps.
+      if (index > 0) expect(edge - edges[index - 1].edge).toBeLessThan(10);
+    }
+  });
+
+  it("pulse the Ear Lab rings 0.98 -> 1.03 -> 0.98 on the standard easing, stepping with the orbits", () => {
+    const pulse = stops("ear-listening-pulse");
+    expect(pulse[0]).toEqual({ at: 0, values: [0.98] });
+    expect(pulse.at(-1)).toEqual({ at: 1, values: [0.98] });
+    for (const { at, values } of pulse) {
+      const expected = at <= 0.5 ? 0.98 + 0.05 * standard(at / 0.5) : 1.03 - 0.05 * standard((at - 0.5) / 0.5);
+      expect(values[0], `at ${at}`).toBeCloseTo(expected, 3);
+    }
+    // The ring and both orbits step at the same moments, so that one paint serves all three.
+    const ring = animation(".ear-listening-ring");
+    const step = ring.seconds / (pulse.length - 1);
+    expect(ring.timing).toBe("steps(1, end)");
+    for (const [selector, seconds] of [[".ear-orbit-inner", 8], [".ear-orbit-outer", 12]] as const) {
+      const orbit = animation(selector);
+      expect(orbit.seconds).toBe(seconds);
+      expect(seconds / Number(/steps\((\d+)/.exec(orbit.timing)?.[1]), selector).toBeCloseTo(step, 6);
+    }
+    expect(step).toBeCloseTo(0.1, 6);
   });
 
   it("hold still under a hidden page's root", () => {

@@ -35,6 +35,7 @@ namespace {
 constexpr const char* kScheme = "sonvira";
 constexpr const char* kOrigin = "sonvira://localhost";
 constexpr const char* kOriginPrefix = "sonvira://localhost/";
+constexpr const char* kVisibilityEvent = "window:visibility";
 
 template <typename T>
 struct GObjectDeleter {
@@ -299,6 +300,11 @@ class Window {
   void shell_operation(const std::string& op, JSCValue* options, const std::shared_ptr<PendingReply>& reply) {
     if (op == "event:listen" || op == "event:unlisten" || op == "event:emit") {
       reply->answer({true, "null"});
+      // A page that starts listening to the window's visibility learns the state it starts in.
+      if (op == "event:listen" && options != nullptr && jsc_value_is_object(options) &&
+          string_property(options, "event") == kVisibilityEvent) {
+        send_visibility();
+      }
     } else if (op == "window:close_listener") {
       GPtr<JSCValue> enabled(options != nullptr && jsc_value_is_object(options)
                                  ? jsc_value_object_get_property(options, "enabled")
@@ -395,10 +401,11 @@ class Window {
         gtk_file_chooser_set_filename(chooser, default_path.c_str());
       }
     }
-    // An open or folder dialog without a folder of its own starts in the folder last used, else the home
-    // folder. Left to itself GTK shows "Recent", where a folder dialog has nothing to choose: its accept
-    // button stays greyed, and a path typed into the location entry (Ctrl+L) and Enter choose nothing.
-    if (!save && !has_dir) gtk_file_chooser_set_current_folder(chooser, starting_folder().c_str());
+    // A dialog without a folder of its own starts in the folder last used, else the home folder. Left to
+    // itself GTK shows "Recent" in an open or folder dialog, where a folder dialog has nothing to choose (its
+    // accept button stays greyed, and a path typed into the location entry and Enter choose nothing), and a
+    // save dialog shows the folder the program was started from.
+    if (!has_dir) gtk_file_chooser_set_current_folder(chooser, starting_folder().c_str());
     if (has_options) {
       GPtr<JSCValue> filters(jsc_value_object_get_property(options, "filters"));
       if (filters && jsc_value_is_array(filters.get())) {
@@ -438,7 +445,7 @@ class Window {
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
   }
 
-  // The folder an open or folder dialog starts in: the one last used while the program runs, as long as it
+  // The folder a dialog starts in: the one last used while the program runs, as long as it
   // still exists, else the home folder.
   std::string starting_folder() const {
     if (!last_folder_.empty() && g_file_test(last_folder_.c_str(), G_FILE_TEST_IS_DIR)) return last_folder_;
@@ -526,8 +533,95 @@ class Window {
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) {
     auto* window = static_cast<Window*>(self);
     if (!window->close_held_by_page_ || window->destroying_) return FALSE;
-    window->send_event("window:close-requested", "{}");
+    if (window->close_wait_started_ == 0) {
+      window->close_wait_started_ = g_get_monotonic_time();
+      window->close_wait_progress_at_ = window->close_wait_started_;
+      window->close_wait_seen_ = -1;
+      window->ask_page_for_input();
+    }
     return TRUE;
+  }
+
+  // The view hands key presses to the page one at a time, each after the page has handled the one before,
+  // and keeps the rest in a queue of its own; a script call goes past that queue. So a close request sent at
+  // once would reach the page (which then saves and closes) before the keys typed just before it. The
+  // request waits until the page has seen as many key presses as the view was given, asking the page again
+  // and again. A page that goes on taking keys is waited for (a busy machine may take seconds over a burst),
+  // one that has taken none for a second is not, and no close waits longer than ten seconds.
+  static constexpr gint64 kCloseInputStallUs = 1'000'000;
+  static constexpr gint64 kCloseInputMaxUs = 10'000'000;
+  static constexpr guint kCloseInputPollMs = 10;
+
+  // Counts the key presses given to the view. WebKit hands a press the page did not handle back to GTK as a
+  // copy of the same event, which comes through here again: a press already counted (same time and key) is
+  // not counted twice.
+  static gboolean on_view_key_press(GtkWidget*, GdkEventKey* event, gpointer self) {
+    auto* window = static_cast<Window*>(self);
+    auto key = std::pair<guint32, guint16>(event->time, event->hardware_keycode);
+    for (const auto& seen : window->recent_key_presses_) {
+      if (seen == key) return FALSE;
+    }
+    window->recent_key_presses_[window->key_presses_sent_ % window->recent_key_presses_.size()] = key;
+    ++window->key_presses_sent_;
+    return FALSE;
+  }
+
+  void ask_page_for_input() {
+    if (web_view_ == nullptr) return;
+    webkit_web_view_call_async_javascript_function(
+        web_view_, "return window.__sonvira_host_key_presses();", -1, nullptr, nullptr, kOriginPrefix,
+        nullptr,
+        +[](GObject* view, GAsyncResult* result, gpointer self) {
+          auto* window = static_cast<Window*>(self);
+          GError* error = nullptr;
+          GPtr<JSCValue> value(
+              webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error));
+          // A page that cannot answer (gone, or without the host script) is not waited for.
+          bool answered = value && jsc_value_is_number(value.get());
+          g_clear_error(&error);
+          if (window->destroying_ || window->web_view_ == nullptr) return;
+          double seen = answered ? jsc_value_to_double(value.get()) : 0;
+          bool caught_up = !answered || seen >= static_cast<double>(window->key_presses_sent_ -
+                                                                    window->key_presses_at_load_);
+          gint64 now = g_get_monotonic_time();
+          if (seen > window->close_wait_seen_) {
+            window->close_wait_seen_ = seen;
+            window->close_wait_progress_at_ = now;
+          }
+          if (caught_up || now - window->close_wait_progress_at_ >= kCloseInputStallUs ||
+              now - window->close_wait_started_ >= kCloseInputMaxUs) {
+            window->close_wait_started_ = 0;
+            window->send_event("window:close-requested", "{}");
+            return;
+          }
+          g_timeout_add(
+              kCloseInputPollMs,
+              [](gpointer data) -> gboolean {
+                static_cast<Window*>(data)->ask_page_for_input();
+                return G_SOURCE_REMOVE;
+              },
+              window);
+        },
+        this);
+  }
+
+  // --- visibility ---
+  // WebKit hides the page of a minimised window by itself, but not of one that other windows cover. A
+  // covered window is told apart by the window system's visibility notices (an X server sends them; under a
+  // compositing manager a window never counts as covered), and the page is told, so that its endless
+  // animations hold still.
+  static gboolean on_visibility(GtkWidget*, GdkEventVisibility* event, gpointer self) {
+    auto* window = static_cast<Window*>(self);
+    bool covered = event->state == GDK_VISIBILITY_FULLY_OBSCURED;
+    if (covered != window->covered_) {
+      window->covered_ = covered;
+      window->send_visibility();
+    }
+    return FALSE;
+  }
+
+  void send_visibility() {
+    send_event(kVisibilityEvent, fmt::format("{{\"covered\":{}}}", covered_ ? "true" : "false"));
   }
 
   void destroy() {
@@ -695,6 +789,16 @@ class Window {
   std::string last_folder_;
   bool close_held_by_page_ = false;
   bool destroying_ = false;
+  bool covered_ = false;
+  // While a close request waits for the page's input: when it began, the page's count last answered, and
+  // when that count last grew.
+  gint64 close_wait_started_ = 0;
+  double close_wait_seen_ = -1;
+  gint64 close_wait_progress_at_ = 0;
+  std::uint64_t key_presses_sent_ = 0;
+  // The count when the page now shown was loaded: the page counts from there.
+  std::uint64_t key_presses_at_load_ = 0;
+  std::array<std::pair<guint32, guint16>, 32> recent_key_presses_{};
   bool drag_active_ = false;
   bool entered_ = false;
   bool drop_pending_ = false;
@@ -760,6 +864,13 @@ std::expected<void, std::string> Window::build() {
 
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(&Window::on_decide_policy), this);
   g_signal_connect(web_view_, "create", G_CALLBACK(&Window::on_create), this);
+  g_signal_connect(web_view_, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                     auto* window = static_cast<Window*>(self);
+                     if (event == WEBKIT_LOAD_COMMITTED)
+                       window->key_presses_at_load_ = window->key_presses_sent_;
+                   }),
+                   this);
   // The page (window.close()) or the automation session asks the view to close: the window goes with it.
   g_signal_connect(web_view_, "close",
                    G_CALLBACK(+[](WebKitWebView*, gpointer self) { static_cast<Window*>(self)->destroy(); }),
@@ -788,6 +899,9 @@ std::expected<void, std::string> Window::build() {
   paint_window_background(wc.background_color);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
   g_signal_connect(window_, "delete-event", G_CALLBACK(&Window::on_delete), this);
+  g_signal_connect(web_view_, "key-press-event", G_CALLBACK(&Window::on_view_key_press), this);
+  gtk_widget_add_events(GTK_WIDGET(window_), GDK_VISIBILITY_NOTIFY_MASK);
+  g_signal_connect(window_, "visibility-notify-event", G_CALLBACK(&Window::on_visibility), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                      auto* w = static_cast<Window*>(self);
                      w->web_view_ = nullptr;

@@ -22,6 +22,11 @@ inline constexpr const char* kHostScript = R"JS((() => {
     onEvent: (fn) => { receiver = typeof fn === "function" ? fn : null; },
   });
   Object.defineProperty(window, "__SONVIRA_HOST__", { value: host });
+  // The key presses the page has been handed, for the window: a close waits until the page has seen the
+  // keys typed before it.
+  let keyPresses = 0;
+  window.addEventListener("keydown", () => { keyPresses += 1; }, true);
+  Object.defineProperty(window, "__sonvira_host_key_presses", { value: () => keyPresses });
   Object.defineProperty(window, "__sonvira_host_event", {
     value: (name, payloadJson) => {
       if (!receiver) return;

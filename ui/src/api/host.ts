@@ -13,6 +13,7 @@ export {
   listen_close_requested,
   listen_drag_drop,
   listen_spectrum_progress,
+  listen_window_covered,
   map_error_message,
   open_file_dialog,
   pick_any_file,

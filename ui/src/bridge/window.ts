@@ -1,5 +1,5 @@
 // The current window as the page sees it: file drag and drop with paths and physical positions, the scale
-// factor, the close request that the page may hold, and destroy.
+// factor, whether other windows cover it, the close request that the page may hold, and destroy.
 
 import { host_listen, host_shell } from "./host";
 
@@ -17,6 +17,7 @@ export type DragDropPayload =
 
 const DRAG_DROP_EVENT = "window:drag-drop";
 const CLOSE_REQUESTED_EVENT = "window:close-requested";
+const VISIBILITY_EVENT = "window:visibility";
 
 function number_or_zero(value: unknown): number {
   return typeof value === "number" && Number.isFinite(value) ? value : 0;
@@ -51,6 +52,17 @@ export function listen_drag_drop(handler: (payload: DragDropPayload) => void): P
   return host_listen(DRAG_DROP_EVENT, (event) => {
     const payload = parse_drag_drop(event.payload);
     if (payload) handler(payload);
+  });
+}
+
+/**
+ * Listens to whether other windows cover the whole window: the handler has the state the window is in as
+ * soon as the listener is registered, then every change. Resolves to the function that removes the listener.
+ */
+export function listen_window_covered(handler: (covered: boolean) => void): Promise<() => void> {
+  return host_listen(VISIBILITY_EVENT, (event) => {
+    const covered = (event.payload as { covered?: unknown } | null)?.covered;
+    if (typeof covered === "boolean") handler(covered);
   });
 }
 

@@ -6,7 +6,7 @@ import { FolderOpen, Volume2 } from "lucide-react";
 import { MetricTile, path_basename } from "../check";
 import { format_match_gain, format_player_clock, fixed_decimal } from "../i18n/format";
 import { translate, type TextKey } from "../i18n/translate";
-import { UiButton, UiName } from "../shell/kit";
+import { UiButton, UiCheckbox, UiName } from "../shell/kit";
 import type { CompareMode } from "../shell/screenProps";
 import type { AppLanguage, PlaybackSlotId, PlaybackSlotState, PlaybackState } from "../types/records";
 
@@ -173,8 +173,7 @@ export function LoudnessMatchToggle({ state, language, busy, onToggle }: Loudnes
   const hint = translate(language, "reference.loudnessMatchHint");
   return (
     <label className="compare-loudness-toggle" data-active={enabled} title={hint}>
-      <input
-        type="checkbox"
+      <UiCheckbox
         checked={enabled}
         disabled={disabled}
         aria-label={translate(language, "reference.loudnessMatch")}

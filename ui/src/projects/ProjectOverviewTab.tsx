@@ -3,7 +3,7 @@ import { format_date_time } from "../i18n/format";
 import type { AppLanguage, ReferenceEntry, TrackProject } from "../types/records";
 import { path_last_component } from "./projectModel";
 import { isolate_text } from "../i18n/isolate";
-import { UiBareButton, UiName } from "../shell/kit";
+import { UiBareButton, UiName, UiSelect } from "../shell/kit";
 
 export const MAX_PROJECT_NAME = 80;
 export const MAX_PROJECT_NOTES = 10000;
@@ -112,7 +112,7 @@ export function ProjectOverviewTab({
           {references.length > 0 ? (
             <label className="project-reference-library-select">
               <span>{t("projects.referenceLibrary")}</span>
-              <select
+              <UiSelect
                 value={project.referenceId ?? ""}
                 disabled={busy}
                 onChange={(event) => onLibraryReference(event.target.value || null)}
@@ -123,7 +123,7 @@ export function ProjectOverviewTab({
                     {entry.artist ? `${isolate_text(entry.title)} · ${isolate_text(entry.artist)}` : isolate_text(entry.title)}
                   </option>
                 ))}
-              </select>
+              </UiSelect>
             </label>
           ) : null}
           <div className="project-reference-buttons">

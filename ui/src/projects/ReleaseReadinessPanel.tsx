@@ -8,7 +8,7 @@ import {
   update_project_manual_item,
 } from "../api/projects";
 import { map_error_message } from "../api/host";
-import { UiBareButton, useCssVariable } from "../shell/kit";
+import { UiBareButton, UiCheckbox, UiSelect, UiTextInput, useCssVariable } from "../shell/kit";
 import { rejection_kind, status_line, type StatusLine } from "../shell/statusLine";
 import { text_of } from "../check";
 import { fixed_decimal } from "../i18n/format";
@@ -101,7 +101,7 @@ export function ReleaseReadinessPanel({
         </div>
         <label className="release-final-select">
           <span>{t("release.finalAnalysis")}</span>
-          <select
+          <UiSelect
             value={readiness.finalAnalysisId ?? ""}
             disabled={busy}
             onChange={(event) =>
@@ -114,7 +114,7 @@ export function ReleaseReadinessPanel({
                 {`${isolate_text(version.label)} · ${isolate_text(version.historyEntry.fileName)}`}
               </option>
             ))}
-          </select>
+          </UiSelect>
         </label>
         {finalVersion && finalFileAvailability === false ? (
           <p className="project-warning" role="alert">
@@ -160,8 +160,7 @@ export function ReleaseReadinessPanel({
             {shown_manual_items(readiness.manualItems).map(({ item, definition }) => (
               <li key={item.id} data-enabled={item.enabled}>
                 <label className="release-check-main">
-                  <input
-                    type="checkbox"
+                  <UiCheckbox
                     checked={item.completed}
                     disabled={busy || !item.enabled}
                     onChange={(event) =>
@@ -174,8 +173,7 @@ export function ReleaseReadinessPanel({
                   <span>{text_of(language, definition.labelKey)}</span>
                 </label>
                 <label className="release-check-enable">
-                  <input
-                    type="checkbox"
+                  <UiCheckbox
                     checked={item.enabled}
                     disabled={busy}
                     onChange={(event) =>
@@ -193,8 +191,7 @@ export function ReleaseReadinessPanel({
         </ReleaseChecklistGroup>
         <ReleaseChecklistGroup title={t("release.customTitle")} hint={t("release.customHint")}>
           <form className="release-custom-form" onSubmit={(event) => void addCustom(event)}>
-            <input
-              type="text"
+            <UiTextInput
               value={customText}
               maxLength={MAX_CUSTOM_LABEL}
               placeholder={t("release.customPlaceholder")}
@@ -258,15 +255,13 @@ export function ReleaseCustomItemRow({ item, language, busy, onUpdate, onDelete 
   const values = { item: item.label };
   return (
     <li className="release-custom-row" data-enabled={item.enabled}>
-      <input
-        type="checkbox"
+      <UiCheckbox
         checked={item.completed}
         disabled={busy || !item.enabled || blank}
         aria-label={translate(language, "release.customCompletedLabel", values)}
         onChange={(event) => onUpdate(draft, item.enabled, event.target.checked)}
       />
-      <input
-        type="text"
+      <UiTextInput
         value={draft}
         maxLength={MAX_CUSTOM_LABEL}
         disabled={busy}
@@ -274,8 +269,7 @@ export function ReleaseCustomItemRow({ item, language, busy, onUpdate, onDelete 
         onChange={(event) => setDraft(event.target.value)}
       />
       <label className="release-check-enable">
-        <input
-          type="checkbox"
+        <UiCheckbox
           checked={item.enabled}
           disabled={busy || blank}
           aria-label={translate(language, "release.customIncludedLabel", values)}

@@ -22,7 +22,7 @@ import { answer_scope, useScreenAnswers } from "../shell/lateAnswers";
 import { notesAutosave } from "../shell/notesAutosave";
 import { take_request } from "../shell/navigationRequests";
 import type { TrackProjectsWorkspaceProps } from "../shell/screenProps";
-import { UiBareButton, UiIconButton, UiName, UiTabs, useViewFocus, type UiTabItem, type UiTone } from "../shell/kit";
+import { UiBareButton, UiIconButton, UiName, UiSelect, UiTabs, useViewFocus, type UiTabItem, type UiTone } from "../shell/kit";
 import { ToolMessage } from "../shell/ToolMessage";
 import { EMPTY_STATUS_LINE, rejection_kind, status_line, type StatusLine } from "../shell/statusLine";
 import { TRACK_PROJECT_STATUSES, type ReferenceEntry, type TrackProject, type TrackProjectStatus } from "../types/records";
@@ -395,7 +395,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
               </div>
               <label className="project-status-field">
                 <span>{t("projects.status")}</span>
-                <select
+                <UiSelect
                   value={project.status}
                   disabled={busy}
                   onChange={(event) =>
@@ -407,7 +407,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
                       {t(`projects.status.${status}`)}
                     </option>
                   ))}
-                </select>
+                </UiSelect>
               </label>
               <details className="project-actions-menu">
                 <summary aria-label={t("projects.projectMenu")} title={t("projects.projectMenu")}>

@@ -1,4 +1,5 @@
 import { useRef, type KeyboardEvent, type ReactNode } from "react";
+import { UiBareButton } from "./UiButton";
 import { join_class_names, roving_index, useCssVariable } from "./helpers";
 
 export interface UiSegmentedOption<V extends string> {
@@ -45,12 +46,11 @@ export function UiSegmentedControl<V extends string>({
       {options.map((option, index) => {
         const active = option.value === activeValue;
         return (
-          <button
+          <UiBareButton
             key={option.value}
             ref={(element) => {
               buttons.current[index] = element;
             }}
-            type="button"
             className="ui-segmented-control__item"
             data-active={active}
             aria-pressed={active}
@@ -59,7 +59,7 @@ export function UiSegmentedControl<V extends string>({
             onKeyDown={(event) => onKeyDown(event, index)}
           >
             {option.label}
-          </button>
+          </UiBareButton>
         );
       })}
     </div>

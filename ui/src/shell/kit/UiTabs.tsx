@@ -1,4 +1,5 @@
 import { useRef, type KeyboardEvent, type ReactNode } from "react";
+import { UiBareButton } from "./UiButton";
 import { join_class_names, roving_index, useCssVariable } from "./helpers";
 
 export interface UiTabItem<I extends string> {
@@ -50,12 +51,11 @@ export function UiTabs<I extends string>({
       {items.map((item, index) => {
         const active = item.id === activeId;
         return (
-          <button
+          <UiBareButton
             key={item.id}
             ref={(element) => {
               buttons.current[index] = element;
             }}
-            type="button"
             id={`${idPrefix}-${item.id}`}
             className="ui-tab"
             role="tab"
@@ -68,7 +68,7 @@ export function UiTabs<I extends string>({
             onKeyDown={(event) => onKeyDown(event, index)}
           >
             {item.label}
-          </button>
+          </UiBareButton>
         );
       })}
     </div>

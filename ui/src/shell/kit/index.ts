@@ -1,6 +1,8 @@
 export { UiBareButton, UiButton, UiIconButton } from "./UiButton";
 export type { UiBareButtonProps, UiButtonProps, UiButtonVariant, UiIconButtonProps } from "./UiButton";
 export { UiDisclosure } from "./UiDisclosure";
+export { UiCheckbox, UiSelect, UiTextInput } from "./UiField";
+export type { UiCheckboxProps, UiSelectProps, UiTextInputProps } from "./UiField";
 export { UiInlineStatus } from "./UiInlineStatus";
 export { UiName, UiNamedText } from "./UiName";
 export type { UiTone } from "./UiInlineStatus";

@@ -4,6 +4,7 @@ import { describe, expect, it, vi } from "vitest";
 import { join_class_names, roving_index } from "./helpers";
 import { UiButton, UiIconButton } from "./UiButton";
 import { UiDisclosure } from "./UiDisclosure";
+import { UiCheckbox, UiSelect, UiTextInput } from "./UiField";
 import { UiInlineStatus } from "./UiInlineStatus";
 import { UiName, UiNamedText } from "./UiName";
 import { UiProgressRow } from "./UiProgressRow";
@@ -97,6 +98,98 @@ describe("UiSegmentedControl", () => {
     expect(event).toBe(false); // the default was prevented all the same
     expect(b.getAttribute("aria-pressed")).toBe("true");
     expect(document.activeElement).toBe(b);
+  });
+});
+
+// A screen whose options are all disabled while the command an option sent runs, as Compare's A/B switch is.
+function BusySegmented({ onChange }: { onChange: (value: string) => void }) {
+  const [value, setValue] = useState("a");
+  const [busy, setBusy] = useState(false);
+  return (
+    <>
+      <UiSegmentedControl
+        activeValue={value}
+        ariaLabel="Slot"
+        onChange={(next) => {
+          onChange(next);
+          setValue(next);
+          setBusy(true);
+        }}
+        options={["a", "b"].map((option) => ({ value: option, label: option.toUpperCase(), disabled: busy }))}
+      />
+      <button type="button" onClick={() => setBusy(false)}>
+        answer
+      </button>
+    </>
+  );
+}
+
+describe("UiSegmentedControl while its command runs", () => {
+  it("keeps the focus on the option the keyboard used, ignores presses and is disabled for real elsewhere", () => {
+    const onChange = vi.fn();
+    render(<BusySegmented onChange={onChange} />);
+    const [a, b] = ["A", "B"].map((name) => screen.getByRole<HTMLButtonElement>("button", { name }));
+    b.focus();
+    fireEvent.click(b);
+    // The focused option stays focusable and says it waits; the other one is disabled.
+    expect(document.activeElement).toBe(b);
+    expect([b.disabled, b.getAttribute("aria-disabled"), b.getAttribute("aria-busy")]).toEqual([false, "true", "true"]);
+    expect(a.disabled).toBe(true);
+    fireEvent.click(b);
+    fireEvent.keyDown(b, { key: "ArrowLeft" });
+    expect(onChange.mock.calls).toEqual([["b"]]);
+    // Answered, both options act again and the focus has not moved.
+    fireEvent.click(screen.getByRole("button", { name: "answer" }));
+    b.focus();
+    fireEvent.keyDown(b, { key: "ArrowLeft" });
+    expect(onChange.mock.calls).toEqual([["b"], ["a"]]);
+    expect(document.activeElement).toBe(a);
+  });
+});
+
+// A form whose fields are all disabled while the change one of them sent runs.
+function BusyFields({ onChange }: { onChange: (what: string) => void }) {
+  const [busy, setBusy] = useState(false);
+  const changed = (what: string) => {
+    onChange(what);
+    setBusy(true);
+  };
+  return (
+    <>
+      <UiCheckbox aria-label="box" checked={false} disabled={busy} onChange={() => changed("box")} />
+      <UiSelect aria-label="choice" value="a" disabled={busy} onChange={(event) => changed(event.target.value)}>
+        <option value="a">a</option>
+        <option value="b">b</option>
+      </UiSelect>
+      <UiTextInput aria-label="text" value="" disabled={busy} onChange={() => undefined} onKeyDown={() => changed("text")} />
+      <button type="button" onClick={() => setBusy(false)}>
+        answer
+      </button>
+    </>
+  );
+}
+
+describe("UiCheckbox, UiSelect and UiTextInput while their change runs", () => {
+  it.each([
+    ["the box", "box", (element: HTMLElement) => fireEvent.click(element), "box"],
+    ["the select", "choice", (element: HTMLElement) => fireEvent.change(element, { target: { value: "b" } }), "b"],
+    ["the text field", "text", (element: HTMLElement) => fireEvent.keyDown(element, { key: "Enter" }), "text"],
+  ] as const)("%s keeps the focus, takes no second change and leaves the others disabled", (_, name, act, value) => {
+    const onChange = vi.fn();
+    render(<BusyFields onChange={onChange} />);
+    const used = screen.getByLabelText<HTMLInputElement>(name);
+    used.focus();
+    act(used);
+    expect(document.activeElement).toBe(used);
+    expect([used.disabled, used.getAttribute("aria-busy")]).toEqual([false, "true"]);
+    if (name === "text") expect(used.readOnly).toBe(true);
+    for (const other of ["box", "choice", "text"].filter((each) => each !== name)) {
+      expect(screen.getByLabelText<HTMLInputElement>(other).disabled, other).toBe(true);
+    }
+    if (name !== "text") act(used);
+    expect(onChange.mock.calls).toEqual([[value]]);
+    fireEvent.click(screen.getByRole("button", { name: "answer" }));
+    expect([used.disabled, used.getAttribute("aria-busy")]).toEqual([false, null]);
   });
 });
 
