@@ -5,10 +5,8 @@
 import { useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
 import {
   is_desktop_shell,
-  listen_drag_drop,
   map_error_message,
   pick_audio_file,
-  scale_factor,
 } from "../api/host";
 import {
   clear_playback_slot,
@@ -30,8 +28,7 @@ import { remember_opened_file } from "../shell/storeSaves";
 import { take_request } from "../shell/navigationRequests";
 import { status_line, status_tone, type StatusLine, type StatusLineKind } from "../shell/statusLine";
 import type { CompareMode, ProjectLoad, ReferencePlayerProps } from "../shell/screenProps";
-import { useHostEvent } from "../shell/useHostEvent";
-import type { AudioFileInfo, PlaybackSlotId, PlaybackState } from "../types/records";
+import type { PlaybackSlotId, PlaybackState } from "../types/records";
 import { slot_comparison_input } from "./abComparison";
 import {
   ComparePairHeader,
@@ -46,7 +43,6 @@ import { MasterComparison, MeasurementOverview } from "./MeasurementOverview";
 import {
   both_slots_ready,
   compare_stage,
-  drop_target_slot,
   jump_target,
   next_slot_to_fill,
   player_status_line,
@@ -57,6 +53,8 @@ import {
   type PlayerKeyAction,
 } from "./playerModel";
 import { ReferenceLibrary } from "./ReferenceLibrary";
+import { useSlotDrops } from "./useSlotDrops";
+import { useSlotFacts } from "./useSlotFacts";
 import { usePlaybackMirror } from "./usePlaybackMirror";
 import { SpectrumComparisonView } from "./SpectrumComparisonView";
 import { shown_volume } from "./volumeSlider";
@@ -67,7 +65,6 @@ import { dialog_title } from "../i18n/texts/saveDialogs";
 
 const SLOTS: readonly PlaybackSlotId[] = ["a", "b"];
 
-type SlotFacts = Record<PlaybackSlotId, AudioFileInfo | null>;
 
 export function ReferencePlayer({
   selectedAudioInfo,
@@ -85,12 +82,10 @@ export function ReferencePlayer({
   // The line this visit last reported; until it reports, the line tells what the slots hold.
   const [statusLine, setStatusLine] = useState<StatusLine | null>(null);
   const [busy, setBusyState] = useState(false);
-  const [dragTarget, setDragTarget] = useState<PlaybackSlotId | null>(null);
   const [mode, setModeState] = useState<CompareMode>("reference");
   const [view, setView] = useState<CompareView>("listen");
   const [editingFiles, setEditingFiles] = useState(false);
   const [masterTargetId, setMasterTargetId] = useState("streaming");
-  const [inspected, setInspected] = useState<SlotFacts>({ a: null, b: null });
 
   const answers = useScreenAnswers();
   const busyRef = useRef(false);
@@ -100,9 +95,6 @@ export function ReferencePlayer({
   const currentFileLoaded = useRef<string | null>(null);
   // Whether the last load's recent-files saves were kept, for a sequence of loads that reports at its end.
   const lastLoadRemembered = useRef(true);
-  const scale = useRef(1);
-  const cards = useRef<Record<PlaybackSlotId, HTMLElement | null>>({ a: null, b: null });
-  const inspecting = useRef(new Set<string>());
 
   const setBusy = (value: boolean) => {
     busyRef.current = value;
@@ -193,19 +185,7 @@ export function ReferencePlayer({
   // Loaded files whose facts the screen does not have yet (for instance after a return to the screen).
   const pathA = playback.slots.a.loadedPath;
   const pathB = playback.slots.b.loadedPath;
-  useEffect(() => {
-    if (!desktop || !initialised) return;
-    for (const slot of SLOTS) {
-      const path = slot === "a" ? pathA : pathB;
-      if (!path || inspected[slot]?.path === path || inspecting.current.has(`${slot}:${path}`)) continue;
-      const key = `${slot}:${path}`;
-      inspecting.current.add(key);
-      answers.follow(
-        inspect_audio_file(path).finally(() => inspecting.current.delete(key)),
-        (info) => setInspected((facts) => (facts[slot]?.path === path ? facts : { ...facts, [slot]: info })),
-      );
-    }
-  }, [desktop, initialised, pathA, pathB, inspected, answers]);
+  const { inspected, setInspected } = useSlotFacts(desktop && initialised, pathA, pathB, answers);
 
   // The stored volumes and match switch reach the engine whenever they change (and at mount).
   const { mirror, commitVolume } = usePlayerSettingsMirror({
@@ -264,35 +244,7 @@ export function ReferencePlayer({
   }, [desktop, initialised, selectedAudioInfo, pathA, projectLoadRequest]);
 
   // Files dragged over the window land on the slot card under the pointer.
-  useEffect(() => {
-    if (!desktop) return;
-    scale_factor().then(
-      (factor) => {
-        scale.current = factor;
-      },
-      () => {
-        scale.current = 1;
-      },
-    );
-  }, [desktop]);
-  useHostEvent(
-    listen_drag_drop,
-    (payload) => {
-      if (payload.type === "leave") {
-        setDragTarget(null);
-        return;
-      }
-      const rect = (element: HTMLElement | null) => (element ? element.getBoundingClientRect() : null);
-      const target = drop_target_slot(payload.position, scale.current, { a: rect(cards.current.a), b: rect(cards.current.b) });
-      if (payload.type !== "drop") {
-        setDragTarget(target);
-        return;
-      }
-      setDragTarget(null);
-      if (target && payload.paths.length > 0) void loadFileRef.current(target, payload.paths[0], target === "a");
-    },
-    { enabled: desktop },
-  );
+  const { dragTarget, cards } = useSlotDrops(desktop, (slot, path) => void loadFileRef.current(slot, path, slot === "a"));
 
   const stage = compare_stage(playback, editingFiles);
   const active = playback.slots[playback.activeSlot];
