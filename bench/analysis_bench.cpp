@@ -11,6 +11,14 @@
 //   over_ffmpeg    sonvira_s / ffmpeg_s (target for the WAV: at most 0.15)
 //   over_larger    sonvira_s / max(decode_s, the WAV's sonvira_s) (target for FLAC and MP3: at most 1.2)
 //   cores, workers, load1 (the one-minute load average when the case ended): shared machines are noisy.
+//
+// The short-files case measures what an analysis costs beside its audio: the first 20 s of the signal cut
+// into 200 WAV files of 0.1 s, analysed one after another in one process as a batch check does, against the
+// same 20 s as one file, each as a job of the application runs it:
+//   files_s        the 200 short files
+//   one_file_s     the one 20 s file
+//   over_one_file  files_s / one_file_s (target: at most 3)
+//   fixed_ms       (files_s - one_file_s) / 200, the cost of an analysis beyond its audio, per file
 // The MP3 file is made with ffmpeg (a bench-only package, scripts/install-deps.sh --bench); without ffmpeg
 // the MP3 case and the ffmpeg figures are skipped.
 
@@ -97,26 +105,32 @@ const std::vector<std::int16_t>& bench_samples() {
   return samples;
 }
 
+// A 16-bit stereo WAV of the signal's frames [first, first + count).
+void write_wav(const std::string& file, std::size_t first, std::size_t count) {
+  const auto& samples = bench_samples();
+  const auto data_bytes = static_cast<std::uint32_t>(count * 4);
+  std::string bytes = "RIFF";
+  put32(bytes, 36 + data_bytes);
+  bytes += "WAVEfmt ";
+  put32(bytes, 16);
+  put16(bytes, 1);
+  put16(bytes, 2);
+  put32(bytes, kRate);
+  put32(bytes, kRate * 4);
+  put16(bytes, 4);
+  put16(bytes, 16);
+  bytes += "data";
+  put32(bytes, data_bytes);
+  bytes.reserve(bytes.size() + data_bytes);
+  for (std::size_t i = first * 2; i < (first + count) * 2; ++i)
+    put16(bytes, static_cast<std::uint16_t>(samples[i]));
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
 const std::string& wav_file() {
   static const std::string path = [] {
     const std::string file = (bench_folder() / "five-minutes.wav").string();
-    const auto& samples = bench_samples();
-    const auto data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::string bytes = "RIFF";
-    put32(bytes, 36 + data_bytes);
-    bytes += "WAVEfmt ";
-    put32(bytes, 16);
-    put16(bytes, 1);
-    put16(bytes, 2);
-    put32(bytes, kRate);
-    put32(bytes, kRate * 4);
-    put16(bytes, 4);
-    put16(bytes, 16);
-    bytes += "data";
-    put32(bytes, data_bytes);
-    bytes.reserve(bytes.size() + data_bytes);
-    for (std::int16_t s : samples) put16(bytes, static_cast<std::uint16_t>(s));
-    std::ofstream(file, std::ios::binary) << bytes;
+    write_wav(file, 0, bench_samples().size() / 2);
     return file;
   }();
   return path;
@@ -174,6 +188,13 @@ double load_average() {
 
 void analyse(const std::string& path, unsigned workers) {
   auto outcome = run_audio_analysis(path, nullptr, ProgressTarget{}, workers);
+  if (!outcome) std::abort();
+  benchmark::DoNotOptimize(outcome);
+}
+
+// As a job of the application runs it: with the stage threads the analysis chooses for the file.
+void analyse_as_a_job(const std::string& path) {
+  auto outcome = run_audio_analysis(path, nullptr, ProgressTarget{});
   if (!outcome) std::abort();
   benchmark::DoNotOptimize(outcome);
 }
@@ -263,5 +284,40 @@ BENCHMARK_CAPTURE(BM_SideBySide, mp3, Format::Mp3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+constexpr std::size_t kShortFiles = 200;
+constexpr std::size_t kShortFileFrames = kRate / 10;
+
+void BM_ShortFiles(benchmark::State& state) {
+  std::vector<std::string> short_files;
+  for (std::size_t i = 0; i < kShortFiles; ++i) {
+    short_files.push_back((bench_folder() / ("short-" + std::to_string(i) + ".wav")).string());
+    write_wav(short_files.back(), i * kShortFileFrames, kShortFileFrames);
+  }
+  const std::string one_file = (bench_folder() / "twenty-seconds.wav").string();
+  write_wav(one_file, 0, kShortFiles * kShortFileFrames);
+  const unsigned workers = analysis_worker_threads();
+  std::vector<double> files, one;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      files.push_back(seconds_of([&] {
+        for (const std::string& path : short_files) analyse_as_a_job(path);
+      }));
+      one.push_back(seconds_of([&] { analyse_as_a_job(one_file); }));
+    }
+    state.SetIterationTime(median(files));
+  }
+  const double files_s = median(files);
+  const double one_s = median(one);
+  state.counters["files_s"] = files_s;
+  state.counters["one_file_s"] = one_s;
+  state.counters["over_one_file"] = files_s / one_s;
+  state.counters["fixed_ms"] = (files_s - one_s) / kShortFiles * 1000.0;
+  state.counters["cores"] = available_cores();
+  state.counters["workers"] = workers;
+  state.counters["load1"] = load_average();
+}
+
+BENCHMARK(BM_ShortFiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -88,7 +88,11 @@ inline AudioRoads check_audio_file(const std::string& path, unsigned stage_threa
     check(analysed->channels == decoded->channels);
     check(decoded->channels != 0 && decoded->samples.size() % decoded->channels == 0);
     check(analysed->sampleFrames == decoded->samples.size() / decoded->channels);
-    if (probe_accepts_what_analysis_accepts) check(probed.has_value());
+    if (probe_accepts_what_analysis_accepts) {
+      // The probe reads the chunks and the stream the decoders read: it tells the frames they measure.
+      check(probed.has_value());
+      check(probed->sampleFrames == analysed->sampleFrames);
+    }
   }
   return {std::move(probed), std::move(decoded)};
 }

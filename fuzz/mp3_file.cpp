@@ -1,7 +1,6 @@
 // Fuzzes the MP3 decoding loop on a file: the input as an .mp3 through the header probe, the streaming
-// analysis and the whole-file decoder (see audio_checks.h). All three run the one loop, so what the decoder
-// takes the probe describes with the same frames (the probe also describes a stream cut short of its
-// Info/Xing header, which the decoder refuses).
+// analysis and the whole-file decoder (see audio_checks.h). All three run the one loop to the same end, so
+// the probe describes exactly the files the decoder takes, with the same frames.
 
 #include "audio_checks.h"
 
@@ -11,8 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = sonvira::fuzz::write_input_file(data, size, "mp3");
   const auto [probed, decoded] =
       sonvira::fuzz::check_audio_file(path, sonvira::fuzz::stage_threads_for(size));
+  sonvira::fuzz::check(probed.has_value() == decoded.has_value());
   if (decoded) {
-    sonvira::fuzz::check(probed.has_value());
     sonvira::fuzz::check(probed->sampleFrames == decoded->samples.size() / decoded->channels);
   }
   return 0;

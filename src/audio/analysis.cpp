@@ -1,5 +1,8 @@
 #include "audio/analysis.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "audio/audio_file.h"
 #include "audio/flac/analysis.h"
 #include "audio/mp3/analysis.h"
@@ -13,6 +16,21 @@ std::expected<std::string, AnalysisError> check_analysis_path(std::string_view p
   return std::string(trimmed);
 }
 
+unsigned analysis_worker_threads_for_file(AudioFormat format, std::uint64_t length,
+                                          unsigned machine_workers) {
+  // Half a second of 16-bit stereo at 44.1 kHz, in bytes of PCM: what one stage thread is given at least.
+  constexpr std::uint64_t kPcmBytesPerStage = 44100 * 4 / 2;
+  std::uint64_t samples_per_byte = 1;
+  if (format == AudioFormat::Flac) samples_per_byte = 2;
+  if (format == AudioFormat::Mp3) samples_per_byte = 11;
+  const std::uint64_t pcm_bytes =
+      length > UINT64_MAX / samples_per_byte ? UINT64_MAX : length * samples_per_byte;
+  // Below two stages' share the reader measures alone: a single stage thread only moves the work.
+  const std::uint64_t stages = pcm_bytes / kPcmBytesPerStage;
+  if (stages < 2) return 0;
+  return static_cast<unsigned>(std::min<std::uint64_t>(stages, machine_workers));
+}
+
 AnalysisOutcome run_audio_analysis(std::string_view path_text, const CancelFlag& cancel,
                                    const ProgressTarget& progress, unsigned worker_threads) {
   auto located = locate_audio_file<AudioFileRoad::analysis>(path_text);
@@ -20,6 +38,8 @@ AnalysisOutcome run_audio_analysis(std::string_view path_text, const CancelFlag&
   const std::string* path = &located->path;
   const std::uint64_t file_length = located->length;
   const AudioFormat* format = &located->format;
+  if (worker_threads == kWorkersForTheFile)
+    worker_threads = analysis_worker_threads_for_file(*format, file_length);
 
   // Every reader's values go through one thinner, with the driver's own 0 and 1: the page gets about a
   // thousand events for any file, and none after a cancel or a failure.

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "audio/file_content.h"
+
 namespace sonvira::audio {
 
 template <AudioFileRoad Road>
@@ -27,6 +29,10 @@ std::expected<LocatedAudioFile, AudioFileErrorOn<Road>> locate_audio_file(std::s
   }
   if (!S_ISREG(info.st_mode)) return std::unexpected(Error::not_a_file(file.path));
   file.length = static_cast<std::uint64_t>(info.st_size);
+  if (auto refused = check_file_content(file.path, file.format)) {
+    if (refused->io) return std::unexpected(Error::io(std::move(refused->reason)));
+    return std::unexpected(Error::unsupported_data(std::move(refused->reason)));
+  }
   return file;
 }
 

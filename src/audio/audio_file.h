@@ -1,7 +1,8 @@
 #pragma once
 
 // The one door through which every road reaches an audio file: the path text trimmed, the format chosen by
-// the extension, and the path found to name a regular file, each refused with the road's own error.
+// the extension, the path found to name a regular file, and the file's content found to be able to be of
+// that format, each refused with the road's own error.
 
 #include <cstdint>
 #include <expected>
@@ -23,8 +24,9 @@ struct LocatedAudioFile {
 };
 
 // Refuses an empty path ("Path is empty."), an extension that is not an audio format's (shown when it is
-// UTF-8), a path that names nothing (missing), a path the system cannot look at (I/O) and one that names
-// something other than a regular file.
+// UTF-8), a path that names nothing (missing), a path the system cannot look at (I/O), one that names
+// something other than a regular file, and a file whose first bytes plainly hold another format than its
+// extension names (unsupported data, audio/file_content.h).
 template <AudioFileRoad Road>
 std::expected<LocatedAudioFile, AudioFileErrorOn<Road>> locate_audio_file(std::string_view path_text);
 

@@ -46,4 +46,18 @@ std::optional<AudioFormat> audio_format_from_extension(std::string_view path) {
   return std::nullopt;
 }
 
+std::string_view audio_format_label(AudioFormat format) {
+  switch (format) {
+    case AudioFormat::Wav:
+      return "WAV";
+    case AudioFormat::Aiff:
+      return "AIFF";
+    case AudioFormat::Flac:
+      return "FLAC";
+    case AudioFormat::Mp3:
+      return "MP3";
+  }
+  return "WAV";
+}
+
 }  // namespace sonvira::audio

@@ -25,6 +25,9 @@ std::optional<std::string_view> path_extension(std::string_view path);
 // other extension, no extension, or an extension that is not valid UTF-8.
 std::optional<AudioFormat> audio_format_from_extension(std::string_view path);
 
+// The format's name as the user sees it: "WAV", "AIFF", "FLAC" or "MP3".
+std::string_view audio_format_label(AudioFormat format);
+
 // Whether a byte string is well-formed UTF-8.
 using platform::is_valid_utf8;
 

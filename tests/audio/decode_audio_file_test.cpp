@@ -12,11 +12,14 @@
 #include <cstring>
 #include <filesystem>
 
+#include "audio/analysis.h"
 #include "audio/audio_files.h"
 #include "audio/decode/decode_audio_file.h"
+#include "audio/decode/probe.h"
 #include "audio/flac_encode.h"
 #include "audio/meter/spectrum.h"
 #include "audio/mp3/decode.h"
+#include "audio/playback/runtime.h"
 
 namespace sonvira::audio {
 namespace {
@@ -167,6 +170,116 @@ TEST(DecodeAudioFile, Mp3IsTheLoopsOutput) {
   EXPECT_EQ(decoded->samples, loop->samples);
   EXPECT_EQ(decoded->channels, 2);
   EXPECT_EQ(decoded->sample_rate, 44100u);
+}
+
+// An ID3v2.4 tag of `body` bytes (all padding), as a tagger puts in front of an MP3 or a FLAC stream.
+std::string id3_tag(std::uint32_t body) {
+  std::string out("ID3\x04\x00\x00", 6);
+  for (int shift = 21; shift >= 0; shift -= 7) out.push_back(static_cast<char>((body >> shift) & 0x7F));
+  return out + std::string(body, '\0');
+}
+
+// The first bytes of a file decide whether it can be of the format its extension names: a file whose
+// content plainly is another format is refused alike by the probe, the analysis, the whole-file decoder and
+// a playback slot's load, with both formats named. (A WAV under .mp3 would otherwise be measured as noise:
+// the MP3 decoder finds a false frame sync in its PCM bytes.)
+TEST(AudioFileContent, AnotherFormatUnderAnExtensionIsRefusedOnEveryRoad) {
+  TempFolder folder;
+  const std::vector<std::int16_t> tone = test_signal_16(4410, 2, 44100);
+  const std::string wav = riff(fmt_chunk(1, 2, 44100, 16) + chunk_le("data", pcm16_le(tone)));
+  const std::string aiff = form(
+      "AIFF", chunk_be("COMM", comm_body(2, 4410, 16, 44100)) + chunk_be("SSND", ssnd_body(pcm16_be(tone))));
+  const std::string flac_path = (folder.path() / "tone.flac").string();
+  ASSERT_TRUE(encode_flac(flac_path, std::vector<std::int32_t>(tone.begin(), tone.end()), 2, 16, 44100));
+  const std::string flac = file_bytes(flac_path);
+  const std::string mp3 = file_bytes(fixture("cbr_stereo_44k.mp3"));
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string holds, named;
+  };
+  const std::vector<Case> cases = {
+      {"wav.mp3", wav, "WAV", "MP3"},
+      {"aiff.mp3", aiff, "AIFF", "MP3"},
+      {"aifc.mp3", form("AIFC", ""), "AIFF", "MP3"},
+      {"flac.mp3", flac, "FLAC", "MP3"},
+      {"tagged-flac.mp3", id3_tag(100) + flac, "FLAC", "MP3"},
+      {"mp3.wav", mp3, "MP3", "WAV"},
+      {"mp3.flac", mp3, "MP3", "FLAC"},
+      {"mp3.aif", mp3, "MP3", "AIFF"},
+      {"tagged-mp3.flac", id3_tag(300 * 1024) + mp3, "MP3", "FLAC"},
+      {"flac.wav", flac, "FLAC", "WAV"},
+      {"wav.aiff", wav, "WAV", "AIFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.write(c.name, c.bytes);
+    const std::string refusal = "Unsupported audio data: The file holds " + c.holds + " audio, not " +
+                                c.named + ": its content does not match its extension.";
+    const auto probed = probe_audio_file(path);
+    ASSERT_FALSE(probed.has_value());
+    EXPECT_EQ(probe_error_message(probed.error()), refusal);
+    const auto analysed = run_audio_analysis(path, std::make_shared<std::atomic<bool>>(false), {});
+    ASSERT_FALSE(analysed.has_value());
+    EXPECT_EQ(analysed.error().message(), refusal);
+    const auto decoded = decode_audio_file(path);
+    ASSERT_FALSE(decoded.has_value());
+    EXPECT_EQ(decode_error_message(decoded.error()), refusal);
+    const auto slot = decode_and_measure_slot_audio(path, 2);
+    ASSERT_FALSE(slot.has_value());
+    EXPECT_EQ(decode_error_message(slot.error()), refusal);
+  }
+}
+
+// What a file of the named format may start with is left to its reader: an MP3 with junk or a large ID3v2
+// tag before its first frame, a FLAC stream behind an ID3v2 tag. Content of no known format keeps the
+// reader's own text.
+TEST(AudioFileContent, WhatAFormatMayStartWithIsLeftToItsReader) {
+  TempFolder folder;
+  const std::string mp3 = file_bytes(fixture("cbr_stereo_44k.mp3"));
+  const auto plain = decode_audio_file(fixture("cbr_stereo_44k.mp3"));
+  ASSERT_TRUE(plain.has_value());
+  const std::vector<std::int16_t> tone = test_signal_16(4410, 2, 44100);
+  const std::string flac_path = (folder.path() / "tone.flac").string();
+  ASSERT_TRUE(encode_flac(flac_path, std::vector<std::int32_t>(tone.begin(), tone.end()), 2, 16, 44100));
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::size_t samples;
+  };
+  const std::vector<Case> cases = {
+      {"junk-first.mp3", std::string(700, 'x') + mp3, plain->samples.size()},
+      {"big-tag.mp3", id3_tag(2 * 1024 * 1024) + mp3, plain->samples.size()},
+      {"tagged.flac", id3_tag(1000) + file_bytes(flac_path), tone.size()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.write(c.name, c.bytes);
+    const auto probed = probe_audio_file(path);
+    ASSERT_TRUE(probed.has_value()) << probe_error_message(probed.error());
+    const auto analysed = run_audio_analysis(path, std::make_shared<std::atomic<bool>>(false), {});
+    ASSERT_TRUE(analysed.has_value()) << analysed.error().message();
+    const auto decoded = decode_audio_file(path);
+    ASSERT_TRUE(decoded.has_value()) << decode_error_message(decoded.error());
+    EXPECT_EQ(decoded->samples.size(), c.samples);
+    EXPECT_EQ(probed->sampleFrames, c.samples / 2);
+    EXPECT_EQ(analysed->sampleFrames, c.samples / 2);
+  }
+  const struct {
+    std::string name, bytes, text;
+  } others[] = {
+      {"text.mp3", std::string(5000, 'z'), "Audio file is corrupted: No decodable MP3 frames were found."},
+      {"image.mp3", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(3000, 'p'),
+       "Audio file is corrupted: No decodable MP3 frames were found."},
+      {"image.wav", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(3000, 'p'),
+       "Audio file is corrupted: Expected RIFF/WAVE header."},
+  };
+  for (const auto& other : others) {
+    SCOPED_TRACE(other.name);
+    const auto decoded = decode_audio_file(folder.write(other.name, other.bytes));
+    ASSERT_FALSE(decoded.has_value());
+    EXPECT_EQ(decode_error_message(decoded.error()), other.text);
+  }
 }
 
 // Files whose length is known only at the end are decoded into the buffer they are handed on in: the samples

@@ -157,9 +157,9 @@ TEST(Mp3DecodeDeathTest, AFileIsReadThroughAWindow) {
 #endif
 
 // The fixtures' Info headers declare their frame counts (13 for the 44.1 kHz files). A stream that ends
-// well short of that was cut off and is refused by the decoding and the analysis as WAV and AIFF refuse a
-// file that ends early; a frame or two less is taken (the library drops a damaged frame and goes on). The
-// header probe describes what is there, as it describes a cut WAV or FLAC by its header.
+// well short of that was cut off and is refused by the decoding, the analysis and the header probe's count
+// alike, as WAV and AIFF refuse a file that ends early; a frame or two less is taken (the library drops a
+// damaged frame and goes on).
 TEST(Mp3Decode, AStreamEndingWellShortOfItsInfoHeaderIsCut) {
   TempFolder folder;
   const std::string cbr = file_bytes(fixture("cbr_stereo_44k.mp3"));
@@ -178,11 +178,11 @@ TEST(Mp3Decode, AStreamEndingWellShortOfItsInfoHeaderIsCut) {
     SCOPED_TRACE(c.name);
     const std::string path = folder.write(c.name, c.bytes);
     const auto facts = scan_mp3_stream(path);
-    ASSERT_TRUE(facts.has_value()) << facts.error().message;
-    EXPECT_EQ(facts->sample_count, c.frames * 1152 * 2);
     const auto decoded = drive_mp3_decoder(path);
     const auto analysed = run_audio_analysis(path, std::make_shared<std::atomic<bool>>(false), {});
     if (!c.refused) {
+      ASSERT_TRUE(facts.has_value()) << facts.error().message;
+      EXPECT_EQ(facts->sample_count, c.frames * 1152 * 2);
       ASSERT_TRUE(decoded.has_value()) << decoded.error().message;
       EXPECT_EQ(decoded->samples, reference_decode(path));
       ASSERT_TRUE(analysed.has_value()) << analysed.error().message();
@@ -190,6 +190,8 @@ TEST(Mp3Decode, AStreamEndingWellShortOfItsInfoHeaderIsCut) {
     }
     ASSERT_FALSE(decoded.has_value());
     EXPECT_EQ(decoded.error(), (Mp3DecodeError{Mp3DecodeErrorKind::Corrupted, "Unexpected end of file."}));
+    ASSERT_FALSE(facts.has_value());
+    EXPECT_EQ(facts.error(), decoded.error());
     ASSERT_FALSE(analysed.has_value());
     EXPECT_EQ(analysed.error().message(), "Audio file is corrupted: Unexpected end of file.");
   }

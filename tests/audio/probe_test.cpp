@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 
+#include "audio/analysis.h"
 #include "audio/audio_files.h"
 #include "audio/decode/probe.h"
 #include "audio/flac_encode.h"
@@ -183,6 +188,57 @@ TEST(Probe, FailureTexts) {
             "Unsupported audio data: MP3 files with sample-rate or channel-count changes are not supported.");
   EXPECT_EQ(probe_error_message({AudioProbeErrorKind::Io, "Permission denied"}),
             "Audio file I/O error: Permission denied");
+}
+
+// The probe reads the chunk list and the stream the decoders read, so inspecting a file and analysing it
+// tell the same frames, or the same refusal: every data chunk of a WAV counts, an AIFF holds the frames its
+// sound data holds when that is less than COMM states, an MP3 cut short of its Info header is a file that
+// ended early, and a FLAC stream behind an ID3v2 tag is described as the decoder reads it.
+TEST(Probe, TellsWhatTheAnalysisReads) {
+  TempFolder folder;
+  const std::vector<std::int16_t> tone = test_signal_16(3000, 2, 8000);
+  const std::string half(reinterpret_cast<const char*>(tone.data()), tone.size());  // 1500 frames
+  std::string flac;
+  {
+    const std::string plain = folder.write("plain.flac", "");
+    ASSERT_TRUE(encode_flac(plain, std::vector<std::int32_t>(tone.begin(), tone.end()), 2, 16, 8000));
+    std::ifstream in(plain, std::ios::binary);
+    flac.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string id3 = std::string("ID3\x04\x00\x00\x00\x00\x02\x00", 10) + std::string(256, '\0');
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::optional<std::uint64_t> frames;  // none: refused
+  };
+  const std::vector<Case> cases = {
+      {"two-data.wav",
+       riff(fmt_chunk(1, 2, 8000, 16) + chunk_le("data", half) + chunk_le("LIST", "info") +
+            chunk_le("data", half)),
+       3000},
+      {"short-ssnd.aiff",
+       form("AIFF", chunk_be("COMM", comm_body(2, 9000, 16, 8000)) + chunk_be("SSND", ssnd_body(half))),
+       1500},
+      {"tagged.flac", id3 + flac, 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.write(c.name, c.bytes);
+    const auto info = probe_audio_file(path);
+    const auto analysed = run_audio_analysis(path, std::make_shared<std::atomic<bool>>(false), {}, 0);
+    ASSERT_TRUE(info.has_value()) << probe_error_message(info.error());
+    ASSERT_TRUE(analysed.has_value()) << analysed.error().message();
+    EXPECT_EQ(info->sampleFrames, c.frames);
+    EXPECT_EQ(analysed->sampleFrames, c.frames);
+    EXPECT_EQ(info->durationSeconds, static_cast<double>(*c.frames) / 8000);
+  }
+  const auto cut = probe_audio_file(fixture("truncated.mp3"));
+  const auto cut_analysed =
+      run_audio_analysis(fixture("truncated.mp3"), std::make_shared<std::atomic<bool>>(false), {});
+  ASSERT_FALSE(cut.has_value());
+  ASSERT_FALSE(cut_analysed.has_value());
+  EXPECT_EQ(probe_error_message(cut.error()), "Audio file is corrupted: Unexpected end of file.");
+  EXPECT_EQ(cut_analysed.error().message(), "Audio file is corrupted: Unexpected end of file.");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "audio/mp3/decode.h"
 #include "audio/pcm/aiff.h"
 #include "audio/pcm/chunks.h"
+#include "audio/pcm/wav.h"
 
 namespace sonvira::audio {
 namespace {
@@ -43,13 +44,28 @@ AudioProbeError probe_error_from(const pcm::PcmError& error) {
   if (!name) return std::unexpected(probe_error_from(name.error()))
 // NOLINTEND(bugprone-macro-parentheses)
 
-constexpr pcm::ChunkWalkTexts kWavProbeTexts{"WAV chunk size overflow.",
-                                             "WAV chunk extends beyond file size."};
-constexpr pcm::ChunkWalkTexts kAiffProbeTexts{"AIFF chunk size overflow.",
-                                              "AIFF chunk extends beyond file size."};
-
 std::string_view tag_text(const std::array<char, 4>& tag) {
   return {tag.data(), 4};
+}
+
+// Where the "fLaC" marker is looked for: past the ID3v2 tags that lie back to back in front of it, each
+// passed over by the size in its header, as the FLAC decoder passes over them (it takes no footer or
+// padding after a tag, so neither does this).
+std::expected<std::uint64_t, pcm::PcmError> flac_marker_position(pcm::FileReader& file,
+                                                                 std::uint64_t length) {
+  constexpr std::uint64_t kTagHeader = 10;
+  std::uint64_t at = 0;
+  while (at <= length && length - at >= kTagHeader) {
+    file.seek(at);
+    std::array<std::byte, kTagHeader> header{};
+    if (auto read = file.read_exact(header); !read) return std::unexpected(read.error());
+    const auto byte = [&](std::size_t i) { return std::to_integer<std::uint8_t>(header[i]); };
+    if (byte(0) != 'I' || byte(1) != 'D' || byte(2) != '3') break;
+    std::uint64_t body = 0;
+    for (std::size_t i = 6; i < kTagHeader; ++i) body = (body << 7) | (byte(i) & 0x7Fu);
+    at += kTagHeader + body;
+  }
+  return at;
 }
 
 std::string file_name_of(std::string_view path) {
@@ -67,145 +83,46 @@ std::string lower_ascii(std::string_view text) {
   return out;
 }
 
-std::string_view format_label(AudioFormat format) {
-  switch (format) {
-    case AudioFormat::Wav:
-      return "WAV";
-    case AudioFormat::Aiff:
-      return "AIFF";
-    case AudioFormat::Flac:
-      return "FLAC";
-    case AudioFormat::Mp3:
-      return "MP3";
-  }
-  return "WAV";
-}
-
 }  // namespace
 
+// WAV and AIFF are described from the layout the decoders read, with the probe's own checks: the same
+// chunks are kept and the same frames counted, so the probe tells the duration the analysis measures.
 ProbeOutcome probe_wav(pcm::FileReader& file, std::uint64_t length) {
-  using pcm::ByteOrder;
-  if (length < 12) return std::unexpected(corrupted("WAV header is too short."));
-  file.seek(0);
-  PROBE_TRY(riff, pcm::read_tag(file));
-  PROBE_TRY(riff_size, pcm::read_u32(file, ByteOrder::Little));
-  PROBE_TRY(wave, pcm::read_tag(file));
-  if (tag_text(*riff) != "RIFF" || tag_text(*wave) != "WAVE") {
-    return std::unexpected(corrupted("Expected RIFF/WAVE header."));
-  }
-
-  struct Fmt {
-    std::uint16_t code, channels, block_align, bits;
-    std::uint32_t rate;
-  };
-  std::optional<Fmt> format;
-  std::optional<std::uint64_t> data_size;
-  std::optional<AudioProbeError> failure;
-  auto walked = pcm::walk_chunks(
-      file, length, 12, ByteOrder::Little, kWavProbeTexts,
-      [&](const pcm::Chunk& chunk) -> std::expected<void, pcm::PcmError> {
-        if (chunk.is("fmt ")) {
-          if (chunk.size < 16)
-            return std::unexpected(pcm::PcmError::corrupted("WAV fmt chunk is too short."));
-          auto code = pcm::read_u16(file, ByteOrder::Little);
-          if (!code) return std::unexpected(code.error());
-          auto channels = pcm::read_u16(file, ByteOrder::Little);
-          if (!channels) return std::unexpected(channels.error());
-          auto rate = pcm::read_u32(file, ByteOrder::Little);
-          if (!rate) return std::unexpected(rate.error());
-          auto byte_rate = pcm::read_u32(file, ByteOrder::Little);
-          if (!byte_rate) return std::unexpected(byte_rate.error());
-          auto block_align = pcm::read_u16(file, ByteOrder::Little);
-          if (!block_align) return std::unexpected(block_align.error());
-          auto bits = pcm::read_u16(file, ByteOrder::Little);
-          if (!bits) return std::unexpected(bits.error());
-          if (*channels == 0 || *rate == 0 || *block_align == 0) {
-            return std::unexpected(pcm::PcmError::corrupted("WAV fmt chunk contains zero audio parameters."));
-          }
-          if (*code != 1 && *code != 3) {
-            return std::unexpected(pcm::PcmError::unsupported(
-                fmt::format("WAV format code {} is not supported in this stage.", *code)));
-          }
-          format = Fmt{*code, *channels, *block_align, *bits, *rate};
-        } else if (chunk.is("data")) {
-          data_size = chunk.size;
-        }
-        return {};
-      });
-  if (!walked) return std::unexpected(probe_error_from(walked.error()));
-  if (!format) return std::unexpected(corrupted("WAV fmt chunk was not found."));
-  if (!data_size) return std::unexpected(corrupted("WAV data chunk was not found."));
-  const std::uint64_t frames = *data_size / format->block_align;
+  auto layout = pcm::read_wav_layout(file, length, pcm::kWavChunkTexts, pcm::LayoutChecks::Header);
+  if (!layout) return std::unexpected(probe_error_from(layout.error()));
+  const pcm::WavFormat& format = layout->format;
+  const std::uint64_t frames = layout->frame_count();
   ProbedHeader header;
-  header.codec = format->code == 1 ? "PCM integer" : "IEEE float";
+  header.codec = format.format_tag == 1 ? "PCM integer" : "IEEE float";
   header.sample_frames = frames;
-  header.duration_seconds = static_cast<double>(frames) / static_cast<double>(format->rate);
-  header.sample_rate = format->rate;
-  header.channels = format->channels;
-  header.bit_depth = format->bits;
+  header.duration_seconds = static_cast<double>(frames) / static_cast<double>(format.sample_rate);
+  header.sample_rate = format.sample_rate;
+  header.channels = format.channels;
+  header.bit_depth = format.bits_per_sample;
   return header;
 }
 
 ProbeOutcome probe_aiff(pcm::FileReader& file, std::uint64_t length) {
-  using pcm::ByteOrder;
-  if (length < 12) return std::unexpected(corrupted("AIFF header is too short."));
-  file.seek(0);
-  PROBE_TRY(form, pcm::read_tag(file));
-  PROBE_TRY(form_size, pcm::read_u32(file, ByteOrder::Big));
-  PROBE_TRY(type, pcm::read_tag(file));
-  if (tag_text(*form) != "FORM" || (tag_text(*type) != "AIFF" && tag_text(*type) != "AIFC")) {
-    return std::unexpected(corrupted("Expected FORM/AIFF or FORM/AIFC header."));
-  }
-  const bool aifc = tag_text(*type) == "AIFC";
-  std::optional<ProbedHeader> header;
-  auto walked = pcm::walk_chunks(
-      file, length, 12, ByteOrder::Big, kAiffProbeTexts,
-      [&](const pcm::Chunk& chunk) -> std::expected<void, pcm::PcmError> {
-        if (!chunk.is("COMM")) return {};
-        if (chunk.size < 18)
-          return std::unexpected(pcm::PcmError::corrupted("AIFF COMM chunk is too short."));
-        auto channels = pcm::read_u16(file, ByteOrder::Big);
-        if (!channels) return std::unexpected(channels.error());
-        auto frames = pcm::read_u32(file, ByteOrder::Big);
-        if (!frames) return std::unexpected(frames.error());
-        auto bits = pcm::read_u16(file, ByteOrder::Big);
-        if (!bits) return std::unexpected(bits.error());
-        auto rate_bytes = pcm::read_extended(file);
-        if (!rate_bytes) return std::unexpected(rate_bytes.error());
-        auto rate = pcm::decode_aiff_sample_rate(*rate_bytes);
-        if (!rate) return std::unexpected(rate.error());
-        std::string codec = "PCM big-endian";
-        if (aifc) {
-          if (chunk.size < 22) {
-            return std::unexpected(pcm::PcmError::corrupted("AIFC COMM chunk has no compression type."));
-          }
-          auto compression = pcm::read_tag(file);
-          if (!compression) return std::unexpected(compression.error());
-          auto order = pcm::aifc_byte_order(*compression);
-          if (!order) return std::unexpected(order.error());
-          if (*order == ByteOrder::Little) codec = "PCM little-endian";
-        }
-        if (*bits == 0 || *channels == 0 || *rate == 0) {
-          return std::unexpected(pcm::PcmError::corrupted("AIFF COMM chunk contains zero audio parameters."));
-        }
-        ProbedHeader h;
-        h.codec = std::move(codec);
-        h.sample_frames = *frames;
-        h.duration_seconds = static_cast<double>(*frames) / static_cast<double>(*rate);
-        h.sample_rate = *rate;
-        h.channels = *channels;
-        h.bit_depth = *bits;
-        header = std::move(h);
-        return {};
-      });
-  if (!walked) return std::unexpected(probe_error_from(walked.error()));
-  if (!header) return std::unexpected(corrupted("AIFF COMM chunk was not found."));
-  return std::move(*header);
+  auto layout = pcm::read_aiff_layout(file, length, pcm::kAiffChunkTexts, pcm::LayoutChecks::Header);
+  if (!layout) return std::unexpected(probe_error_from(layout.error()));
+  const std::uint64_t frames = layout->frames_to_read();
+  ProbedHeader header;
+  header.codec = layout->order == pcm::ByteOrder::Little ? "PCM little-endian" : "PCM big-endian";
+  header.sample_frames = frames;
+  header.duration_seconds = static_cast<double>(frames) / static_cast<double>(layout->sample_rate);
+  header.sample_rate = layout->sample_rate;
+  header.channels = layout->channels;
+  header.bit_depth = layout->bits_per_sample;
+  return header;
 }
 
 ProbeOutcome probe_flac(pcm::FileReader& file, std::uint64_t length) {
   if (length < 42) return std::unexpected(corrupted("FLAC file is too short."));
-  file.seek(0);
+  auto marker_at = flac_marker_position(file, length);
+  if (!marker_at) return std::unexpected(probe_error_from(marker_at.error()));
+  if (*marker_at > length || length - *marker_at < 42)
+    return std::unexpected(corrupted("FLAC file is too short."));
+  file.seek(*marker_at);
   PROBE_TRY(marker, pcm::read_tag(file));
   if (tag_text(*marker) != "fLaC") return std::unexpected(corrupted("Expected FLAC stream marker."));
   while (true) {
@@ -316,7 +233,7 @@ std::expected<codec::AudioFileInfo, AudioProbeError> probe_audio_file(std::strin
   result.fileName = file_name_of(path);
   result.extension = lower_ascii(located->extension);
   result.format = *format;
-  result.formatLabel = std::string(format_label(*format));
+  result.formatLabel = std::string(audio_format_label(*format));
   result.codec = std::move(header->codec);
   result.fileSizeBytes = length;
   result.durationSeconds = header->duration_seconds;

@@ -77,18 +77,15 @@ class Mp3Source {
 // The buffer through which the tags in front are looked at.
 constexpr std::size_t kTagLookBytes = std::size_t{64} * 1024;
 
-// How the loop treats a stream that ends well short of the frame count its Info/Xing header declares: the
-// decoding and the analysis refuse it as a file that ended early; the header probe describes what is there.
-enum class ShortStream : std::uint8_t { Refuse, Accept };
-
-// The one loop. `sink(frame samples)` takes each checked frame's samples (clamped by the sink), `check()`
-// runs before every decoder call and may stop the loop, `advanced(offset, length)` after every call that
-// consumed bytes.
-// `fed`, when given, is told of every piece of the file handed to the decoder.
+// The one loop, for every reader of an MP3 file, so that the probe, the decoding and the analysis read the
+// same stream to the same end: a stream that ends well short of the frame count its Info/Xing header
+// declares is refused by all of them as a file that ended early. `sink(frame samples)` takes each checked
+// frame's samples (clamped by the sink), `check()` runs before every decoder call and may stop the loop,
+// `advanced(offset, length)` after every call that consumed bytes. `fed`, when given, is told of every piece
+// of the file handed to the decoder.
 template <typename Sink, typename Check, typename Advanced>
 std::expected<Mp3StreamFacts, Mp3DecodeError> run_mp3_loop(Mp3Source& source, Sink&& sink, Check&& check,
                                                            Advanced&& advanced,
-                                                           ShortStream short_stream = ShortStream::Refuse,
                                                            const Mp3FeedObserver* fed = nullptr) {
   auto decoder = Mp3FrameDecoder::create();
   if (!decoder) return std::unexpected(corrupted(decoder.error()));
@@ -117,8 +114,7 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> run_mp3_loop(Mp3Source& source, Si
     advanced(source.offset(), source.length());
   }
   if (!have_format) return std::unexpected(corrupted(kMp3NoFrames));
-  if (const auto declared = decoder->declared_frames();
-      short_stream == ShortStream::Refuse && declared && mp3_ends_well_short(frames, *declared)) {
+  if (const auto declared = decoder->declared_frames(); declared && mp3_ends_well_short(frames, *declared)) {
     return std::unexpected(corrupted(kMp3EndedEarly));
   }
   return facts;
@@ -233,8 +229,7 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> scan_mp3_stream(const std::string&
   if (source->empty()) return std::unexpected(corrupted(kMp3EmptyFile));
   const auto count_only = [](std::span<const float>,
                              const Mp3StreamFacts&) -> std::expected<void, Mp3DecodeError> { return {}; };
-  return run_mp3_loop(
-      *source, count_only, keep_going, [](std::size_t, std::size_t) {}, ShortStream::Accept);
+  return run_mp3_loop(*source, count_only, keep_going, [](std::size_t, std::size_t) {});
 }
 
 unsigned mp3_decoder_threads_for(unsigned worker_threads) {
@@ -270,14 +265,14 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> stream_mp3_decoder(const std::stri
   const Mp3FeedObserver* fed = read.fed ? &read.fed : nullptr;
   if (read.decoder_threads < 2 || read.stretch_bytes == 0 || read.warm_up_bytes > read.stretch_bytes ||
       length / 2 < read.stretch_bytes) {
-    return run_mp3_loop(*source, deliver, check, advanced, ShortStream::Refuse, fed);
+    return run_mp3_loop(*source, deliver, check, advanced, fed);
   }
   // Stretches are cut only from where the audio starts: no stretch's decoder lands inside a tag in front.
   std::uint64_t audio_start = 0;
   if (auto looked = BufferedFile::open(path, kTagLookBytes))
     audio_start = mp3::mp3_audio_start(*looked, cancel);
   if ((length - std::min<std::uint64_t>(audio_start, length)) / 2 < read.stretch_bytes) {
-    return run_mp3_loop(*source, deliver, check, advanced, ShortStream::Refuse, fed);
+    return run_mp3_loop(*source, deliver, check, advanced, fed);
   }
   // One decoder from the beginning, passing over the frames already handed on.
   const mp3::ReadOn read_on = [&](std::uint64_t skip) -> std::expected<Mp3StreamFacts, Mp3DecodeError> {
@@ -292,7 +287,7 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> stream_mp3_decoder(const std::stri
       }
       return deliver(frame, facts);
     };
-    return run_mp3_loop(*again, deliver_rest, check, advanced, ShortStream::Refuse, fed);
+    return run_mp3_loop(*again, deliver_rest, check, advanced, fed);
   };
   const mp3::AheadPlan plan{
       read.decoder_threads, read.stretch_bytes, read.warm_up_bytes, length, audio_start, read.fed};

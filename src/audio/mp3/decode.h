@@ -117,7 +117,8 @@ std::expected<Mp3StreamFacts, Mp3DecodeError> stream_mp3_decoder(const std::stri
                                                                  const Mp3ReadOptions& read = {});
 
 // Decodes the whole file but only counts its samples, so a long file is described without holding its audio.
-// A stream that ends short of its declared frame count is described as it is.
+// The stream is read to the same end and refused alike as by the other forms: a stream that ends well short
+// of its declared frame count is Corrupted "Unexpected end of file.".
 std::expected<Mp3StreamFacts, Mp3DecodeError> scan_mp3_stream(const std::string& path);
 
 }  // namespace sonvira::audio

@@ -2,6 +2,9 @@
 
 #include <kiss_fftr.h>
 
+#include <mutex>
+#include <vector>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -16,14 +19,67 @@ constexpr double kBandLowHz = 40.0;
 constexpr double kBandHighHz = 8000.0;
 constexpr std::uint64_t kMaxReservedHops = 1u << 16;
 
+// The plans let go and kept for reuse. A plan holds its own scratch space, so each is used by one
+// inspector at a time: it is taken out of the pool while in use.
+class KeptFftPlans {
+ public:
+  KeptFftPlans() = default;
+  KeptFftPlans(const KeptFftPlans&) = delete;
+  KeptFftPlans& operator=(const KeptFftPlans&) = delete;
+  ~KeptFftPlans() {
+    for (const Kept& kept : kept_) kiss_fftr_free(kept.plan);
+  }
+
+  kiss_fftr_state* take(std::size_t length) {
+    const std::lock_guard lock(mutex_);
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+      if (it->length == length) {
+        kiss_fftr_state* plan = it->plan;
+        kept_.erase(it);
+        return plan;
+      }
+    }
+    return nullptr;
+  }
+
+  void give_back(kiss_fftr_state* plan, std::size_t length) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (kept_.size() < kMostKept) {
+        kept_.push_back({length, plan});
+        return;
+      }
+    }
+    kiss_fftr_free(plan);
+  }
+
+ private:
+  // An analysis on seven stage threads uses about eight plans of two lengths; a second analysis or a
+  // comparison beside it makes its own.
+  static constexpr std::size_t kMostKept = 16;
+  struct Kept {
+    std::size_t length;
+    kiss_fftr_state* plan;
+  };
+  std::mutex mutex_;
+  std::vector<Kept> kept_;
+};
+
+KeptFftPlans& kept_fft_plans() {
+  static KeptFftPlans plans;
+  return plans;
+}
+
 }  // namespace
 
 void MusicalFftPlanDeleter::operator()(kiss_fftr_state* plan) const {
-  kiss_fftr_free(plan);
+  if (plan != nullptr) kept_fft_plans().give_back(plan, length);
 }
 
 MusicalFftPlan make_musical_fft_plan(std::size_t length) {
-  return MusicalFftPlan(kiss_fftr_alloc(static_cast<int>(length), 0, nullptr, nullptr));
+  kiss_fftr_state* plan = kept_fft_plans().take(length);
+  if (plan == nullptr) plan = kiss_fftr_alloc(static_cast<int>(length), 0, nullptr, nullptr);
+  return MusicalFftPlan(plan, MusicalFftPlanDeleter{length});
 }
 
 std::uint64_t tempo_track_decimation(std::uint32_t sample_rate) {

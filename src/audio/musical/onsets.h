@@ -21,8 +21,11 @@ struct kiss_fftr_state;
 
 namespace sonvira::audio {
 
-// An owned plan of the real forward transform, made once per inspector and used by it only.
+// An owned plan of the real forward transform, used by one inspector at a time. Making a plan (a table of
+// twiddle factors) costs more than the transforms of a short file, so a plan that is let go is kept for the
+// next inspector of the process that asks for one of its length; a few are kept, the rest freed.
 struct MusicalFftPlanDeleter {
+  std::size_t length = 0;
   void operator()(kiss_fftr_state* plan) const;
 };
 using MusicalFftPlan = std::unique_ptr<kiss_fftr_state, MusicalFftPlanDeleter>;

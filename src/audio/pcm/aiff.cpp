@@ -10,6 +10,7 @@
 namespace sonvira::audio::pcm {
 
 std::uint64_t AiffLayout::frames_to_read() const {
+  if (!has_sound_data) return sample_frames;
   const std::uint64_t held = data_length / frame_bytes();
   return std::min<std::uint64_t>(held, sample_frames);
 }
@@ -40,7 +41,7 @@ std::expected<ByteOrder, PcmError> aifc_byte_order(const std::array<char, 4>& co
 }
 
 std::expected<AiffLayout, PcmError> read_aiff_layout(FileReader& file, std::uint64_t file_length,
-                                                     const ChunkWalkTexts& texts) {
+                                                     const ChunkWalkTexts& texts, LayoutChecks checks) {
   if (file_length < 12) return std::unexpected(PcmError::corrupted("AIFF header is too short."));
   file.seek(0);
   auto form = read_tag(file);
@@ -57,7 +58,6 @@ std::expected<AiffLayout, PcmError> read_aiff_layout(FileReader& file, std::uint
   AiffLayout layout;
   layout.aifc = form_type == "AIFC";
   bool have_comm = false;
-  bool have_ssnd = false;
   auto walked = walk_chunks(
       file, file_length, 12, ByteOrder::Big, texts, [&](const Chunk& chunk) -> std::expected<void, PcmError> {
         if (chunk.is("SSND")) {
@@ -74,7 +74,7 @@ std::expected<AiffLayout, PcmError> read_aiff_layout(FileReader& file, std::uint
           }
           layout.data_start = start;
           layout.data_length = chunk.size - 8 - static_cast<std::uint64_t>(*offset);
-          have_ssnd = true;
+          layout.has_sound_data = true;
         } else if (chunk.is("COMM")) {
           if (chunk.size < 18) return std::unexpected(PcmError::corrupted("AIFF COMM chunk is too short."));
           auto channels = read_u16(file, ByteOrder::Big);
@@ -101,7 +101,13 @@ std::expected<AiffLayout, PcmError> read_aiff_layout(FileReader& file, std::uint
           const std::size_t bytes_per_sample = *bits / 8 == 0 ? 1 : *bits / 8;
           const std::uint64_t block = static_cast<std::uint64_t>(*channels) * bytes_per_sample;
           const auto block_bytes = static_cast<std::uint16_t>(std::min<std::uint64_t>(block, 65535));
-          if (auto ok = validate_pcm_header(*channels, *rate, *bits, block_bytes); !ok) return ok;
+          if (checks == LayoutChecks::Header) {
+            if (*bits == 0 || *channels == 0 || *rate == 0) {
+              return std::unexpected(PcmError::corrupted("AIFF COMM chunk contains zero audio parameters."));
+            }
+          } else if (auto ok = validate_pcm_header(*channels, *rate, *bits, block_bytes); !ok) {
+            return ok;
+          }
           layout.channels = *channels;
           layout.sample_frames = *frames;
           layout.bits_per_sample = *bits;
@@ -113,7 +119,9 @@ std::expected<AiffLayout, PcmError> read_aiff_layout(FileReader& file, std::uint
       });
   if (!walked) return std::unexpected(walked.error());
   if (!have_comm) return std::unexpected(PcmError::corrupted("AIFF COMM chunk was not found."));
-  if (!have_ssnd) return std::unexpected(PcmError::corrupted("AIFF SSND chunk was not found."));
+  if (!layout.has_sound_data && checks == LayoutChecks::Decode) {
+    return std::unexpected(PcmError::corrupted("AIFF SSND chunk was not found."));
+  }
   return layout;
 }
 

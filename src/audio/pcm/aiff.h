@@ -19,12 +19,13 @@ struct AiffLayout {
   std::uint16_t bits_per_sample = 0;
   std::uint32_t sample_rate = 0;
   ByteOrder order = ByteOrder::Big;  // "sowt" AIFC is little-endian
+  bool has_sound_data = false;       // an SSND chunk was found
   std::uint64_t data_start = 0;
   std::uint64_t data_length = 0;
 
   std::size_t bytes_per_sample() const { return bits_per_sample / 8 == 0 ? 1 : bits_per_sample / 8; }
   std::size_t frame_bytes() const { return bytes_per_sample() * channels; }
-  // The frames both COMM states and SSND holds.
+  // The frames both COMM states and SSND holds; without SSND (`Header` checks only) those COMM states.
   std::uint64_t frames_to_read() const;
   SampleEncoding encoding() const { return {SampleKind::SignedInteger, bits_per_sample, order}; }
 };
@@ -41,8 +42,12 @@ std::expected<std::uint32_t, PcmError> decode_aiff_sample_rate(const std::array<
 // UnsupportedData "AIFC compression '{type}' is not supported in this stage.".
 std::expected<ByteOrder, PcmError> aifc_byte_order(const std::array<char, 4>& compression);
 
-// Checks the FORM header and walks the chunks: the last COMM and the last SSND count.
+// Checks the FORM header and walks the chunks: the last COMM and the last SSND count. With `Decode` checks
+// COMM must describe audio the decoders read (`validate_pcm_header`) and an SSND chunk must be there; with
+// `Header` checks only a zero channel count, sample size or rate is refused (Corrupted "AIFF COMM chunk
+// contains zero audio parameters.") and a file without SSND is described by its COMM chunk.
 std::expected<AiffLayout, PcmError> read_aiff_layout(FileReader& file, std::uint64_t file_length,
-                                                     const ChunkWalkTexts& texts = kAiffChunkTexts);
+                                                     const ChunkWalkTexts& texts = kAiffChunkTexts,
+                                                     LayoutChecks checks = LayoutChecks::Decode);
 
 }  // namespace sonvira::audio::pcm

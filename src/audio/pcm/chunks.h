@@ -43,6 +43,12 @@ std::expected<std::uint32_t, PcmError> read_u32(FileReader& file, ByteOrder orde
 std::expected<std::array<char, 4>, PcmError> read_tag(FileReader& file);
 std::expected<std::array<std::byte, 10>, PcmError> read_extended(FileReader& file);
 
+// What a layout reader checks beyond the chunk structure. The decoders take only the encodings they can
+// read (`Decode`); the header probe describes any encoding and words its own faults (`Header`). Both walk
+// the chunks, keep the same chunks and count the same frames, so the probe describes the audio the
+// decoders read.
+enum class LayoutChecks : std::uint8_t { Decode, Header };
+
 struct Chunk {
   std::array<char, 4> id{};
   std::uint32_t size = 0;

@@ -46,8 +46,24 @@ std::expected<void, PcmError> check_wav_encoding(std::uint16_t format_tag, std::
       PcmError::unsupported(fmt::format("WAV format code {} is not supported in this stage.", format_tag)));
 }
 
+namespace {
+
+// The probe's checks of one "fmt " chunk: any channel count and bit depth.
+std::expected<void, PcmError> check_wav_header_fields(const WavFormat& f) {
+  if (f.channels == 0 || f.sample_rate == 0 || f.block_align == 0) {
+    return std::unexpected(PcmError::corrupted("WAV fmt chunk contains zero audio parameters."));
+  }
+  if (f.format_tag != 1 && f.format_tag != 3) {
+    return std::unexpected(PcmError::unsupported(
+        fmt::format("WAV format code {} is not supported in this stage.", f.format_tag)));
+  }
+  return {};
+}
+
+}  // namespace
+
 std::expected<WavLayout, PcmError> read_wav_layout(FileReader& file, std::uint64_t file_length,
-                                                   const ChunkWalkTexts& texts) {
+                                                   const ChunkWalkTexts& texts, LayoutChecks checks) {
   if (file_length < 12) return std::unexpected(PcmError::corrupted("WAV header is too short."));
   file.seek(0);
   auto riff = read_tag(file);
@@ -81,6 +97,11 @@ std::expected<WavLayout, PcmError> read_wav_layout(FileReader& file, std::uint64
           auto bits = read_u16(file, ByteOrder::Little);
           if (!bits) return std::unexpected(bits.error());
           f = {*tag, *channels, *rate, *block_align, *bits};
+          if (checks == LayoutChecks::Header) {
+            if (auto ok = check_wav_header_fields(f); !ok) return ok;
+            format = f;
+            return {};
+          }
           if (auto ok = validate_pcm_header(f.channels, f.sample_rate, f.bits_per_sample, f.block_align);
               !ok) {
             return ok;

@@ -51,9 +51,13 @@ std::expected<void, PcmError> validate_pcm_header(std::uint16_t channels, std::u
 std::expected<void, PcmError> check_wav_encoding(std::uint16_t format_tag, std::uint16_t bits);
 
 // Checks the RIFF/WAVE header and walks the chunks: the last "fmt " chunk gives the format (each one is
-// checked), every "data" chunk is kept. A block align smaller than one frame of samples is refused as
-// corrupted. The chunk texts are the caller's (the whole-file decoder words an overflow differently).
+// checked), every "data" chunk is kept. With `Decode` checks the format must be one the decoders read
+// (`validate_pcm_header`, `check_wav_encoding`) and a block align smaller than one frame of samples is
+// refused as corrupted; with `Header` checks only a zero channel count, rate or block align (Corrupted "WAV
+// fmt chunk contains zero audio parameters.") and a format code other than 1 and 3 are. The chunk texts are
+// the caller's (the whole-file decoder words an overflow differently).
 std::expected<WavLayout, PcmError> read_wav_layout(FileReader& file, std::uint64_t file_length,
-                                                   const ChunkWalkTexts& texts = kWavChunkTexts);
+                                                   const ChunkWalkTexts& texts = kWavChunkTexts,
+                                                   LayoutChecks checks = LayoutChecks::Decode);
 
 }  // namespace sonvira::audio::pcm

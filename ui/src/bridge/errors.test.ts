@@ -15,6 +15,10 @@ describe("map_error_message", () => {
     ["Audio file is unavailable or was moved: /a.wav", "File is unavailable or was moved."],
     ["Source path is not a regular file.", "Path is not a file."],
     ["MP3 stream has no decodable MP3 frames.", "Audio file is corrupted or unreadable."],
+    [
+      "Unsupported audio data: The file holds WAV audio, not MP3: its content does not match its extension.",
+      "The file's content does not match its extension: it holds WAV audio, not MP3.",
+    ],
     ["Unsupported audio data: 12-bit float.", "This audio encoding is not supported."],
     ["No default output audio device was found.", "No output audio device is available."],
     ["Could not build the output stream: busy", "Audio output device error."],
@@ -63,6 +67,20 @@ describe("map_error_message", () => {
       "ru:error.unsupportedAudio:неизвестный",
     );
     expect(calls).toContainEqual(["ru", "error.unknownExtension", undefined]);
+  });
+});
+
+describe("map_error_message on a file whose content is another format than its extension", () => {
+  it.each([
+    ["WAV", "MP3", "внутри WAV, а не MP3"],
+    ["MP3", "FLAC", "внутри MP3, а не FLAC"],
+    ["AIFF", "WAV", "внутри AIFF, а не WAV"],
+  ])("%s under .%s names both formats in either language", (content, format, russian) => {
+    const message = `Unsupported audio data: The file holds ${content} audio, not ${format}: its content does not match its extension.`;
+    expect(map_error_message("en", message)).toBe(
+      `The file's content does not match its extension: it holds ${content} audio, not ${format}.`,
+    );
+    expect(map_error_message("ru", message)).toBe(`Содержимое файла не совпадает с расширением: ${russian}.`);
   });
 });
 

@@ -10,6 +10,7 @@ export type ErrorTextKey =
   | "error.unknownExtension"
   | "error.fileUnavailable"
   | "error.pathNotFile"
+  | "error.contentNotExtension"
   | "error.corruptedAudio"
   | "error.unsupportedEncoding"
   | "error.audioIo"
@@ -89,6 +90,9 @@ export const ERROR_RULES: ReadonlyArray<ErrorRule> = Object.freeze([
     key: "error.fileUnavailable",
   },
   { fragments: ["path is not a file", "not a regular file"], key: "error.pathNotFile" },
+  // A file whose content is another format than its extension names: before the corrupted and unsupported
+  // rules, which the text's prefix would also match.
+  { fragments: ["does not match its extension"], key: "error.contentNotExtension" },
   { fragments: ["corrupted", "no decodable mp3", "unexpected end of file"], key: "error.corruptedAudio" },
   {
     fragments: ["unsupported audio data", "unsupported mp3 data", "unsupported encoding"],
@@ -141,6 +145,15 @@ export function unsupported_extension_of(language: string, message: string, tran
   return translate(language, "error.unknownExtension");
 }
 
+/**
+ * The two formats of a content-mismatch text ("The file holds WAV audio, not MP3: ..."): what the file holds
+ * and what its extension names, as the backend spells them.
+ */
+export function content_formats_of(message: string): { content: string; format: string } {
+  const found = /holds (\S+) audio, not (\S+?):/.exec(message);
+  return found ? { content: found[1], format: found[2] } : { content: "?", format: "?" };
+}
+
 /** The first rule whose fragment occurs in the lower-cased message, if any. */
 function first_rule(key_text: string): ErrorRule | undefined {
   return ERROR_RULES.find((rule) => rule.fragments.some((fragment) => key_text.includes(fragment)));
@@ -167,6 +180,7 @@ export function map_error_message(language: string, value: unknown, translate: T
       const marker = "not found: ";
       return translate(language, rule.key, { id: message.slice(key_text.indexOf(marker) + marker.length) });
     }
+    if (rule.key === "error.contentNotExtension") return translate(language, rule.key, content_formats_of(message));
     if (rule.key === "error.unsupportedAudio") {
       return translate(language, rule.key, { extension: unsupported_extension_of(language, message, translate) });
     }
