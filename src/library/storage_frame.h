@@ -39,7 +39,8 @@ template <class T>
 using CommandResult = std::expected<T, std::string>;
 
 // Finds the application-data folder, migrating the legacy store files once; the error is the command's
-// whole answer ("Could not resolve app data directory: …", "Could not migrate legacy app data: …").
+// whole answer ("Could not resolve app data directory: …", "Storage I/O error: the data folder … cannot be
+// read: …", "Could not migrate legacy app data: …").
 using AppDataDirFn = std::function<std::expected<std::string, std::string>()>;
 
 // The world one storage command runs against: the file system and clock of the store (also the clock of
