@@ -58,7 +58,11 @@ inline std::map<std::string, std::string> snapshot(const std::string& root) {
   std::error_code error;
   if (!std::filesystem::exists(root, error)) return files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    const std::string name = entry.path().lexically_relative(root).string();
+    // A link is named by where it leads, as `relative` resolves it; one that leads to itself by its own name.
+    std::error_code name_error;
+    std::filesystem::path relative = std::filesystem::relative(entry.path(), root, name_error);
+    if (name_error) relative = entry.path().lexically_relative(root);
+    const std::string name = relative.string();
     // A link that leads nowhere or to itself is neither, and is listed as what cannot be read.
     std::error_code kind_error;
     if (entry.is_directory(kind_error)) {
