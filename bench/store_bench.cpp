@@ -1,7 +1,8 @@
 // The cost of one storage command on a store at the commands' limits: 100 history entries with complete
 // analyses, 50 projects with one or two analysed versions each (the argument), 200 references, 20 recent
-// files and 24 ear-training sessions. A storage command loads (read, parse, validate), changes and saves
-// (validate, write, back up the previous file, replace); the target is under 50 ms per command.
+// files and 24 ear-training sessions; and a save of the store with every project at its 100 versions. A
+// storage command loads (read, parse, validate), changes and saves (validate, write, back up the previous
+// file, replace); the target is under 50 ms per command.
 //
 // And what a command costs when the store file is far larger than any store (2 GiB, above the size cap):
 // the built sonvira-invoke answers with the size error; the targets are 0.015 s for the whole run of the
@@ -47,8 +48,12 @@ struct StoreOnDisk {
   }
 };
 
-// The benchmark's argument is the number of versions per project.
+// The benchmark's argument is the number of versions per project. Each store is made when first asked for.
 StoreOnDisk& on_disk(const benchmark::State& state) {
+  if (state.range(0) == 100) {
+    static StoreOnDisk full(100);
+    return full;
+  }
   static StoreOnDisk one(1);
   static StoreOnDisk two(2);
   return state.range(0) == 1 ? one : two;
@@ -98,6 +103,9 @@ void BM_SaveStore(benchmark::State& state) {
   report(state);
 }
 BENCHMARK(BM_SaveStore)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// The store at every cap (50 projects with 100 versions each): the save writes the whole text, keeps the
+// previous main file as the backup and replaces the main file.
+BENCHMARK(BM_SaveStore)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(8)->Repetitions(3);
 
 // The pieces, without the file system.
 void BM_ParseStoreText(benchmark::State& state) {

@@ -21,6 +21,11 @@ StoreResult<codec::AppStorageData> load_app_store(const store::StoreIo& io, cons
   return store::load_store(io, folder);
 }
 
+StoreResult<std::optional<codec::AppStorageData>> load_app_store_without_writing(const store::StoreIo& io,
+                                                                                 const std::string& folder) {
+  return store::load_store_without_writing<store::AppStoreFormat>(io, folder);
+}
+
 StoreResult<void> save_app_store(const store::StoreIo& io, const std::string& folder,
                                  const codec::AppStorageData& data) {
   return store::save_store(io, folder, data);

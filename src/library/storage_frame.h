@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -38,7 +39,8 @@ template <class T>
 using CommandResult = std::expected<T, std::string>;
 
 // Finds the application-data folder, migrating the legacy store files once; the error is the command's
-// whole answer ("Could not resolve app data directory: …", "Could not migrate legacy app data: …").
+// whole answer ("Could not resolve app data directory: …", "Storage I/O error: the data folder … cannot be
+// read: …", "Could not migrate legacy app data: …").
 using AppDataDirFn = std::function<std::expected<std::string, std::string>()>;
 
 // The world one storage command runs against: the file system and clock of the store (also the clock of
@@ -99,6 +101,11 @@ auto run_timed_storage_command(const StorageContext& context, Op&& op)
 // The whole store of the folder (the defaults when it holds none), or its load error.
 StoreResult<codec::AppStorageData> load_app_store(const store::StoreIo& io, const std::string& folder);
 
+// The load without any write, for a command that holds no lock: the store, or none when the load would
+// write (see `load_store_without_writing` in store_file.h).
+StoreResult<std::optional<codec::AppStorageData>> load_app_store_without_writing(const store::StoreIo& io,
+                                                                                 const std::string& folder);
+
 // Validates and writes the whole store.
 StoreResult<void> save_app_store(const store::StoreIo& io, const std::string& folder,
                                  const codec::AppStorageData& data);
@@ -116,7 +123,7 @@ template <class Edit, class Pick>
 auto edit_store(const store::StoreIo& io, const std::string& folder, Edit&& edit, Pick&& pick)
     -> StoreResult<std::decay_t<std::invoke_result_t<Pick, codec::AppStorageData&&>>> {
   auto lock = store::lock_store_folder(io, folder, store::MissingFolder::create);
-  if (!lock) return std::unexpected(std::move(lock.error()));
+  if (!lock) return std::unexpected(std::move(lock.error().error));
   auto data = load_app_store(io, folder);
   if (!data) return std::unexpected(std::move(data.error()));
   auto edited = std::forward<Edit>(edit)(*data);
@@ -138,7 +145,14 @@ auto read_store(const store::StoreIo& io, const std::string& folder, Pick&& pick
     -> StoreResult<std::decay_t<std::invoke_result_t<Pick, codec::AppStorageData&&>>> {
   // The load may write too (an upgrade, a recovery), so it waits for another process's save like an edit.
   auto lock = store::lock_store_folder(io, folder, store::MissingFolder::skip);
-  if (!lock) return std::unexpected(std::move(lock.error()));
+  if (!lock) {
+    // A lock file in the way keeps every write out, but what is stored can still be answered as it is.
+    if (!lock.error().lock_file_unusable) return std::unexpected(std::move(lock.error().error));
+    auto data = load_app_store_without_writing(io, folder);
+    if (!data) return std::unexpected(std::move(data.error()));
+    if (!*data) return std::unexpected(std::move(lock.error().error));
+    return std::forward<Pick>(pick)(std::move(**data));
+  }
   auto data = load_app_store(io, folder);
   if (!data) return std::unexpected(std::move(data.error()));
   return std::forward<Pick>(pick)(std::move(*data));

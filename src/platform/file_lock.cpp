@@ -44,17 +44,20 @@ std::expected<FileLock, IoError> lock_file_exclusive(const std::string& path,
     return fd;
   };
   int fd = open_lock_file(O_RDWR | O_CREAT);
-  // A lock file that exists but may only be read still takes a lock (flock does not ask for writing).
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+  // flock asks for no access mode, so a lock file that exists but may only be read (or only be written) is
+  // locked through a descriptor of the access it grants.
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
     const IoError refused = last_os_error();
     fd = open_lock_file(O_RDONLY);
+    if (fd < 0 && errno == EACCES) fd = open_lock_file(O_WRONLY);
     if (fd < 0) return std::unexpected(refused);
   }
   if (fd < 0) return std::unexpected(last_os_error());
   FileLock lock(fd);
   struct stat st {};
   if (::fstat(fd, &st) != 0) return std::unexpected(last_os_error());
-  if (!S_ISREG(st.st_mode)) return std::unexpected(IoError{"the lock file is not a regular file"});
+  if (S_ISDIR(st.st_mode)) return std::unexpected(os_error(EISDIR));
+  if (!S_ISREG(st.st_mode)) return std::unexpected(IoError{std::string(kLockFileSpecialText)});
 
   // Waiting in short steps rather than in a blocking flock keeps the wait bounded without a signal.
   const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -72,6 +75,14 @@ std::expected<FileLock, IoError> lock_file_exclusive(const std::string& path,
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
     pause = std::min(pause * 2, std::chrono::milliseconds(20));
   }
+}
+
+std::expected<bool, IoError> name_is_taken(const std::string& path) {
+  if (!names_a_file(path)) return std::unexpected(IoError{std::string(kNulInPathText)});
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return true;
+  if (errno == ENOENT) return false;
+  return std::unexpected(last_os_error());
 }
 
 }  // namespace sonvira::platform

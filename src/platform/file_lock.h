@@ -37,9 +37,17 @@ class FileLock {
 
 // Takes the exclusive lock on the file at `path` (created when missing), waiting at most `wait` for
 // another holder to let it go. A lock still held by another after `wait` answers `kLockBusyText` with the
-// code EWOULDBLOCK; a lock file that cannot be opened answers the system's error.
+// code EWOULDBLOCK. The lock asks for no access to the file's bytes, so a lock file that may not be
+// written is opened for reading, and one that may only be written for writing. A lock file that cannot be
+// opened at all answers the system's error of the first open (a folder in its place "Is a directory");
+// a FIFO, a device or a socket in its place is never waited on and answers `kLockFileSpecialText`.
 std::expected<FileLock, IoError> lock_file_exclusive(const std::string& path, std::chrono::milliseconds wait);
 
+// Whether anything has the name `path`, a symbolic link included (even one that leads nowhere or to
+// itself); the error when that cannot be found out (a folder on the way that may not be searched).
+std::expected<bool, IoError> name_is_taken(const std::string& path);
+
 inline constexpr std::string_view kLockBusyText = "the data folder is in use by another process";
+inline constexpr std::string_view kLockFileSpecialText = "it is a FIFO, a device or a socket, not a file";
 
 }  // namespace sonvira::platform

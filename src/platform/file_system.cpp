@@ -128,6 +128,9 @@ class PosixFileSystem final : public FileSystem {
                 : S_ISDIR(st.st_mode) ? FileKind::directory
                                       : FileKind::other;
     meta.size = static_cast<std::uint64_t>(st.st_size);
+    meta.device = static_cast<std::uint64_t>(st.st_dev);
+    meta.inode = static_cast<std::uint64_t>(st.st_ino);
+    meta.links = static_cast<std::uint64_t>(st.st_nlink);
     return meta;
   }
 

@@ -18,7 +18,17 @@ enum class FileKind { regular, directory, other };
 struct FileMetadata {
   FileKind kind = FileKind::other;
   std::uint64_t size = 0;
+  // Which file it is (the device and the file's number on it; both 0 when unknown) and how many names the
+  // file has: two names of one file share their content, so a change to one is a change to the other.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t links = 1;
 };
+
+// Whether two metadata name one and the same file (never when either is unknown).
+inline bool same_file(const FileMetadata& a, const FileMetadata& b) {
+  return a.inode != 0 && a.device == b.device && a.inode == b.inode;
+}
 
 // How `open_for_write` treats an existing file.
 enum class CreateMode {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/path.h"
+#include "store/data_folder_check.h"
 #include "store/legacy_migration.h"
 #include "store/store_paths.h"
 
@@ -52,6 +53,9 @@ std::expected<std::string, std::string> resolve_app_data_dir(const StoreIo& io, 
   std::optional<std::string> earlier;
   if (const auto parent = platform::parent_path(folder))
     earlier = platform::join_path(*parent, kLegacyAppIdentifier);
+  if (const auto readable = check_data_folder_readable(io, folder); !readable) {
+    return std::unexpected(storage_error_message(readable.error()));
+  }
   if (const auto migrated = migrate_legacy_store_files(io, folder, earlier); !migrated) {
     return std::unexpected("Could not migrate legacy app data: " + storage_error_message(migrated.error()));
   }

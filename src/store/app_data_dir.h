@@ -23,8 +23,10 @@ std::expected<std::string, std::string> user_data_folder(const Environment& env)
 // The application-data folder of every storage command: the user data folder joined with
 // "com.sonvira.desktop". On the way it migrates the store files of the earlier name from this folder or
 // from "com.ashgrovedesk.desktop" beside it. Creates no folder unless there is something to migrate.
-// Failures are the command's whole answer: "Could not resolve app data directory: {reason}" or
-// "Could not migrate legacy app data: {storage error text}".
+// A folder whose store files cannot be looked up answers the storage I/O error that names it (see
+// data_folder_check.h) before any migration. Failures are the command's whole answer: "Could not resolve
+// app data directory: {reason}", that storage error's text, or "Could not migrate legacy app data: {storage
+// error text}".
 std::expected<std::string, std::string> resolve_app_data_dir(const StoreIo& io, const Environment& env);
 
 // The same with the real file system, clock and environment.

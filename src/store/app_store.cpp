@@ -15,10 +15,6 @@ std::expected<std::string, std::string> AppStoreFormat::write(const codec::AppSt
   return codec::write_store_json(store, size_hint);
 }
 
-bool AppStoreFormat::writable(const codec::AppStorageData& store) {
-  return codec::store_text_can_be_written(store);
-}
-
 std::expected<void, StorageError> AppStoreFormat::validate(const codec::AppStorageData& store) {
   return validate_store(store);
 }

@@ -19,8 +19,6 @@ struct AppStoreFormat {
   static std::expected<Store, std::string> read(std::string_view text);
   static std::expected<std::string, std::string> write(const Store& store, std::size_t size_hint = 0);
   static std::expected<void, StorageError> validate(const Store& store);
-  // Whether write(store) will succeed, found without writing.
-  static bool writable(const Store& store);
   static void upgrade(Store& store);
   static Store make_default();
 };

@@ -62,7 +62,7 @@ std::expected<bool, StorageError> migrate_legacy_store_files(const StoreIo& io, 
   // The copies are made under the folder's lock, as every store write is; another process may have
   // migrated in the meantime, and then there is nothing left to do.
   auto lock = lock_store_folder(io, folder, MissingFolder::create);
-  if (!lock) return std::unexpected(std::move(lock.error()));
+  if (!lock) return std::unexpected(std::move(lock.error().error));
   for (const std::string& current : {store_file_path(folder), backup_file_path(folder)}) {
     const auto found = presence(io, current);
     if (!found) return std::unexpected(found.error());

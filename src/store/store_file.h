@@ -15,7 +15,6 @@
 //     static std::expected<std::string, std::string> write(const Store& store);
 //     // (or write(store, size_hint), size_hint the length the text is likely to have, 0 when unknown)
 //     static std::expected<void, StorageError> validate(const Store& store);
-//     static bool writable(const Store& store);  // optional: whether write will succeed
 //     static void upgrade(Store& store);        // repairs of stores older than the current schema
 //     static Store make_default();              // the store of a folder without one
 //   };
@@ -107,6 +106,18 @@ inline std::expected<std::optional<std::string>, StorageError> read_existing_fil
   auto bytes = io.fs.read_file(path);
   if (!bytes) return std::unexpected(StorageError::io(bytes.error()));
   return std::optional<std::string>(std::move(*bytes));
+}
+
+// Whether the backup is the main file under a second name. The main file's metadata that cannot be read
+// is the error that reading the main file would meet; the backup's is looked at only when the main file
+// has a second name, and the backup is then taken for its own file when its metadata cannot be read.
+inline std::expected<bool, StorageError> backup_shares_main_file(const StoreIo& io,
+                                                                 const std::string& folder) {
+  const auto main = metadata_if_any(io, store_file_path(folder));
+  if (!main) return std::unexpected(StorageError::io(main.error()));
+  if (!*main || (*main)->kind != platform::FileKind::regular || (*main)->links < 2) return false;
+  const auto backup = io.fs.metadata(backup_file_path(folder));
+  return backup && platform::same_file(**main, *backup);
 }
 
 // What the bytes of a store file hold: no store (blank), the store, or why they are none. A text that is
@@ -257,14 +268,45 @@ StoreFileRead<typename Format::Store> recover_store_from_backup(const StoreIo& i
   return backup;
 }
 
-// Validates the store and writes it: the current main file's bytes to the backup when they still read as
-// a store, then the store's text over the main file, each through an atomic replace. Nothing is written
-// when the store is invalid or its text cannot be written (a temporary file already made is deleted), nor
-// when a main file exists but cannot be read, since its bytes could not be kept.
+namespace detail {
+
+// Makes the backup a file of its own when it is another name of the main file (as a save of an earlier
+// build could leave them: a change to the one in place would change the other, and nothing would be left
+// to recover from). The backup is rewritten with the main file's bytes through an atomic replace.
+inline std::expected<void, StorageError> separate_backup_from_main(const StoreIo& io,
+                                                                   const std::string& folder) {
+  const auto shared = backup_shares_main_file(io, folder);
+  if (!shared) return std::unexpected(shared.error());
+  if (!*shared) return {};
+  auto bytes = read_existing_file(io, store_file_path(folder));
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  if (!*bytes) return {};
+  if (auto written = platform::write_file_atomically(io.fs, io.clock, backup_file_path(folder), **bytes);
+      !written) {
+    return std::unexpected(StorageError::io(written.error()));
+  }
+  return {};
+}
+
+}  // namespace detail
+
+// Validates the store and writes it: the store's text over the main file, and the current main file's
+// bytes as the backup when they still read as a store, each through an atomic replace. Nothing is written
+// when the store is invalid or its text cannot be written, nor when a main file exists but cannot be read,
+// since its bytes could not be kept.
 //
-// The text is built on a second thread while this one reads the main file and prepares the backup's
-// temporary file. The backup is renamed into place once the text is sure to be written: at once when the
-// format can tell so in advance, else when the text is there. The main file is replaced last.
+// The backup is never the main file under a second name: a change made to the main file in place (a sync
+// tool, an editor) would then be made to the backup too. The cheap road keeps the current main file's bytes
+// under a temporary second name, writes the new text to the main file's temporary file, renames that over
+// the main file (from then on the second name is the only name of the previous file) and only then renames
+// the second name over the backup. So at no moment, whatever step fails or wherever the process is killed,
+// are the main file and the backup one file: a save stopped before the main file was replaced leaves both as
+// they were, and one stopped between the two renames leaves the backup one save older (the temporary name is
+// removed by the next command). When the main file cannot be replaced (a full disk, an I/O error), the
+// backup is refreshed with the main file's bytes as a file of its own where the disk still takes it, so that
+// it holds the last saved store as the main file does.
+//
+// The text is built on a second thread while this one reads the main file and makes the second name.
 template <class Format>
 std::expected<void, StorageError> save_store(const StoreIo& io, const std::string& folder,
                                              const typename Format::Store& store) {
@@ -277,65 +319,86 @@ std::expected<void, StorageError> save_store(const StoreIo& io, const std::strin
   // The current main file's bytes become the backup when they read as a store; one that is blank or not
   // a store is replaced without a backup.
   const std::string main = store_file_path(folder);
+  const std::string backup_path = backup_file_path(folder);
+  std::optional<std::string> previous;
   std::optional<platform::PreparedReplacement> backup;
   {
-    const auto current = detail::read_existing_file(io, main);
+    auto current = detail::read_existing_file(io, main);
     if (!current) return std::unexpected(current.error());
     if (*current) {
-      const std::string& bytes = **current;
-      bool is_store = detail::ParsedTextMemo<Format>::instance().holds(bytes);
+      bool is_store = detail::ParsedTextMemo<Format>::instance().holds(**current);
       if (!is_store) {
         // A main file that is not UTF-8 stops the save; one that is blank or no store gets no backup.
-        const auto read = detail::read_store_text<Format>(bytes);
+        const auto read = detail::read_store_text<Format>(**current);
         if (!read && read.error().kind == StorageErrorKind::Io) return std::unexpected(read.error());
         is_store = read && *read;
       }
       if (is_store) {
-        // The main file is only ever replaced, never written in place, so a second name of it keeps
-        // exactly these bytes and nothing is copied. Where that cannot be made (a file system without
+        // The main file is only ever replaced, never written in place by the store, so a second name of it
+        // keeps exactly these bytes and nothing is copied. Where that cannot be made (a file system without
         // hard links), the bytes are written out.
-        const std::string backup_path = backup_file_path(folder);
         auto prepared = platform::prepare_atomic_link(io.fs, io.clock, backup_path, main);
-        if (!prepared) prepared = platform::prepare_atomic_write(io.fs, io.clock, backup_path, bytes);
+        if (!prepared) prepared = platform::prepare_atomic_write(io.fs, io.clock, backup_path, **current);
         if (!prepared) return std::unexpected(StorageError::io(prepared.error()));
         backup.emplace(std::move(*prepared));
+        previous = std::move(**current);
       }
     }
   }
 
-  bool text_certain = false;
-  if constexpr (requires { Format::writable(store); }) text_certain = backup && Format::writable(store);
-  if (text_certain) {
-    if (auto kept = backup->commit(); !kept) return std::unexpected(StorageError::io(kept.error()));
-    backup.reset();
-  }
   auto text = pending_text.get();
   if (!text) return std::unexpected(std::move(text.error()));
   if (auto made = io.fs.create_dir_all(folder); !made) return std::unexpected(StorageError::io(made.error()));
-  if (backup) {
-    if (auto kept = backup->commit(); !kept) return std::unexpected(StorageError::io(kept.error()));
+  auto prepared = platform::prepare_atomic_write(io.fs, io.clock, main, *text);
+  const std::expected<void, platform::IoError> replaced =
+      prepared ? prepared->commit()
+               : std::expected<void, platform::IoError>(std::unexpected(prepared.error()));
+  if (!replaced) {
+    if (backup) {
+      // The second name goes before the copy is written: it must never become the backup.
+      backup->abandon();
+      (void)platform::write_file_atomically(io.fs, io.clock, backup_path, *previous);
+    }
+    return std::unexpected(StorageError::io(replaced.error()));
   }
-  if (auto written = platform::write_file_atomically(io.fs, io.clock, main, *text); !written) {
-    return std::unexpected(StorageError::io(written.error()));
-  }
+  // The main file holds the new store from here on, so the save has succeeded: a backup that cannot be put
+  // in place stays one save older and is no reason to report the change as lost.
+  if (backup) (void)backup->commit();
   // What the writer writes reads back as the store, so the next save need not parse it either.
   detail::ParsedTextMemo<Format>::instance().remember(std::move(*text));
   return {};
 }
 
-// Reads the store of the folder: the main file, or the backup's store when the main file is missing,
-// blank, not one store or larger than the cap; the default store when neither holds one (nothing is written
-// then). A store of a newer schema is refused, one of the current schema validated, an older one upgraded,
-// validated and saved at once.
+namespace detail {
+
+// The load of `load_store`; with `may_write` false, none where the load would write (a recovery from the
+// backup, a backup to be made a file of its own, the save of an upgraded store).
 template <class Format>
-std::expected<typename Format::Store, StorageError> load_store(const StoreIo& io, const std::string& folder) {
+std::expected<std::optional<typename Format::Store>, StorageError> load_store_as(const StoreIo& io,
+                                                                                 const std::string& folder,
+                                                                                 bool may_write) {
   using Store = typename Format::Store;
+  if (may_write) {
+    if (auto separated = separate_backup_from_main(io, folder); !separated)
+      return std::unexpected(std::move(separated.error()));
+  } else if (const auto shared = backup_shares_main_file(io, folder); !shared) {
+    return std::unexpected(shared.error());
+  } else if (*shared) {
+    return std::nullopt;
+  }
   auto main = read_store_file<Format>(io, store_file_path(folder));
   std::optional<Store> chosen;
   if (main && *main) {
     chosen = std::move(**main);
   } else if (!main && main.error().kind == StorageErrorKind::Io) {
     return std::unexpected(std::move(main.error()));
+  } else if (!may_write) {
+    // The backup decides whether a recovery would write: it does when the backup holds a store.
+    auto backup = read_store_file<Format>(io, backup_file_path(folder));
+    if (!backup) return std::unexpected(std::move(backup.error()));
+    if (*backup) return std::nullopt;
+    if (!main) return std::unexpected(std::move(main.error()));
+    chosen = Format::make_default();
   } else {
     auto recovered = recover_store_from_backup<Format>(io, folder);
     if (!recovered) return std::unexpected(std::move(recovered.error()));
@@ -354,13 +417,37 @@ std::expected<typename Format::Store, StorageError> load_store(const StoreIo& io
   }
   if (store.schemaVersion == kCurrentSchemaVersion) {
     if (auto valid = Format::validate(store); !valid) return std::unexpected(std::move(valid.error()));
-    return std::move(store);
+    return chosen;
   }
+  if (!may_write) return std::nullopt;
   upgrade_to_current_schema<Format>(store);
   if (auto valid = Format::validate(store); !valid) return std::unexpected(std::move(valid.error()));
   if (auto saved = save_store<Format>(io, folder, store); !saved)
     return std::unexpected(std::move(saved.error()));
-  return std::move(store);
+  return chosen;
+}
+
+}  // namespace detail
+
+// Reads the store of the folder: the main file, or the backup's store when the main file is missing,
+// blank, not one store or larger than the cap; the default store when neither holds one (nothing is written
+// then). A store of a newer schema is refused, one of the current schema validated, an older one upgraded,
+// validated and saved at once. Before anything else a backup that is another name of the main file is made
+// a file of its own.
+template <class Format>
+std::expected<typename Format::Store, StorageError> load_store(const StoreIo& io, const std::string& folder) {
+  auto loaded = detail::load_store_as<Format>(io, folder, true);
+  if (!loaded) return std::unexpected(std::move(loaded.error()));
+  return std::move(**loaded);
+}
+
+// What `load_store` answers, for a load that may write nothing (the folder's lock could not be taken):
+// the same store or error where the load writes nothing, and none where it would write (a recovery, an
+// upgrade, a backup to be separated from the main file).
+template <class Format>
+std::expected<std::optional<typename Format::Store>, StorageError> load_store_without_writing(
+    const StoreIo& io, const std::string& folder) {
+  return detail::load_store_as<Format>(io, folder, false);
 }
 
 }  // namespace sonvira::store

@@ -24,24 +24,33 @@ void remove_stale_temporaries(const StoreIo& io, const std::string& folder) {
   }
 }
 
-std::expected<platform::FileLock, StorageError> lock_store_folder(const StoreIo& io,
-                                                                  const std::string& folder,
-                                                                  MissingFolder missing) {
+std::expected<platform::FileLock, StoreLockError> lock_store_folder(const StoreIo& io,
+                                                                    const std::string& folder,
+                                                                    MissingFolder missing) {
   if (missing == MissingFolder::skip) {
     if (holds_nothing(io, folder)) return platform::FileLock();
   } else if (auto made = io.fs.create_dir_all(folder); !made) {
-    return std::unexpected(StorageError::io(made.error()));
+    return std::unexpected(StoreLockError{StorageError::io(made.error())});
   }
-  auto lock = platform::lock_file_exclusive(lock_file_path(folder), io.lock_wait);
+  const std::string path = lock_file_path(folder);
+  auto lock = platform::lock_file_exclusive(path, io.lock_wait);
   if (!lock) {
     const int code = lock.error().os_code;
-    // A folder that may not be written holds no lock file and takes no save either; its commands go on
-    // and meet the store's own refusal.
-    if (code == EACCES || code == EROFS || code == EPERM) return platform::FileLock();
-    return std::unexpected(StorageError::io(lock.error()));
+    if (code == EWOULDBLOCK) return std::unexpected(StoreLockError{StorageError::io(lock.error())});
+    if (code == EACCES || code == EROFS || code == EPERM) {
+      // No lock file, and none may be made: the folder may not be written (or not even searched), so no
+      // save can be made there either, and its commands go on to meet the store's own refusal.
+      const auto taken = platform::name_is_taken(path);
+      if (taken ? !*taken : taken.error().os_code == EACCES) return platform::FileLock();
+    }
+    return std::unexpected(StoreLockError{lock_file_unusable_error(path, lock.error()), true});
   }
   remove_stale_temporaries(io, folder);
   return std::move(*lock);
+}
+
+StorageError lock_file_unusable_error(const std::string& lock_path, const platform::IoError& reason) {
+  return StorageError::io("the lock file " + lock_path + " cannot be used: " + reason.text);
 }
 
 }  // namespace sonvira::store

@@ -158,16 +158,18 @@ TEST(RecentFiles, ClearsSaveEvenWhenAlreadyEmpty) {
   EXPECT_TRUE(std::filesystem::exists(other.store_file()));
 }
 
+// The main file stays as it was; the backup then holds its bytes too, as a file of its own.
 TEST(RecentFiles, AFailedSaveAnswersTheIoErrorAndKeepsTheFile) {
   StorageFixture fx;
   ASSERT_TRUE(add_recent_file(fx.context(), "/a.wav"));
-  const auto before = fx.files();
+  auto expected = fx.files();
+  expected["com.sonvira.desktop/sonvira.storage.backup.json"] = fx.store_bytes();
   fx.fs.fail(FsStep::rename, ENOSPC);
   const auto list = add_recent_file(fx.context(), "/b.wav");
   ASSERT_FALSE(list);
   EXPECT_EQ(list.error(), "Storage I/O error: No space left on device (os error 28)");
   fx.fs.clear_faults();
-  EXPECT_EQ(fx.files(), before);
+  EXPECT_EQ(fx.files(), expected);
   EXPECT_EQ(paths_of(*load_recent_files(fx.context())), std::vector<std::string>{"/a.wav"});
 }
 

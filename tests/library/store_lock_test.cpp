@@ -1,5 +1,6 @@
 // Two processes on one application-data folder, and what a storage command finds in place of its files.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "platform/file_lock.h"
 #include "store/app_store.h"
 #include "store/store_paths.h"
+#include "support/unprivileged_child.h"
 
 namespace sonvira::library {
 namespace {
@@ -234,6 +236,140 @@ TEST(StoreLock, AStoreFileThatIsNoRegularFileAnswersAtOnce) {
   const auto recovered = load_track_projects(fx.context());
   ASSERT_TRUE(recovered) << recovered.error();
   EXPECT_EQ(testing::read_bytes(store::corrupt_file_path(fx.folder())), "{");
+}
+
+// A folder, a FIFO, a device, a link loop or a link into nowhere in the lock file's place: every change is
+// refused with a text that names the lock file and writes nothing; a load that writes nothing still
+// answers what is stored, and one that would write (a recovery from the backup) answers the same refusal.
+TEST(StoreLock, ALockFileInTheWayIsNamedAndLoadsStillAnswer) {
+  struct Case {
+    std::string kind;
+    std::string reason;
+  };
+  const std::vector<Case> cases{
+      {"folder", "Is a directory (os error 21)"},
+      {"fifo", "it is a FIFO, a device or a socket, not a file"},
+      {"zero", "it is a FIFO, a device or a socket, not a file"},
+      {"loop", "Too many levels of symbolic links (os error 40)"},
+      {"nowhere", "No such file or directory (os error 2)"},
+  };
+  for (const Case& c : cases) {
+    StorageFixture fx;
+    ASSERT_TRUE(create_track_project(fx.context(), "Kept"));
+    ASSERT_TRUE(create_track_project(fx.context(), "Also kept"));  // the backup now holds a store
+    const std::string lock = store::lock_file_path(fx.folder());
+    std::filesystem::remove(lock);
+    if (c.kind == "folder") std::filesystem::create_directory(lock);
+    if (c.kind == "fifo") {
+      ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+    }
+    if (c.kind == "zero") std::filesystem::create_symlink("/dev/zero", lock);
+    if (c.kind == "loop") std::filesystem::create_symlink(lock, lock);
+    if (c.kind == "nowhere") std::filesystem::create_symlink(fx.root / "gone/sonvira.storage.lock", lock);
+    const std::string refusal = "Storage I/O error: the lock file " + lock + " cannot be used: " + c.reason;
+    const auto before = fx.files();
+
+    const auto changed = create_track_project(fx.context(), "Lost");
+    ASSERT_FALSE(changed) << c.kind;
+    EXPECT_EQ(changed.error(), refusal) << c.kind;
+    const auto loaded = load_track_projects(fx.context());
+    ASSERT_TRUE(loaded) << c.kind << ": " << loaded.error();
+    EXPECT_EQ(loaded->size(), 2u) << c.kind;
+    EXPECT_EQ(fx.files(), before) << c.kind;
+
+    fx.write_store("{");
+    const auto recovering = load_track_projects(fx.context());
+    ASSERT_FALSE(recovering) << c.kind;
+    EXPECT_EQ(recovering.error(), refusal) << c.kind;
+    EXPECT_EQ(fx.store_bytes(), "{") << c.kind;
+  }
+}
+
+// A lock file that the user may not write (made by root with umask 077, or of mode 200 or 000) is still
+// locked wherever it can be opened at all, for reading or for writing: two processes of an unprivileged
+// user that add references on one folder at the same time lose none that was acknowledged. One that
+// cannot be opened refuses every change with a text that names it (never an unserialised save), while
+// loads still answer.
+TEST(StoreLock, ALockFileThatMayNotBeWrittenStillSerialisesTwoWriters) {
+  if (!test_support::can_run_unprivileged()) GTEST_SKIP() << "needs root to start processes of another user";
+  struct Case {
+    std::string name;
+    bool owned_by_root;
+    mode_t mode;
+    bool refused;
+  };
+  const std::vector<Case> cases{
+      {"root's, 0600", true, 0600, true},       {"root's, 0444", true, 0444, false},
+      {"the user's, 0400", false, 0400, false}, {"the user's, 0200", false, 0200, false},
+      {"the user's, 0000", false, 0000, true},
+  };
+  constexpr int kChanges = 30;
+  for (const Case& c : cases) {
+    TempFolder root = TempFolder::in_memory();
+    ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
+    const std::string folder = root / "com.sonvira.desktop";
+    const store::StoreIo io = store::system_store_io();
+    ASSERT_TRUE(create_track_project(fixed_folder_context(io, folder), "Seed"));
+    ASSERT_EQ(::chown(folder.c_str(), test_support::kUnprivilegedUid, test_support::kUnprivilegedGid), 0);
+    const std::string lock = store::lock_file_path(folder);
+    if (!c.owned_by_root) {
+      ASSERT_EQ(::chown(lock.c_str(), test_support::kUnprivilegedUid, test_support::kUnprivilegedGid), 0);
+    }
+    ASSERT_EQ(::chmod(lock.c_str(), c.mode), 0);
+    for (int child = 0; child < 2; ++child) {
+      for (int i = 0; i < kChanges; ++i) testing::write_bytes(root / take_name(child, i), "RIFF");
+    }
+    const auto before = platform::testing::snapshot(root.path());
+
+    std::vector<std::unique_ptr<test_support::UnprivilegedChild>> children;
+    for (int child = 0; child < 2; ++child) {
+      children.push_back(std::make_unique<test_support::UnprivilegedChild>([&, child] {
+        store::StoreIo slow = store::system_store_io();
+        slow.lock_wait = std::chrono::minutes(2);
+        const StorageContext context = fixed_folder_context(slow, folder);
+        std::string answers;
+        for (int i = 0; i < kChanges; ++i) {
+          const std::string path = root / take_name(child, i);
+          const auto added = add_reference_entry(context, reference_to(path));
+          answers += added ? "acknowledged " + path + "\n" : "refused " + added.error() + "\n";
+        }
+        const auto loaded = load_references(context);
+        answers += loaded ? "loaded " + std::to_string(loaded->size()) + "\n"
+                          : "load failed " + loaded.error() + "\n";
+        return answers;
+      }));
+    }
+    std::vector<std::string> answers;
+    for (auto& child : children) {
+      for (const std::string& line : lines_of(child->finish())) answers.push_back(line);
+    }
+    ASSERT_EQ(answers.size(), 2u * (kChanges + 1)) << c.name;
+
+    const auto data = store::load_store(folder);
+    ASSERT_TRUE(data) << store::storage_error_message(data.error());
+    std::set<std::string> stored;
+    for (const auto& entry : data->references) stored.insert(entry.path);
+    const std::string refusal = "refused Storage I/O error: the lock file " + lock +
+                                " cannot be used: Permission denied (os error 13)";
+    std::size_t acknowledged = 0;
+    for (const std::string& line : answers) {
+      if (line.starts_with("acknowledged ")) {
+        ++acknowledged;
+        EXPECT_TRUE(stored.contains(line.substr(13))) << c.name << ": lost " << line;
+      } else if (line.starts_with("refused ")) {
+        EXPECT_EQ(line, refusal) << c.name;
+      } else if (!c.refused) {
+        EXPECT_EQ(line.substr(0, 7), "loaded ") << c.name;
+      } else {
+        EXPECT_EQ(line, "loaded 0") << c.name;
+      }
+    }
+    EXPECT_EQ(acknowledged, c.refused ? 0u : 2u * kChanges) << c.name;
+    EXPECT_EQ(stored.size(), acknowledged) << c.name;
+    if (c.refused) {
+      EXPECT_EQ(platform::testing::snapshot(root.path()), before) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -58,10 +58,16 @@ inline std::map<std::string, std::string> snapshot(const std::string& root) {
   std::error_code error;
   if (!std::filesystem::exists(root, error)) return files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    const std::string name = std::filesystem::relative(entry.path(), root).string();
-    if (entry.is_directory()) {
+    // A link is named by where it leads, as `relative` resolves it; one that leads to itself by its own name.
+    std::error_code name_error;
+    std::filesystem::path relative = std::filesystem::relative(entry.path(), root, name_error);
+    if (name_error) relative = entry.path().lexically_relative(root);
+    const std::string name = relative.string();
+    // A link that leads nowhere or to itself is neither, and is listed as what cannot be read.
+    std::error_code kind_error;
+    if (entry.is_directory(kind_error)) {
       files[name + "/"] = "";
-    } else if (entry.is_regular_file()) {
+    } else if (entry.is_regular_file(kind_error)) {
       files[name] = read_bytes(entry.path());
     } else {
       files[name + "|"] = "";  // a FIFO or a device, whose reading would block or never end

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 #include <map>
 
 #include "platform/fault_injecting_file_system.h"
 #include "platform/temp_folder.h"
 #include "store/legacy_migration.h"
 #include "store/store_paths.h"
+#include "support/unprivileged_child.h"
 
 namespace sonvira::store {
 namespace {
@@ -226,8 +231,8 @@ TEST(LegacyMigration, UnreadableMetadataOfACurrentFileIsAnError) {
   FaultInjectingFileSystem fs;
   fs.fail(FsStep::metadata, EACCES, "sonvira.storage.json");
   StoreIo io{fs, platform::system_clock()};
-  EXPECT_EQ(resolve_app_data_dir(io, f.env).error(),
-            "Could not migrate legacy app data: Storage I/O error: Permission denied (os error 13)");
+  EXPECT_EQ(resolve_app_data_dir(io, f.env).error(), "Storage I/O error: the data folder " + f.current +
+                                                         " cannot be read: Permission denied (os error 13)");
   EXPECT_EQ(f.files(), before);
 }
 
@@ -244,6 +249,80 @@ TEST(LegacyMigration, AFileInPlaceOfTheFolderHoldsNothingToMigrate) {
   EXPECT_EQ(resolve_app_data_dir(io, f.env).error(),
             "Could not migrate legacy app data: Storage I/O error: File exists (os error 17)");
   EXPECT_EQ(f.files(), before);
+}
+
+// A data folder whose store files cannot be looked up is refused with a text that names what is in the way,
+// not as a failed migration of legacy files that do not exist: a folder that may not be searched (its own
+// mode 000, or its parent's), a link loop in its place, a store file that is a link to itself beside a
+// good backup. The folder is never taken for one without a store.
+TEST(ResolveAppDataDir, AFolderThatCannotBeReadIsNamed) {
+  struct Case {
+    std::string name;
+    bool needs_permissions;  // only bites a process without root's privileges
+    std::function<void(const Folders&)> make;
+    std::function<std::string(const Folders&)> error;
+  };
+  const auto folder_error = [](const std::string& reason) {
+    return [reason](const Folders& f) {
+      return "Storage I/O error: the data folder " + f.current + " cannot be read: " + reason;
+    };
+  };
+  const std::string denied = "Permission denied (os error 13)";
+  const std::string loop = "Too many levels of symbolic links (os error 40)";
+  const std::vector<Case> cases{
+      {"folder of mode 000", true,
+       [](const Folders& f) {
+         write_bytes(store_file_path(f.current), "{}");
+         ::chmod(f.current.c_str(), 0);
+       },
+       folder_error(denied)},
+      {"parent of mode 000", true,
+       [](const Folders& f) {
+         write_bytes(store_file_path(f.current), "{}");
+         ::chmod(f.share.c_str(), 0);
+       },
+       folder_error(denied)},
+      {"link loop in the folder's place", false,
+       [](const Folders& f) { std::filesystem::create_symlink(f.current, f.current); }, folder_error(loop)},
+      {"store file linked to itself beside a good backup", false,
+       [](const Folders& f) {
+         write_bytes(backup_file_path(f.current), "{}");
+         std::filesystem::create_symlink(store_file_path(f.current), store_file_path(f.current));
+       },
+       [loop](const Folders& f) {
+         return "Storage I/O error: the store file " + store_file_path(f.current) +
+                " cannot be read: " + loop;
+       }},
+      {"backup linked to itself", false,
+       [](const Folders& f) {
+         std::filesystem::create_directories(f.current);
+         std::filesystem::create_symlink(backup_file_path(f.current), backup_file_path(f.current));
+       },
+       [loop](const Folders& f) {
+         return "Storage I/O error: the backup file " + backup_file_path(f.current) +
+                " cannot be read: " + loop;
+       }},
+  };
+  for (const Case& c : cases) {
+    Folders f;
+    ::chmod(f.root.path().c_str(), 0755);
+    write_bytes(f.earlier + "/unrelated.txt", "no legacy store here");
+    c.make(f);
+    std::string answer;
+    const auto resolve = [&] {
+      const auto resolved = resolve_app_data_dir(system_store_io(), f.env);
+      return resolved ? "resolved " + *resolved : resolved.error();
+    };
+    // Root searches any folder, so the permission cases run as an unprivileged user.
+    if (c.needs_permissions && test_support::can_run_unprivileged()) {
+      answer = test_support::run_unprivileged(resolve);
+    } else {
+      answer = resolve();
+    }
+    EXPECT_EQ(answer, c.error(f)) << c.name;
+    ::chmod(f.share.c_str(), 0755);
+    ::chmod(f.current.c_str(), 0755);
+  }
 }
 
 }  // namespace

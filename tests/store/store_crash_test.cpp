@@ -1,6 +1,8 @@
-// A process that saves in a loop is killed at random moments; the store must read every time.
+// A process that saves in a loop is killed at random moments; the store must read every time, and its
+// backup must be a file of its own.
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +80,13 @@ void kill_saving_child_repeatedly(const std::function<typename Format::Store(int
     EXPECT_EQ(round_of(**main), round);
     const auto backup = read_store_file<Format>(io, backup_file_path(folder));
     ASSERT_TRUE(backup && *backup) << "round " << round;
+    // Wherever the kill landed, the backup is a file of its own, not a second name of the main file (either
+    // may still have a temporary second name that a killed save left, which the next command removes).
+    struct stat main_st {};
+    struct stat backup_st {};
+    ASSERT_EQ(::stat(store_file_path(folder).c_str(), &main_st), 0);
+    ASSERT_EQ(::stat(backup_file_path(folder).c_str(), &backup_st), 0);
+    EXPECT_NE(main_st.st_ino, backup_st.st_ino) << "round " << round;
     ASSERT_TRUE(load_store<Format>(io, folder));
   }
   EXPECT_GT(temporary_files_left(), 0);

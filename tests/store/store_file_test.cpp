@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include <cmath>
 
@@ -436,7 +441,9 @@ TEST(StoreFile, SaveRefusesWhatTheNextLoadWouldRefuse) {
 
 // Every injected failure gives its I/O text, leaves the main file old (or new) and loadable, and leaves
 // no temporary file behind. The backup is normally a second name of the previous main file; the cases
-// marked without links run on a file system that cannot make one, where the bytes are written out.
+// marked without links run on a file system that cannot make one, where the bytes are written out. A
+// failure once the main file holds the new store (the backup's rename, the folder flush after it) leaves
+// the save done and the backup one save older.
 TEST(StoreFile, InjectedFailuresDuringSave) {
   struct Case {
     FsStep step;
@@ -444,36 +451,225 @@ TEST(StoreFile, InjectedFailuresDuringSave) {
     int pass_first;
     const char* main_after;  // "old" or "new"
     bool without_links = false;
+    const char* backup_after = nullptr;  // for a save that is done: "older" or "old"
   };
   const Case cases[] = {
       {FsStep::create_dir, "", 0, "old"},
       {FsStep::metadata, "sonvira.storage.json", 0, "old"},
       {FsStep::read, "sonvira.storage.json", 0, "old"},  // the bytes for the backup
-      {FsStep::rename, "backup", 0, "old"},
       {FsStep::open, "backup", 0, "old", true},
       {FsStep::write, "backup", 0, "old", true},
       {FsStep::flush, "backup", 0, "old", true},
-      {FsStep::rename, "backup", 0, "old", true},
       {FsStep::open, ".sonvira.storage.json.", 0, "old"},
       {FsStep::write, ".sonvira.storage.json.", 0, "old"},
       {FsStep::flush, ".sonvira.storage.json.", 0, "old"},
       {FsStep::rename, ".sonvira.storage.json.", 0, "old"},
-      {FsStep::sync_dir, "", 1, "new"},
+      {FsStep::sync_dir, "", 0, "new"},
+      {FsStep::rename, "backup", 0, "new", false, "older"},
+      {FsStep::rename, "backup", 0, "new", true, "older"},
+      {FsStep::sync_dir, "", 1, "new", false, "old"},
   };
   for (const Case& c : cases) {
     StoreFolder s;
+    ASSERT_TRUE(s.save(mini("older")));
     ASSERT_TRUE(s.save(mini("old")));
     if (c.without_links) s.fs.fail(FsStep::hard_link, EPERM, "backup");
     s.fs.fail(c.step, EIO, c.path_contains, c.pass_first);
     const auto saved = s.save(mini("new"));
     const std::string what = std::string(FaultInjectingFileSystem::step_name(c.step)) + " " +
                              c.path_contains + (c.without_links ? " without links" : "");
-    ASSERT_FALSE(saved) << what;
     EXPECT_TRUE(s.fs.all_faults_hit()) << what;
-    EXPECT_EQ(storage_error_message(saved.error()), "Storage I/O error: Input/output error (os error 5)")
-        << what;
+    if (c.backup_after != nullptr) {
+      EXPECT_TRUE(saved) << what;
+      EXPECT_EQ(s.files()["data/sonvira.storage.backup.json"], mini_text(mini(c.backup_after))) << what;
+    } else {
+      ASSERT_FALSE(saved) << what;
+      EXPECT_EQ(storage_error_message(saved.error()), "Storage I/O error: Input/output error (os error 5)")
+          << what;
+    }
     for (const auto& [name, bytes] : s.files()) EXPECT_FALSE(name.ends_with(".tmp")) << what << ": " << name;
     EXPECT_EQ(*s.load(), mini(c.main_after)) << what;
+  }
+}
+
+// The inode and the count of names of a file.
+std::pair<ino_t, nlink_t> identity(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {0, 0};
+  return {st.st_ino, st.st_nlink};
+}
+
+// Changes a file in place, as a sync tool or an editor that rewrites in place does: same file, new bytes.
+void damage_in_place(const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+  out << "{\"note\": \"half";
+}
+
+// A save whose main file cannot be replaced after the backup's second name was made (the disk fills up
+// while the text is written, an I/O error, the rename refused) leaves the main file and the backup two
+// files, the backup holding the last saved store; a change then made to the main file in place leaves the
+// backup whole, and the next load recovers from it.
+TEST(StoreFile, FailedSaveLeavesTheBackupAFileOfItsOwn) {
+  struct Case {
+    FsStep step;
+    int errnum;
+  };
+  const Case cases[] = {{FsStep::open, EDQUOT}, {FsStep::write, ENOSPC}, {FsStep::flush, EIO},
+                        {FsStep::close, EIO},   {FsStep::rename, EIO},   {FsStep::sync_dir, EIO}};
+  for (const Case& c : cases) {
+    const std::string what = FaultInjectingFileSystem::step_name(c.step);
+    StoreFolder s;
+    ASSERT_TRUE(s.save(mini("one")));
+    ASSERT_TRUE(s.save(mini("two")));
+    s.fs.fail(c.step, c.errnum, c.step == FsStep::sync_dir ? "" : ".sonvira.storage.json.");
+    ASSERT_FALSE(s.save(mini("three"))) << what;
+    ASSERT_TRUE(s.fs.all_faults_hit()) << what;
+    const std::string main = s.folder + "/sonvira.storage.json";
+    const std::string backup = s.folder + "/sonvira.storage.backup.json";
+    const auto [main_inode, main_links] = identity(main);
+    EXPECT_NE(main_inode, identity(backup).first) << what;
+    EXPECT_EQ(main_links, 1u) << what;
+    // The backup holds the last store that a save acknowledged, also where the main file was already
+    // replaced by the failed save (only its folder's flush failed).
+    EXPECT_EQ(read_bytes(backup), mini_text(mini("two"))) << what;
+
+    damage_in_place(main);
+    EXPECT_EQ(identity(main).first, main_inode) << what;
+    EXPECT_EQ(*s.load(), mini("two")) << what;
+    EXPECT_EQ(read_bytes(s.folder + "/sonvira.storage.corrupt.json"), "{\"note\": \"half") << what;
+  }
+}
+
+// A small disk of its own for one test: a tmpfs mounted on a fresh folder (only root may mount one), and
+// unmounted at the end.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::string& path) : path_(path) {
+    std::filesystem::create_directories(path);
+    const std::string options = "size=64k,nr_inodes=64";
+    mounted_ = ::mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  ~SmallDisk() {
+    if (mounted_) (void)::umount2(path_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  // Writes a filler file until the disk is full.
+  void fill() const {
+    std::FILE* filler = std::fopen((path_ + "/filler").c_str(), "wb");
+    if (filler == nullptr) return;
+    const std::string block(4096, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+    }
+    std::fclose(filler);
+  }
+  void free() const { std::filesystem::remove(path_ + "/filler"); }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+// On a disk that fills up, a save that cannot write the main file leaves the main file and the backup two
+// files; once space is freed and the main file is damaged in place, the load recovers the backup's store.
+TEST(StoreFile, SaveOnAFullDiskLeavesTheBackupAFileOfItsOwn) {
+  TempFolder root;
+  SmallDisk disk(root / "disk");
+  if (!disk.mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here (needs root)";
+  platform::FixedClock clock{std::chrono::system_clock::time_point(std::chrono::nanoseconds(kNs))};
+  const StoreIo io{platform::system_file_system(), clock};
+  const std::string folder = root / "disk/data";
+  ASSERT_TRUE((save_store<MiniFormat>(io, folder, mini("one"))));
+  ASSERT_TRUE((save_store<MiniFormat>(io, folder, mini("two"))));
+  disk.fill();
+
+  const auto saved = save_store<MiniFormat>(io, folder, mini("three", 10, std::vector<std::string>(64, "x")));
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(storage_error_message(saved.error()), "Storage I/O error: No space left on device (os error 28)");
+  const std::string main = folder + "/sonvira.storage.json";
+  const std::string backup = folder + "/sonvira.storage.backup.json";
+  EXPECT_EQ(read_bytes(main), mini_text(mini("two")));
+  EXPECT_NE(identity(main).first, identity(backup).first);
+  EXPECT_EQ(identity(main).second, 1u);
+  // The copy of the main file needs room too, so the backup may still be the store before it.
+  const std::string backup_bytes = read_bytes(backup);
+  EXPECT_TRUE(backup_bytes == mini_text(mini("two")) || backup_bytes == mini_text(mini("one")))
+      << backup_bytes;
+
+  disk.free();
+  damage_in_place(main);
+  const auto loaded = load_store<MiniFormat>(io, folder);
+  ASSERT_TRUE(loaded) << storage_error_message(loaded.error());
+  EXPECT_EQ(*loaded, *MiniFormat::read(backup_bytes));
+}
+
+// A backup that is another name of the main file, as a save of an earlier build left it, is made a file
+// of its own by the next load before anything else; a load that may not write says it would write.
+TEST(StoreFile, LoadSeparatesABackupThatIsASecondNameOfTheMainFile) {
+  StoreFolder s;
+  ASSERT_TRUE(s.save(mini("one")));
+  ASSERT_TRUE(s.save(mini("two")));
+  const std::string main = s.folder + "/sonvira.storage.json";
+  const std::string backup = s.folder + "/sonvira.storage.backup.json";
+  std::filesystem::remove(backup);
+  std::filesystem::create_hard_link(main, backup);
+  ASSERT_EQ(identity(main).second, 2u);
+
+  const auto peeked = load_store_without_writing<MiniFormat>(s.io, s.folder);
+  ASSERT_TRUE(peeked);
+  EXPECT_FALSE(*peeked);
+  EXPECT_EQ(identity(main).second, 2u);
+
+  ASSERT_EQ(*s.load(), mini("two"));
+  EXPECT_NE(identity(main).first, identity(backup).first);
+  EXPECT_EQ(identity(main).second, 1u);
+  EXPECT_EQ(read_bytes(backup), mini_text(mini("two")));
+  damage_in_place(main);
+  EXPECT_EQ(*s.load(), mini("two"));
+
+  // A separation that cannot be written stops the load with its error and leaves both names as they were.
+  std::filesystem::remove(backup);
+  std::filesystem::create_hard_link(main, backup);
+  s.fs.fail(FsStep::write, ENOSPC, "backup");
+  EXPECT_EQ(s.error_of_load(), "Storage I/O error: No space left on device (os error 28)");
+  EXPECT_EQ(identity(main).second, 2u);
+}
+
+// What a load that may not write answers: the stored store or the load's own error where the load writes
+// nothing, none where it would write.
+TEST(StoreFile, LoadWithoutWritingAnswersOnlyWhatNeedsNoWrite) {
+  struct Case {
+    std::string name;
+    Files files;
+    std::string answer;  // a store's note, "none", or the error text
+  };
+  const std::string older = "{\"schemaVersion\": 9, \"note\": \"old\", \"gain\": 1}";
+  const std::vector<Case> cases{
+      {"empty folder", {}, "default"},
+      {"current main", {{"sonvira.storage.json", mini_text(mini("main"))}}, "main"},
+      {"older main", {{"sonvira.storage.json", older}}, "none"},
+      {"broken main, good backup",
+       {{"sonvira.storage.json", "{"}, {"sonvira.storage.backup.json", mini_text(mini("b"))}},
+       "none"},
+      {"missing main, good backup", {{"sonvira.storage.backup.json", mini_text(mini("b"))}}, "none"},
+      {"broken main, no backup", {{"sonvira.storage.json", "{"}}, json_error_of("{")},
+      {"newer main",
+       {{"sonvira.storage.json", "{\"schemaVersion\": 11, \"note\": \"n\", \"gain\": 1}"}},
+       "Storage schema version 11 is newer than supported version 10."},
+  };
+  for (const Case& c : cases) {
+    StoreFolder s;
+    std::filesystem::create_directories(s.folder);
+    for (const auto& [name, bytes] : c.files) s.put(name, bytes);
+    const Files before = s.files();
+    const auto answer = load_store_without_writing<MiniFormat>(s.io, s.folder);
+    const std::string got = !answer                                  ? storage_error_message(answer.error())
+                            : !*answer                               ? "none"
+                            : **answer == MiniFormat::make_default() ? "default"
+                                                                     : (*answer)->note;
+    EXPECT_EQ(got, c.answer) << c.name;
+    EXPECT_EQ(s.files(), before) << c.name;
   }
 }
 
@@ -523,13 +719,15 @@ TEST(StoreFile, BackupOutlivesTheMainFileItWasMadeFrom) {
                               {"data/sonvira.storage.backup.json", mini_text(mini("two"))},
                               {"data/sonvira.storage.json", mini_text(mini("three"))}}));
 
-  // A save that fails after the backup was refreshed leaves backup and main file one file; the next save
-  // still ends with the two files apart and no temporary file.
+  // A save that cannot write the main file leaves the backup a copy of the main file's bytes, a file of
+  // its own; the next save ends with the two files apart and no temporary file.
   s.fs.fail(FsStep::open, EIO, ".sonvira.storage.json.");
   ASSERT_FALSE(s.save(mini("four")));
   EXPECT_EQ(s.files(), (Files{{"data/", ""},
                               {"data/sonvira.storage.backup.json", mini_text(mini("three"))},
                               {"data/sonvira.storage.json", mini_text(mini("three"))}}));
+  EXPECT_NE(identity(s.folder + "/sonvira.storage.json").first,
+            identity(s.folder + "/sonvira.storage.backup.json").first);
   ASSERT_TRUE(s.save(mini("five")));
   EXPECT_EQ(s.files(), (Files{{"data/", ""},
                               {"data/sonvira.storage.backup.json", mini_text(mini("three"))},

@@ -38,8 +38,32 @@ describe("map_error_message", () => {
     ["Could not inspect JSON report: No such file or directory (os error 2)", "Something went wrong."],
     ["Could not read JSON report: file is not valid UTF-8", "Something went wrong."],
     ["Could not save history storage: disk full", "Could not read or save local app data."],
+    [
+      "Storage I/O error: the lock file /home/u/.local/share/com.sonvira.desktop/sonvira.storage.lock cannot be used: Is a directory (os error 21)",
+      "Local app data cannot be saved: the lock file sonvira.storage.lock in the app data folder is in the way. Remove it and try again.",
+    ],
+    [
+      "Storage I/O error: the lock file /d/sonvira.storage.lock cannot be used: it is a FIFO, a device or a socket, not a file",
+      "Local app data cannot be saved: the lock file sonvira.storage.lock in the app data folder is in the way. Remove it and try again.",
+    ],
+    [
+      "Storage I/O error: the data folder /home/u/.local/share/com.sonvira.desktop cannot be read: Permission denied (os error 13)",
+      "The app data folder cannot be read. Check its permissions.",
+    ],
+    ["Storage I/O error: the store file /d/sonvira.storage.json cannot be read: Too many levels of symbolic links (os error 40)", "Could not read or save local app data."],
   ])("%j gives %j", (message, shown) => {
     expect(map_error_message("en", message)).toBe(shown);
+  });
+
+  it("says what stands in the way of the local data in Russian too, and still counts it a storage failure", () => {
+    const lock = "Storage I/O error: the lock file /d/sonvira.storage.lock cannot be used: Permission denied (os error 13)";
+    const folder = "Storage I/O error: the data folder /d cannot be read: Too many levels of symbolic links (os error 40)";
+    expect(map_error_message("ru", lock)).toBe(
+      "Не удаётся сохранить локальные данные приложения: мешает файл блокировки sonvira.storage.lock в папке данных приложения. Удалите его и повторите попытку.",
+    );
+    expect(map_error_message("ru", folder)).toBe("Не удаётся прочитать папку данных приложения. Проверьте права доступа к ней.");
+    expect(is_storage_error(lock)).toBe(true);
+    expect(is_storage_error(folder)).toBe(true);
   });
 
   it("an earlier rule wins over a later one in the same message", () => {

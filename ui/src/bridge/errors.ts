@@ -18,6 +18,8 @@ export type ErrorTextKey =
   | "error.outputDeviceUnavailable"
   | "error.outputDeviceFailed"
   | "error.storage"
+  | "error.storageLockFile"
+  | "error.storageFolderUnreadable"
   | "error.dialog"
   | "error.fileConflict"
   | "error.invalidFileName"
@@ -76,6 +78,15 @@ export const SAVE_FAILURE_CAUSES: ReadonlyArray<{ fragments: readonly string[]; 
  */
 export const WRITE_IN_PLACE_FAILURE_CAUSES = Object.freeze(SAVE_FAILURE_CAUSES.filter((cause) => cause.key !== "error.saveFolderMissing"));
 
+/**
+ * What stands in the way of the local data store, where the backend's text names it: its lock file (a
+ * folder, a special file or a file that cannot be opened in its place), or a data folder that cannot be read.
+ */
+export const STORAGE_FAILURE_CAUSES: ReadonlyArray<{ fragments: readonly string[]; key: ErrorTextKey }> = Object.freeze([
+  { fragments: ["sonvira.storage.lock cannot be used"], key: "error.storageLockFile" },
+  { fragments: ["storage i/o error: the data folder "], key: "error.storageFolderUnreadable" },
+]);
+
 /** The rules in the order they are tested; the first whose fragment occurs in the lower-cased message wins. */
 export const ERROR_RULES: ReadonlyArray<ErrorRule> = Object.freeze([
   { fragments: ["cancelled"], key: "error.analysisCancelled" },
@@ -103,7 +114,7 @@ export const ERROR_RULES: ReadonlyArray<ErrorRule> = Object.freeze([
     fragments: ["output stream", "output config", "output sample format", "audio device"],
     key: "error.outputDeviceFailed",
   },
-  { fragments: ["storage", "app data directory", "json error"], key: "error.storage" },
+  { fragments: ["storage", "app data directory", "json error"], key: "error.storage", causes: STORAGE_FAILURE_CAUSES },
   { fragments: ["destination file already exists"], key: "error.fileConflict" },
   { fragments: ["new file name matches"], key: "error.sameFileName" },
   { fragments: ["export file name", "new file extension", "source file extension"], key: "error.invalidFileName" },

@@ -16,6 +16,9 @@ export const errorTexts = defineFamily({
     "error.outputDeviceUnavailable": "No output audio device is available.",
     "error.outputDeviceFailed": "Audio output device error.",
     "error.storage": "Could not read or save local app data.",
+    "error.storageLockFile":
+      "Local app data cannot be saved: the lock file sonvira.storage.lock in the app data folder is in the way. Remove it and try again.",
+    "error.storageFolderUnreadable": "The app data folder cannot be read. Check its permissions.",
     "error.dialog": "File dialog is unavailable.",
     "error.fileConflict": "A file with this name already exists.",
     "error.invalidFileName": "The new filename is invalid.",
@@ -47,6 +50,9 @@ export const errorTexts = defineFamily({
     "error.outputDeviceUnavailable": "Нет доступного устройства вывода звука.",
     "error.outputDeviceFailed": "Ошибка устройства вывода звука.",
     "error.storage": "Не удалось прочитать или сохранить локальные данные приложения.",
+    "error.storageLockFile":
+      "Не удаётся сохранить локальные данные приложения: мешает файл блокировки sonvira.storage.lock в папке данных приложения. Удалите его и повторите попытку.",
+    "error.storageFolderUnreadable": "Не удаётся прочитать папку данных приложения. Проверьте права доступа к ней.",
     "error.dialog": "Диалог выбора файла недоступен.",
     "error.fileConflict": "Файл с таким именем уже существует.",
     "error.invalidFileName": "Недопустимое имя файла.",
