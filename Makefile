@@ -29,8 +29,17 @@ all: backend
 deps:
 	@bash scripts/install-deps.sh
 
+# The interface is built again only when one of its inputs changed since the last build (the built page is the
+# stamp): every stage below depends on it, and a new build would make the backend embed and link it anew.
+UI_INPUTS = $(shell git ls-files -co --exclude-standard -- ui ':!ui/e2e' licenses/backend-notices.txt | \
+              while read -r f; do [[ -f "$$f" ]] && echo "$$f"; done) ui/node_modules/.sonvira-lock
+
 ui: deps
+	@$(MAKE) --no-print-directory ui/dist/index.html
+
+ui/dist/index.html: $(UI_INPUTS)
 	cd ui && npm run build --silent
+	@touch $@
 
 configure: ui
 	cmake -S . -B $(BUILD) -G Ninja -DSONVIRA_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
@@ -46,7 +55,18 @@ backend: configure
 run: program
 	./$(BUILD)/sonvira
 
-test: format-check backend test-cpp test-asan test-fuzz test-ui test-browser test-window
+# Every stage CI runs, one after another, each followed by a line with the seconds it took; the first that
+# fails ends the run.
+TEST_STAGES = deps ui format-check backend test-cpp test-asan test-fuzz test-ui test-browser test-window
+
+test:
+	@start=$$(date +%s); \
+	for stage in $(TEST_STAGES); do \
+	  begun=$$(date +%s); \
+	  $(MAKE) --no-print-directory $$stage || { echo "== stage $$stage: failed after $$(( $$(date +%s) - begun )) s"; exit 1; }; \
+	  echo "== stage $$stage: $$(( $$(date +%s) - begun )) s"; \
+	done; \
+	echo "== make test: $$(( $$(date +%s) - start )) s"
 
 test-cpp: backend
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
@@ -90,7 +110,7 @@ test-window: backend
 
 bench: deps
 	@bash scripts/install-deps.sh --bench
-	cd ui && npm run build --silent
+	@$(MAKE) --no-print-directory ui/dist/index.html
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSONVIRA_BENCH=ON >/dev/null
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench_*; do [[ -x "$$b" ]] && { echo "== $$b"; "$$b"; }; done; true
