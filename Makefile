@@ -18,6 +18,9 @@ FUZZ_SECONDS ?= 1800
 # makes) reuses what an earlier build compiled.
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
+# The test programs use a precompiled header, which the cache takes only with these allowances (nothing here
+# reads __DATE__ or __TIME__, and the header is made just before the files that include it).
+export CCACHE_SLOPPINESS ?= pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 FORMAT_FILES = $(shell git ls-files -co --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' \
                  'bench/*.cpp' 'bench/*.h' 'tools/*.cpp' 'fuzz/*.cpp' 'fuzz/*.h' | while read -r f; do [[ -f "$$f" ]] && echo "$$f"; done)
