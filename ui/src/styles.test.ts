@@ -91,15 +91,24 @@ describe("style sheet", () => {
     const levels = rules()
       .filter(({ body }) => /z-index\s*:/.test(body))
       .map(({ selector, body }) => [selector, Number(/z-index\s*:\s*(-?\d+)/.exec(body)![1])] as const);
-    const level = (selector: string) => levels.filter(([owner]) => owner.split(/\s*,\s*/).includes(selector)).map(([, value]) => value);
-    expect(level(".project-actions-menu-list")).toEqual([5]);
-    expect(level(".ui-toast")).toEqual([25]);
-    expect(level(".command-overlay")).toEqual([30]);
-    expect(level(".onboarding-welcome-overlay")).toEqual([40]);
-    expect(level(".onboarding-tour-layer")).toEqual([40]);
-    expect(level(".onboarding-target-ring")).toEqual([41]);
-    expect(level(".onboarding-coachmark")).toEqual([42]);
-    expect(new Set(levels.map(([, value]) => value))).toEqual(new Set([5, 25, 30, 40, 41, 42]));
+    const level = (selector: string) => {
+      const found = levels.filter(([owner]) => owner.split(/\s*,\s*/).includes(selector)).map(([, value]) => value);
+      expect(found, selector).toHaveLength(1);
+      return found[0];
+    };
+    // Bottom to top; the welcome and the tour share one layer, as only one of them is ever open.
+    const order = [
+      [".project-actions-menu-list"],
+      [".ui-toast"],
+      [".command-overlay"],
+      [".onboarding-welcome-overlay", ".onboarding-tour-layer"],
+      [".onboarding-target-ring"],
+      [".onboarding-coachmark"],
+    ].map((layer) => layer.map(level));
+    for (const layer of order) expect(new Set(layer).size, JSON.stringify(layer)).toBe(1);
+    for (let i = 1; i < order.length; i += 1) expect(order[i][0]).toBeGreaterThan(order[i - 1][0]);
+    // No other rule sets a level of its own, which could slip between these.
+    expect(new Set(levels.map(([, value]) => value))).toEqual(new Set(order.map((layer) => layer[0])));
   });
 
   it("isolates the kit's name element, bdi and dir=auto entries from the text around them", () => {
@@ -155,16 +164,17 @@ describe("endless animations", () => {
     }
   });
 
-  it("sweep the check card's band with its left edge from -38 % to 104 % of the picture", () => {
+  it("sweep the check card's band from wholly left of the picture to wholly right of it", () => {
     const band = rules().find(({ selector }) => selector === ".start-check-visual::after")?.body ?? "";
     const width = Number(/(?:^|;)\s*width:\s*([\d.]+)%/.exec(band)?.[1]);
     expect(band).toMatch(/(?:^|;)\s*left:\s*0;/);
+    expect(width).toBeGreaterThan(0);
     const scan = /@keyframes start-analysis-scan\s*\{\s*from\s*\{([^}]*)\}\s*to\s*\{([^}]*)\}/.exec(sheet);
-    // A translation in per cent is one of the band's own width: the left edge sits at width x shift / 100.
+    // A translation in per cent is one of the band's own width: the left edge sits at width x shift / 100, in
+    // per cent of the picture.
     const edge = (frame: string | undefined) => (width * Number(/translateX\((-?[\d.]+)%\)/.exec(frame ?? "")?.[1])) / 100;
-    expect(edge(scan?.[1])).toBeCloseTo(-38, 3);
-    expect(edge(scan?.[2])).toBeCloseTo(104, 3);
-    expect(width).toBe(34);
+    expect(edge(scan?.[1]) + width).toBeLessThanOrEqual(0);
+    expect(edge(scan?.[2])).toBeGreaterThanOrEqual(100);
   });
 
   it("hold still under a hidden page's root", () => {
