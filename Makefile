@@ -100,12 +100,16 @@ test-ui: backend
 
 # The interface in Chromium against the loopback web shell (Playwright), on the null audio sink: every journey
 # file of ui/e2e but the real window's (test-window runs it). node --test runs the files side by side, so the
-# order only decides which start first: the test of the journeys' own support, then the rest by name.
+# order only decides which start first: the test of the journeys' own support, then the rest by name. A journey
+# spends most of its time waiting for the browser and the shell, so at least three files run at once (node's
+# own choice, one fewer than the processors, would run one at a time on two).
 JOURNEY_FILES = $(patsubst ui/%,%,$(sort $(wildcard ui/e2e/*.test.mjs)))
 BROWSER_TESTS = e2e/support.test.mjs $(filter-out e2e/support.test.mjs e2e/window.test.mjs,$(JOURNEY_FILES))
+JOURNEY_JOBS ?= $(shell n=$(JOBS); echo $$(( n - 1 > 3 ? n - 1 : 3 )))
 
 test-browser: backend
-	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) ../scripts/with-audio-sink.sh node --test $(BROWSER_TESTS)
+	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) ../scripts/with-audio-sink.sh node --test --test-concurrency=$(JOURNEY_JOBS) \
+	  $(BROWSER_TESTS)
 
 # The real window under Xvfb, driven through WebKitWebDriver.
 test-window: backend
