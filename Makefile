@@ -18,6 +18,9 @@ FUZZ_SECONDS ?= 1800
 # makes) reuses what an earlier build compiled.
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
+# The test programs use a precompiled header, which the cache takes only with these allowances (nothing here
+# reads __DATE__ or __TIME__, and the header is made just before the files that include it).
+export CCACHE_SLOPPINESS ?= pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 FORMAT_FILES = $(shell git ls-files -co --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' \
                  'bench/*.cpp' 'bench/*.h' 'tools/*.cpp' 'fuzz/*.cpp' 'fuzz/*.h' | while read -r f; do [[ -f "$$f" ]] && echo "$$f"; done)
@@ -29,8 +32,17 @@ all: backend
 deps:
 	@bash scripts/install-deps.sh
 
+# The interface is built again only when one of its inputs changed since the last build (the built page is the
+# stamp): every stage below depends on it, and a new build would make the backend embed and link it anew.
+UI_INPUTS = $(shell git ls-files -co --exclude-standard -- ui ':!ui/e2e' licenses/backend-notices.txt | \
+              while read -r f; do [[ -f "$$f" ]] && echo "$$f"; done) ui/node_modules/.sonvira-lock
+
 ui: deps
+	@$(MAKE) --no-print-directory ui/dist/index.html
+
+ui/dist/index.html: $(UI_INPUTS)
 	cd ui && npm run build --silent
+	@touch $@
 
 configure: ui
 	cmake -S . -B $(BUILD) -G Ninja -DSONVIRA_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
@@ -46,7 +58,18 @@ backend: configure
 run: program
 	./$(BUILD)/sonvira
 
-test: format-check backend test-cpp test-asan test-fuzz test-ui test-browser test-window
+# Every stage CI runs, one after another, each followed by a line with the seconds it took; the first that
+# fails ends the run.
+TEST_STAGES = deps ui format-check backend test-cpp test-asan test-fuzz test-ui test-browser test-window
+
+test:
+	@start=$$(date +%s); \
+	for stage in $(TEST_STAGES); do \
+	  begun=$$(date +%s); \
+	  $(MAKE) --no-print-directory $$stage || { echo "== stage $$stage: failed after $$(( $$(date +%s) - begun )) s"; exit 1; }; \
+	  echo "== stage $$stage: $$(( $$(date +%s) - begun )) s"; \
+	done; \
+	echo "== make test: $$(( $$(date +%s) - start )) s"
 
 test-cpp: backend
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
@@ -77,12 +100,16 @@ test-ui: backend
 
 # The interface in Chromium against the loopback web shell (Playwright), on the null audio sink: every journey
 # file of ui/e2e but the real window's (test-window runs it). node --test runs the files side by side, so the
-# order only decides which start first: the test of the journeys' own support, then the rest by name.
+# order only decides which start first: the test of the journeys' own support, then the rest by name. A journey
+# spends most of its time waiting for the browser and the shell, so at least three files run at once (node's
+# own choice, one fewer than the processors, would run one at a time on two).
 JOURNEY_FILES = $(patsubst ui/%,%,$(sort $(wildcard ui/e2e/*.test.mjs)))
 BROWSER_TESTS = e2e/support.test.mjs $(filter-out e2e/support.test.mjs e2e/window.test.mjs,$(JOURNEY_FILES))
+JOURNEY_JOBS ?= $(shell n=$(JOBS); echo $$(( n - 1 > 3 ? n - 1 : 3 )))
 
 test-browser: backend
-	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) ../scripts/with-audio-sink.sh node --test $(BROWSER_TESTS)
+	cd ui && SONVIRA_BUILD=$(abspath $(BUILD)) ../scripts/with-audio-sink.sh node --test --test-concurrency=$(JOURNEY_JOBS) \
+	  $(BROWSER_TESTS)
 
 # The real window under Xvfb, driven through WebKitWebDriver.
 test-window: backend
@@ -90,7 +117,7 @@ test-window: backend
 
 bench: deps
 	@bash scripts/install-deps.sh --bench
-	cd ui && npm run build --silent
+	@$(MAKE) --no-print-directory ui/dist/index.html
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSONVIRA_BENCH=ON >/dev/null
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench_*; do [[ -x "$$b" ]] && { echo "== $$b"; "$$b"; }; done; true

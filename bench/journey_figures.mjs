@@ -32,10 +32,12 @@ const journeys = [
       const shown = /sections shown in ([\d, ]+) ms in the page/.exec(line);
       const exported = /export took (\d+) ms/.exec(line);
       const longest = /longest main-thread task (\d+) ms/.exec(line);
+      const beforeSave = /(\d+) of them before the save request/.exec(line);
       if (!shown) return null;
       const times = numbers(shown[1]);
       return [
         `section shown after its click: median ${median(times)} ms, longest ${max(times)} ms of ${times.length} (target 300 ms)`,
+        `${beforeSave?.[1]} of the ${times.length} sections shown while the PDF was still being built`,
         `PDF export ${exported?.[1]} ms; longest main-thread task ${longest?.[1]} ms`,
       ];
     },

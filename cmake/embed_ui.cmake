@@ -21,8 +21,11 @@ if(EXISTS "${DIST}/index.html")
     file(READ "${br}" hex HEX)
     string(LENGTH "${hex}" hex_length)
     math(EXPR compressed_size "${hex_length} / 2")
-    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-    string(APPEND arrays "alignas(16) const unsigned char kFile${index}[] = {${bytes}};\n")
+    # The bytes as one string literal of hex escapes, which the compiler reads several times faster than a list
+    # of integers (the array holds the literal's closing zero too; the table gives the size without it).
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" bytes "${hex}")
+    math(EXPR array_size "${compressed_size} + 1")
+    string(APPEND arrays "alignas(16) const unsigned char kFile${index}[${array_size}] = \"${bytes}\";\n")
     string(APPEND entries "    {\"/${rel}\", {kFile${index}, ${compressed_size}}, ${original_size}},\n")
     math(EXPR index "${index} + 1")
   endforeach()
@@ -42,4 +45,7 @@ ${entries}    {{}, {}, 0},
 std::span<const EmbeddedFile> embedded_ui_files() { return {kFiles, ${index}}; }
 }  // namespace sonvira::lib
 ")
-file(WRITE "${OUT}" "${text}")
+# Written only when it changed, so that an interface built again to the same files compiles and links nothing.
+file(WRITE "${OUT}.new" "${text}")
+file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.new")

@@ -136,6 +136,19 @@ function(sonvira_tests)
     endif()
     set(target test_${layer})
     add_executable(${target} ${srcs})
+    # The test files are most of what a build compiles, so their own code is built for a quick compile; the code
+    # under test is compiled in the layers' libraries with the build's full flags. GoogleTest's header is parsed
+    # once per test program, not once per test file. In the optimised build the tests' code is optimised lightly,
+    # with line tables for its stack traces; at that level GCC 12 takes libstdc++'s own string copies for writes
+    # out of bounds, false warnings that are left out there (the sanitized build checks the tests' memory use).
+    # In the sanitized build the tests' code keeps AddressSanitizer, which also checks what the layers' inline
+    # code does inside it, and leaves out UndefinedBehaviorSanitizer's checks, which more than double the cost
+    # of compiling a test file.
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1 -Wno-array-bounds -Wno-stringop-overflow>)
+    if(SONVIRA_SANITIZE)
+      target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+    endif()
     set(layer_target sonvira_${layer})
     if(NOT TARGET ${layer_target})
       set(layer_target sonvira_lib)

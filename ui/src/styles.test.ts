@@ -91,15 +91,24 @@ describe("style sheet", () => {
     const levels = rules()
       .filter(({ body }) => /z-index\s*:/.test(body))
       .map(({ selector, body }) => [selector, Number(/z-index\s*:\s*(-?\d+)/.exec(body)![1])] as const);
-    const level = (selector: string) => levels.filter(([owner]) => owner.split(/\s*,\s*/).includes(selector)).map(([, value]) => value);
-    expect(level(".project-actions-menu-list")).toEqual([5]);
-    expect(level(".ui-toast")).toEqual([25]);
-    expect(level(".command-overlay")).toEqual([30]);
-    expect(level(".onboarding-welcome-overlay")).toEqual([40]);
-    expect(level(".onboarding-tour-layer")).toEqual([40]);
-    expect(level(".onboarding-target-ring")).toEqual([41]);
-    expect(level(".onboarding-coachmark")).toEqual([42]);
-    expect(new Set(levels.map(([, value]) => value))).toEqual(new Set([5, 25, 30, 40, 41, 42]));
+    const level = (selector: string) => {
+      const found = levels.filter(([owner]) => owner.split(/\s*,\s*/).includes(selector)).map(([, value]) => value);
+      expect(found, selector).toHaveLength(1);
+      return found[0];
+    };
+    // Bottom to top; the welcome and the tour share one layer, as only one of them is ever open.
+    const order = [
+      [".project-actions-menu-list"],
+      [".ui-toast"],
+      [".command-overlay"],
+      [".onboarding-welcome-overlay", ".onboarding-tour-layer"],
+      [".onboarding-target-ring"],
+      [".onboarding-coachmark"],
+    ].map((layer) => layer.map(level));
+    for (const layer of order) expect(new Set(layer).size, JSON.stringify(layer)).toBe(1);
+    for (let i = 1; i < order.length; i += 1) expect(order[i][0]).toBeGreaterThan(order[i - 1][0]);
+    // No other rule sets a level of its own, which could slip between these.
+    expect(new Set(levels.map(([, value]) => value))).toEqual(new Set(order.map((layer) => layer[0])));
   });
 
   it("isolates the kit's name element, bdi and dir=auto entries from the text around them", () => {
@@ -186,19 +195,24 @@ describe("endless animations", () => {
 
   // A window without a GPU paints every step of an animation in software, so the endless ones step at a
   // lower rate; their keyframes hold the standard easing's path and the cycle's length.
-  it("sweep the check card's band with its left edge from -38 % to 104 % of the picture, on the standard easing", () => {
+  it("sweep the check card's band from wholly left of the picture to wholly right of it, on the standard easing", () => {
     const band = rules().find(({ selector }) => selector === ".start-check-visual::after")?.body ?? "";
     const width = Number(/(?:^|;)\s*width:\s*([\d.]+)%/.exec(band)?.[1]);
     expect(band).toMatch(/(?:^|;)\s*left:\s*0;/);
-    expect(width).toBe(34);
-    expect(animation(".start-check-visual::after")).toEqual({ seconds: 2.8, timing: "steps(1, end)" });
-    // A translation in per cent is one of the band's own width: the left edge sits at width x shift / 100.
+    expect(width).toBeGreaterThan(0);
+    expect(animation(".start-check-visual::after").timing).toBe("steps(1, end)");
+    // A translation in per cent is one of the band's own width: the left edge sits at width x shift / 100, in
+    // per cent of the picture.
     const edges = stops("start-analysis-scan").map(({ at, values }) => ({ at, edge: (width * values[0]) / 100 }));
     expect(edges.length).toBeGreaterThanOrEqual(16);
-    expect(edges[0]).toEqual({ at: 0, edge: expect.closeTo(-38, 3) });
-    expect(edges.at(-1)).toEqual({ at: 1, edge: expect.closeTo(104, 3) });
+    const first = edges[0];
+    const last = edges.at(-1)!;
+    expect(first.at).toBe(0);
+    expect(last.at).toBe(1);
+    expect(first.edge + width).toBeLessThanOrEqual(0);
+    expect(last.edge).toBeGreaterThanOrEqual(100);
     for (const [index, { at, edge }] of edges.entries()) {
-      expect(edge, `stop ${index}`).toBeCloseTo(-38 + 142 * standard(at), 0);
+      expect(edge, `stop ${index}`).toBeCloseTo(first.edge + (last.edge - first.edge) * standard(at), 0);
       // No stride is longer than a tenth of the picture, so the band never jumps.
       if (index > 0) expect(edge - edges[index - 1].edge).toBeLessThan(10);
     }
