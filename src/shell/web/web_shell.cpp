@@ -21,6 +21,7 @@
 #include "lib/command_channel.h"
 #include "lib/task_loop.h"
 #include "lib/ui_assets.h"
+#include "lib/window_operations.h"
 #include "shell/web/event_hub.h"
 #include "shell/web/host_script.h"
 #include "shell/web/http_server.h"
@@ -116,7 +117,7 @@ std::string make_launch_token() {
   return token;
 }
 
-struct WebShell::State {
+struct WebShell::State final : lib::WindowPort {
   State(const lib::AppConfig& c, commands::AppContext& ctx, WebShellOptions o)
       : config(c), context(ctx), options(o), token(make_launch_token()) {
     app.events = &events;
@@ -151,7 +152,7 @@ struct WebShell::State {
   // The listener ended without a stop: nothing can reach the shell any more.
   bool listener_lost = false;
   bool close_held_by_page = false;
-  double scale_factor = 1.0;
+  double scale = 1.0;
   std::deque<std::string> open_answers;
   std::deque<std::string> save_answers;
   std::vector<std::string> dialog_requests;
@@ -190,45 +191,38 @@ struct WebShell::State {
   }
 
   commands::CommandReply shell_operation(const std::string& op, std::string_view body) {
-    if (!config.permits(op)) {
-      return {false, fmt::format("{} not allowed. Permissions associated with this command: none", op)};
-    }
-    codec::JsonParseResult options = codec::parse_json(body.empty() ? std::string_view("null") : body);
-    const codec::JsonValue* value = options.ok ? &options.value : nullptr;
+    commands::CommandReply answer;
     std::lock_guard lock(mutex);
-    if (op == "event:listen" || op == "event:unlisten" || op == "event:emit") return {true, "null"};
-    if (op == "window:close_listener") {
-      const codec::JsonValue* enabled = value ? value->find("enabled") : nullptr;
-      close_held_by_page = enabled != nullptr && enabled->is_flag() && enabled->as_flag();
-      return {true, "null"};
+    lib::answer_window_operation(config, *this, op, body,
+                                 [&answer](commands::CommandReply reply) { answer = std::move(reply); });
+    return answer;
+  }
+
+  // The window as the page sees it; called with `mutex` held. The window is never maximised and keeps the
+  // configured default size, scaled.
+  void page_listens(std::string_view) override {}
+  void hold_close(bool held) override { close_held_by_page = held; }
+  double scale_factor() override { return scale; }
+  lib::WindowSize size() override { return {static_cast<int>(1120 * scale), static_cast<int>(720 * scale)}; }
+  bool is_maximized() override { return false; }
+  void toggle_maximize() override {}
+  void destroy() override {
+    destroyed = true;
+    ended.notify_all();
+  }
+  void file_dialog(const lib::FileDialogRequest& request, const commands::ReplyFn& reply) override {
+    // Only the test hooks read the requests; without them nothing would ever take them.
+    if (options_allow_dialogs())
+      dialog_requests.push_back("{\"kind\":" + json_text(request.save ? "save" : "open") +
+                                ",\"options\":" + request.options_json + "}");
+    auto& answers = request.save ? save_answers : open_answers;
+    if (!options_allow_dialogs() || answers.empty()) {
+      reply({false, "File dialog is unavailable in the web shell."});
+      return;
     }
-    if (op == "window:scale_factor") return {true, codec::f64_text(scale_factor)};
-    if (op == "window:inner_size" || op == "window:outer_size") {
-      return {true, fmt::format("{{\"width\":{},\"height\":{}}}", static_cast<int>(1120 * scale_factor),
-                                static_cast<int>(720 * scale_factor))};
-    }
-    if (op == "window:is_maximized") return {true, "false"};
-    if (op == "window:toggle_maximize") return {true, "null"};
-    if (op == "window:title") return {true, json_text(config.window.title)};
-    if (op == "window:destroy") {
-      destroyed = true;
-      ended.notify_all();
-      return {true, "null"};
-    }
-    if (op == "dialog:open" || op == "dialog:save") {
-      // Only the test hooks read the requests; without them nothing would ever take them.
-      if (options_allow_dialogs())
-        dialog_requests.push_back("{\"kind\":" + json_text(op == "dialog:open" ? "open" : "save") +
-                                  ",\"options\":" + (value ? codec::to_compact_json(*value) : "null") + "}");
-      auto& answers = op == "dialog:open" ? open_answers : save_answers;
-      if (!options_allow_dialogs() || answers.empty()) {
-        return {false, "File dialog is unavailable in the web shell."};
-      }
-      std::string answer = std::move(answers.front());
-      answers.pop_front();
-      return {true, answer};
-    }
-    return {false, fmt::format("{} not allowed. Permissions associated with this command: none", op)};
+    std::string answer = std::move(answers.front());
+    answers.pop_front();
+    reply({true, answer});
   }
 
   bool options_allow_dialogs() const { return options.test_hooks; }
@@ -361,7 +355,7 @@ std::optional<HttpAction> WebShell::State::test_hook(const HttpRequest& req) {
       codec::JsonParseResult body = codec::parse_json(call.body);
       if (!body.ok || !body.value.is_number() || body.value.number_as_double() <= 0) return status_only(400);
       std::lock_guard lock(mutex);
-      scale_factor = body.value.number_as_double();
+      scale = body.value.number_as_double();
       return HttpResponse::json("null");
     });
   }
@@ -398,7 +392,7 @@ std::optional<HttpAction> WebShell::State::test_hook(const HttpRequest& req) {
     std::lock_guard lock(mutex);
     return HttpAction::answer(with_defaults(HttpResponse::json(
         fmt::format("{{\"destroyed\":{},\"closeHeldByPage\":{},\"scaleFactor\":{},\"eventClients\":{}}}",
-                    destroyed, close_held_by_page, codec::f64_text(scale_factor), events.client_count()))));
+                    destroyed, close_held_by_page, codec::f64_text(scale), events.client_count()))));
   }
   return std::nullopt;
 }
