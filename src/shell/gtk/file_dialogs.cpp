@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "lib/json_text.h"
 #include "shell/gtk/gobject_ptr.h"
-#include "shell/gtk/json_string.h"
 
 namespace sonvira::shell::gtk {
 namespace {
@@ -31,13 +31,13 @@ std::string dialog_result(GtkFileChooser* chooser, gint response, bool multiple)
   if (response != GTK_RESPONSE_ACCEPT) return "null";
   if (!multiple) {
     GString_ name(gtk_file_chooser_get_filename(chooser));
-    return name ? json_string(name.get()) : "null";
+    return name ? lib::json_text(name.get()) : "null";
   }
   GSList* names = gtk_file_chooser_get_filenames(chooser);
   std::string out = "[";
   for (GSList* it = names; it != nullptr; it = it->next) {
     if (out.size() > 1) out += ',';
-    out += json_string(static_cast<const char*>(it->data));
+    out += lib::json_text(static_cast<const char*>(it->data));
   }
   g_slist_free_full(names, g_free);
   return out + "]";

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "shell/gtk/json_string.h"
+#include "lib/json_text.h"
 
 namespace sonvira::shell::gtk {
 namespace {
@@ -57,7 +57,7 @@ std::string FileDrops::drop_payload(const char* type, const std::vector<std::str
     out += ",\"paths\":[";
     for (std::size_t i = 0; i < paths->size(); ++i) {
       if (i > 0) out += ',';
-      out += json_string((*paths)[i].c_str());
+      out += lib::json_text((*paths)[i].c_str());
     }
     out += ']';
   }

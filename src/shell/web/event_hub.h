@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "lib/command_channel.h"
+#include "lib/json_text.h"
 #include "shell/web/http_server.h"
-#include "shell/web/json_text.h"
 
 namespace sonvira::shell::web {
 
@@ -69,7 +69,7 @@ class EventHub final : public commands::EventSink {
   }
 
   void emit(std::string_view event, std::string payload_json) override {
-    std::string message = "{\"name\":" + json_text(event) + ",\"payload\":" + payload_json + "}";
+    std::string message = "{\"name\":" + lib::json_text(event) + ",\"payload\":" + payload_json + "}";
     std::vector<std::function<void()>> wakes;
     std::vector<std::function<void()>> cuts;
     {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "lib/command_channel.h"
-#include "shell/web/json_text.h"
+#include "lib/json_text.h"
 
 namespace sonvira::shell::web {
 
@@ -18,12 +18,12 @@ class RecordingLauncher final : public commands::Launcher {
  public:
   std::expected<void, std::string> open_url(std::string_view url) override {
     std::lock_guard lock(mutex_);
-    record_.push_back("{\"kind\":\"url\",\"target\":" + json_text(url) + "}");
+    record_.push_back("{\"kind\":\"url\",\"target\":" + lib::json_text(url) + "}");
     return {};
   }
   std::expected<void, std::string> reveal_path(const std::filesystem::path& path) override {
     std::lock_guard lock(mutex_);
-    record_.push_back("{\"kind\":\"reveal\",\"target\":" + json_text(path.string()) + "}");
+    record_.push_back("{\"kind\":\"reveal\",\"target\":" + lib::json_text(path.string()) + "}");
     return {};
   }
   std::string record_json() {

@@ -19,13 +19,13 @@
 #include "codec/json_reader.h"
 #include "codec/json_writer.h"
 #include "lib/command_channel.h"
+#include "lib/json_text.h"
 #include "lib/task_loop.h"
 #include "lib/ui_assets.h"
 #include "lib/window_operations.h"
 #include "shell/web/event_hub.h"
 #include "shell/web/host_script.h"
 #include "shell/web/http_server.h"
-#include "shell/web/json_text.h"
 #include "shell/web/recording_launcher.h"
 
 namespace sonvira::shell::web {
@@ -49,7 +49,7 @@ std::string envelope(const commands::CommandReply& reply) {
     out.reserve(reply.text.size() + 7);
     out.append("{\"ok\":").append(reply.text).append("}");
   } else {
-    out = "{\"err\":" + json_text(reply.text) + "}";
+    out = "{\"err\":" + lib::json_text(reply.text) + "}";
   }
   return out;
 }
@@ -213,7 +213,7 @@ struct WebShell::State final : lib::WindowPort {
   void file_dialog(const lib::FileDialogRequest& request, const commands::ReplyFn& reply) override {
     // Only the test hooks read the requests; without them nothing would ever take them.
     if (options_allow_dialogs())
-      dialog_requests.push_back("{\"kind\":" + json_text(request.save ? "save" : "open") +
+      dialog_requests.push_back("{\"kind\":" + lib::json_text(request.save ? "save" : "open") +
                                 ",\"options\":" + request.options_json + "}");
     auto& answers = request.save ? save_answers : open_answers;
     if (!options_allow_dialogs() || answers.empty()) {
