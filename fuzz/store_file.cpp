@@ -2,6 +2,7 @@
 // read_store_file (the load's first step), then validated. A store that reads is written as the indented
 // store text when it can be, and that text reads back and writes again to the same text.
 
+#include "codec/records/app_storage_data_codec.h"
 #include "input_file.h"
 #include "store/app_store.h"
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(!store::storage_error_message(valid.error()).empty());
   }
   const auto written = store::AppStoreFormat::write(stored);
-  fuzz::check(written.has_value() == store::AppStoreFormat::writable(stored));
+  fuzz::check(written.has_value() == codec::store_text_can_be_written(stored));
   if (!written) return 0;
   const auto again = store::AppStoreFormat::read(*written);
   fuzz::check(again.has_value());
