@@ -2,15 +2,13 @@
 // played, switched and measured side by side in the A/B workspace. The engine holds everything that
 // outlives the screen; the screen shows the state each playback command answers.
 
-import { useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import {
   is_desktop_shell,
   map_error_message,
   pick_audio_file,
 } from "../api/host";
 import {
-  clear_playback_slot,
-  load_playback_slot,
   pause_playback,
   play_playback,
   seek_playback,
@@ -18,16 +16,13 @@ import {
   set_playback_loudness_match_enabled,
   stop_playback,
 } from "../api/playback";
-import { inspect_audio_file } from "../api/session";
-import { MetricTile, path_basename } from "../check";
+import { MetricTile } from "../check";
 import { format_localized_number } from "../i18n/format";
-import { slot_in_sentence, slot_label, translate, type TextKey } from "../i18n/translate";
+import { slot_label, translate, type TextKey } from "../i18n/translate";
 import { UiButton, UiSegmentedControl, UiTabs, useViewFocus } from "../shell/kit";
 import { useScreenAnswers } from "../shell/lateAnswers";
-import { remember_opened_file } from "../shell/storeSaves";
-import { take_request } from "../shell/navigationRequests";
 import { status_line, status_tone, type StatusLine, type StatusLineKind } from "../shell/statusLine";
-import type { CompareMode, ProjectLoad, ReferencePlayerProps } from "../shell/screenProps";
+import type { CompareMode, ReferencePlayerProps } from "../shell/screenProps";
 import type { PlaybackSlotId, PlaybackState } from "../types/records";
 import { slot_comparison_input } from "./abComparison";
 import {
@@ -55,6 +50,7 @@ import {
 import { ReferenceLibrary } from "./ReferenceLibrary";
 import { useSlotDrops } from "./useSlotDrops";
 import { useSlotFacts } from "./useSlotFacts";
+import { useSlotLoads } from "./useSlotLoads";
 import { usePlaybackMirror } from "./usePlaybackMirror";
 import { SpectrumComparisonView } from "./SpectrumComparisonView";
 import { shown_volume } from "./volumeSlider";
@@ -92,9 +88,6 @@ export function ReferencePlayer({
   const { playback, setPlayback, initialised } = usePlaybackMirror(desktop, busy, busyRef, answers);
   const rootRef = useRef<HTMLDivElement>(null);
   const modeRef = useRef<CompareMode>("reference");
-  const currentFileLoaded = useRef<string | null>(null);
-  // Whether the last load's recent-files saves were kept, for a sequence of loads that reports at its end.
-  const lastLoadRemembered = useRef(true);
 
   const setBusy = (value: boolean) => {
     busyRef.current = value;
@@ -140,48 +133,6 @@ export function ReferencePlayer({
     }
   };
 
-  /** Inspect, record, (make current,) load, and select the slot when the active one cannot play. */
-  const loadFile = async (slot: PlaybackSlotId, path: string, asCurrent: boolean): Promise<boolean> => {
-    setBusy(true);
-    try {
-      const info = await inspect_audio_file(path);
-      if (answers.dropped()) return false;
-      setInspected((facts) => ({ ...facts, [slot]: info }));
-      // A store that cannot keep the recent files does not keep the file out of its slot.
-      const saves = await remember_opened_file(info.path, { listed: true, current: asCurrent });
-      if (answers.dropped()) return false;
-      lastLoadRemembered.current = saves.kept;
-      if (asCurrent) {
-        currentFileLoaded.current = info.path;
-        onAudioInfoChange(info);
-      }
-      let state = await load_playback_slot(slot, info.path);
-      if (state.slots[state.activeSlot].status !== "ready") state = await select_playback_slot(slot);
-      if (answers.dropped()) return false;
-      const loaded = state.slots[slot];
-      const text = loaded.lastError
-        ? translate(language, "reference.slotStatusResult", {
-            slot: label(slot),
-            status: slot_status_text(language, loaded.status).toLocaleLowerCase(),
-          })
-        : translate(language, saves.kept ? "reference.slotLoaded" : "reference.slotLoadedNotRemembered", { slot: label(slot) });
-      setPlayback(state);
-      if (both_slots_ready(state)) {
-        setEditingFiles(false);
-        setView("listen");
-      }
-      report(text, loaded.lastError ? "failure" : saves.kept ? "idle" : "attention");
-      return loaded.status === "ready";
-    } catch (error) {
-      reportFailure(error, translate(language, "reference.loadFailed", { slot: slot_in_sentence(language, label(slot)) }));
-      return false;
-    } finally {
-      setBusy(false);
-    }
-  };
-  const loadFileRef = useRef(loadFile);
-  loadFileRef.current = loadFile;
-
   // Loaded files whose facts the screen does not have yet (for instance after a return to the screen).
   const pathA = playback.slots.a.loadedPath;
   const pathB = playback.slots.b.loadedPath;
@@ -199,49 +150,27 @@ export function ReferencePlayer({
     setStatusLine,
   });
 
-  // A pair sent by another screen, loaded once: the request records that it was taken. The request is the
-  // trigger; the load reads the props and handlers of the render that took it.
-  const loadProjectPair = useEffectEvent((request: ProjectLoad) => {
-    setMode(request.mode);
-    currentFileLoaded.current = request.trackPath;
-    const hasReference = request.referencePath !== null && request.referencePath !== request.trackPath;
-    (async () => {
-      try {
-        if (!hasReference) {
-          const cleared = await clear_playback_slot("b");
-          if (answers.dropped()) return;
-          setPlayback(cleared);
-          setInspected((facts) => ({ ...facts, b: null }));
-        }
-        if (!(await loadFileRef.current("a", request.trackPath, true))) return;
-        let remembered = lastLoadRemembered.current;
-        if (hasReference && !(await loadFileRef.current("b", request.referencePath as string, false))) return;
-        remembered &&= lastLoadRemembered.current;
-        const state = await select_playback_slot("a");
-        if (answers.dropped()) return;
-        setPlayback(state);
-        const fileName = path_basename(request.trackPath);
-        if (remembered) report(translate(language, "reference.projectVersionReady", { fileName }));
-        else report(translate(language, "reference.projectVersionReadyNotRemembered", { fileName }), "attention");
-      } catch (error) {
-        reportFailure(error, translate(language, "reference.projectVersionFailed"));
-      }
-    })();
+  const { loadFile, loadFileRef } = useSlotLoads({
+    desktop,
+    initialised,
+    answers,
+    language,
+    selectedAudioInfo,
+    projectLoadRequest,
+    pathA,
+    setInspected,
+    setBusy,
+    setPlayback,
+    setMode,
+    label,
+    report,
+    reportFailure,
+    onAudioInfoChange,
+    onPairReady: () => {
+      setEditingFiles(false);
+      setView("listen");
+    },
   });
-  useEffect(() => {
-    if (!desktop || !initialised || !projectLoadRequest || !take_request(projectLoadRequest)) return;
-    loadProjectPair(projectLoadRequest.payload);
-  }, [desktop, initialised, projectLoadRequest]);
-
-  // The application's current file goes into A once, and again when another file became current.
-  useEffect(() => {
-    if (!desktop || !initialised || !selectedAudioInfo) return;
-    if (projectLoadRequest && !projectLoadRequest.taken) return;
-    const path = selectedAudioInfo.path;
-    if (path === pathA || path === currentFileLoaded.current) return;
-    currentFileLoaded.current = path;
-    void loadFileRef.current("a", path, true);
-  }, [desktop, initialised, selectedAudioInfo, pathA, projectLoadRequest]);
 
   // Files dragged over the window land on the slot card under the pointer.
   const { dragTarget, cards } = useSlotDrops(desktop, (slot, path) => void loadFileRef.current(slot, path, slot === "a"));
