@@ -42,6 +42,7 @@
 
 #include "audio/analysis.h"
 #include "audio/analysis_pipeline.h"
+#include "audio/audio_files.h"
 #include "audio/flac/stream.h"
 #include "audio/mp3/decode.h"
 
@@ -52,15 +53,6 @@ using namespace sonvira::audio;
 constexpr std::uint32_t kRate = 44100;
 constexpr std::uint32_t kSeconds = 300;
 constexpr int kRounds = 5;
-
-void put16(std::string& out, std::uint16_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>(v >> 8));
-}
-void put32(std::string& out, std::uint32_t v) {
-  put16(out, static_cast<std::uint16_t>(v & 0xFFFF));
-  put16(out, static_cast<std::uint16_t>(v >> 16));
-}
 
 bool have_ffmpeg() {
   static const bool present = std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
@@ -108,23 +100,10 @@ const std::vector<std::int16_t>& bench_samples() {
 // A 16-bit stereo WAV of the signal's frames [first, first + count).
 void write_wav(const std::string& file, std::size_t first, std::size_t count) {
   const auto& samples = bench_samples();
-  const auto data_bytes = static_cast<std::uint32_t>(count * 4);
-  std::string bytes = "RIFF";
-  put32(bytes, 36 + data_bytes);
-  bytes += "WAVEfmt ";
-  put32(bytes, 16);
-  put16(bytes, 1);
-  put16(bytes, 2);
-  put32(bytes, kRate);
-  put32(bytes, kRate * 4);
-  put16(bytes, 4);
-  put16(bytes, 16);
-  bytes += "data";
-  put32(bytes, data_bytes);
-  bytes.reserve(bytes.size() + data_bytes);
-  for (std::size_t i = first * 2; i < (first + count) * 2; ++i)
-    put16(bytes, static_cast<std::uint16_t>(samples[i]));
-  std::ofstream(file, std::ios::binary) << bytes;
+  const std::vector<std::int16_t> frames(samples.begin() + static_cast<std::ptrdiff_t>(first * 2),
+                                         samples.begin() + static_cast<std::ptrdiff_t>((first + count) * 2));
+  std::ofstream(file, std::ios::binary) << testing::riff(
+      testing::fmt_chunk(1, 2, kRate, 16) + testing::chunk_le("data", testing::pcm16_le(frames)));
 }
 
 const std::string& wav_file() {
