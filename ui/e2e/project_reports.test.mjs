@@ -357,20 +357,27 @@ describe("project reports through the web shell", { timeout: 2_400_000 }, () => 
         const waiting = pending;
         if (!waiting || !document.querySelector(`.workspace-body[data-section='${waiting.section}']`)) return;
         pending = null;
-        requestAnimationFrame(() => window.__switches.push(performance.now() - waiting.at));
+        requestAnimationFrame(() => {
+          const shownAt = performance.now();
+          window.__switches.push({ ms: shownAt - waiting.at, shownAt });
+        });
       }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ["data-section"] });
     });
     // The build runs off the page's main thread and ends before the bytes leave for the backend: a section
-    // shown before the save request left the page answered while the build still ran. Everything is watched
-    // before the export starts, and the first switch is clicked as the font arrives, before the worker has even
-    // begun; how many more fit in the build is the machine's figure (bench/journey_figures.mjs prints it), not
-    // this test's.
-    let shownBeforeSave = null;
+    // shown before the save request left the page answered while the build still ran. The request's start is
+    // taken in the page, on the same clock as the frames that showed the sections (the driver's request event
+    // for a body this large can come after the file is written). Everything is watched before the export
+    // starts, and the first switch is clicked as the font arrives, before the worker has even begun; how many
+    // more fit in the build is the machine's figure (bench/journey_figures.mjs prints it), not this test's.
+    await page.evaluate(() => {
+      window.__saveRequestAt = null;
+      const fetchBefore = window.fetch;
+      window.fetch = function (resource, options) {
+        if (window.__saveRequestAt === null && String(resource).includes("/__sonvira/invoke/save_pdf_report")) window.__saveRequestAt = performance.now();
+        return fetchBefore.call(this, resource, options);
+      };
+    });
     const answers = [];
-    const onRequest = (request) => {
-      if (shownBeforeSave === null && request.url().includes("/__sonvira/invoke/save_pdf_report")) shownBeforeSave = answers.length;
-    };
-    page.on("request", onRequest);
     const fontFetched = page.waitForResponse((response) => response.url().endsWith(".ttf") && response.request().resourceType() === "fetch");
     const started = Date.now();
     await page.getByRole("button", { name: "PDF Report" }).click();
@@ -393,8 +400,9 @@ describe("project reports through the web shell", { timeout: 2_400_000 }, () => 
       await page.waitForTimeout(100);
     }
     const exported = Date.now() - started;
-    page.off("request", onRequest);
-    const shown = (await page.evaluate(() => window.__switches)).map((ms) => Math.round(ms));
+    const { switches, saveRequestAt } = await page.evaluate(() => ({ switches: window.__switches, saveRequestAt: window.__saveRequestAt }));
+    const shown = switches.map((entry) => Math.round(entry.ms));
+    const shownBeforeSave = saveRequestAt === null ? null : switches.filter((entry) => entry.shownAt < saveRequestAt).length;
     const longTasks = await page.evaluate(() => window.__longTasks);
     t.diagnostic(
       `sections shown in ${shown.join(", ")} ms in the page (${answers.join(", ")} ms from the test's side), ${shownBeforeSave} of them before the save request; export took ${exported} ms; longest main-thread task ${Math.max(0, ...longTasks).toFixed(0)} ms`,
