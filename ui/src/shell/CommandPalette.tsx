@@ -2,8 +2,9 @@ import { Search } from "lucide-react";
 import { useEffect, useId, useMemo, useRef, useState } from "react";
 import { translate } from "../i18n/translate";
 import type { AppLanguage } from "../types/records";
-import { restore_focus, trap_tab } from "./focus";
+import { restore_focus } from "./focus";
 import { filter_palette_commands, type PaletteCommand } from "./palette";
+import { usePaletteKeys } from "./usePaletteKeys";
 
 export interface CommandPaletteProps {
   language: AppLanguage;
@@ -39,43 +40,7 @@ export function CommandPalette({ language, commands, onRun, onClose }: CommandPa
     };
   }, []);
 
-  const latest = useRef({ visible, active, onRun, onClose });
-  latest.current = { visible, active, onRun, onClose };
-
-  useEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      const { visible: list, active: current } = latest.current;
-      switch (event.key) {
-        case "Escape":
-          event.preventDefault();
-          latest.current.onClose();
-          return;
-        case "Tab":
-          trap_tab(event, paletteRef.current);
-          return;
-        case "ArrowDown":
-        case "ArrowUp": {
-          event.preventDefault();
-          if (list.length === 0) {
-            return;
-          }
-          const step = event.key === "ArrowDown" ? 1 : -1;
-          setActiveIndex((index) => (index + step + list.length) % list.length);
-          return;
-        }
-        case "Enter":
-          event.preventDefault();
-          if (current) {
-            latest.current.onRun(current);
-          }
-          return;
-        default:
-          return;
-      }
-    };
-    window.addEventListener("keydown", onKeyDown);
-    return () => window.removeEventListener("keydown", onKeyDown);
-  }, []);
+  usePaletteKeys({ paletteRef, visible, active, setActiveIndex, onRun, onClose });
 
   const optionId = (command: PaletteCommand) => `${listId}-option-${command.id}`;
 

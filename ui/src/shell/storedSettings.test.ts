@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
+import type { SectionId } from "../i18n/translate";
 import type { AppSettings } from "../types/records";
 import { DEFAULT_SETTINGS } from "./defaultSettings";
-import { settings_from_store } from "./storedSettings";
+import { settings_from_store, settings_with_section } from "./storedSettings";
 
 const stored = (patch: Record<string, unknown>) => ({ ...DEFAULT_SETTINGS, ...patch }) as AppSettings;
 
@@ -27,5 +28,24 @@ describe("settings_from_store", () => {
 
   it("fills what the record lacks from the defaults", () => {
     expect(settings_from_store({ language: "en" } as AppSettings).settings).toEqual({ ...DEFAULT_SETTINGS, language: "en", activeSection: "analyzer" });
+  });
+});
+
+describe("settings_with_section", () => {
+  // Each case: the section kept in the record, the one shown now, and the section the record keeps after
+  // (null: the record is not changed, so nothing is saved).
+  it.each<[string, string, SectionId, string | null]>([
+    ["another section is kept", "analyzer", "reference", "reference"],
+    ["Settings is kept like any other", "projects", "settings", "settings"],
+    ["Start is never kept", "reference", "home", null],
+    ["the kept section shown again changes nothing", "training", "training", null],
+  ])("%s", (_what, kept, shown, after) => {
+    const current = stored({ activeSection: kept, language: "en" });
+    const record = settings_with_section(current, shown);
+    if (after === null) {
+      expect(record).toBeNull();
+    } else {
+      expect(record).toEqual({ ...current, activeSection: after });
+    }
   });
 });

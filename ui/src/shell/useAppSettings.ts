@@ -1,15 +1,18 @@
 // The shell's settings: the defaults until the stored record arrives at start-up (./storedSettings), then
 // the record as the screens change it, saved through one scheduler whose failures show as a toast. The
-// caller's ref is kept holding the latest record, for the callbacks that outlive a render.
+// caller's ref is kept holding the latest record, for the callbacks that outlive a render. The changes are
+// shown at once; the player's settings are saved after the scheduler's pause while a slider moves, the
+// others at once (the shown section in the desktop window only).
 
 import { useCallback, useEffect, useRef, useState, type RefObject } from "react";
-import { map_error_message } from "../api/host";
+import { is_desktop_shell, map_error_message } from "../api/host";
 import { load_settings, save_settings } from "../api/settings";
-import type { AppSettings } from "../types/records";
+import type { SectionId } from "../i18n/translate";
+import type { AppSettings, ReferencePlayerSettings } from "../types/records";
 import { DEFAULT_SETTINGS } from "./defaultSettings";
 import type { UiTone } from "./kit";
 import { SettingsSaveScheduler } from "./settingsSaveScheduler";
-import { settings_from_store } from "./storedSettings";
+import { settings_from_store, settings_with_section } from "./storedSettings";
 
 const ignore = () => undefined;
 
@@ -64,5 +67,65 @@ export function useAppSettings(
       .finally(() => setSettingsLoaded(true));
   }, [scheduler, setSettings]);
 
-  return { settings, setSettings, settingsLoaded, scheduler };
+  /** Keeps the shown section for the next start (./storedSettings). */
+  const rememberSection = useCallback(
+    (shown: SectionId) => {
+      const record = settings_with_section(settingsRef.current, shown);
+      if (record) {
+        setSettings(record);
+        if (is_desktop_shell()) {
+          scheduler.saveNow(record).catch(ignore);
+        }
+      }
+    },
+    [scheduler, setSettings, settingsRef],
+  );
+
+  /** A change made in Settings, saved at once; Settings hears how the save went. */
+  const saveSettingsNow = useCallback(
+    (record: AppSettings) => {
+      setSettings(record);
+      return scheduler.saveNow(record);
+    },
+    [scheduler, setSettings],
+  );
+
+  // The answer to a change made in Settings can arrive after the user has gone on to another screen: it
+  // updates the preferences and leaves the screen, and the section to restore, as they are now.
+  const takeSavedSettings = useCallback(
+    (saved: AppSettings) => {
+      setSettings({ ...saved, activeSection: settingsRef.current.activeSection });
+    },
+    [setSettings, settingsRef],
+  );
+
+  const changePlayerSettings = useCallback(
+    (player: ReferencePlayerSettings) => {
+      const record = { ...settingsRef.current, referencePlayer: player };
+      setSettings(record);
+      scheduler.schedule(record);
+    },
+    [scheduler, setSettings, settingsRef],
+  );
+
+  const commitPlayerSettings = useCallback(
+    (patch: Partial<ReferencePlayerSettings>) => {
+      const record = { ...settingsRef.current, referencePlayer: { ...settingsRef.current.referencePlayer, ...patch } };
+      setSettings(record);
+      scheduler.saveNow(record).catch(ignore);
+    },
+    [scheduler, setSettings, settingsRef],
+  );
+
+  return {
+    settings,
+    setSettings,
+    settingsLoaded,
+    scheduler,
+    rememberSection,
+    saveSettingsNow,
+    takeSavedSettings,
+    changePlayerSettings,
+    commitPlayerSettings,
+  };
 }
