@@ -42,17 +42,8 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
   const { toast, showToast, closeToast } = useToast();
   // The stored settings replace the defaults at start-up; the first screen stays Start.
   const settingsRef = useRef<AppSettings>(DEFAULT_SETTINGS);
-  const {
-    settings,
-    setSettings,
-    settingsLoaded,
-    scheduler,
-    rememberSection,
-    saveSettingsNow,
-    takeSavedSettings,
-    changePlayerSettings,
-    commitPlayerSettings,
-  } = useAppSettings(settingsRef, showToast, () => setSection("home"));
+  const appSettings = useAppSettings(settingsRef, showToast, () => setSection("home"));
+  const { settings, setSettings, settingsLoaded, scheduler, rememberSection } = appSettings;
 
   const language = settings.language;
   // A focus that a change of a screen, a tour or a dialog took away goes back into what is shown.
@@ -141,8 +132,8 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
       showTechnicalDetailsByDefault: settings.showTechnicalDetailsByDefault,
       isKeyboardEnabled,
       onAudioInfoChange: screen.chooseFile,
-      onReferencePlayerSettingsChange: changePlayerSettings,
-      onReferencePlayerSettingsCommit: commitPlayerSettings,
+      onReferencePlayerSettingsChange: appSettings.changePlayerSettings,
+      onReferencePlayerSettingsCommit: appSettings.commitPlayerSettings,
       onStatusChange: showToast,
     },
     projects: {
@@ -231,8 +222,8 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
             <SettingsPanel
               settings={settings}
               language={language}
-              onSaveSettings={saveSettingsNow}
-              onSettingsSaved={takeSavedSettings}
+              onSaveSettings={appSettings.saveSettingsNow}
+              onSettingsSaved={appSettings.takeSavedSettings}
               onStatusChange={showToast}
               onStartOnboarding={startOnboarding}
             />
