@@ -14,6 +14,11 @@ export function slot_status_text(language: AppLanguage, status: PlaybackSlotStat
   return translate(language, `reference.status.${status}` as TextKey);
 }
 
+/** The line that says a slot holds a file it cannot play: the slot's name and its status. */
+export function slot_result_text(language: AppLanguage, slotLabel: string, status: PlaybackSlotState["status"]): string {
+  return translate(language, "reference.slotStatusResult", { slot: slotLabel, status: slot_status_text(language, status).toLocaleLowerCase() });
+}
+
 function empty_text_key(slot: PlaybackSlotId, mode: CompareMode): TextKey {
   if (mode === "masters") return slot === "a" ? "reference.masterAEmpty" : "reference.masterBEmpty";
   return slot === "a" ? "reference.trackEmpty" : "reference.referenceEmpty";

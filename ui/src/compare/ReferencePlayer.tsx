@@ -8,14 +8,6 @@ import {
   map_error_message,
   pick_audio_file,
 } from "../api/host";
-import {
-  pause_playback,
-  play_playback,
-  seek_playback,
-  select_playback_slot,
-  set_playback_loudness_match_enabled,
-  stop_playback,
-} from "../api/playback";
 import { MetricTile } from "../check";
 import { format_localized_number } from "../i18n/format";
 import { slot_label, translate, type TextKey } from "../i18n/translate";
@@ -23,7 +15,7 @@ import { UiButton, UiSegmentedControl, UiTabs, useViewFocus } from "../shell/kit
 import { useScreenAnswers } from "../shell/lateAnswers";
 import { status_line, status_tone, type StatusLine, type StatusLineKind } from "../shell/statusLine";
 import type { CompareMode, ReferencePlayerProps } from "../shell/screenProps";
-import type { PlaybackSlotId, PlaybackState } from "../types/records";
+import type { PlaybackSlotId } from "../types/records";
 import { slot_comparison_input } from "./abComparison";
 import {
   ComparePairHeader,
@@ -31,14 +23,13 @@ import {
   SlotCard,
   SlotFilePicker,
   SlotVolumeControl,
-  slot_status_text,
+  slot_result_text,
 } from "./CompareControls";
 import { CompareTransport } from "./CompareTransport";
 import { MasterComparison, MeasurementOverview } from "./MeasurementOverview";
 import {
   both_slots_ready,
   compare_stage,
-  jump_target,
   next_slot_to_fill,
   player_status_line,
   ready_slot_count,
@@ -56,6 +47,7 @@ import { SpectrumComparisonView } from "./SpectrumComparisonView";
 import { shown_volume } from "./volumeSlider";
 import { usePlayerKeys } from "./usePlayerKeys";
 import { usePlayerSettingsMirror } from "./usePlayerSettingsMirror";
+import { usePlayerTransport } from "./usePlayerTransport";
 import { useVolumeSliders } from "./useVolumeSliders";
 import { dialog_title } from "../i18n/texts/saveDialogs";
 
@@ -112,27 +104,6 @@ export function ReferencePlayer({
     onStatusChange(failure, status_tone("failure"));
   };
 
-  /** One command of a user action: busy while it runs, the answer replaces the state, the outcome is reported. */
-  const runAction = async (
-    command: () => Promise<PlaybackState>,
-    success: string | ((state: PlaybackState) => string),
-    failure: string,
-    after?: (state: PlaybackState) => void,
-  ) => {
-    setBusy(true);
-    try {
-      const state = await command();
-      if (answers.dropped()) return;
-      setPlayback(state);
-      after?.(state);
-      report(typeof success === "string" ? success : success(state));
-    } catch (error) {
-      reportFailure(error, failure);
-    } finally {
-      setBusy(false);
-    }
-  };
-
   // Loaded files whose facts the screen does not have yet (for instance after a return to the screen).
   const pathA = playback.slots.a.loadedPath;
   const pathB = playback.slots.b.loadedPath;
@@ -177,41 +148,19 @@ export function ReferencePlayer({
 
   const stage = compare_stage(playback, editingFiles);
   const active = playback.slots[playback.activeSlot];
-  const activeReady = active.status === "ready";
   const playing = playback.status === "playing";
 
-  const selectSlot = (slot: PlaybackSlotId) =>
-    void runAction(() => select_playback_slot(slot), translate(language, "reference.slotSelected", { slot: label(slot) }), translate(language, "reference.switchFailed"));
-  const seek = (position: number) =>
-    void runAction(() => seek_playback(position), translate(language, "reference.positionUpdated"), translate(language, "reference.seekFailed"));
-  const playPause = () => {
-    if (playing) {
-      void runAction(pause_playback, translate(language, "reference.playbackPaused"), translate(language, "reference.pauseFailed"));
-    } else if (activeReady) {
-      void runAction(play_playback, translate(language, "reference.playbackStarted"), translate(language, "reference.playbackFailed"));
-    }
-  };
-  const stop = () => {
-    if (activeReady) void runAction(stop_playback, translate(language, "reference.playbackStopped"), translate(language, "reference.stopFailed"));
-  };
-  const jump = (delta: number) => {
-    if (!activeReady) return;
-    void runAction(
-      () => seek_playback(jump_target(active, delta)),
-      translate(language, delta < 0 ? "reference.jumpedBackward" : "reference.jumpedForward"),
-      translate(language, "reference.seekFailed"),
-    );
-  };
-  const toStart = () => {
-    if (activeReady) void runAction(() => seek_playback(0), translate(language, "reference.startPosition"), translate(language, "reference.seekFailed"));
-  };
-  const toggleMatch = (enabled: boolean) =>
-    void runAction(
-      () => set_playback_loudness_match_enabled(enabled),
-      translate(language, enabled ? "reference.loudnessMatchEnabled" : "reference.loudnessMatchDisabled"),
-      translate(language, "reference.loudnessMatchFailed"),
-      mirror,
-    );
+  const { pause, selectSlot, seek, playPause, stop, jump, toStart, toggleMatch } = usePlayerTransport({
+    language,
+    playback,
+    answers,
+    setBusy,
+    setPlayback,
+    label,
+    report,
+    reportFailure,
+    mirror,
+  });
 
   const { sliderStates: volumeSliderStates, changeVolume, releaseVolume } = useVolumeSliders({
     answers,
@@ -227,7 +176,7 @@ export function ReferencePlayer({
   });
 
   const changeFiles = async () => {
-    if (playing) await runAction(pause_playback, translate(language, "reference.playbackPaused"), translate(language, "reference.pauseFailed"));
+    if (playing) await pause();
     if (!answers.dropped()) setEditingFiles(true);
   };
 
@@ -264,13 +213,7 @@ export function ReferencePlayer({
   const shownLine =
     statusLine ??
     (resting.key === "reference.slotStatusResult"
-      ? status_line(
-          "failure",
-          translate(language, resting.key, {
-            slot: labels[resting.slot],
-            status: slot_status_text(language, resting.status).toLocaleLowerCase(),
-          }),
-        )
+      ? status_line("failure", slot_result_text(language, labels[resting.slot], resting.status))
       : status_line("idle", translate(language, resting.key, resting.key === "reference.slotLoaded" ? { slot: labels[resting.slot] } : {})));
   const line = player_status_line(shownLine, playback.lastError ? map_error_message(language, playback.lastError) : null);
   const readyCount = ready_slot_count(playback);

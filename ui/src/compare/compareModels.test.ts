@@ -22,6 +22,7 @@ import {
   is_interactive_target,
   jump_target,
   next_slot_to_fill,
+  play_pause_action,
   player_key_action,
   player_status_line,
   resting_status,
@@ -53,6 +54,21 @@ describe("player stage and transport", () => {
     [10, 0, 5, 0],
   ])("jumps from %s s of %s s by %s to %s", (position, duration, delta, target) => {
     expect(jump_target(slot({ positionSeconds: position, durationSeconds: duration }), delta)).toBe(target);
+  });
+
+  it.each<[string, "playing" | "paused" | "stopped", PlaybackSlotState["status"], "pause" | "play" | null]>([
+    ["playing pauses", "playing", "ready", "pause"],
+    ["paused with a ready slot plays", "paused", "ready", "play"],
+    ["stopped with a ready slot plays", "stopped", "ready", "play"],
+    ["an active slot that cannot play does nothing", "stopped", "unsupported", null],
+    ["an empty active slot does nothing", "stopped", "empty", null],
+  ])("play/pause: %s", (_what, status, slotStatus, action) => {
+    const state = initial_playback_state();
+    state.status = status;
+    state.activeSlot = "b";
+    state.slots.b.status = slotStatus;
+    state.slots.a.status = "ready";
+    expect(play_pause_action(state)).toBe(action);
   });
 
   it("runs the clock from its anchor and never past the end, and clamps a non-finite value to the start", () => {

@@ -113,6 +113,12 @@ export function extrapolate_position(anchor: TransportAnchor, nowMs: number): nu
   return clamp(anchor.positionSeconds + elapsed, 0, Math.max(anchor.durationSeconds, 0));
 }
 
+/** What the play/pause control does: pause while playing, else play when the active slot can, else nothing. */
+export function play_pause_action(state: PlaybackState): "pause" | "play" | null {
+  if (state.status === "playing") return "pause";
+  return state.slots[state.activeSlot].status === "ready" ? "play" : null;
+}
+
 /** The seek target of a jump by `delta` seconds from the last answered position of the active slot. */
 export function jump_target(slot: PlaybackSlotState, delta: number): number {
   return clamp(slot.positionSeconds + delta, 0, Math.max(slot.durationSeconds, 0));

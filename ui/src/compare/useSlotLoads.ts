@@ -14,7 +14,7 @@ import type { CompareMode, ProjectLoad, ProjectLoadRequest } from "../shell/scre
 import { remember_opened_file } from "../shell/storeSaves";
 import type { StatusLineKind } from "../shell/statusLine";
 import type { AppLanguage, AudioFileInfo, PlaybackSlotId, PlaybackState } from "../types/records";
-import { slot_status_text } from "./CompareControls";
+import { slot_result_text } from "./CompareControls";
 import { both_slots_ready } from "./playerModel";
 import { current_file_to_load, load_selects_slot, pair_has_reference, pair_ready_outcome, slot_load_outcome } from "./slotLoadModel";
 import type { SlotFacts } from "./useSlotFacts";
@@ -85,10 +85,7 @@ export function useSlotLoads({
       const outcome = slot_load_outcome(loaded, saves.kept);
       const text =
         outcome.key === "reference.slotStatusResult"
-          ? translate(language, outcome.key, {
-              slot: label(slot),
-              status: slot_status_text(language, loaded.status).toLocaleLowerCase(),
-            })
+          ? slot_result_text(language, label(slot), loaded.status)
           : translate(language, outcome.key, { slot: label(slot) });
       setPlayback(state);
       if (both_slots_ready(state)) onPairReady();
