@@ -4,28 +4,25 @@ import { translate_creative } from "../creative/creativeText";
 import { production_wizard_text } from "../production/productionWizardText";
 import { ProjectProductionPanes } from "./ProjectProductionPanes";
 import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useState, type ReactNode } from "react";
-import { is_desktop_shell, map_error_message } from "../api/host";
+import { map_error_message } from "../api/host";
 import {
-  check_project_paths,
   delete_project_linked_file,
   delete_project_version,
-  load_track_projects,
   relink_project_version_source,
   set_track_project_reference,
   set_track_project_reference_entry,
   set_track_project_status,
   update_project_version,
 } from "../api/projects";
-import { load_references } from "../api/references";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
-import { answer_scope, useScreenAnswers } from "../shell/lateAnswers";
+import { useScreenAnswers } from "../shell/lateAnswers";
 import { notesAutosave } from "../shell/notesAutosave";
 import { take_request } from "../shell/navigationRequests";
 import type { TrackProjectsWorkspaceProps } from "../shell/screenProps";
 import { UiBareButton, UiIconButton, UiName, UiSelect, UiTabs, useViewFocus, type UiTabItem, type UiTone } from "../shell/kit";
 import { ToolMessage } from "../shell/ToolMessage";
 import { EMPTY_STATUS_LINE, rejection_kind, status_line, type StatusLine } from "../shell/statusLine";
-import { TRACK_PROJECT_STATUSES, type ReferenceEntry, type TrackProject, type TrackProjectStatus } from "../types/records";
+import { TRACK_PROJECT_STATUSES, type TrackProject, type TrackProjectStatus } from "../types/records";
 import { MAX_PROJECT_NAME, ProjectOverviewTab } from "./ProjectOverviewTab";
 import { ProjectFilesTab } from "./ProjectFilesTab";
 import { ProjectVersionsTab, type VersionForm } from "./ProjectVersionsTab";
@@ -33,20 +30,19 @@ import { ReleaseReadinessPanel } from "./ReleaseReadinessPanel";
 import {
   PROJECT_TABS,
   apply_projects,
-  availability_map,
   is_path_missing,
   next_version_number,
   path_availability,
   pick_compared_versions,
-  project_paths,
   selected_project,
-  type AvailabilityMap,
+  version_compare_files,
   type ComparedVersions,
   type ProjectTab,
 } from "./projectModel";
 import { final_version } from "./releaseReadiness";
 import { useProjectCommands } from "./useProjectCommands";
 import { useProjectDrafts } from "./useProjectDrafts";
+import { useProjectsLoad } from "./useProjectsLoad";
 
 const TAB_ICONS: Record<string, ReactNode> = {
   overview: <LayoutDashboard size={15} aria-hidden="true" />,
@@ -72,7 +68,6 @@ function shown_tab(tab: string | null | undefined): ProjectTab | null {
 /** The projects screen: the project list and the selected project in its tabs. */
 export function TrackProjectsWorkspace({ language, currentEntry, openRequest, onOpenInCompare, onStatusChange }: TrackProjectsWorkspaceProps) {
   const [projects, setProjects] = useState<TrackProject[]>([]);
-  const [references, setReferences] = useState<ReferenceEntry[]>([]);
   // A request not yet acted on chooses the first project and tab shown; one already taken was served before.
   const pendingOpen = openRequest && !openRequest.taken ? openRequest.payload : null;
   const [selectedId, setSelectedId] = useState(pendingOpen?.projectId ?? "");
@@ -80,7 +75,6 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   const [creating, setCreating] = useState(false);
   const [newName, setNewName] = useState("");
   const [message, setMessage] = useState<StatusLine>(EMPTY_STATUS_LINE);
-  const [availability, setAvailability] = useState<AvailabilityMap>(() => new Map());
   const [compared, setCompared] = useState<ComparedVersions>({ fromId: "", toId: "" });
   const [versionForm, setVersionForm] = useState<VersionForm>({ label: "", notes: "" });
 
@@ -115,27 +109,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   const { busy, exporting, command, create, rename, deleteProject, reveal, pickAudio, addLinkedFile, addVersion, exportReport } =
     useProjectCommands({ project, language, answers, t, take, fail, setMessage, notify });
 
-  // Loading at mount and on a language change; answers that come after the screen was left are dropped.
-  useEffect(() => {
-    if (!is_desktop_shell()) return;
-    const answers = answer_scope();
-    answers.follow(load_track_projects(), (answer) => take(answer), fail);
-    answers.follow(load_references(), setReferences, fail);
-    return answers.drop;
-  }, [language, take, fail]);
-
-  // Which stored paths still exist; a later check replaces an earlier one that answers late.
-  useEffect(() => {
-    if (!is_desktop_shell()) return;
-    const paths = project_paths(projects);
-    if (paths.length === 0) {
-      setAvailability(new Map());
-      return;
-    }
-    const answers = answer_scope();
-    answers.follow(check_project_paths(paths), (found) => setAvailability(availability_map(found)), fail);
-    return answers.drop;
-  }, [projects, language, fail]);
+  const { references, availability } = useProjectsLoad({ language, projects, take, fail });
 
   // A project asked for by another screen is shown once.
   useEffect(() => {
@@ -217,10 +191,8 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
             onAddVersion={() => addVersion(versionForm, currentEntry)}
             onComparedChange={setCompared}
             onOpenVersion={(versionId) => {
-              const version = shown.versions.find((candidate) => candidate.id === versionId);
-              if (!version) return;
-              const reference = shown.referencePath && !referenceMissing ? shown.referencePath : null;
-              onOpenInCompare(version.historyEntry.path, reference, "reference");
+              const files = version_compare_files(shown, versionId, availability);
+              if (files) onOpenInCompare(files.trackPath, files.referencePath, "reference");
             }}
             onOpenMasters={(fromPath, toPath) => onOpenInCompare(fromPath, toPath, "masters")}
             onRelink={(versionId) =>

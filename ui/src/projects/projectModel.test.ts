@@ -11,6 +11,7 @@ import {
   pick_compared_versions,
   project_drafts,
   project_paths,
+  version_compare_files,
   version_comparison_trend,
 } from "./projectModel";
 import { historyEntry, project, version } from "./testProjects";
@@ -95,6 +96,22 @@ describe("project_paths", () => {
     ];
     expect(project_paths(projects)).toEqual(["/ref.wav", "/cover.png", "/mix.wav"]);
     expect(project_paths([project("c")])).toEqual([]);
+  });
+});
+
+describe("version_compare_files", () => {
+  const shown = (referencePath: string | null) =>
+    project("p", { referencePath, versions: [version("v1", historyEntry("e1", { path: "/mix-1.wav" })), version("v2", historyEntry("e2", { path: "/mix-2.wav" }))] });
+  // Each case: the project's reference, what the path check answered for it, the version opened, the files to Compare.
+  it.each<[string, string | null, boolean | null, string, ReturnType<typeof version_compare_files>]>([
+    ["the version with the project's reference", "/ref.wav", true, "v2", { trackPath: "/mix-2.wav", referencePath: "/ref.wav" }],
+    ["a reference not checked yet still goes", "/ref.wav", null, "v1", { trackPath: "/mix-1.wav", referencePath: "/ref.wav" }],
+    ["a missing reference stays out", "/ref.wav", false, "v1", { trackPath: "/mix-1.wav", referencePath: null }],
+    ["a project without a reference", null, null, "v1", { trackPath: "/mix-1.wav", referencePath: null }],
+    ["a version the project no longer has", "/ref.wav", true, "gone", null],
+  ])("%s", (_what, referencePath, available, versionId, files) => {
+    const availability = new Map(available === null ? [] : [["/ref.wav", available]]);
+    expect(version_compare_files(shown(referencePath), versionId, availability)).toEqual(files);
   });
 });
 

@@ -97,6 +97,21 @@ export function is_path_missing(map: AvailabilityMap, path: string | null | unde
   return path_availability(map, path) === false;
 }
 
+/**
+ * The files a version opens in Compare: its checked file in A and the project's reference in B, unless the
+ * reference is known to be missing; `null` for a version the project no longer has.
+ */
+export function version_compare_files(
+  project: Pick<TrackProject, "versions" | "referencePath">,
+  versionId: string,
+  availability: AvailabilityMap,
+): { trackPath: string; referencePath: string | null } | null {
+  const version = project.versions.find((candidate) => candidate.id === versionId);
+  if (!version) return null;
+  const referencePath = project.referencePath && !is_path_missing(availability, project.referencePath) ? project.referencePath : null;
+  return { trackPath: version.historyEntry.path, referencePath };
+}
+
 /** The last part of a path split at "/" and "\\"; the whole path when no part remains. */
 export function path_last_component(path: string): string {
   const parts = path.split(/[\\/]/).filter((part) => part !== "");
