@@ -43,7 +43,7 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
   // The stored settings replace the defaults at start-up; the first screen stays Start.
   const settingsRef = useRef<AppSettings>(DEFAULT_SETTINGS);
   const appSettings = useAppSettings(settingsRef, showToast, () => setSection("home"));
-  const { settings, setSettings, settingsLoaded, scheduler, rememberSection } = appSettings;
+  const { settings, settingsLoaded, scheduler, rememberSection } = appSettings;
 
   const language = settings.language;
   // A focus that a change of a screen, a tour or a dialog took away goes back into what is shown.
@@ -70,8 +70,7 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
   const { onboarding, onboardingRef, welcomeDecided, tourStep, finishOnboarding, startTour, applyTour, advanceTour, startOnboarding } = useOnboarding({
     settingsLoaded,
     settingsRef,
-    setSettings,
-    scheduler,
+    storeSettings: appSettings.storeSettings,
     section,
     selectSection,
     setPaletteOpen,

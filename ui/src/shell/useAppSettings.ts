@@ -67,6 +67,15 @@ export function useAppSettings(
       .finally(() => setSettingsLoaded(true));
   }, [scheduler, setSettings]);
 
+  /** The record shown and saved at once; a save that fails shows as the scheduler's toast. */
+  const storeSettings = useCallback(
+    (record: AppSettings) => {
+      setSettings(record);
+      scheduler.saveNow(record).catch(ignore);
+    },
+    [scheduler, setSettings],
+  );
+
   /** Keeps the shown section for the next start (./storedSettings). */
   const rememberSection = useCallback(
     (shown: SectionId) => {
@@ -110,11 +119,9 @@ export function useAppSettings(
 
   const commitPlayerSettings = useCallback(
     (patch: Partial<ReferencePlayerSettings>) => {
-      const record = { ...settingsRef.current, referencePlayer: { ...settingsRef.current.referencePlayer, ...patch } };
-      setSettings(record);
-      scheduler.saveNow(record).catch(ignore);
+      storeSettings({ ...settingsRef.current, referencePlayer: { ...settingsRef.current.referencePlayer, ...patch } });
     },
-    [scheduler, setSettings, settingsRef],
+    [storeSettings, settingsRef],
   );
 
   return {
@@ -122,6 +129,7 @@ export function useAppSettings(
     setSettings,
     settingsLoaded,
     scheduler,
+    storeSettings,
     rememberSection,
     saveSettingsNow,
     takeSavedSettings,

@@ -9,21 +9,18 @@ import type { AppSettings } from "../types/records";
 import { CURRENT_ONBOARDING_VERSION } from "./defaultSettings";
 import { restore_focus } from "./focus";
 import { current_tour_step, tour_transition, type OnboardingState, type TourAction, type TourEvent, type TourMode } from "./onboarding";
-import type { SettingsSaveScheduler } from "./settingsSaveScheduler";
-
-const ignore = () => undefined;
 
 export interface OnboardingOptions {
   settingsLoaded: boolean;
   settingsRef: RefObject<AppSettings>;
-  setSettings: (record: AppSettings) => void;
-  scheduler: SettingsSaveScheduler;
+  /** Shows and saves a record at once (the introduction recorded as seen). */
+  storeSettings: (record: AppSettings) => void;
   section: SectionId;
   selectSection: (section: SectionId) => void;
   setPaletteOpen: (open: boolean) => void;
 }
 
-export function useOnboarding({ settingsLoaded, settingsRef, setSettings, scheduler, section, selectSection, setPaletteOpen }: OnboardingOptions) {
+export function useOnboarding({ settingsLoaded, settingsRef, storeSettings, section, selectSection, setPaletteOpen }: OnboardingOptions) {
   const [onboarding, setOnboarding] = useState<OnboardingState>(null);
   const [welcomeDecided, setWelcomeDecided] = useState(false);
   const onboardingRef = useRef(onboarding);
@@ -51,11 +48,9 @@ export function useOnboarding({ settingsLoaded, settingsRef, setSettings, schedu
     welcomeFocusRef.current = null;
     requestAnimationFrame(() => restore_focus(focusTarget));
     if (settingsRef.current.onboardingVersion < CURRENT_ONBOARDING_VERSION) {
-      const record = { ...settingsRef.current, onboardingVersion: CURRENT_ONBOARDING_VERSION };
-      setSettings(record);
-      scheduler.saveNow(record).catch(ignore);
+      storeSettings({ ...settingsRef.current, onboardingVersion: CURRENT_ONBOARDING_VERSION });
     }
-  }, [scheduler, selectSection, setSettings, settingsRef]);
+  }, [selectSection, storeSettings, settingsRef]);
 
   const startTour = useCallback(
     (mode: TourMode) => {
