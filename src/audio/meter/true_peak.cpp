@@ -170,9 +170,6 @@ void TruePeakMeter::keep_history(const Sample* interleaved, std::size_t frames) 
 SONVIRA_WIDE_CLONES void TruePeakMeter::measure_channel(std::size_t channel, std::size_t frames) {
   float* ext = samples_[channel].data();
   float peak = static_cast<float>(peak_);
-  // Every sample of the block counts towards the peak (below), so the largest is taken first: more groups
-  // can then be skipped, and the peak comes out the same.
-  for (std::size_t i = 0; i < frames; ++i) peak = std::max(peak, std::abs(ext[kHistory + i]));
   const float gain = tap_gain_;
   std::size_t f = 0;
   for (; f + 8 <= frames; f += 8) {
