@@ -5,10 +5,11 @@
 // analysis and the decoder agree on whether the file is good, and on its frames; a file that the analysis
 // accepts is one the probe describes.
 //
-// The analysis runs with a number of stage threads that the input chooses (its length modulo 8), not the
-// machine: every count from the calling thread alone to seven is covered, a finding replays alike on any
-// machine, and an input starts 3.5 threads on average rather than one per core (under AddressSanitizer a
-// thread's start and end cost more than the analysis of a short file).
+// The analysis runs with a number of stage threads that the input chooses (from its length), not the
+// machine: one input in eight runs with its length modulo 8 (every count from the calling thread alone to
+// seven), the others on the calling thread alone, so every count is covered and a finding replays alike on
+// any machine, while an input starts less than half a thread on average (under AddressSanitizer a thread's
+// start and end, and the ring of blocks the stages share, cost more than the analysis of a short file).
 
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +53,7 @@ inline Outcome outcome_of(const std::expected<audio::DecodedAudio, audio::AudioD
 
 // The stage threads the analysis of an input of `size` bytes runs with.
 inline unsigned stage_threads_for(std::size_t size) {
-  return static_cast<unsigned>(size % 8);
+  return (size / 8) % 8 == 0 ? static_cast<unsigned>(size % 8) : 0;
 }
 
 // What the probe and the decoder made of the file, for a target's own further checks.

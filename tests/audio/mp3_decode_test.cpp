@@ -85,6 +85,43 @@ TEST(Mp3Decode, FixturesDecodeLikeTheCommandLineDecoder) {
   }
 }
 
+// Decoders hand their library handles on to later ones: what a file decodes to does not depend on what was
+// decoded before it (a file cut short of its Info header, one refused for a rate change, junk, other rates
+// and channel counts), in one order or the other, and every file still decodes as the command-line decoder
+// decodes it.
+TEST(Mp3Decode, AFileDecodesTheSameWhateverWasDecodedBefore) {
+  TempFolder folder;
+  const std::vector<std::string> files = {
+      fixture("truncated.mp3"),
+      fixture("cbr_stereo_44k.mp3"),
+      fixture("rate_change.mp3"),
+      fixture("vbr_stereo_44k.mp3"),
+      folder.write("junk.mp3", std::string(3000, 'x')),
+      fixture("mono_22k.mp3"),
+      fixture("junk_middle.mp3"),
+      fixture("full_scale_master.mp3"),
+  };
+  using Outcome = std::expected<DecodedMp3, Mp3DecodeError>;
+  std::vector<Outcome> forward;
+  for (const std::string& file : files) forward.push_back(drive_mp3_decoder(file));
+  std::vector<Outcome> backward(files.size());
+  for (std::size_t i = files.size(); i-- > 0;) backward[i] = drive_mp3_decoder(files[i]);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i]);
+    ASSERT_EQ(forward[i].has_value(), backward[i].has_value());
+    if (!forward[i]) {
+      EXPECT_EQ(forward[i].error(), backward[i].error());
+      continue;
+    }
+    EXPECT_EQ(forward[i]->samples, backward[i]->samples);
+    EXPECT_EQ(forward[i]->bitrate, backward[i]->bitrate);
+    EXPECT_EQ(forward[i]->samples, reference_decode(files[i]));
+  }
+  EXPECT_FALSE(forward[0].has_value());
+  EXPECT_FALSE(forward[2].has_value());
+  EXPECT_FALSE(forward[4].has_value());
+}
+
 TEST(Mp3Decode, LargeLeadingTagAndTrailingTagAreSkipped) {
   // A 100 KB ID3v2 tag (as with embedded cover art) spans many feeds before the first frame; an ID3v1 tag
   // and a few junk bytes after the last frame are consumed without frames.

@@ -241,5 +241,79 @@ TEST(Probe, TellsWhatTheAnalysisReads) {
   EXPECT_EQ(cut_analysed.error().message(), "Audio file is corrupted: Unexpected end of file.");
 }
 
+// A FLAC stream that states its length and is cut short (a partial download) is refused by the probe with
+// the text the analysis gives, whether it ends at a frame boundary, inside a frame's header or body, right
+// after its metadata or one byte short; the probe decodes only the last frames, so the cuts late in the
+// file are found from a few frames before the end. With no frame size stated the probe bounds the frames
+// itself. A stream that states no length is described as before.
+TEST(Probe, AFlacCutShortIsRefusedAsTheAnalysisRefusesIt) {
+  TempFolder folder;
+  const std::vector<std::int16_t> tone = test_signal_16(44100, 2, 44100);  // 44 blocks of 1024 frames
+  const std::vector<std::int32_t> samples(tone.begin(), tone.end());
+  const auto encoded = [&](const std::string& name, bool state_total) {
+    const std::string path = (folder.path() / name).string();
+    EXPECT_TRUE(encode_flac(path, samples, 2, 16, 44100, state_total));
+    return file_bytes(path);
+  };
+  const std::string stated = encoded("stated.flac", true);
+  const std::string unstated = encoded("unstated.flac", false);
+  // The STREAMINFO's largest frame size (bytes 7..9 of its body) cleared: "not known".
+  std::string unsized = stated;
+  unsized.replace(15, 3, std::string(3, '\0'));
+  // Where the n-th frame starts: frames begin with the sync code 0xFFF8 (fixed block size).
+  const auto frame = [](const std::string& bytes, int n) {
+    int found = 0;
+    for (std::size_t i = 42; i + 1 < bytes.size(); ++i) {
+      if (static_cast<unsigned char>(bytes[i]) == 0xFF && static_cast<unsigned char>(bytes[i + 1]) == 0xF8 &&
+          ++found == n) {
+        return i;
+      }
+    }
+    ADD_FAILURE() << "fewer than " << n << " frames";
+    return bytes.size();
+  };
+  const std::string ended = "Unexpected end of file.";
+  const std::string lost = "FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC";
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string error;  // empty: taken whole
+  };
+  std::vector<Case> cases = {{"whole.flac", stated, ""},
+                             {"unstated-at-frame.flac", unstated.substr(0, frame(unstated, 30)), ""}};
+  for (const auto& [prefix, bytes] : {std::pair{"stated", stated}, std::pair{"unsized", unsized}}) {
+    const std::string p = prefix;
+    cases.push_back({p + "-after-metadata.flac", bytes.substr(0, frame(bytes, 1)), ended});
+    cases.push_back({p + "-in-first-sync.flac", bytes.substr(0, frame(bytes, 1) + 1), ended});
+    cases.push_back({p + "-in-first-frame.flac", bytes.substr(0, frame(bytes, 1) + 100), lost});
+    cases.push_back({p + "-at-frame.flac", bytes.substr(0, frame(bytes, 30)), ended});
+    cases.push_back({p + "-in-frame-header.flac", bytes.substr(0, frame(bytes, 30) + 3), ended});
+    cases.push_back({p + "-in-frame.flac", bytes.substr(0, frame(bytes, 30) + 700), lost});
+    cases.push_back({p + "-at-last-frame.flac", bytes.substr(0, frame(bytes, 44)), ended});
+    cases.push_back({p + "-one-byte-short.flac", bytes.substr(0, bytes.size() - 1), lost});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.write(c.name, c.bytes);
+    const auto info = probe_audio_file(path);
+    for (const unsigned workers : {0u, 6u}) {
+      SCOPED_TRACE(workers);
+      const auto analysed = run_audio_analysis(path, std::make_shared<std::atomic<bool>>(false), {}, workers);
+      if (c.error.empty()) {
+        ASSERT_TRUE(info.has_value()) << probe_error_message(info.error());
+        ASSERT_TRUE(analysed.has_value()) << analysed.error().message();
+        if (info->sampleFrames) {
+          EXPECT_EQ(info->sampleFrames, analysed->sampleFrames);
+        }
+        continue;
+      }
+      ASSERT_FALSE(analysed.has_value());
+      ASSERT_FALSE(info.has_value());
+      EXPECT_EQ(analysed.error().message(), "Audio file is corrupted: " + c.error);
+      EXPECT_EQ(probe_error_message(info.error()), analysed.error().message());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sonvira::audio

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "audio/audio_file.h"
+#include "audio/flac/stream_end.h"
 #include "audio/mp3/decode.h"
 #include "audio/pcm/aiff.h"
 #include "audio/pcm/chunks.h"
@@ -221,6 +222,11 @@ std::expected<codec::AudioFileInfo, AudioProbeError> probe_audio_file(std::strin
       break;
     case AudioFormat::Flac:
       header = probe_flac(*file, length);
+      // A stream that states its length is followed to its end, so that a file cut short is refused here
+      // as the analysis refuses it.
+      if (header && header->sample_frames) {
+        if (auto end = check_flac_stream_end(path); !end) header = std::unexpected(corrupted(end.error()));
+      }
       break;
     case AudioFormat::Mp3:
       header = probe_mp3(path);

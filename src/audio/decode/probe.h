@@ -1,11 +1,12 @@
 #pragma once
 
 // The header probe behind `inspect_audio_file`: what kind of audio file a path names and its basic facts,
-// without analysing the sound. WAV, AIFF/AIFC and FLAC cost a few small reads of their header chunks; MP3,
-// which has no such header, is decoded whole, counting its samples without keeping them. WAV and AIFF are
-// described from the chunk layout the decoders read and MP3 by the decoders' own loop to the same stream
-// end, so the probe tells the duration an analysis measures and refuses a file cut short as it does. It
-// checks less of the encoding than the decoders do (any channel count, any WAV bit depth, AIFF without
+// without analysing the sound. WAV and AIFF/AIFC cost a few small reads of their header chunks, FLAC those
+// and the decoding of its last few frames; MP3, which has no such header, is decoded whole, counting its
+// samples without keeping them. WAV and AIFF are described from the chunk layout the decoders read, a FLAC
+// that states its length is followed to its stream's end and MP3 by the decoders' own loop to the same
+// stream end, so the probe tells the duration an analysis measures and refuses a file cut short as it does.
+// It checks less of the encoding than the decoders do (any channel count, any WAV bit depth, AIFF without
 // sound data), so a file it describes can still be refused as unsupported by an analysis.
 
 #include <cstdint>

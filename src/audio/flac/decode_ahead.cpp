@@ -14,8 +14,6 @@
 namespace sonvira::audio::flac {
 namespace {
 
-constexpr const char* kEndedEarly = "Unexpected end of file.";
-
 enum class StretchEnd : std::uint8_t {
   Whole,        // every block of the stretch; the next stretch follows
   StreamEnded,  // the stream ended within (or right after) the stretch
@@ -121,7 +119,7 @@ class AheadReader {
           continue;
         case StretchEnd::StreamEnded:
           ring_.stop();
-          if (given < plan_.declared_frames) return {FlacReadEnd::DecoderError, kEndedEarly};
+          if (given < plan_.declared_frames) return {FlacReadEnd::DecoderError, kFlacEndedEarly};
           return {};
         case StretchEnd::Failed:
           ring_.stop();

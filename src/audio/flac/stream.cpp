@@ -11,9 +11,6 @@
 namespace sonvira::audio {
 namespace {
 
-// The reason of a stream that ends before the frames its stream information declares, as the WAV and AIFF
-// readers word a file that ends early.
-constexpr const char* kEndedEarly = "Unexpected end of file.";
 // Decoded samples a stretch decoded ahead holds when the read does not say: about as fast as larger stretches
 // (the seek to each costs little), and the buffers of two threads stay near 2 MiB.
 constexpr std::size_t kStretchBytes = std::size_t{512} << 10;
@@ -119,7 +116,7 @@ FlacReadOutcome read_flac_file(const std::string& path, FlacBlockHandler& handle
   if (!session.have_info) return {FlacReadEnd::DecoderError, "FLAC STREAMINFO block was not found."};
   // A stream that states its length and ends short of it was cut off: what was read is not the file.
   if (session.declared_frames && session.frames < *session.declared_frames) {
-    return {FlacReadEnd::DecoderError, kEndedEarly};
+    return {FlacReadEnd::DecoderError, kFlacEndedEarly};
   }
   return {};
 }

@@ -39,6 +39,10 @@ struct FlacReadOutcome {
   std::string decoder_error;
 };
 
+// The reason of a stream that ends before the frames its stream information declares, as the WAV and AIFF
+// readers word a file that ends early.
+inline constexpr const char* kFlacEndedEarly = "Unexpected end of file.";
+
 // The reason of a stream whose blocks hold a number of samples that is no whole number of the stream's
 // frames (blocks with another channel count than the stream information's).
 inline constexpr const char* kFlacUnalignedSamples = "FLAC sample count is not aligned to channel count.";

@@ -80,7 +80,7 @@ double loudness_channel_weight(std::uint16_t channels, std::size_t index) {
   return 1.0;
 }
 
-void PowerRing::append(double value) {
+std::vector<double>& PowerRing::piece_with_room() {
   if (pieces_.empty() || pieces_.back().size() == kPieceValues) {
     pieces_.emplace_back();
     // Later pieces are sized at once; the first grows with a short input.
@@ -89,8 +89,7 @@ void PowerRing::append(double value) {
           static_cast<std::size_t>(std::min<std::uint64_t>(kPieceValues, capacity_ - size_)));
     }
   }
-  pieces_.back().push_back(value);
-  ++size_;
+  return pieces_.back();
 }
 
 std::size_t PowerRing::storage() const {
@@ -106,9 +105,16 @@ void PowerRing::push(double value) {
 void PowerRing::push_run(const double* values, std::size_t count) {
   std::size_t i = 0;
   double sum = sum_;
-  for (; i < count && size_ < capacity_; ++i) {
-    append(values[i]);
-    sum += values[i];
+  // Filling: the values are appended a stretch at a time, each stretch up to the end of a piece, and added
+  // to the sum in order.
+  while (i < count && size_ < capacity_) {
+    std::vector<double>& piece = piece_with_room();
+    const auto run = static_cast<std::size_t>(
+        std::min<std::uint64_t>({count - i, kPieceValues - piece.size(), capacity_ - size_}));
+    piece.insert(piece.end(), values + i, values + i + run);
+    for (std::size_t j = 0; j < run; ++j) sum += values[i + j];
+    i += run;
+    size_ += run;
   }
   if (i < count) {
     // Full: each value replaces the oldest, in stretches up to the end of a piece.

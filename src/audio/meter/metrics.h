@@ -61,8 +61,8 @@ class PowerRing {
  private:
   static constexpr std::size_t kPieceShift = 14;
   static constexpr std::size_t kPieceValues = std::size_t{1} << kPieceShift;
-
-  void append(double value);
+  // The last piece, or a new one when it is full.
+  std::vector<double>& piece_with_room();
 
   std::uint64_t capacity_;
   std::uint64_t size_ = 0;

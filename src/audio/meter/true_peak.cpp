@@ -1,9 +1,11 @@
 #include "audio/meter/true_peak.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace sonvira::audio {
 namespace {
@@ -74,6 +76,32 @@ std::array<float, 16> interpolation_taps(double fraction) {
   return out;
 }
 
+// The interpolation phases of each oversampling factor (1 to 4; 1 has none) and the bound on the gain of
+// their taps, made once for the process: every meter of a factor reads the same taps.
+struct InterpolationPhases {
+  std::vector<std::array<float, 16>> phases;
+  float tap_gain = 1.0f;
+};
+
+constexpr std::uint16_t kMostOversampling = 4;
+
+const InterpolationPhases& interpolation_phases(std::uint16_t oversampling) {
+  static const std::array<InterpolationPhases, kMostOversampling + 1> by_factor = [] {
+    std::array<InterpolationPhases, kMostOversampling + 1> tables{};
+    for (std::uint16_t factor = 1; factor <= kMostOversampling; ++factor) {
+      InterpolationPhases& table = tables[factor];
+      for (std::uint16_t p = 1; p < factor; ++p) {
+        table.phases.push_back(interpolation_taps(static_cast<double>(p) / factor));
+        float gain = 0.0f;
+        for (float t : table.phases.back()) gain += std::abs(t);
+        table.tap_gain = std::max(table.tap_gain, gain * 1.001f);
+      }
+    }
+    return tables;
+  }();
+  return by_factor[std::clamp<std::uint16_t>(oversampling, 1, kMostOversampling)];
+}
+
 }  // namespace
 
 std::uint16_t true_peak_oversampling_factor(std::uint32_t sample_rate) {
@@ -86,12 +114,9 @@ TruePeakMeter::TruePeakMeter(std::uint32_t sample_rate, std::uint16_t channels)
     : channels_(channels),
       oversampling_(true_peak_oversampling_factor(sample_rate)),
       samples_(channels, std::vector<float>(kHistory + kBlockFrames, 0.0f)) {
-  for (std::uint16_t p = 1; p < oversampling_; ++p) {
-    phases_.push_back(interpolation_taps(static_cast<double>(p) / oversampling_));
-    float gain = 0.0f;
-    for (float t : phases_.back()) gain += std::abs(t);
-    tap_gain_ = std::max(tap_gain_, gain * 1.001f);
-  }
+  const InterpolationPhases& table = interpolation_phases(oversampling_);
+  phases_ = table.phases;
+  tap_gain_ = table.tap_gain;
 }
 
 void TruePeakMeter::accumulate_frames(const double* interleaved, std::size_t frames) {

@@ -3,7 +3,9 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 namespace sonvira::audio {
 namespace {
@@ -17,17 +19,59 @@ bool library_ready() {
   return ready;
 }
 
-}  // namespace
+// Handles let go, kept set up for the next decoder of the process: making one (its buffers and tables,
+// allocated and cleared) costs more than decoding a short file, and an analysis, a decode and a probe of
+// one file each make their own. A handle is closed when it is let go, which resets every part of its
+// decoding state as for a new handle, and opened again for the next file with the settings it was made
+// with. Each is used by one decoder at a time.
+class KeptHandles {
+ public:
+  KeptHandles() = default;
+  KeptHandles(const KeptHandles&) = delete;
+  KeptHandles& operator=(const KeptHandles&) = delete;
+  ~KeptHandles() {
+    for (mpg123_handle* handle : kept_) mpg123_delete(handle);
+  }
 
-std::expected<Mp3FrameDecoder, std::string> Mp3FrameDecoder::create() {
-  if (!library_ready()) return std::unexpected(std::string("MP3 decoder could not be initialised."));
+  mpg123_handle* take() {
+    const std::lock_guard lock(mutex_);
+    if (kept_.empty()) return nullptr;
+    mpg123_handle* handle = kept_.back();
+    kept_.pop_back();
+    return handle;
+  }
+
+  void give_back(mpg123_handle* handle) {
+    mpg123_close(handle);
+    {
+      const std::lock_guard lock(mutex_);
+      if (kept_.size() < kMostKept) {
+        kept_.push_back(handle);
+        return;
+      }
+    }
+    mpg123_delete(handle);
+  }
+
+ private:
+  // An analysis decoding ahead uses three handles at once; a decode or a probe beside it one more each.
+  static constexpr std::size_t kMostKept = 8;
+  std::mutex mutex_;
+  std::vector<mpg123_handle*> kept_;
+};
+
+KeptHandles& kept_handles() {
+  static KeptHandles handles;
+  return handles;
+}
+
+// A new handle with the decoders' settings: quiet, float output, no gapless trimming; every rate the library
+// knows, mono or stereo. ID3v2 tags are skipped, not parsed: the library would otherwise allocate at once
+// the size a tag header claims (up to 256 MiB from ten bytes) to keep a tag that nothing here reads.
+std::expected<mpg123_handle*, std::string> new_handle() {
   int error = MPG123_OK;
   mpg123_handle* handle = mpg123_new(nullptr, &error);
   if (handle == nullptr) return std::unexpected(std::string(mpg123_plain_strerror(error)));
-  Mp3FrameDecoder decoder(handle);
-  // Quiet, float output, no gapless trimming; every rate the library knows, mono or stereo. ID3v2 tags are
-  // skipped, not parsed: the library would otherwise allocate at once the size a tag header claims (up to
-  // 256 MiB from ten bytes) to keep a tag that nothing here reads.
   mpg123_param(handle, MPG123_FLAGS, MPG123_QUIET | MPG123_FORCE_FLOAT | MPG123_SKIP_ID3V2, 0.0);
   mpg123_param(handle, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
   mpg123_format_none(handle);
@@ -37,8 +81,36 @@ std::expected<Mp3FrameDecoder, std::string> Mp3FrameDecoder::create() {
   for (std::size_t i = 0; i < rate_count; ++i) {
     mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
   }
-  if (mpg123_open_feed(handle) != MPG123_OK) return std::unexpected(std::string(mpg123_strerror(handle)));
+  return handle;
+}
+
+}  // namespace
+
+std::expected<Mp3FrameDecoder, std::string> Mp3FrameDecoder::create() {
+  if (!library_ready()) return std::unexpected(std::string("MP3 decoder could not be initialised."));
+  mpg123_handle* handle = kept_handles().take();
+  if (handle == nullptr) {
+    auto made = new_handle();
+    if (!made) return std::unexpected(made.error());
+    handle = *made;
+  }
+  Mp3FrameDecoder decoder(handle);
+  if (mpg123_open_feed(handle) != MPG123_OK) {
+    decoder.stopped_ = true;  // not kept for another decoder
+    return std::unexpected(std::string(mpg123_strerror(handle)));
+  }
   return decoder;
+}
+
+void Mp3FrameDecoder::release() {
+  if (handle_ == nullptr) return;
+  // A handle whose library failed hard is not handed on.
+  if (stopped_) {
+    mpg123_delete(handle_);
+  } else {
+    kept_handles().give_back(handle_);
+  }
+  handle_ = nullptr;
 }
 
 Mp3FrameDecoder::Mp3FrameDecoder(Mp3FrameDecoder&& other) noexcept
@@ -50,7 +122,7 @@ Mp3FrameDecoder::Mp3FrameDecoder(Mp3FrameDecoder&& other) noexcept
 
 Mp3FrameDecoder& Mp3FrameDecoder::operator=(Mp3FrameDecoder&& other) noexcept {
   if (this != &other) {
-    if (handle_ != nullptr) mpg123_delete(handle_);
+    release();
     handle_ = std::exchange(other.handle_, nullptr);
     output_ = std::exchange(other.output_, nullptr);
     output_count_ = std::exchange(other.output_count_, 0);
@@ -61,7 +133,7 @@ Mp3FrameDecoder& Mp3FrameDecoder::operator=(Mp3FrameDecoder&& other) noexcept {
 }
 
 Mp3FrameDecoder::~Mp3FrameDecoder() {
-  if (handle_ != nullptr) mpg123_delete(handle_);
+  release();
 }
 
 std::optional<Mp3Frame> Mp3FrameDecoder::next_frame() {

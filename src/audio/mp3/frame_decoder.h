@@ -63,6 +63,8 @@ class Mp3FrameDecoder {
  private:
   explicit Mp3FrameDecoder(mpg123_handle_struct* handle) : handle_(handle) {}
   std::optional<Mp3Frame> next_frame();
+  // Lets the handle go: kept for the process's next decoder, or freed.
+  void release();
 
   mpg123_handle_struct* handle_ = nullptr;
   const float* output_ = nullptr;

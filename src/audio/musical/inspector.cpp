@@ -6,9 +6,11 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <utility>
 
+#include "audio/musical/kept_tables.h"
 #include "audio/musical/rounding.h"
 #include "audio/musical/tempo.h"
 
@@ -41,6 +43,52 @@ inline float flux_log_magnitude(float magnitude) {
   return std::log(1.0f + magnitude);
 }
 
+// What a main hop's transform of length n at a sample rate reads besides the samples: the Hann window, the
+// bins of the flux band and each such bin's pitch class (-1 outside the chroma band).
+struct HopTables {
+  std::vector<float> window;
+  std::size_t flux_first_bin = 0;
+  std::size_t flux_end_bin = 0;  // one past the last
+  std::vector<int> pitch_class;
+};
+
+HopTables make_hop_tables(std::uint32_t sample_rate, std::size_t n) {
+  HopTables tables;
+  tables.window.resize(n);
+  const float denominator = static_cast<float>(n - 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    tables.window[i] =
+        0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / denominator);
+  }
+  const double bin_hz = static_cast<double>(sample_rate) / static_cast<double>(n);
+  std::size_t first = n / 2 + 1;
+  std::size_t end = n / 2 + 1;
+  for (std::size_t k = 1; k <= n / 2; ++k) {
+    const double f = static_cast<double>(k) * bin_hz;
+    if (f >= kFluxBandLowHz && f <= kFluxBandHighHz) {
+      if (first > n / 2) first = k;
+      end = k + 1;
+    }
+  }
+  if (first > n / 2) first = end;
+  tables.flux_first_bin = first;
+  tables.flux_end_bin = end;
+  tables.pitch_class.assign(n / 2 + 1, -1);
+  for (std::size_t k = first; k < end; ++k) {
+    const double f = static_cast<double>(k) * bin_hz;
+    if (f >= kChromaBandLowHz && f <= kChromaBandHighHz) {
+      const auto midi = static_cast<long>(std::round(12.0 * std::log2(f / 440.0) + 69.0));
+      tables.pitch_class[k] = static_cast<int>(((midi % 12) + 12) % 12);
+    }
+  }
+  return tables;
+}
+
+std::shared_ptr<const HopTables> hop_tables(std::uint32_t sample_rate, std::size_t n) {
+  static KeptTables<std::pair<std::uint32_t, std::size_t>, HopTables> kept;
+  return kept.get({sample_rate, n}, [&] { return make_hop_tables(sample_rate, n); });
+}
+
 }  // namespace
 
 std::uint64_t musical_fft_length(std::uint32_t sample_rate) {
@@ -71,36 +119,15 @@ MusicalInspector::MusicalInspector(std::uint32_t sample_rate, std::uint16_t chan
   if (part_.hop_shares > 0) {
     plan_ = make_musical_fft_plan(n);
 
-    window_.resize(n);
-    const float denominator = static_cast<float>(n - 1);
-    for (std::size_t i = 0; i < n; ++i) {
-      window_[i] =
-          0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / denominator);
-    }
+    const std::shared_ptr<const HopTables> tables = hop_tables(sample_rate, n);
+    window_ = tables->window;
     block_.resize(n);
     windowed_.resize(n);
     spectrum_.resize(2 * (n / 2 + 1));
     previous_log_magnitude_.assign(n / 2 + 1, 0.0f);
-
-    const double bin_hz = static_cast<double>(sample_rate) / static_cast<double>(n);
-    flux_first_bin_ = n / 2 + 1;
-    flux_end_bin_ = n / 2 + 1;
-    for (std::size_t k = 1; k <= n / 2; ++k) {
-      const double f = static_cast<double>(k) * bin_hz;
-      if (f >= kFluxBandLowHz && f <= kFluxBandHighHz) {
-        if (flux_first_bin_ > n / 2) flux_first_bin_ = k;
-        flux_end_bin_ = k + 1;
-      }
-    }
-    if (flux_first_bin_ > n / 2) flux_first_bin_ = flux_end_bin_;
-    pitch_class_.assign(n / 2 + 1, -1);
-    for (std::size_t k = flux_first_bin_; k < flux_end_bin_; ++k) {
-      const double f = static_cast<double>(k) * bin_hz;
-      if (f >= kChromaBandLowHz && f <= kChromaBandHighHz) {
-        const auto midi = static_cast<long>(std::round(12.0 * std::log2(f / 440.0) + 69.0));
-        pitch_class_[k] = static_cast<int>(((midi % 12) + 12) % 12);
-      }
-    }
+    flux_first_bin_ = tables->flux_first_bin;
+    flux_end_bin_ = tables->flux_end_bin;
+    pitch_class_ = tables->pitch_class;
   }
 
   const std::uint64_t hops =

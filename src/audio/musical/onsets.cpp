@@ -2,15 +2,17 @@
 
 #include <kiss_fftr.h>
 
-#include <mutex>
-#include <vector>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <numbers>
 #include <utility>
+#include <vector>
+
+#include "audio/musical/kept_tables.h"
 
 namespace sonvira::audio {
 namespace {
@@ -70,6 +72,43 @@ KeptFftPlans& kept_fft_plans() {
   return plans;
 }
 
+// What the track's transform of length n reads besides the samples: the Hann window and the bins of the band.
+struct TrackTables {
+  std::vector<float> window;
+  std::size_t band_first = 0;
+  std::size_t band_end = 0;  // one past the last
+};
+
+TrackTables make_track_tables(std::uint32_t sample_rate, std::uint64_t decimation, std::uint64_t n) {
+  TrackTables tables;
+  tables.window.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    tables.window[i] = 0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * static_cast<float>(i) /
+                                              static_cast<float>(n - 1));
+  }
+  const double bin_hz =
+      static_cast<double>(sample_rate) / static_cast<double>(decimation) / static_cast<double>(n);
+  std::size_t first = n / 2 + 1;
+  std::size_t end = n / 2 + 1;
+  for (std::size_t k = 1; k <= n / 2; ++k) {
+    const double f = static_cast<double>(k) * bin_hz;
+    if (f >= kBandLowHz && f <= kBandHighHz) {
+      if (first > n / 2) first = k;
+      end = k + 1;
+    }
+  }
+  if (first > n / 2) first = end;
+  tables.band_first = first;
+  tables.band_end = end;
+  return tables;
+}
+
+std::shared_ptr<const TrackTables> track_tables(std::uint32_t sample_rate, std::uint64_t decimation,
+                                                std::uint64_t n) {
+  static KeptTables<std::uint32_t, TrackTables> kept;
+  return kept.get(sample_rate, [&] { return make_track_tables(sample_rate, decimation, n); });
+}
+
 }  // namespace
 
 void MusicalFftPlanDeleter::operator()(kiss_fftr_state* plan) const {
@@ -105,27 +144,14 @@ TempoFluxTrack::TempoFluxTrack(std::uint32_t sample_rate, std::uint64_t max_fram
   const std::uint64_t n = tempo_track_block_length(sample_rate);
   hop_length_ = std::min(tempo_track_hop_length(sample_rate), n);
   plan_ = make_musical_fft_plan(static_cast<std::size_t>(n));
-  window_.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    window_[i] = 0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * static_cast<float>(i) /
-                                        static_cast<float>(n - 1));
-  }
+  const std::shared_ptr<const TrackTables> tables = track_tables(sample_rate, decimation_, n);
+  window_ = tables->window;
   block_.resize(n);
   windowed_.resize(n);
   spectrum_.resize(2 * (n / 2 + 1));
   previous_.assign(n / 2 + 1, 0.0f);
-  const double bin_hz =
-      static_cast<double>(sample_rate) / static_cast<double>(decimation_) / static_cast<double>(n);
-  band_first_ = n / 2 + 1;
-  band_end_ = n / 2 + 1;
-  for (std::size_t k = 1; k <= n / 2; ++k) {
-    const double f = static_cast<double>(k) * bin_hz;
-    if (f >= kBandLowHz && f <= kBandHighHz) {
-      if (band_first_ > n / 2) band_first_ = k;
-      band_end_ = k + 1;
-    }
-  }
-  if (band_first_ > n / 2) band_first_ = band_end_;
+  band_first_ = tables->band_first;
+  band_end_ = tables->band_end;
   const std::uint64_t decimated = max_frames / decimation_;
   const std::uint64_t hops = decimated >= n ? (decimated - n) / hop_length_ + 1 : 0;
   flux_.reserve(static_cast<std::size_t>(std::min(hops, kMaxReservedHops)));
