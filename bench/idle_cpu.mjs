@@ -230,6 +230,23 @@ try {
   // of a running animation in software GL, the whole window each time).
   console.log(`idle CPU of the desktop window over ${SECONDS} s, share of one core (${cpus().length} cores, compositing off)`);
   console.log("screen              | window  | run | web process | window process | both  | load before");
+  const ticks = () => web.reduce((sum, each) => sum + (processTimes(each.pid)?.ticks ?? 0), 0) + processTimes(window.pid).ticks;
+  // What follows a load (the page before it given back, fonts, late answers) keeps the window busy for several
+  // seconds after the first paint, well above what runs at rest: the stretch is measured once two spans of 2 s in
+  // a row cost about the same (within 15 % of each other, or 1 % of a core), or after 20 s.
+  const levelled = async () => {
+    const end = Date.now() + 20_000;
+    let before = ticks();
+    let last = Infinity;
+    while (Date.now() < end) {
+      await new Promise((r) => setTimeout(r, 2000));
+      const now = ticks();
+      const spent = now - before;
+      before = now;
+      if (Math.abs(spent - last) <= Math.max(2, last * 0.15)) return;
+      last = spent;
+    }
+  };
   const measure = async (screen, shown, index) => {
     const load = loadavg()[0];
     const before = { web: web.map((each) => processTimes(each.pid)?.ticks ?? 0), window: processTimes(window.pid).ticks };
@@ -246,8 +263,7 @@ try {
     for (let index = 0; index < RUNS; index += 1) {
       await screen.open();
       await settled();
-      // A moment for what follows the first paint (fonts, pictures, late answers) to end.
-      await new Promise((r) => setTimeout(r, 1500));
+      await levelled();
       await measure(screen, "shown", index);
       if (options.shots && index === 0) {
         const png = await windowScreenshot(wd, session);
