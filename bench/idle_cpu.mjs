@@ -230,6 +230,24 @@ try {
   // of a running animation in software GL, the whole window each time).
   console.log(`idle CPU of the desktop window over ${SECONDS} s, share of one core (${cpus().length} cores, compositing off)`);
   console.log("screen              | window  | run | web process | window process | both  | load before");
+  const ticks = () => web.reduce((sum, each) => sum + (processTimes(each.pid)?.ticks ?? 0), 0) + processTimes(window.pid).ticks;
+  // What follows a load (the page before it given back, fonts, late answers) keeps the window busy well above what
+  // runs at rest, in a burst that starts a second or two after the first paint and lasts a few seconds: the stretch
+  // is measured from 6 s on, once two spans of 2 s in a row cost about the same (within 15 % of each other, or 2 %
+  // of a core), and at the latest after 20 s.
+  const levelled = async () => {
+    const start = Date.now();
+    let before = ticks();
+    let last = Infinity;
+    while (Date.now() - start < 20_000) {
+      await new Promise((r) => setTimeout(r, 2000));
+      const now = ticks();
+      const spent = now - before;
+      before = now;
+      if (Date.now() - start >= 6000 && Math.abs(spent - last) <= Math.max(4, last * 0.15)) return;
+      last = spent;
+    }
+  };
   const measure = async (screen, shown, index) => {
     const load = loadavg()[0];
     const before = { web: web.map((each) => processTimes(each.pid)?.ticks ?? 0), window: processTimes(window.pid).ticks };
@@ -246,8 +264,7 @@ try {
     for (let index = 0; index < RUNS; index += 1) {
       await screen.open();
       await settled();
-      // A moment for what follows the first paint (fonts, pictures, late answers) to end.
-      await new Promise((r) => setTimeout(r, 1500));
+      await levelled();
       await measure(screen, "shown", index);
       if (options.shots && index === 0) {
         const png = await windowScreenshot(wd, session);

@@ -86,6 +86,21 @@ function ChoiceGroup<T extends string>({ options, value, label, className, optio
   );
 }
 
+/**
+ * An orbit's dashed line, `size` pixels across as the sheet sizes the orbit: a circle through the middle of the
+ * orbit's 1px edge, dashes and gaps of about 3px spread evenly over its length. Drawn as an SVG stroke, which a
+ * window without a GPU paints at a fraction of the cost of a dashed CSS border on every step of the turn.
+ */
+function EarOrbitLine({ size }: { size: number }) {
+  const radius = size / 2 - 0.5;
+  const dashes = Math.round((2 * Math.PI * radius) / 6);
+  return (
+    <svg className="ear-orbit-line" viewBox={`0 0 ${size} ${size}`} focusable="false" aria-hidden="true">
+      <circle cx={size / 2} cy={size / 2} r={radius} pathLength={dashes * 2} />
+    </svg>
+  );
+}
+
 export function EarTrainingLanding(props: EarTrainingLandingProps) {
   const { language, course, difficulty, progress } = props;
   const text = (key: Parameters<typeof ear_lab_text>[1], values?: Parameters<typeof ear_lab_text>[2]) =>
@@ -190,9 +205,11 @@ export function EarTrainingLanding(props: EarTrainingLandingProps) {
         <div className="ear-session-visual" aria-hidden="true">
           <span className="ear-listening-ring" />
           <span className="ear-orbit ear-orbit-inner">
+            <EarOrbitLine size={150} />
             <span className="ear-orbit-dot" />
           </span>
           <span className="ear-orbit ear-orbit-outer">
+            <EarOrbitLine size={206} />
             <span className="ear-orbit-dot" />
           </span>
           <span className="ear-session-icon">
