@@ -128,10 +128,15 @@ function useEarLandingMotion(visual: RefObject<HTMLDivElement | null>) {
     let ran = 0;
     let since: number | null = null;
     let timer: number | undefined;
+    // The step last written: a timer that fires a little before its step's boundary writes nothing, as a
+    // write of the same transforms would still make the engine update the page's style.
+    let shown: number | null = null;
     const tick = () => {
       if (since === null) return;
       const elapsed = ran + view.performance.now() - since;
-      apply(ear_landing_pose(elapsed));
+      const pose = ear_landing_pose(elapsed);
+      if (pose.step !== shown) apply(pose);
+      shown = pose.step;
       timer = view.setTimeout(tick, ear_landing_next_step_in(elapsed));
     };
     const update = () => {
@@ -148,7 +153,10 @@ function useEarLandingMotion(visual: RefObject<HTMLDivElement | null>) {
         since = null;
         view.clearTimeout(timer);
       }
-      if (still) apply(null);
+      if (still) {
+        apply(null);
+        shown = null;
+      }
     };
     update();
     const observer = new view.MutationObserver(update);
