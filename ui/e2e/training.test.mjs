@@ -6,6 +6,12 @@ import path from "node:path";
 import { describe, it } from "node:test";
 import { journeySession, screenshotDir } from "./session.mjs";
 
+/** The computed transforms of the Ear Lab landing's ring, inner orbit and outer orbit. */
+const landingPoses = (page) =>
+  page.evaluate(() =>
+    [".ear-listening-ring", ".ear-orbit-inner", ".ear-orbit-outer"].map((selector) => getComputedStyle(document.querySelector(selector)).transform),
+  );
+
 const SIZES = [
   { name: "1120x720", width: 1120, height: 720 },
   { name: "760x720", width: 760, height: 720 },
@@ -255,6 +261,15 @@ describe("Ear Lab through the web shell", { timeout: 1_200_000 }, () => {
 
   it("again and clear: a repeated session and a changed difficulty give new plans; the history clears in two steps", async () => {
     const page = await openTraining({ language: "en" });
+    // The landing's ring and orbits move, a step every 0.1 s; under the system's reduced motion they stand
+    // untransformed.
+    const first = await landingPoses(page);
+    await page.waitForTimeout(350);
+    assert.notDeepEqual(await landingPoses(page), first);
+    await page.emulateMedia({ reducedMotion: "reduce" });
+    await page.waitForFunction(() => getComputedStyle(document.querySelector(".ear-orbit-inner")).transform === "none");
+    assert.deepEqual(await landingPoses(page), ["none", "none", "none"]);
+    await page.emulateMedia({ reducedMotion: "no-preference" });
     await page.getByRole("button", { name: "Start session" }).click();
     await page.getByRole("checkbox").check();
     await page.getByRole("button", { name: "Continue to session" }).click();
@@ -312,9 +327,10 @@ describe("Ear Lab through the web shell", { timeout: 1_200_000 }, () => {
 
   it("back: leaving a session records nothing, and the next Start replays the same plan", async () => {
     const page = await openTraining({ language: "ru", reduceMotion: true });
-    // With reduced motion the listening ring and the orbits stand still.
-    const orbit = await page.locator(".ear-orbit-inner").evaluate((element) => getComputedStyle(element));
-    assert.ok(Number.parseFloat(orbit.animationDuration) < 0.001 && orbit.animationIterationCount === "1", orbit.animationDuration);
+    // With reduced motion the listening ring and the orbits stand still, untransformed.
+    assert.deepEqual(await landingPoses(page), ["none", "none", "none"]);
+    await page.waitForTimeout(350);
+    assert.deepEqual(await landingPoses(page), ["none", "none", "none"]);
     await page.getByRole("button", { name: "Начать сессию" }).click();
     await page.getByRole("checkbox").check();
     await page.getByRole("button", { name: "Перейти к сессии" }).click();

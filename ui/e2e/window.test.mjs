@@ -612,14 +612,24 @@ describe("desktop window", () => {
   it("holds its endless animations while another window covers it whole, and lets them go on when it shows again", async () => {
     await run("document.querySelector(\".section-button[data-section='training']\").click(); return null");
     await waitFor(async () => (await run("return !!document.querySelector('.ear-orbit-inner')")) === true, "the Ear Lab");
-    const state = () =>
-      run(`return [document.documentElement.getAttribute("data-page-hidden") ?? "shown",
-        ...[".ear-listening-ring", ".ear-orbit-inner", ".ear-orbit-outer"].map((selector) => document.querySelector(selector).getAnimations().map((a) => a.playState).join())].join(" ")`);
-    assert.equal(await state(), "shown running running running");
+    // The landing moves its ring and orbits from a timer, a step every 0.1 s: their transforms change while the
+    // window shows and stand while it is covered.
+    const poses = () =>
+      run(`return [".ear-listening-ring", ".ear-orbit-inner", ".ear-orbit-outer"].map((selector) => getComputedStyle(document.querySelector(selector)).transform).join(" | ")`);
+    const moving = async () => {
+      const before = await poses();
+      await new Promise((r) => setTimeout(r, 400));
+      return (await poses()) !== before;
+    };
+    assert.ok(await moving(), "the ring and the orbits move on the shown window");
     await orderWindow("cover");
-    await waitFor(async () => (await state()) === "true paused paused paused", "the animations to hold");
+    await waitFor(async () => (await run("return document.documentElement.getAttribute('data-page-hidden')")) === "true", "the page to hold");
+    const held = await poses();
+    await new Promise((r) => setTimeout(r, 700));
+    assert.equal(await poses(), held, "the ring and the orbits stand while the window is covered");
     await orderWindow("uncover");
-    await waitFor(async () => (await state()) === "shown running running running", "the animations to go on");
+    await waitFor(async () => (await run("return document.documentElement.hasAttribute('data-page-hidden')")) === false, "the page to show");
+    await waitFor(moving, "the ring and the orbits to go on");
   });
 
   it("cannot be made smaller than 900x600", async () => {

@@ -1,6 +1,7 @@
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { dirname, join, relative } from "node:path";
 import { describe, expect, it } from "vitest";
+import { EAR_PULSE_SCALES } from "./training/earLandingMotion";
 
 const IMPORT = /@import\s+"([^"]+)"\s*;/g;
 
@@ -47,7 +48,6 @@ const KEYFRAMES = [
   "onboarding-step-enter",
   "onboarding-ring-pulse",
   "ear-listening-pulse",
-  "ear-orbit-turn",
   "ear-feedback-enter",
   "ui-toast-enter",
 ];
@@ -158,7 +158,7 @@ describe("endless animations", () => {
   it("move by transform and opacity only", () => {
     const properties = keyframeProperties();
     const names = [...endless()];
-    expect(names).toEqual(expect.arrayContaining(["start-analysis-scan", "sonvira-spin", "ear-orbit-turn", "onboarding-ring-pulse"]));
+    expect(names).toEqual(expect.arrayContaining(["start-analysis-scan", "sonvira-spin", "ear-listening-pulse", "onboarding-ring-pulse"]));
     for (const name of names) {
       expect([...(properties.get(name ?? "") ?? [])].filter((property) => property !== "transform" && property !== "opacity"), name).toEqual([]);
     }
@@ -218,7 +218,7 @@ describe("endless animations", () => {
     }
   });
 
-  it("pulse the Ear Lab rings 0.98 -> 1.03 -> 0.98 on the standard easing, stepping with the orbits", () => {
+  it("pulse the Ear Lab's safety rings 0.98 -> 1.03 -> 0.98 on the standard easing, on the landing ring's samples", () => {
     const pulse = stops("ear-listening-pulse");
     expect(pulse[0]).toEqual({ at: 0, values: [0.98] });
     expect(pulse.at(-1)).toEqual({ at: 1, values: [0.98] });
@@ -226,16 +226,13 @@ describe("endless animations", () => {
       const expected = at <= 0.5 ? 0.98 + 0.05 * standard(at / 0.5) : 1.03 - 0.05 * standard((at - 0.5) / 0.5);
       expect(values[0], `at ${at}`).toBeCloseTo(expected, 3);
     }
-    // The ring and both orbits step at the same moments, so that one paint serves all three.
-    const ring = animation(".ear-listening-ring");
-    const step = ring.seconds / (pulse.length - 1);
-    expect(ring.timing).toBe("steps(1, end)");
-    for (const [selector, seconds] of [[".ear-orbit-inner", 8], [".ear-orbit-outer", 12]] as const) {
-      const orbit = animation(selector);
-      expect(orbit.seconds).toBe(seconds);
-      expect(seconds / Number(/steps\((\d+)/.exec(orbit.timing)?.[1]), selector).toBeCloseTo(step, 6);
+    expect(pulse.slice(0, -1).map(({ values }) => values[0])).toEqual(EAR_PULSE_SCALES);
+    expect(animation(".ear-safety-ring").timing).toBe("steps(1, end)");
+    // The landing's ring and orbits are moved by its own timer (earLandingMotion.ts): an animation of the sheet
+    // on them would move them a second time.
+    for (const selector of [".ear-listening-ring", ".ear-orbit", ".ear-orbit-inner", ".ear-orbit-outer"]) {
+      expect(rules().filter((rule) => rule.selector === selector && /(?:^|;)\s*animation(?:-name)?\s*:/.test(rule.body)), selector).toEqual([]);
     }
-    expect(step).toBeCloseTo(0.1, 6);
   });
 
   it("hold still under a hidden page's root", () => {
