@@ -1,6 +1,7 @@
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { dirname, join, relative } from "node:path";
 import { describe, expect, it } from "vitest";
+import { standard } from "./test/easing";
 import { EAR_PULSE_SCALES } from "./training/earLandingMotion";
 
 const IMPORT = /@import\s+"([^"]+)"\s*;/g;
@@ -173,18 +174,6 @@ describe("endless animations", () => {
     }));
   }
 
-  /** The standard easing, cubic-bezier(0.2, 0, 0, 1), at time x of a segment. */
-  function standard(x: number): number {
-    const curve = (t: number, a: number, b: number) => 3 * a * (1 - t) ** 2 * t + 3 * b * (1 - t) * t ** 2 + t ** 3;
-    let low = 0;
-    let high = 1;
-    for (let i = 0; i < 60; i += 1) {
-      const middle = (low + high) / 2;
-      if (curve(middle, 0.2, 0) < x) low = middle;
-      else high = middle;
-    }
-    return curve((low + high) / 2, 0, 1);
-  }
 
   /** The animation declared for a selector: its duration in seconds and its timing function. */
   function animation(selector: string): { seconds: number; timing: string } {

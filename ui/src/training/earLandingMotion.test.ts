@@ -1,18 +1,6 @@
 import { describe, expect, it } from "vitest";
+import { standard } from "../test/easing";
 import { EAR_PULSE_SCALES, ear_landing_next_step_in, ear_landing_pose } from "./earLandingMotion";
-
-/** The standard easing, cubic-bezier(0.2, 0, 0, 1), at time x of a segment. */
-function standard(x: number): number {
-  const curve = (t: number, a: number, b: number) => 3 * a * (1 - t) ** 2 * t + 3 * b * (1 - t) * t ** 2 + t ** 3;
-  let low = 0;
-  let high = 1;
-  for (let i = 0; i < 60; i += 1) {
-    const middle = (low + high) / 2;
-    if (curve(middle, 0.2, 0) < x) low = middle;
-    else high = middle;
-  }
-  return curve((low + high) / 2, 0, 1);
-}
 
 describe("the Ear Lab landing's motion", () => {
   it("pulses the ring 0.98 -> 1.03 -> 0.98 on the standard easing in 24 steps of 0.1 s", () => {
