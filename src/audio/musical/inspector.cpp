@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <numbers>
 #include <utility>
 
 #include "audio/musical/kept_tables.h"
@@ -54,27 +53,13 @@ struct HopTables {
 
 HopTables make_hop_tables(std::uint32_t sample_rate, std::size_t n) {
   HopTables tables;
-  tables.window.resize(n);
-  const float denominator = static_cast<float>(n - 1);
-  for (std::size_t i = 0; i < n; ++i) {
-    tables.window[i] =
-        0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / denominator);
-  }
+  tables.window = hann_window(n);
   const double bin_hz = static_cast<double>(sample_rate) / static_cast<double>(n);
-  std::size_t first = n / 2 + 1;
-  std::size_t end = n / 2 + 1;
-  for (std::size_t k = 1; k <= n / 2; ++k) {
-    const double f = static_cast<double>(k) * bin_hz;
-    if (f >= kFluxBandLowHz && f <= kFluxBandHighHz) {
-      if (first > n / 2) first = k;
-      end = k + 1;
-    }
-  }
-  if (first > n / 2) first = end;
-  tables.flux_first_bin = first;
-  tables.flux_end_bin = end;
+  const BandBins flux = band_bins(bin_hz, n, kFluxBandLowHz, kFluxBandHighHz);
+  tables.flux_first_bin = flux.first;
+  tables.flux_end_bin = flux.end;
   tables.pitch_class.assign(n / 2 + 1, -1);
-  for (std::size_t k = first; k < end; ++k) {
+  for (std::size_t k = flux.first; k < flux.end; ++k) {
     const double f = static_cast<double>(k) * bin_hz;
     if (f >= kChromaBandLowHz && f <= kChromaBandHighHz) {
       const auto midi = static_cast<long>(std::round(12.0 * std::log2(f / 440.0) + 69.0));

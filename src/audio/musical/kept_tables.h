@@ -6,13 +6,47 @@
 // read one at once; the few most recently asked for are kept, an older one lives on while in use.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <numbers>
 #include <utility>
 #include <vector>
 
 namespace sonvira::audio {
+
+// A Hann window of `n` points (both ends zero), as the inspectors' transforms weigh a frame.
+inline std::vector<float> hann_window(std::size_t n) {
+  std::vector<float> window(n);
+  const float denominator = static_cast<float>(n - 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    window[i] =
+        0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / denominator);
+  }
+  return window;
+}
+
+// The bins [first, end) of an `n`-point transform whose centres lie in [low_hz, high_hz], bin 0 left out; an
+// empty range at n / 2 + 1 when none does.
+struct BandBins {
+  std::size_t first = 0;
+  std::size_t end = 0;
+};
+
+inline BandBins band_bins(double bin_hz, std::size_t n, double low_hz, double high_hz) {
+  std::size_t first = n / 2 + 1;
+  std::size_t end = n / 2 + 1;
+  for (std::size_t k = 1; k <= n / 2; ++k) {
+    const double f = static_cast<double>(k) * bin_hz;
+    if (f >= low_hz && f <= high_hz) {
+      if (first > n / 2) first = k;
+      end = k + 1;
+    }
+  }
+  if (first > n / 2) first = end;
+  return {first, end};
+}
 
 template <typename Key, typename Table>
 class KeptTables {

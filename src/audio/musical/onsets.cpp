@@ -8,7 +8,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -81,25 +80,12 @@ struct TrackTables {
 
 TrackTables make_track_tables(std::uint32_t sample_rate, std::uint64_t decimation, std::uint64_t n) {
   TrackTables tables;
-  tables.window.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    tables.window[i] = 0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * static_cast<float>(i) /
-                                              static_cast<float>(n - 1));
-  }
+  tables.window = hann_window(n);
   const double bin_hz =
       static_cast<double>(sample_rate) / static_cast<double>(decimation) / static_cast<double>(n);
-  std::size_t first = n / 2 + 1;
-  std::size_t end = n / 2 + 1;
-  for (std::size_t k = 1; k <= n / 2; ++k) {
-    const double f = static_cast<double>(k) * bin_hz;
-    if (f >= kBandLowHz && f <= kBandHighHz) {
-      if (first > n / 2) first = k;
-      end = k + 1;
-    }
-  }
-  if (first > n / 2) first = end;
-  tables.band_first = first;
-  tables.band_end = end;
+  const BandBins band = band_bins(bin_hz, n, kBandLowHz, kBandHighHz);
+  tables.band_first = band.first;
+  tables.band_end = band.end;
   return tables;
 }
 
