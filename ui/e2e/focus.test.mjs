@@ -285,7 +285,15 @@ describe("keyboard focus when a view changes in place", { timeout: 2_400_000 }, 
     assert.match(await focusShown(page, ".creative-results", `idea ${at}`), /^h3 /);
     const firstIdea = await page.locator(".creative-foundation-result h4").textContent();
     await press(page.locator(".creative-reroll-button"), "Enter");
-    await page.locator(".creative-foundation-result h4").filter({ hasNotText: firstIdea }).waitFor({ timeout: 60_000 });
+    // The whole name must change: a name may hold the last one ("Pop" in "Indie & Bedroom Pop").
+    await page.waitForFunction(
+      (previous) => {
+        const name = document.querySelector(".creative-foundation-result h4");
+        return name !== null && name.textContent !== previous;
+      },
+      firstIdea,
+      { timeout: 60_000 },
+    );
     await focusShown(page, ".creative-results", `another idea ${at}`);
     await focusShownOf(page, ".creative-foundation-result h4", `another idea's name ${at}`);
     await shoot(page, "another-idea", language, size);
