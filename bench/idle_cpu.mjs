@@ -10,7 +10,8 @@
 //   cd ui && SONVIRA_BUILD=$PWD/../build xvfb-run -a -s "-screen 0 1600x1000x24" node ../bench/idle_cpu.mjs [options]
 //
 // Options: --seconds S (default 10) is the length of each measured stretch; --runs N (default 2) repeats each
-// screen; --shots DIR keeps a screenshot of each screen.
+// screen; --shots DIR keeps a screenshot of each screen; --only WORDS measures only the screens whose names hold
+// one of the comma-separated words (--only tour,Start).
 // A figure is a share of one core: 1.00 is one core busy the whole time. The machine's load is printed beside
 // the figures, since a busy machine slows the window down but does not make it spend less.
 import { spawn } from "node:child_process";
@@ -30,6 +31,7 @@ const { values: options } = parseArgs({
     seconds: { type: "string", default: "10" },
     runs: { type: "string", default: "2" },
     shots: { type: "string" },
+    only: { type: "string" },
   },
 });
 const SECONDS = Math.max(1, Number(options.seconds));
@@ -260,7 +262,8 @@ try {
       `${screen.name.padEnd(19)} | ${shown.padEnd(7)} | ${String(index + 1).padStart(3)} | ${share(webTicks).padStart(11)} | ${share(windowTicks).padStart(14)} | ${share(webTicks + windowTicks)} | ${load.toFixed(2)}`,
     );
   };
-  for (const screen of SCREENS) {
+  const only = options.only?.split(",").map((word) => word.trim().toLowerCase()) ?? null;
+  for (const screen of SCREENS.filter(({ name }) => !only || only.some((word) => name.toLowerCase().includes(word)))) {
     for (let index = 0; index < RUNS; index += 1) {
       await screen.open();
       await settled();

@@ -25,7 +25,6 @@ const KEYFRAMES = [
   "sonvira-spin",
   "workspace-section-enter",
   "start-action-enter",
-  "start-analysis-scan",
   "tool-result-enter",
   "analysis-result-reveal",
   "problem-waveform-rise",
@@ -47,7 +46,6 @@ const KEYFRAMES = [
   "stem-row-finish",
   "onboarding-enter",
   "onboarding-step-enter",
-  "onboarding-ring-pulse",
   "ear-listening-pulse",
   "ear-feedback-enter",
   "ui-toast-enter",
@@ -159,7 +157,7 @@ describe("endless animations", () => {
   it("move by transform and opacity only", () => {
     const properties = keyframeProperties();
     const names = [...endless()];
-    expect(names).toEqual(expect.arrayContaining(["start-analysis-scan", "sonvira-spin", "ear-listening-pulse", "onboarding-ring-pulse"]));
+    expect(names).toEqual(expect.arrayContaining(["sonvira-spin", "ear-listening-pulse"]));
     for (const name of names) {
       expect([...(properties.get(name ?? "") ?? [])].filter((property) => property !== "transform" && property !== "opacity"), name).toEqual([]);
     }
@@ -184,29 +182,6 @@ describe("endless animations", () => {
 
   // A window without a GPU paints every step of an animation in software, so the endless ones step at a
   // lower rate; their keyframes hold the standard easing's path and the cycle's length.
-  it("sweep the check card's band from wholly left of the picture to wholly right of it, on the standard easing", () => {
-    const band = rules().find(({ selector }) => selector === ".start-check-visual::after")?.body ?? "";
-    const width = Number(/(?:^|;)\s*width:\s*([\d.]+)%/.exec(band)?.[1]);
-    expect(band).toMatch(/(?:^|;)\s*left:\s*0;/);
-    expect(width).toBeGreaterThan(0);
-    expect(animation(".start-check-visual::after").timing).toBe("steps(1, end)");
-    // A translation in per cent is one of the band's own width: the left edge sits at width x shift / 100, in
-    // per cent of the picture.
-    const edges = stops("start-analysis-scan").map(({ at, values }) => ({ at, edge: (width * values[0]) / 100 }));
-    expect(edges.length).toBeGreaterThanOrEqual(16);
-    const first = edges[0];
-    const last = edges.at(-1)!;
-    expect(first.at).toBe(0);
-    expect(last.at).toBe(1);
-    expect(first.edge + width).toBeLessThanOrEqual(0);
-    expect(last.edge).toBeGreaterThanOrEqual(100);
-    for (const [index, { at, edge }] of edges.entries()) {
-      expect(edge, `stop ${index}`).toBeCloseTo(first.edge + (last.edge - first.edge) * standard(at), 0);
-      // No stride is longer than a tenth of the picture, so the band never jumps.
-      if (index > 0) expect(edge - edges[index - 1].edge).toBeLessThan(10);
-    }
-  });
-
   it("pulse the Ear Lab's safety rings 0.98 -> 1.03 -> 0.98 on the standard easing, on the landing ring's samples", () => {
     const pulse = stops("ear-listening-pulse");
     expect(pulse[0]).toEqual({ at: 0, values: [0.98] });
@@ -217,10 +192,16 @@ describe("endless animations", () => {
     }
     expect(pulse.slice(0, -1).map(({ values }) => values[0])).toEqual(EAR_PULSE_SCALES);
     expect(animation(".ear-safety-ring").timing).toBe("steps(1, end)");
-    // The landing's ring and orbits are moved by its own timer (earLandingMotion.ts): an animation of the sheet
-    // on them would move them a second time.
-    for (const selector of [".ear-listening-ring", ".ear-orbit", ".ear-orbit-inner", ".ear-orbit-outer"]) {
-      expect(rules().filter((rule) => rule.selector === selector && /(?:^|;)\s*animation(?:-name)?\s*:/.test(rule.body)), selector).toEqual([]);
+  });
+
+  // The landing's ring and orbits, the check card's band and the tour's halo are moved by the page's own timers
+  // (useSteppedMotion.ts): an animation of the sheet on them would move them a second time.
+  it("leave the elements that the page moves in steps to the page", () => {
+    const moved = [".ear-listening-ring", ".ear-orbit", ".ear-orbit-inner", ".ear-orbit-outer", ".start-check-scan", ".onboarding-target-halo"];
+    for (const name of moved) {
+      const naming = rules().filter((rule) => new RegExp(`${name.replace(".", "\\.")}(?![\\w-])`).test(rule.selector));
+      expect(naming.length, name).toBeGreaterThan(0);
+      expect(naming.filter((rule) => /(?:^|;)\s*animation(?:-name)?\s*:/.test(rule.body)), name).toEqual([]);
     }
   });
 

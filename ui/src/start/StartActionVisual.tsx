@@ -2,6 +2,8 @@ import { ArrowLeftRight, Ear, Workflow } from "lucide-react";
 import { useRef } from "react";
 import { GenreArtwork } from "../creative/GenreArtwork";
 import { useCssVariable } from "../shell/kit";
+import { useSteppedMotion } from "../shell/useSteppedMotion";
+import { start_scan_motion } from "./startScanMotion";
 import {
   START_ARTWORK_DIRECTIONS,
   START_CHECK_BARS,
@@ -27,6 +29,23 @@ function Bars({ className, heights }: { className: string; heights: readonly num
   );
 }
 
+/** The check card's level picture, with a light band sweeping across it (startScanMotion.ts). */
+function CheckVisual() {
+  const picture = useRef<HTMLSpanElement>(null);
+  useSteppedMotion(picture, start_scan_motion);
+  return (
+    <span ref={picture} className="start-action-visual start-check-visual" aria-hidden="true">
+      <Bars className="start-check-wave" heights={START_CHECK_BARS} />
+      <span className="start-check-labels">
+        {START_CHECK_LABELS.map((label) => (
+          <span key={label}>{label}</span>
+        ))}
+      </span>
+      <span className="start-check-scan" />
+    </span>
+  );
+}
+
 /** The decorative picture at the top of a Start card; hidden from screen readers. */
 export function StartActionVisual({ kind }: { kind: StartActionVisualKind }) {
   switch (kind) {
@@ -41,16 +60,7 @@ export function StartActionVisual({ kind }: { kind: StartActionVisualKind }) {
         </span>
       );
     case "meter":
-      return (
-        <span className="start-action-visual start-check-visual" aria-hidden="true">
-          <Bars className="start-check-wave" heights={START_CHECK_BARS} />
-          <span className="start-check-labels">
-            {START_CHECK_LABELS.map((label) => (
-              <span key={label}>{label}</span>
-            ))}
-          </span>
-        </span>
-      );
+      return <CheckVisual />;
     case "workflow":
       return (
         <span className="start-action-visual start-workflow-visual" aria-hidden="true">

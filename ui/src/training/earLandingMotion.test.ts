@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { standard } from "../test/easing";
-import { EAR_PULSE_SCALES, ear_landing_next_step_in, ear_landing_pose } from "./earLandingMotion";
+import { EAR_PULSE_SCALES, ear_landing_pose } from "./earLandingMotion";
 
 describe("the Ear Lab landing's motion", () => {
   it("pulses the ring 0.98 -> 1.03 -> 0.98 on the standard easing in 24 steps of 0.1 s", () => {
@@ -34,9 +34,5 @@ describe("the Ear Lab landing's motion", () => {
     expect(pose.ringScale).toBe(ring);
     expect(pose.innerDegrees).toBeCloseTo(inner, 9);
     expect(pose.outerDegrees).toBeCloseTo(outer, 9);
-  });
-
-  it("waits for the next step boundary", () => {
-    expect([0, 1, 99.5, 100, 250, -3].map(ear_landing_next_step_in)).toEqual([100, 99, 0.5, 100, 50, 100]);
   });
 });

@@ -1,7 +1,5 @@
 // The Ear Lab landing's endless motion as a function of the time it has run: the listening ring's pulse and the
-// two orbits' turns. All three step together every 0.1 s, and the landing sets them from one timer rather than
-// three CSS animations: a running CSS animation keeps the engine's display refresh ticking 60 times a second
-// between its steps, which a window without a GPU pays for on every tick, while a timer wakes only for a step.
+// two orbits' turns. All three step together every 0.1 s, from one timer (shell/useSteppedMotion.ts).
 
 /** The length of one step, in milliseconds. */
 export const EAR_MOTION_STEP_MS = 100;
@@ -41,10 +39,4 @@ export function ear_landing_pose(elapsed: number): EarLandingPose {
     innerDegrees: ((step % EAR_INNER_TURN_STEPS) * 360) / EAR_INNER_TURN_STEPS,
     outerDegrees: ((EAR_OUTER_TURN_STEPS - 1 - (step % EAR_OUTER_TURN_STEPS)) * 360) / EAR_OUTER_TURN_STEPS,
   };
-}
-
-/** Milliseconds from `elapsed` to the next step. */
-export function ear_landing_next_step_in(elapsed: number): number {
-  const now = Math.max(0, elapsed);
-  return (Math.floor(now / EAR_MOTION_STEP_MS) + 1) * EAR_MOTION_STEP_MS - now;
 }

@@ -1,0 +1,32 @@
+// Endless decorative motion that moves in steps, timed by the page rather than by CSS animations. A running
+// CSS animation keeps the engine's display refresh ticking 60 times a second between its steps, and a window
+// without a GPU pays for every tick; a timer wakes only for a step. This module says which step a motion is
+// on after a time; useSteppedMotion.ts runs the timer.
+
+/** Where a motion is: the step it is on, counted from its start, and the milliseconds to the next step. */
+export interface MotionStep {
+  step: number;
+  nextIn: number;
+}
+
+/** A motion stepping every `stepMs` milliseconds. */
+export function uniform_step_at(stepMs: number, elapsed: number): MotionStep {
+  const now = Math.max(0, elapsed);
+  const step = Math.floor(now / stepMs);
+  return { step, nextIn: (step + 1) * stepMs - now };
+}
+
+/**
+ * A motion whose cycle of `cycleMs` milliseconds has steps starting at the fractions `starts` of the cycle
+ * (the first at 0, ascending, all under 1), as the percentages of a stepped keyframes block. The step count
+ * goes on over cycles: step `n` shows the table's entry `n % starts.length`.
+ */
+export function table_step_at(starts: readonly number[], cycleMs: number, elapsed: number): MotionStep {
+  const now = Math.max(0, elapsed);
+  const cycle = Math.floor(now / cycleMs);
+  const into = now - cycle * cycleMs;
+  let index = 0;
+  while (index + 1 < starts.length && starts[index + 1] * cycleMs <= into) index += 1;
+  const next = index + 1 < starts.length ? starts[index + 1] * cycleMs : cycleMs;
+  return { step: cycle * starts.length + index, nextIn: next - into };
+}
