@@ -1,25 +1,32 @@
 import { describe, expect, it } from "vitest";
 import { standard } from "../test/easing";
-import { TOUR_HALO_SAMPLES } from "./tourHaloMotion";
+import { TOUR_HALO_CYCLE_MS, TOUR_HALO_SAMPLES } from "./tourHaloMotion";
+import { table_step_at } from "./steppedMotion";
 
-/** The halo's eased path at time `at` (0..1) of its cycle: up in the first half, back in the second. */
-function path(at: number, low: number, high: number): number {
-  return at <= 0.5 ? low + (high - low) * standard(at / 0.5) : high - (high - low) * standard((at - 0.5) / 0.5);
+/** The halo's eased path at time `at` (0..1) of its cycle, 0 at its low end and 1 at its high one. */
+function path(at: number): number {
+  return at <= 0.5 ? standard(at / 0.5) : 1 - standard((at - 0.5) / 0.5);
 }
 
 describe("the tour ring's halo", () => {
-  it("pulses opacity 0.25 -> 0.7 and scale 0.99 -> 1.015 on the standard easing, at 14 of 18 equal times", () => {
-    const times = TOUR_HALO_SAMPLES.map(({ at }) => Math.round(at * 18));
-    expect(times).toEqual([0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15]);
-    for (const { at, opacity, scale } of TOUR_HALO_SAMPLES) {
-      expect(opacity, `opacity at ${at}`).toBeCloseTo(path(at, 0.25, 0.7), 3);
-      expect(scale, `scale at ${at}`).toBeCloseTo(path(at, 0.99, 1.015), 3);
-    }
-    // A left-out sample is where the easing has all but stopped: the held one is close to it.
-    for (const [left, held] of [[7, 6], [8, 6], [16, 15], [17, 15]]) {
-      const sample = TOUR_HALO_SAMPLES.find(({ at }) => Math.round(at * 18) === held)!;
-      expect(Math.abs(sample.opacity - path(left / 18, 0.25, 0.7)), `opacity at ${left}/18`).toBeLessThanOrEqual(0.021);
-      expect(Math.abs(sample.scale - path(left / 18, 0.99, 1.015)), `scale at ${left}/18`).toBeLessThanOrEqual(0.0012);
+  const starts = TOUR_HALO_SAMPLES.map(({ at }) => at);
+  const shown = (at: number) => TOUR_HALO_SAMPLES[table_step_at(starts, TOUR_HALO_CYCLE_MS, at * TOUR_HALO_CYCLE_MS).step % starts.length];
+
+  it("steps opacity 0.25 -> 0.7 and scale 0.99 -> 1.015 and back in five equal strides each way", () => {
+    const levels = TOUR_HALO_SAMPLES.map(({ opacity, scale }) => {
+      const level = (opacity - 0.25) / 0.09;
+      expect(scale).toBeCloseTo(0.99 + 0.005 * level, 9);
+      return Math.round(level * 1000) / 1000;
+    });
+    expect(levels).toEqual([0, 1, 2, 3, 4, 5, 4, 3, 2, 1, 0]);
+  });
+
+  it("holds within half a stride of the standard easing's path all through the cycle", () => {
+    for (let tenth = 0; tenth < 1800; tenth += 1) {
+      const at = tenth / 1800;
+      const { opacity, scale } = shown(at);
+      expect(Math.abs(opacity - (0.25 + 0.45 * path(at))), `opacity at ${at}`).toBeLessThanOrEqual(0.045 + 1e-3);
+      expect(Math.abs(scale - (0.99 + 0.025 * path(at))), `scale at ${at}`).toBeLessThanOrEqual(0.0025 + 1e-4);
     }
   });
 });
