@@ -155,12 +155,37 @@ describe("guided tours, page language and breakpoints", { timeout: 2_400_000 }, 
     assert.deepEqual(problems, []);
   });
 
+  // The ring's halo and the check card's scan band step from the page's timer: over two seconds (the band holds
+  // for up to one, past the picture's right edge) each takes several poses; under the system's reduced motion both stand at their still frame, with no pose set.
+  async function stepsAndStands(page) {
+    const poses = () =>
+      page.evaluate(() =>
+        [".onboarding-target-halo", ".start-check-scan"].map((selector) => {
+          const style = document.querySelector(selector).style;
+          return `${style.opacity} ${style.transform}`;
+        }),
+      );
+    const seen = [new Set(), new Set()];
+    for (let sample = 0; sample < 20; sample += 1) {
+      (await poses()).forEach((pose, which) => seen[which].add(pose));
+      await page.waitForTimeout(100);
+    }
+    assert.ok(seen[0].size >= 3 && seen[1].size >= 3, `poses seen: ${seen.map((set) => set.size)}`);
+    await page.emulateMedia({ reducedMotion: "reduce" });
+    await page.waitForFunction(() => document.querySelector(".start-check-scan").style.transform === "");
+    assert.deepEqual(await poses(), [" ", " "]);
+    // Reduced motion turns every transition into one of 0.01 ms: the halo reaches full strength a frame later.
+    await page.waitForFunction(() => getComputedStyle(document.querySelector(".onboarding-target-halo")).opacity === "1");
+    await page.emulateMedia({ reducedMotion: "no-preference" });
+  }
+
   it("overview: all fourteen steps point at their real anchors on the sections they show", async () => {
     const { page } = await launch({ language: "en", onboardingVersion: 0 });
     await page.getByRole("button", { name: "Tour the whole app" }).click();
     for (const [index, [section, anchor]] of OVERVIEW.entries()) {
       await atStep(page, index + 1, 14);
       await onAnchor(page, section, anchor);
+      if (index === 0) await stepsAndStands(page);
       await page.screenshot({ path: path.join(screenshotDir, `tours-overview-step${index + 1}-en-1120x720.png`) });
       assert.equal(await coach(page).locator(".onboarding-route li[aria-current='step']").getAttribute("title"), await page.locator(`.section-button[data-section="${section}"] .section-button-label`).textContent());
       if (index === 6) {

@@ -1,4 +1,5 @@
 import { useLayoutEffect, type RefObject } from "react";
+import { page_motion_clock, type ClockedMotion } from "./motionClock";
 import type { MotionStep } from "./steppedMotion";
 
 /** A stepped motion of the elements inside one root (steppedMotion.ts). */
@@ -10,10 +11,10 @@ export interface SteppedMotion {
 }
 
 /**
- * Runs the motion that `build` makes for the element in `root` from one timer, to each step's boundary
- * (no drift), and writes a step only when it changes. The motion stands at its still frame under reduced
- * motion (the frame's setting or the system's), and holds where it is while the page is hidden or the
- * window covered (the root's data-page-hidden), going on from there when it shows again. `build` is read
+ * Runs the motion that `build` makes for the element in `root` on the page's motion clock (motionClock.ts), to
+ * each step's boundary (no drift), and writes a step only when it changes. The motion stands at its still frame
+ * under reduced motion (the frame's setting or the system's), and holds where it is while the page is hidden or
+ * the window covered (the root's data-page-hidden), going on from there when it shows again. `build` is read
  * when the root element is mounted; pass a function that does not change between renders.
  */
 export function useSteppedMotion(root: RefObject<HTMLElement | null>, build: (root: HTMLElement) => SteppedMotion, mounted: unknown = true) {
@@ -22,23 +23,25 @@ export function useSteppedMotion(root: RefObject<HTMLElement | null>, build: (ro
     const view = element?.ownerDocument.defaultView;
     if (!element || !view) return;
     const motion = build(element);
+    const clock = page_motion_clock(view);
     const doc = element.ownerDocument;
     const frame = element.closest(".app-shell");
     const system = typeof view.matchMedia === "function" ? view.matchMedia("(prefers-reduced-motion: reduce)") : null;
     // The time run before the current stretch, and when that stretch began (null while the motion holds).
     let ran = 0;
     let since: number | null = null;
-    let timer: number | undefined;
-    // The step last written: a timer that fires a little before its step's boundary writes nothing, as a
-    // write of the same pose would still make the engine update the page's style.
+    // The step last written: a step taken a little before its boundary writes nothing, as a write of the same
+    // pose would still make the engine update the page's style.
     let shown: number | null = null;
-    const tick = () => {
-      if (since === null) return;
-      const elapsed = ran + view.performance.now() - since;
-      const { step, nextIn } = motion.at(elapsed);
-      if (step !== shown) motion.show(step);
-      shown = step;
-      timer = view.setTimeout(tick, nextIn);
+    const clocked: ClockedMotion = {
+      due: null,
+      fire(at) {
+        if (since === null) return;
+        const { step, nextIn } = motion.at(ran + at - since);
+        if (step !== shown) motion.show(step);
+        shown = step;
+        clocked.due = at + nextIn;
+      },
     };
     const update = () => {
       const still = frame?.getAttribute("data-reduce-motion") === "true" || system?.matches === true;
@@ -46,19 +49,22 @@ export function useSteppedMotion(root: RefObject<HTMLElement | null>, build: (ro
       if (!still && !hidden) {
         if (since !== null) return;
         since = view.performance.now();
-        tick();
+        clocked.fire(since);
+        clock.reschedule();
         return;
       }
       if (since !== null) {
         ran += view.performance.now() - since;
         since = null;
-        view.clearTimeout(timer);
+        clocked.due = null;
+        clock.reschedule();
       }
       if (still) {
         motion.show(null);
         shown = null;
       }
     };
+    clock.add(clocked);
     update();
     const observer = new view.MutationObserver(update);
     observer.observe(doc.documentElement, { attributes: true, attributeFilter: ["data-page-hidden"] });
@@ -67,7 +73,7 @@ export function useSteppedMotion(root: RefObject<HTMLElement | null>, build: (ro
     system?.addEventListener("change", update);
     return () => {
       since = null;
-      view.clearTimeout(timer);
+      clock.remove(clocked);
       observer.disconnect();
       doc.removeEventListener("visibilitychange", update);
       system?.removeEventListener("change", update);
