@@ -30,3 +30,24 @@ export function table_step_at(starts: readonly number[], cycleMs: number, elapse
   const next = index + 1 < starts.length ? starts[index + 1] * cycleMs : cycleMs;
   return { step: cycle * starts.length + index, nextIn: next - into };
 }
+
+/** A stepped motion of the elements inside one root (useSteppedMotion.ts runs it). */
+export interface SteppedMotion {
+  /** The step after `elapsed` milliseconds of motion and the time to the next one. */
+  at(elapsed: number): MotionStep;
+  /** Shows step `step`, or for null the still frame that reduced motion leaves (no inline pose). */
+  show(step: number | null): void;
+}
+
+/** A motion through a table of poses, each starting at its fraction `at` of a cycle of `cycleMs`. */
+export function table_motion<Pose extends { at: number }>(
+  table: readonly Pose[],
+  cycleMs: number,
+  show: (pose: Pose | null) => void,
+): SteppedMotion {
+  const starts = table.map((pose) => pose.at);
+  return {
+    at: (elapsed) => table_step_at(starts, cycleMs, elapsed),
+    show: (step) => show(step === null ? null : table[step % table.length]),
+  };
+}

@@ -3,8 +3,7 @@
 // take five equal strides (0.09 in opacity, 0.005 in scale, under a pixel on each side of the widest target),
 // each starting when the eased path is half a stride from it: the halo is never more than half a stride from
 // its path, dense where the easing is fast and still where it has all but stopped. Ten paints a cycle.
-import { table_step_at } from "./steppedMotion";
-import type { SteppedMotion } from "./useSteppedMotion";
+import { table_motion, type SteppedMotion } from "./steppedMotion";
 
 export const TOUR_HALO_CYCLE_MS = 1800;
 
@@ -23,18 +22,12 @@ export const TOUR_HALO_SAMPLES: readonly { at: number; opacity: number; scale: n
   { at: 0.7693, opacity: 0.25, scale: 0.99 },
 ];
 
-const STARTS = TOUR_HALO_SAMPLES.map((sample) => sample.at);
-
 /** The halo inside the tour's ring, pulsing through its samples. */
 export function tour_halo_motion(ring: HTMLElement): SteppedMotion {
   const halo = ring.querySelector<HTMLElement>(".onboarding-target-halo");
-  return {
-    at: (elapsed) => table_step_at(STARTS, TOUR_HALO_CYCLE_MS, elapsed),
-    show: (step) => {
-      if (!halo) return;
-      const sample = step === null ? null : TOUR_HALO_SAMPLES[step % STARTS.length];
-      halo.style.opacity = sample ? String(sample.opacity) : "";
-      halo.style.transform = sample ? `scale(${sample.scale})` : "";
-    },
-  };
+  return table_motion(TOUR_HALO_SAMPLES, TOUR_HALO_CYCLE_MS, (sample) => {
+    if (!halo) return;
+    halo.style.opacity = sample ? String(sample.opacity) : "";
+    halo.style.transform = sample ? `scale(${sample.scale})` : "";
+  });
 }

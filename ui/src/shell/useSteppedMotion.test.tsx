@@ -1,8 +1,8 @@
 import { act, render } from "@testing-library/react";
 import { useRef } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { uniform_step_at } from "./steppedMotion";
-import { useSteppedMotion, type SteppedMotion } from "./useSteppedMotion";
+import { uniform_step_at, type SteppedMotion } from "./steppedMotion";
+import { useSteppedMotion } from "./useSteppedMotion";
 
 // What the motion was asked to show, in order.
 let shown: (number | null)[] = [];

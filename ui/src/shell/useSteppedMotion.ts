@@ -1,14 +1,6 @@
 import { useLayoutEffect, type RefObject } from "react";
 import { page_motion_clock, type ClockedMotion } from "./motionClock";
-import type { MotionStep } from "./steppedMotion";
-
-/** A stepped motion of the elements inside one root (steppedMotion.ts). */
-export interface SteppedMotion {
-  /** The step after `elapsed` milliseconds of motion and the time to the next one. */
-  at(elapsed: number): MotionStep;
-  /** Shows step `step`, or for null the still frame that reduced motion leaves (no inline pose). */
-  show(step: number | null): void;
-}
+import type { SteppedMotion } from "./steppedMotion";
 
 /**
  * Runs the motion that `build` makes for the element in `root` on the page's motion clock (motionClock.ts), to

@@ -2,8 +2,7 @@
 // 104 % of the picture in 2.8 s on the standard easing, cubic-bezier(0.2, 0, 0, 1). It takes 20 equal strides
 // of about 7 % each, each starting when the eased sweep reaches it and held until the next: dense where the
 // sweep is fast, sparse where it slows, seven steps a second on average (shell/steppedMotion.ts).
-import type { SteppedMotion } from "../shell/useSteppedMotion";
-import { table_step_at } from "../shell/steppedMotion";
+import { table_motion, type SteppedMotion } from "../shell/steppedMotion";
 
 export const START_SCAN_CYCLE_MS = 2800;
 
@@ -41,16 +40,10 @@ export const START_SCAN_STRIDES: readonly { at: number; shift: number }[] = [
   { at: 0.6559, shift: 285.0 },
 ];
 
-const STARTS = START_SCAN_STRIDES.map((stride) => stride.at);
-
 /** The band inside the check card's picture, moved along its strides. */
 export function start_scan_motion(picture: HTMLElement): SteppedMotion {
   const band = picture.querySelector<HTMLElement>(".start-check-scan");
-  return {
-    at: (elapsed) => table_step_at(STARTS, START_SCAN_CYCLE_MS, elapsed),
-    show: (step) => {
-      if (!band) return;
-      band.style.transform = step === null ? "" : `translateX(${START_SCAN_STRIDES[step % STARTS.length].shift}%)`;
-    },
-  };
+  return table_motion(START_SCAN_STRIDES, START_SCAN_CYCLE_MS, (stride) => {
+    if (band) band.style.transform = stride ? `translateX(${stride.shift}%)` : "";
+  });
 }

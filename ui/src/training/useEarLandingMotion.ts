@@ -1,6 +1,6 @@
 import type { RefObject } from "react";
-import { uniform_step_at } from "../shell/steppedMotion";
-import { useSteppedMotion, type SteppedMotion } from "../shell/useSteppedMotion";
+import { uniform_step_at, type SteppedMotion } from "../shell/steppedMotion";
+import { useSteppedMotion } from "../shell/useSteppedMotion";
 import { EAR_MOTION_STEP_MS, ear_landing_pose } from "./earLandingMotion";
 
 function ear_landing_motion(root: HTMLElement): SteppedMotion {
