@@ -6,10 +6,10 @@ import path from "node:path";
 import { describe, it } from "node:test";
 import { journeySession, screenshotDir } from "./session.mjs";
 
-/** The computed transforms of the Ear Lab landing's ring, inner orbit and outer orbit. */
+/** The computed transforms of the Ear Lab landing's ring and of its inner and outer orbits' dots. */
 const landingPoses = (page) =>
   page.evaluate(() =>
-    [".ear-listening-ring", ".ear-orbit-inner", ".ear-orbit-outer"].map((selector) => getComputedStyle(document.querySelector(selector)).transform),
+    [".ear-listening-ring", ".ear-orbit-inner .ear-orbit-dot", ".ear-orbit-outer .ear-orbit-dot"].map((selector) => getComputedStyle(document.querySelector(selector)).transform),
   );
 
 const SIZES = [
@@ -267,7 +267,7 @@ describe("Ear Lab through the web shell", { timeout: 1_200_000 }, () => {
     await page.waitForTimeout(350);
     assert.notDeepEqual(await landingPoses(page), first);
     await page.emulateMedia({ reducedMotion: "reduce" });
-    await page.waitForFunction(() => getComputedStyle(document.querySelector(".ear-orbit-inner")).transform === "none");
+    await page.waitForFunction(() => getComputedStyle(document.querySelector(".ear-orbit-inner .ear-orbit-dot")).transform === "none");
     assert.deepEqual(await landingPoses(page), ["none", "none", "none"]);
     await page.emulateMedia({ reducedMotion: "no-preference" });
     await page.getByRole("button", { name: "Start session" }).click();

@@ -612,10 +612,10 @@ describe("desktop window", () => {
   it("holds its endless animations while another window covers it whole, and lets them go on when it shows again", async () => {
     await run("document.querySelector(\".section-button[data-section='training']\").click(); return null");
     await waitFor(async () => (await run("return !!document.querySelector('.ear-orbit-inner')")) === true, "the Ear Lab");
-    // The landing moves its ring and orbits from a timer, a step every 0.1 s: their transforms change while the
+    // The landing moves its ring and its orbits' dots from a timer, a step every 0.1 s: their transforms change while the
     // window shows and stand while it is covered.
     const poses = () =>
-      run(`return [".ear-listening-ring", ".ear-orbit-inner", ".ear-orbit-outer"].map((selector) => getComputedStyle(document.querySelector(selector)).transform).join(" | ")`);
+      run(`return [".ear-listening-ring", ".ear-orbit-inner .ear-orbit-dot", ".ear-orbit-outer .ear-orbit-dot"].map((selector) => getComputedStyle(document.querySelector(selector)).transform).join(" | ")`);
     const moving = async () => {
       const before = await poses();
       await new Promise((r) => setTimeout(r, 400));

@@ -197,7 +197,7 @@ describe("endless animations", () => {
   // The landing's ring and orbits, the check card's band and the tour's halo are moved by the page's own timers
   // (useSteppedMotion.ts): an animation of the sheet on them would move them a second time.
   it("leave the elements that the page moves in steps to the page", () => {
-    const moved = [".ear-listening-ring", ".ear-orbit", ".ear-orbit-inner", ".ear-orbit-outer", ".start-check-scan", ".onboarding-target-halo"];
+    const moved = [".ear-listening-ring", ".ear-orbit", ".ear-orbit-inner", ".ear-orbit-outer", ".ear-orbit-dot", ".start-check-scan", ".onboarding-target-halo"];
     for (const name of moved) {
       const naming = rules().filter((rule) => new RegExp(`${name.replace(".", "\\.")}(?![\\w-])`).test(rule.selector));
       expect(naming.length, name).toBeGreaterThan(0);

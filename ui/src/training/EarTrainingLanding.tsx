@@ -12,6 +12,7 @@ import {
   type EarTrainingDifficulty,
 } from "./exercises";
 import { EAR_COURSE_ICONS, EAR_SKILL_ICONS, EarProgressIcon } from "./icons";
+import { EAR_INNER_TURN_STEPS, EAR_OUTER_TURN_STEPS } from "./earLandingMotion";
 import { useEarLandingMotion } from "./useEarLandingMotion";
 import { ear_training_focus_skill, ear_training_course_stats } from "./progress";
 import {
@@ -89,12 +90,12 @@ function ChoiceGroup<T extends string>({ options, value, label, className, optio
 
 /**
  * An orbit's dashed line, `size` pixels across as the sheet sizes the orbit: a circle through the middle of the
- * orbit's 1px edge, dashes and gaps of about 3px spread evenly over its length. Drawn as an SVG stroke, which a
- * window without a GPU paints at a fraction of the cost of a dashed CSS border on every step of the turn.
+ * orbit's 1px edge, drawn as an SVG stroke with `dashes` dashes and gaps spread evenly over its length (about 3px
+ * each). The orbit's turn takes one dash a step, which maps the line onto itself: the line stands, and only the
+ * orbit's dot turns, which spares the window repainting the whole orbit on every step.
  */
-function EarOrbitLine({ size }: { size: number }) {
+function EarOrbitLine({ size, dashes }: { size: number; dashes: number }) {
   const radius = size / 2 - 0.5;
-  const dashes = Math.round((2 * Math.PI * radius) / 6);
   return (
     <svg className="ear-orbit-line" viewBox={`0 0 ${size} ${size}`} focusable="false" aria-hidden="true">
       <circle cx={size / 2} cy={size / 2} r={radius} pathLength={dashes * 2} />
@@ -208,11 +209,11 @@ export function EarTrainingLanding(props: EarTrainingLandingProps) {
         <div ref={sessionVisual} className="ear-session-visual" aria-hidden="true">
           <span className="ear-listening-ring" />
           <span className="ear-orbit ear-orbit-inner">
-            <EarOrbitLine size={150} />
+            <EarOrbitLine size={150} dashes={EAR_INNER_TURN_STEPS} />
             <span className="ear-orbit-dot" />
           </span>
           <span className="ear-orbit ear-orbit-outer">
-            <EarOrbitLine size={206} />
+            <EarOrbitLine size={206} dashes={EAR_OUTER_TURN_STEPS} />
             <span className="ear-orbit-dot" />
           </span>
           <span className="ear-session-icon">

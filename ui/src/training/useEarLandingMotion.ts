@@ -5,8 +5,8 @@ import { EAR_MOTION_STEP_MS, ear_landing_pose } from "./earLandingMotion";
 
 function ear_landing_motion(root: HTMLElement): SteppedMotion {
   const ring = root.querySelector<HTMLElement>(".ear-listening-ring");
-  const inner = root.querySelector<HTMLElement>(".ear-orbit-inner");
-  const outer = root.querySelector<HTMLElement>(".ear-orbit-outer");
+  const inner = root.querySelector<HTMLElement>(".ear-orbit-inner .ear-orbit-dot");
+  const outer = root.querySelector<HTMLElement>(".ear-orbit-outer .ear-orbit-dot");
   return {
     at: (elapsed) => uniform_step_at(EAR_MOTION_STEP_MS, elapsed),
     show: (step) => {
@@ -18,7 +18,7 @@ function ear_landing_motion(root: HTMLElement): SteppedMotion {
   };
 }
 
-/** Moves the ring and the orbits inside `visual`, a step every 0.1 s (earLandingMotion.ts). */
+/** Moves the ring and the orbits' dots inside `visual`, a step every 0.1 s (earLandingMotion.ts). */
 export function useEarLandingMotion(visual: RefObject<HTMLDivElement | null>) {
   useSteppedMotion(visual, ear_landing_motion);
 }
