@@ -1,8 +1,6 @@
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { dirname, join, relative } from "node:path";
 import { describe, expect, it } from "vitest";
-import { standard } from "./test/easing";
-import { EAR_PULSE_SCALES } from "./training/earLandingMotion";
 
 const IMPORT = /@import\s+"([^"]+)"\s*;/g;
 
@@ -39,14 +37,12 @@ const KEYFRAMES = [
   "spectrum-line-reveal",
   "spectrum-band-grow",
   "production-content-enter",
-  "production-progress-pulse",
   "production-task-enter",
   "production-map-enter",
   "creative-content-enter",
   "stem-row-finish",
   "onboarding-enter",
   "onboarding-step-enter",
-  "ear-listening-pulse",
   "ear-feedback-enter",
   "ui-toast-enter",
 ];
@@ -157,47 +153,17 @@ describe("endless animations", () => {
   it("move by transform and opacity only", () => {
     const properties = keyframeProperties();
     const names = [...endless()];
-    expect(names).toEqual(expect.arrayContaining(["sonvira-spin", "ear-listening-pulse"]));
+    expect(names).toEqual(expect.arrayContaining(["sonvira-spin"]));
     for (const name of names) {
       expect([...(properties.get(name ?? "") ?? [])].filter((property) => property !== "transform" && property !== "opacity"), name).toEqual([]);
     }
   });
 
-  /** The stops of a keyframes block: where in the cycle (0..1) and the numbers of its transform. */
-  function stops(name: string): { at: number; values: number[] }[] {
-    const block = new RegExp(`@keyframes ${name}\\s*\\{((?:[^{}]*\\{[^{}]*\\})*)[^{}]*\\}`).exec(sheet)?.[1] ?? "";
-    return [...block.matchAll(/([\d.]+)%\s*\{\s*transform:\s*[\w]+\(([^)]*)\)/g)].map((match) => ({
-      at: Number(match[1]) / 100,
-      values: [...match[2].matchAll(/-?[\d.]+/g)].map((number) => Number(number[0])),
-    }));
-  }
-
-
-  /** The animation declared for a selector: its duration in seconds and its timing function. */
-  function animation(selector: string): { seconds: number; timing: string } {
-    const body = rules().find((rule) => rule.selector === selector)?.body ?? "";
-    const value = /(?:^|;)\s*animation:\s*([^;]+)/.exec(body)?.[1] ?? "";
-    return { seconds: Number(/([\d.]+)s\b/.exec(value)?.[1]), timing: /steps\([^)]*\)/.exec(value)?.[0] ?? value };
-  }
-
-  // A window without a GPU paints every step of an animation in software, so the endless ones step at a
-  // lower rate; their keyframes hold the standard easing's path and the cycle's length.
-  it("pulse the Ear Lab's safety rings 0.98 -> 1.03 -> 0.98 on the standard easing, on the landing ring's samples", () => {
-    const pulse = stops("ear-listening-pulse");
-    expect(pulse[0]).toEqual({ at: 0, values: [0.98] });
-    expect(pulse.at(-1)).toEqual({ at: 1, values: [0.98] });
-    for (const { at, values } of pulse) {
-      const expected = at <= 0.5 ? 0.98 + 0.05 * standard(at / 0.5) : 1.03 - 0.05 * standard((at - 0.5) / 0.5);
-      expect(values[0], `at ${at}`).toBeCloseTo(expected, 3);
-    }
-    expect(pulse.slice(0, -1).map(({ values }) => values[0])).toEqual(EAR_PULSE_SCALES);
-    expect(animation(".ear-safety-ring").timing).toBe("steps(1, end)");
-  });
-
-  // The landing's ring and orbits, the check card's band and the tour's halo are moved by the page's own timers
+  // The Ear Lab's rings and orbits, the check card's band, the tour's halo and the plan wizard's step mark are
+  // moved by the page's own timers
   // (useSteppedMotion.ts): an animation of the sheet on them would move them a second time.
   it("leave the elements that the page moves in steps to the page", () => {
-    const moved = [".ear-listening-ring", ".ear-orbit", ".ear-orbit-inner", ".ear-orbit-outer", ".ear-orbit-dot", ".start-check-scan", ".onboarding-target-halo"];
+    const moved = [".ear-listening-ring", ".ear-orbit", ".ear-orbit-inner", ".ear-orbit-outer", ".ear-orbit-dot", ".ear-safety-ring", ".start-check-scan", ".onboarding-target-halo", ".production-step-progress"];
     for (const name of moved) {
       const naming = rules().filter((rule) => new RegExp(`${name.replace(".", "\\.")}(?![\\w-])`).test(rule.selector));
       expect(naming.length, name).toBeGreaterThan(0);

@@ -1,11 +1,13 @@
 import { ArrowLeft, ArrowRight, Check } from "lucide-react";
 import { useRef } from "react";
 import { UiButton, UiName, useViewFocus } from "../shell/kit";
+import { useSteppedMotion } from "../shell/useSteppedMotion";
 import type { AppLanguage } from "../types/records";
 import type { ProductionWizardDraft } from "./productionProfile";
 import { ProductionWizardStep, type ProductionWizardStepProps } from "./ProductionWizardStep";
 import { wizard_step_at, wizard_step_complete, wizard_steps, type ProductionDawCount } from "./productionWizard";
 import { production_wizard_text } from "./productionWizardText";
+import { progress_pulse_motion } from "./progressPulseMotion";
 
 export type ProductionWizardChanges = Omit<ProductionWizardStepProps, "language" | "step" | "draft" | "dawMode">;
 
@@ -36,6 +38,9 @@ export function ProductionWizardFrame(props: ProductionWizardFrameProps) {
   // Continue, which stays (busy until the step is answered) at the foot of a step that may be long.
   const rootRef = useRef<HTMLElement>(null);
   useViewFocus(rootRef, step, ".production-step-title", { fromInside: true });
+  // The pulse starts over on the mark of each new step.
+  const barRef = useRef<HTMLOListElement>(null);
+  useSteppedMotion(barRef, progress_pulse_motion, index);
   return (
     <section ref={rootRef} className="production-profile production-profile-wizard" aria-label={text("aria")} data-tour="production-profile">
       <header className="production-profile-header">
@@ -47,7 +52,7 @@ export function ProductionWizardFrame(props: ProductionWizardFrameProps) {
         </div>
         <span className="production-step-count">{text("stepProgress", { current: index + 1, total: steps.length })}</span>
       </header>
-      <ol className="production-step-progress" aria-hidden="true">
+      <ol ref={barRef} className="production-step-progress" aria-hidden="true">
         {steps.map((id, i) => (
           <li key={id} data-state={i < index ? "complete" : i === index ? "active" : "upcoming"} />
         ))}

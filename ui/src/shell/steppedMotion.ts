@@ -51,3 +51,22 @@ export function table_motion<Pose extends { at: number }>(
     show: (step) => show(step === null ? null : table[step % table.length]),
   };
 }
+
+/**
+ * A pulse from its low end up to its high one and back, each half on the standard easing,
+ * cubic-bezier(0.2, 0, 0, 1), in four equal strides each way: where each stride starts (a fraction of the cycle)
+ * and its level (0 low, 1 high). Each starts where the eased path is half a stride from it, so the pulse is
+ * never more than half a stride from its path: dense where the easing is fast, still where it has all but
+ * stopped. Eight changes a cycle.
+ */
+export const EASED_PULSE_STRIDES: readonly { at: number; level: number }[] = [
+  { at: 0, level: 0 },
+  { at: 0.0456, level: 0.25 },
+  { at: 0.0785, level: 0.5 },
+  { at: 0.13, level: 0.75 },
+  { at: 0.2477, level: 1 },
+  { at: 0.5456, level: 0.75 },
+  { at: 0.5785, level: 0.5 },
+  { at: 0.63, level: 0.25 },
+  { at: 0.7477, level: 0 },
+];

@@ -6,6 +6,7 @@ import type { EarTrainingRound } from "./exercises";
 import { EAR_TRAINING_MAX_LEVEL, EAR_TRAINING_MIN_LEVEL } from "./playback";
 import { ear_lab_text } from "./texts";
 import { useEarTrainingPlayer } from "./useEarTrainingPlayer";
+import { useEarSafetyMotion } from "./useEarLandingMotion";
 
 export interface EarTrainingSafetyCheckProps {
   language: AppLanguage;
@@ -29,6 +30,8 @@ export function EarTrainingSafetyCheck(props: EarTrainingSafetyCheckProps) {
   const playing = player.playing === "a";
   const rootRef = useRef<HTMLElement>(null);
   useViewFocus(rootRef, "safety");
+  const visualRef = useRef<HTMLDivElement>(null);
+  useEarSafetyMotion(visualRef);
 
   return (
     <section ref={rootRef} className="ear-training-workspace ear-safety-workspace" aria-label={text("aria")}>
@@ -39,7 +42,7 @@ export function EarTrainingSafetyCheck(props: EarTrainingSafetyCheckProps) {
         </UiButton>
       </div>
       <div className="ear-safety-layout">
-        <div className="ear-safety-visual" aria-hidden="true">
+        <div ref={visualRef} className="ear-safety-visual" aria-hidden="true">
           <span className="ear-safety-ring ear-safety-ring-outer" />
           <span className="ear-safety-ring ear-safety-ring-inner" />
           <span className="ear-session-icon">

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { standard } from "../test/easing";
-import { EAR_PULSE_SCALES, ear_landing_pose } from "./earLandingMotion";
+import { EAR_PULSE_SCALES, EAR_SAFETY_STEP_MS, ear_landing_pose, ear_safety_scales } from "./earLandingMotion";
 
 describe("the Ear Lab landing's motion", () => {
   it("pulses the ring 0.98 -> 1.03 -> 0.98 on the standard easing in 24 steps of 0.1 s", () => {
@@ -34,5 +34,15 @@ describe("the Ear Lab landing's motion", () => {
     expect(pose.ringScale).toBe(ring);
     expect(pose.innerDegrees).toBeCloseTo(inner, 9);
     expect(pose.outerDegrees).toBeCloseTo(outer, 9);
+  });
+});
+
+describe("the safety check's rings", () => {
+  it("pulse on the landing ring's samples in 2.8 s, the inner ring three steps behind the outer one", () => {
+    expect(ear_safety_scales(0)).toEqual({ outer: 0.98, inner: null });
+    expect(ear_safety_scales(2)).toEqual({ outer: EAR_PULSE_SCALES[2], inner: null });
+    expect(ear_safety_scales(3)).toEqual({ outer: EAR_PULSE_SCALES[3], inner: 0.98 });
+    expect(ear_safety_scales(24 + 12)).toEqual({ outer: 1.03, inner: EAR_PULSE_SCALES[9] });
+    expect(EAR_SAFETY_STEP_MS * EAR_PULSE_SCALES.length).toBeCloseTo(2800, 9);
   });
 });

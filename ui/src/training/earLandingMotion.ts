@@ -40,3 +40,20 @@ export function ear_landing_pose(elapsed: number): EarLandingPose {
     outerDegrees: ((EAR_OUTER_TURN_STEPS - 1 - (step % EAR_OUTER_TURN_STEPS)) * 360) / EAR_OUTER_TURN_STEPS,
   };
 }
+
+/**
+ * The safety check's two rings pulse on the same samples in 2.8 s, a step every 2800 / 24 ms; the inner ring
+ * follows the outer one three steps (0.35 s) behind, standing untransformed until its first step, so both
+ * change at the same moments.
+ */
+export const EAR_SAFETY_STEP_MS = 2800 / EAR_PULSE_SCALES.length;
+export const EAR_SAFETY_INNER_LAG_STEPS = 3;
+
+/** The safety rings' scales at `step`: the outer ring's, and the inner ring's (null before it starts). */
+export function ear_safety_scales(step: number): { outer: number; inner: number | null } {
+  const inner = step - EAR_SAFETY_INNER_LAG_STEPS;
+  return {
+    outer: EAR_PULSE_SCALES[step % EAR_PULSE_SCALES.length],
+    inner: inner < 0 ? null : EAR_PULSE_SCALES[inner % EAR_PULSE_SCALES.length],
+  };
+}
