@@ -117,7 +117,7 @@ describe("main dictionary", () => {
     ["projects", 105],
     ["release", 63],
     ["report", 27],
-    ["settings", 15],
+    ["settings", 23],
     ["onboarding", 56],
     ["audioIntake", 14],
     ["recent", 4],

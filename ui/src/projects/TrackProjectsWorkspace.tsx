@@ -1,4 +1,4 @@
-import { Ellipsis, Files, Compass, FolderKanban, GitCompareArrows, LayoutDashboard, ListChecks, Plus, Route, X } from "lucide-react";
+import { Files, Compass, FolderKanban, GitCompareArrows, LayoutDashboard, ListChecks, Plus, Route, X } from "lucide-react";
 import { ProjectDirectionPanes } from "./ProjectDirectionPanes";
 import { translate_creative } from "../creative/creativeText";
 import { production_wizard_text } from "../production/productionWizardText";
@@ -23,6 +23,7 @@ import { UiBareButton, UiIconButton, UiName, UiSelect, UiTabs, useViewFocus, typ
 import { ToolMessage } from "../shell/ToolMessage";
 import { EMPTY_STATUS_LINE, rejection_kind, status_line, type StatusLine } from "../shell/statusLine";
 import { TRACK_PROJECT_STATUSES, type TrackProject, type TrackProjectStatus } from "../types/records";
+import { ProjectActionsMenu } from "./ProjectActionsMenu";
 import { MAX_PROJECT_NAME, ProjectOverviewTab } from "./ProjectOverviewTab";
 import { ProjectFilesTab } from "./ProjectFilesTab";
 import { ProjectVersionsTab, type VersionForm } from "./ProjectVersionsTab";
@@ -381,16 +382,11 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
                   ))}
                 </UiSelect>
               </label>
-              <details className="project-actions-menu">
-                <summary aria-label={t("projects.projectMenu")} title={t("projects.projectMenu")}>
-                  <Ellipsis size={18} aria-hidden="true" />
-                </summary>
-                <div className="project-actions-menu-list">
-                  <UiBareButton type="button" className="text-button" disabled={busy} onClick={() => deleteProject(forgetNotes)}>
-                    {t("projects.delete")}
-                  </UiBareButton>
-                </div>
-              </details>
+              <ProjectActionsMenu label={t("projects.projectMenu")}>
+                <UiBareButton type="button" className="text-button" disabled={busy} onClick={() => deleteProject(forgetNotes)}>
+                  {t("projects.delete")}
+                </UiBareButton>
+              </ProjectActionsMenu>
             </header>
             <UiTabs
               activeId={activeTab}
