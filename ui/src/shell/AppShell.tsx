@@ -156,7 +156,7 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
   const HeaderIcon = section_icon(headerSection);
   const title = section_title(language, headerSection);
   const modalOpen = frame_inert(paletteOpen, onboarding);
-  const renderScreen = SCREENS[section];
+  const renderScreen = section === "settings" ? undefined : SCREENS[section];
 
   const navButton = (id: SectionId, tour: string) => {
     const Icon = section_icon(id);
