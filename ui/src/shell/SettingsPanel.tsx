@@ -63,7 +63,7 @@ export function SettingsPanel({
   };
 
   return (
-    <div className="settings-panel" aria-label={translate(language, "settings.aria")} aria-busy={saving}>
+    <div className="settings-panel" role="group" aria-label={translate(language, "settings.aria")} aria-busy={saving}>
       {error ? (
         <UiInlineStatus tone="danger" className="settings-save-error">
           {error}
