@@ -214,6 +214,8 @@ describe("command palette", () => {
     expect(options()).toEqual(["Open Compare"]);
     fireEvent.change(search, { target: { value: "open" } });
     expect(options()[0]).toBe("Open Start");
+    // the name and its shortcut are heard apart
+    expect(screen.getAllByRole("option")[0].textContent).toBe("Open Start, S");
     expect(screen.getAllByRole("option")[0].getAttribute("aria-selected")).toBe("true");
     expect(search.getAttribute("aria-activedescendant")).toBe(screen.getAllByRole("option")[0].id);
   });

@@ -216,7 +216,7 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
             <Command size={17} aria-hidden="true" focusable={false} />
           </UiIconButton>
         </header>
-        <div key={section} className="workspace-body workspace-body-enter" data-section={section} aria-label={title}>
+        <div key={section} className="workspace-body workspace-body-enter" data-section={section} role="group" aria-label={title}>
           {section === "settings" ? (
             <SettingsPanel
               settings={settings}

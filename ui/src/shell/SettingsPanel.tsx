@@ -98,7 +98,7 @@ export function SettingsPanel({
   }
 
   return (
-    <div ref={panel} className="settings-panel" aria-label={translate(language, "settings.aria")} aria-busy={saving}>
+    <div ref={panel} className="settings-panel" role="group" aria-label={translate(language, "settings.aria")} aria-busy={saving}>
       {error ? (
         <UiInlineStatus tone="danger" className="settings-save-error">
           {error}

@@ -223,7 +223,11 @@ export function StartWorkspace({
     return (
       <section className="start-workspace" aria-label={t("home.aria")}>
         <header className="start-intro" data-tour="start-actions">
-          <span className="start-eyebrow">{t("home.eyebrow")}</span>
+          {/* The eyebrow spells the name in syllables; a screen reader hears the one word instead. */}
+          <span className="start-eyebrow">
+            <span aria-hidden="true">{t("home.eyebrow")}</span>
+            <span className="visually-hidden">Sonvira</span>
+          </span>
           <h2>{t("home.title")}</h2>
           <p>{t("home.subtitle")}</p>
         </header>
