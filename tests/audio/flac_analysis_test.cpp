@@ -268,10 +268,11 @@ TEST(FlacErrors, DecoderFailuresAreCorruptedWithTheDecodersText) {
   }
 }
 
-// Blocks of another channel count than the stream information's that leave a partial frame: the analysis
-// and the whole-file decoder refuse the stream alike (the decoder used to hand on audio ending inside a
-// frame). Stereo blocks under a stream information that says three channels.
-TEST(FlacErrors, BlocksThatLeaveAPartialFrameAreRefusedAlike) {
+// Blocks of another channel count than the stream information's: the analysis and the whole-file decoder
+// refuse the stream alike at its first block, whether or not the stream states its length (without one
+// the probe reads no frames, and only the decoders can tell). Stereo blocks under a stream information
+// that says three channels.
+TEST(FlacErrors, BlocksOfAnotherChannelCountAreRefusedAlike) {
   TempFolder folder;
   for (const bool state_total : {true, false}) {
     SCOPED_TRACE(state_total ? "stated length" : "no length");
@@ -283,8 +284,10 @@ TEST(FlacErrors, BlocksThatLeaveAPartialFrameAreRefusedAlike) {
     const std::string path = folder.write("three-said.flac", bytes);
     const auto analysed = run_audio_analysis(path, fresh_flag(), {});
     ASSERT_FALSE(analysed.has_value());
-    EXPECT_EQ(analysed.error().message(),
-              "Audio file is corrupted: FLAC sample count is not aligned to channel count.");
+    EXPECT_EQ(
+        analysed.error().message(),
+        "Audio file is corrupted: FLAC header and audio disagree: the header states 3 channels at 44100 "
+        "Hz and 16 bits, the audio frames hold 2 channels at 44100 Hz and 16 bits.");
     const auto decoded = decode_audio_file(path);
     ASSERT_FALSE(decoded.has_value());
     EXPECT_EQ(decode_error_message(decoded.error()), analysed.error().message());

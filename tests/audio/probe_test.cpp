@@ -1,5 +1,6 @@
 // The header probe: the facts of each format's header and every failure text, on small crafted files.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -352,6 +353,46 @@ TEST(Probe, AFlacCutShortIsRefusedAsTheAnalysisRefusesIt) {
     for (Verdict& cut : cuts_of(prefix, *bytes, fixed_frames(*bytes))) cases.push_back(std::move(cut));
   }
   expect_roads_agree(folder, cases);
+}
+
+// The STREAMINFO's sample rate, channel count and sample size (bytes 10..13 of its body) replaced.
+std::string with_layout(std::string bytes, std::uint32_t rate, unsigned channels, unsigned bits) {
+  const std::uint64_t total =
+      (static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[21]) & 0x0F) << 32) |
+      (static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[22])) << 24) |
+      (static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[23])) << 16) |
+      (static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[24])) << 8) |
+      static_cast<unsigned char>(bytes[25]);
+  const std::uint64_t x = (std::uint64_t{rate} << 44) | (std::uint64_t{channels - 1} << 41) |
+                          (std::uint64_t{bits - 1} << 36) | total;
+  for (int i = 0; i < 8; ++i) bytes[18 + i] = static_cast<char>((x >> (56 - 8 * i)) & 0xFF);
+  return bytes;
+}
+
+// A STREAMINFO that its frames contradict (one flipped byte can say 7 channels, or another rate) is refused
+// on every road that reads the frames, with a text that says what the header and the frames hold: read as
+// the header says, the samples would give a wrong length, wrong levels or none.
+TEST(Probe, AFlacWhoseFramesContradictItsHeaderIsRefused) {
+  TempFolder folder;
+  const std::vector<std::int16_t> tone = test_signal_16(44100, 2, 44100);
+  const std::string path = (folder.path() / "stereo.flac").string();
+  ASSERT_TRUE(encode_flac(path, std::vector<std::int32_t>(tone.begin(), tone.end()), 2, 16, 44100));
+  const std::string stereo = file_bytes(path);
+  const auto refusal = [](unsigned channels, std::uint32_t rate, unsigned bits) {
+    return fmt::format(
+        "FLAC header and audio disagree: the header states {} channels at {} Hz and {} bits, the audio "
+        "frames hold 2 channels at 44100 Hz and 16 bits.",
+        channels, rate, bits);
+  };
+  expect_roads_agree(folder,
+                     {
+                         {"same.flac", with_layout(stereo, 44100, 2, 16), ""},
+                         {"seven.flac", with_layout(stereo, 44100, 7, 16), refusal(7, 44100, 16)},
+                         {"mono.flac", with_layout(stereo, 44100, 1, 16), refusal(1, 44100, 16)},
+                         {"rate-low.flac", with_layout(stereo, 41908, 2, 16), refusal(2, 41908, 16)},
+                         {"rate-high.flac", with_layout(stereo, 1006660, 2, 16), refusal(2, 1006660, 16)},
+                         {"bits.flac", with_layout(stereo, 44100, 2, 24), refusal(2, 44100, 24)},
+                     });
 }
 
 // A stream whose STREAMINFO states a smallest block below its largest (allowed, and written by encoders that

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include <cstdio>
 
 #include "audio/buffered_file.h"
@@ -28,6 +30,17 @@ std::expected<DecoderPtr, std::string> open_decoder(const std::string& path,
     return std::unexpected(FLAC__StreamDecoderInitStatusString[init]);
   }
   return decoder;
+}
+
+std::optional<std::string> frame_disagreement(const FLAC__FrameHeader& frame, std::uint32_t sample_rate,
+                                              std::uint32_t channels, std::uint32_t bits_per_sample) {
+  if (frame.channels == channels && frame.sample_rate == sample_rate &&
+      frame.bits_per_sample == bits_per_sample)
+    return std::nullopt;
+  return fmt::format(
+      "FLAC header and audio disagree: the header states {} channels at {} Hz and {} bits, the audio frames "
+      "hold {} channels at {} Hz and {} bits.",
+      channels, sample_rate, bits_per_sample, frame.channels, frame.sample_rate, frame.bits_per_sample);
 }
 
 bool is_failed_state(FLAC__StreamDecoderState state) {

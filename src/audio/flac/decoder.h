@@ -6,8 +6,10 @@
 
 #include <FLAC/stream_decoder.h>
 
+#include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace sonvira::audio::flac {
@@ -26,6 +28,11 @@ std::expected<DecoderPtr, std::string> open_decoder(const std::string& path,
                                                     FLAC__StreamDecoderWriteCallback write,
                                                     FLAC__StreamDecoderMetadataCallback metadata,
                                                     FLAC__StreamDecoderErrorCallback error, void* client);
+
+// The reason to refuse a frame whose channel count, sample rate or sample size is not the one the stream
+// information states: the samples would be read as another layout than they have. None when they agree.
+std::optional<std::string> frame_disagreement(const FLAC__FrameHeader& frame, std::uint32_t sample_rate,
+                                              std::uint32_t channels, std::uint32_t bits_per_sample);
 
 // A state in which the decoder cannot go on: the read ends with the state's text.
 bool is_failed_state(FLAC__StreamDecoderState state);

@@ -21,7 +21,7 @@ struct Session {
   bool stopped = false;
   std::optional<std::string> error{};
   std::optional<std::uint64_t> declared_frames{};
-  std::uint32_t channels = 0;
+  FlacStreamInfo info{};
   std::uint32_t fixed_block_frames = 0;  // 0 when the stream's blocks may differ in size
   std::uint64_t frames = 0;
 };
@@ -33,6 +33,11 @@ FLAC__StreamDecoderWriteStatus on_write(const FLAC__StreamDecoder*, const FLAC__
   if (!session.have_info) {
     // Audio before any STREAMINFO: libFLAC only lets this happen for a stream without one.
     session.error = "FLAC STREAMINFO block was not found.";
+    return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+  }
+  if (auto disagreement = flac::frame_disagreement(frame->header, session.info.sample_rate,
+                                                   session.info.channels, session.info.bits_per_sample)) {
+    session.error = std::move(*disagreement);
     return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   }
   session.frames += frame->header.blocksize;
@@ -53,7 +58,7 @@ void on_metadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadat
   info.bits_per_sample = stream_info.bits_per_sample;
   if (stream_info.total_samples != 0) info.total_frames = stream_info.total_samples;
   session.declared_frames = info.total_frames;
-  session.channels = info.channels;
+  session.info = info;
   if (stream_info.min_blocksize == stream_info.max_blocksize)
     session.fixed_block_frames = stream_info.max_blocksize;
   session.have_info = true;
@@ -69,17 +74,17 @@ void on_error(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status,
 // than one stretch.
 std::optional<flac::AheadPlan> ahead_plan(const Session& session, const FlacReadOptions& options) {
   if (options.decoder_threads < 2 || !session.have_info || !session.declared_frames ||
-      session.fixed_block_frames == 0 || session.channels == 0) {
+      session.fixed_block_frames == 0 || session.info.channels == 0) {
     return std::nullopt;
   }
   const std::uint64_t block_bytes =
-      std::uint64_t{session.fixed_block_frames} * session.channels * sizeof(FLAC__int32);
+      std::uint64_t{session.fixed_block_frames} * session.info.channels * sizeof(FLAC__int32);
   const std::uint64_t blocks = options.stretch_blocks != 0
                                    ? options.stretch_blocks
                                    : std::max<std::uint64_t>(1, kStretchBytes / block_bytes);
   const std::uint64_t stretch_frames = blocks * session.fixed_block_frames;
   if (*session.declared_frames <= stretch_frames) return std::nullopt;
-  return flac::AheadPlan{options.decoder_threads, stretch_frames, *session.declared_frames, session.channels};
+  return flac::AheadPlan{options.decoder_threads, stretch_frames, *session.declared_frames, session.info};
 }
 
 }  // namespace

@@ -38,6 +38,9 @@ struct Pass {
   bool have_info = false;
   std::uint64_t declared_frames = 0;  // 0: not stated
   std::uint64_t largest_frame_bytes = 0;
+  std::uint32_t sample_rate = 0;
+  std::uint32_t channels = 0;
+  std::uint32_t bits_per_sample = 0;
 
   bool jumped = false;
   bool synced = true;  // false from a jump until a frame decodes without an error
@@ -160,6 +163,11 @@ FLAC__StreamDecoderWriteStatus on_write(const FLAC__StreamDecoder* decoder, cons
     // The second frame after the jump starts where the first ended, and the first is not the last.
     pass.anchor = frame_start_sample(pass.fd, *pass.frame_end, pass.first_block);
   }
+  if (auto disagreement =
+          flac::frame_disagreement(frame->header, pass.sample_rate, pass.channels, pass.bits_per_sample)) {
+    pass.error = std::move(*disagreement);
+    return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+  }
   ++pass.blocks_since_sync;
   if (pass.anchor) pass.frames_since_anchor += blocksize;
   FLAC__uint64 end = 0;
@@ -178,6 +186,9 @@ void on_metadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadat
   pass.have_info = true;
   pass.declared_frames = info.total_samples;
   pass.largest_frame_bytes = largest_frame_bytes(info);
+  pass.sample_rate = info.sample_rate;
+  pass.channels = info.channels;
+  pass.bits_per_sample = info.bits_per_sample;
 }
 
 void on_error(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* data) {
