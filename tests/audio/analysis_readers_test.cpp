@@ -369,7 +369,7 @@ TEST(FileReader, OpensOnlyRegularFilesAndNeverWaits) {
     NoBlocks handler;
     const FlacReadOutcome flac = read_flac_file(path, handler);
     EXPECT_EQ(flac.end, FlacReadEnd::DecoderError);
-    EXPECT_EQ(flac.decoder_error, "FLAC__STREAM_DECODER_INIT_STATUS_ERROR_OPENING_FILE");
+    EXPECT_EQ(flac.decoder_error, "FLAC file could not be opened.");
     const auto mp3 = drive_mp3_decoder(path);
     ASSERT_FALSE(mp3.has_value());
     EXPECT_EQ(mp3.error(), (Mp3DecodeError{Mp3DecodeErrorKind::Io, "the path is not a regular file"}));

@@ -91,8 +91,7 @@ TEST(DecodeAudioFile, FailureTexts) {
        "Audio file is corrupted: AIFF sample rate is invalid."},
       {"empty.mp3", std::string(), "Audio file is corrupted: MP3 file is empty."},
       {"text.mp3", std::string(2000, 't'), "Audio file is corrupted: No decodable MP3 frames were found."},
-      {"noise.flac", std::string(100, '\x5A'),
-       "Audio file is corrupted: FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC"},
+      {"noise.flac", std::string(100, '\x5A'), "Audio file is corrupted: Expected FLAC stream marker."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -291,7 +291,7 @@ void expect_roads_agree(TempFolder& folder, const std::vector<Verdict>& cases) {
 std::vector<Verdict> cuts_of(const std::string& prefix, const std::string& bytes,
                              const std::function<std::size_t(int)>& frame) {
   const std::string ended = "Unexpected end of file.";
-  const std::string lost = "FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC";
+  const std::string lost = "FLAC audio data is damaged or cut off: the decoder lost track of its frames.";
   return {
       {prefix + "-whole.flac", bytes, ""},
       {prefix + "-after-metadata.flac", bytes.substr(0, frame(1)), ended},

@@ -176,7 +176,7 @@ class AheadReader {
     if (decoder.seeking) {
       decoder.lost = true;
     } else if (!decoder.error) {
-      decoder.error = FLAC__StreamDecoderErrorStatusString[status];
+      decoder.error = error_status_text(status);
     }
   }
 
@@ -250,7 +250,7 @@ class AheadReader {
       }
       if (!ok || is_failed_state(now)) {
         stretch.end = StretchEnd::Failed;
-        stretch.error = FLAC__StreamDecoderStateString[now];
+        stretch.error = state_text(now);
         return;
       }
     }

@@ -19,8 +19,14 @@ struct DecoderDeleter {
 };
 using DecoderPtr = std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter>;
 
-// The decoder's own text for a file it cannot open.
-inline constexpr const char* kOpeningFailed = "FLAC__STREAM_DECODER_INIT_STATUS_ERROR_OPENING_FILE";
+// The text for a file the decoder cannot open.
+inline constexpr const char* kOpeningFailed = "FLAC file could not be opened.";
+
+// libFLAC's refusals in a user's words, one sentence each, the same on every road: what is wrong with the
+// file (its frames damaged or cut off) rather than the library's names for it.
+std::string error_status_text(FLAC__StreamDecoderErrorStatus status);
+std::string state_text(FLAC__StreamDecoderState state);
+std::string init_status_text(FLAC__StreamDecoderInitStatus status);
 
 // A decoder reading `path` through the three callbacks, with `client` as their data; the decoder owns the
 // file from here on and closes it when it is deleted. The error is the text the read reports.

@@ -7,6 +7,8 @@
 
 #include "audio/flac/decode_ahead.h"
 #include "audio/flac/decoder.h"
+#include "audio/flac/header.h"
+#include "audio/pcm/file_reader.h"
 
 namespace sonvira::audio {
 namespace {
@@ -67,7 +69,7 @@ void on_metadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadat
 
 void on_error(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* data) {
   auto& session = *static_cast<Session*>(data);
-  if (!session.error) session.error = FLAC__StreamDecoderErrorStatusString[status];
+  if (!session.error) session.error = flac::error_status_text(status);
 }
 
 // Decoding ahead, once the metadata is read, for a stream of fixed-size blocks that states a length of more
@@ -96,6 +98,15 @@ unsigned flac_decoder_threads_for(unsigned worker_threads) {
 FlacReadOutcome read_flac_file(const std::string& path, FlacBlockHandler& handler,
                                const FlacReadOptions& options) {
   Session session{.handler = handler};
+  // A file that is no FLAC stream, or whose metadata is damaged before its STREAMINFO, is refused in the
+  // header's words, as the probe refuses it: libFLAC would search it for frames and only lose its sync. A
+  // failure to read is left to the decoder, which meets it in turn.
+  if (auto file = pcm::FileReader::open(path)) {
+    auto header = flac::read_flac_header(*file, file->length());
+    if (!header && header.error().kind != pcm::PcmErrorKind::Io) {
+      return {FlacReadEnd::DecoderError, header.error().message};
+    }
+  }
   auto decoder = flac::open_decoder(path, on_write, on_metadata, on_error, &session);
   if (!decoder) return {FlacReadEnd::DecoderError, decoder.error()};
   // Block by block, so that the first error (reported through the callback) ends the decode at once.
@@ -115,7 +126,7 @@ FlacReadOutcome read_flac_file(const std::string& path, FlacBlockHandler& handle
     const FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(decoder->get());
     if (state == FLAC__STREAM_DECODER_END_OF_STREAM) break;
     if (!ok || flac::is_failed_state(state)) {
-      return {FlacReadEnd::DecoderError, FLAC__StreamDecoderStateString[state]};
+      return {FlacReadEnd::DecoderError, flac::state_text(state)};
     }
   }
   if (!session.have_info) return {FlacReadEnd::DecoderError, "FLAC STREAMINFO block was not found."};

@@ -197,7 +197,7 @@ void on_error(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status,
     pass.error_since_frame = true;
     return;
   }
-  if (!pass.error) pass.error = FLAC__StreamDecoderErrorStatusString[status];
+  if (!pass.error) pass.error = flac::error_status_text(status);
 }
 
 enum class PassEnd : std::uint8_t {
@@ -218,7 +218,7 @@ PassOutcome run_pass(int fd, std::uint64_t length, unsigned window_frames) {
   const FLAC__StreamDecoderInitStatus init = FLAC__stream_decoder_init_stream(
       decoder.get(), on_read, on_seek, on_tell, on_length, on_eof, on_write, on_metadata, on_error, &pass);
   if (init != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
-    return {PassEnd::Checked, std::unexpected(FLAC__StreamDecoderInitStatusString[init])};
+    return {PassEnd::Checked, std::unexpected(flac::init_status_text(init))};
   }
   // The same loop as a full read's: block by block, the first error ending the pass.
   bool metadata_read = false;
@@ -244,7 +244,7 @@ PassOutcome run_pass(int fd, std::uint64_t length, unsigned window_frames) {
     const FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(decoder.get());
     if (state == FLAC__STREAM_DECODER_END_OF_STREAM) break;
     if (!ok || flac::is_failed_state(state)) {
-      return {PassEnd::Checked, std::unexpected(FLAC__StreamDecoderStateString[state])};
+      return {PassEnd::Checked, std::unexpected(flac::state_text(state))};
     }
   }
   if (!pass.have_info) return {PassEnd::Checked, std::unexpected("FLAC STREAMINFO block was not found.")};

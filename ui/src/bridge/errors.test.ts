@@ -15,6 +15,19 @@ describe("map_error_message", () => {
     ["Audio file is unavailable or was moved: /a.wav", "File is unavailable or was moved."],
     ["Source path is not a regular file.", "Path is not a file."],
     ["MP3 stream has no decodable MP3 frames.", "Audio file is corrupted or unreadable."],
+    ["Audio file is corrupted: Expected FLAC stream marker.", "Audio file is corrupted or unreadable."],
+    [
+      "Audio file is corrupted: FLAC audio data is damaged: a frame does not match its checksum.",
+      "Audio file is corrupted: its FLAC audio data is damaged or cut off.",
+    ],
+    [
+      "Audio file is corrupted: FLAC audio data is damaged or cut off: the decoder lost track of its frames.",
+      "Audio file is corrupted: its FLAC audio data is damaged or cut off.",
+    ],
+    [
+      "Audio file is corrupted: FLAC header and audio disagree: the header states 7 channels at 44100 Hz and 16 bits, the audio frames hold 2 channels at 44100 Hz and 16 bits.",
+      "Audio file is corrupted: its header does not match the audio it holds.",
+    ],
     [
       "Unsupported audio data: The file holds WAV audio, not MP3: its content does not match its extension.",
       "The file's content does not match its extension: it holds WAV audio, not MP3.",
@@ -53,6 +66,15 @@ describe("map_error_message", () => {
     ["Storage I/O error: the store file /d/sonvira.storage.json cannot be read: Too many levels of symbolic links (os error 40)", "Could not read or save local app data."],
   ])("%j gives %j", (message, shown) => {
     expect(map_error_message("en", message)).toBe(shown);
+  });
+
+  it("says why a FLAC file is corrupted in Russian too", () => {
+    expect(map_error_message("ru", "Audio file is corrupted: FLAC audio data is damaged: a frame header cannot be read.")).toBe(
+      "Аудиофайл поврежден: данные FLAC испорчены или обрываются.",
+    );
+    expect(map_error_message("ru", "Audio file is corrupted: FLAC header and audio disagree: the header states 1 channels")).toBe(
+      "Аудиофайл поврежден: заголовок не соответствует записанному в файле звуку.",
+    );
   });
 
   it("says what stands in the way of the local data in Russian too, and still counts it a storage failure", () => {
