@@ -230,6 +230,49 @@ TEST(AudioFileContent, AnotherFormatUnderAnExtensionIsRefusedOnEveryRoad) {
   }
 }
 
+// Behind an ID3v2 tag the content check tells what it finds, alike on every road: a WAV or AIFF header is
+// refused as a header with data in front of it, a tag with nothing behind it as no audio, another format's
+// stream as that format. Only the MP3 reader words a tag alone itself, as a stream without frames.
+TEST(AudioFileContent, WhatLiesBehindATagIsToldAsFound) {
+  TempFolder folder;
+  const std::vector<std::int16_t> tone = test_signal_16(441, 2, 44100);
+  const std::string wav = riff(fmt_chunk(1, 2, 44100, 16) + chunk_le("data", pcm16_le(tone)));
+  const std::string aiff = form(
+      "AIFF", chunk_be("COMM", comm_body(2, 441, 16, 44100)) + chunk_be("SSND", ssnd_body(pcm16_be(tone))));
+  const std::string behind = " header: audio behind a tag is read only from FLAC and MP3 files.";
+  const std::string no_audio = "Unsupported audio data: The file holds an ID3 tag and no audio.";
+  const struct {
+    std::string name, bytes, text;
+  } cases[] = {
+      {"tagged.wav", id3_tag(64) + wav,
+       "Unsupported audio data: The file holds an ID3 tag in front of its WAV" + behind},
+      {"tagged.aiff", id3_tag(64) + aiff,
+       "Unsupported audio data: The file holds an ID3 tag in front of its AIFF" + behind},
+      {"tagged-wav.mp3", id3_tag(64) + wav,
+       "Unsupported audio data: The file holds WAV audio, not MP3: its content does not match its "
+       "extension."},
+      {"tag.wav", id3_tag(64), no_audio},
+      {"tag.aif", id3_tag(64), no_audio},
+      {"tag.flac", id3_tag(64), no_audio},
+      {"tag.mp3", id3_tag(64), "Audio file is corrupted: No decodable MP3 frames were found."},
+      {"tagged-junk.wav", id3_tag(64) + std::string(100, 'j'),
+       "Audio file is corrupted: Expected RIFF/WAVE header."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.write(c.name, c.bytes);
+    const auto probed = probe_audio_file(path);
+    ASSERT_FALSE(probed.has_value());
+    EXPECT_EQ(probe_error_message(probed.error()), c.text);
+    const auto analysed = run_audio_analysis(path, std::make_shared<std::atomic<bool>>(false), {});
+    ASSERT_FALSE(analysed.has_value());
+    EXPECT_EQ(analysed.error().message(), c.text);
+    const auto decoded = decode_audio_file(path);
+    ASSERT_FALSE(decoded.has_value());
+    EXPECT_EQ(decode_error_message(decoded.error()), c.text);
+  }
+}
+
 // What a file of the named format may start with is left to its reader: an MP3 with junk or a large ID3v2
 // tag before its first frame, a FLAC stream behind an ID3v2 tag. Content of no known format keeps the
 // reader's own text.

@@ -11,6 +11,8 @@ export type ErrorTextKey =
   | "error.fileUnavailable"
   | "error.pathNotFile"
   | "error.contentNotExtension"
+  | "error.tagBeforeHeader"
+  | "error.tagWithoutAudio"
   | "error.corruptedAudio"
   | "error.flacDamaged"
   | "error.headerAudioDisagree"
@@ -112,6 +114,8 @@ export const ERROR_RULES: ReadonlyArray<ErrorRule> = Object.freeze([
   // A file whose content is another format than its extension names: before the corrupted and unsupported
   // rules, which the text's prefix would also match.
   { fragments: ["does not match its extension"], key: "error.contentNotExtension" },
+  { fragments: ["id3 tag in front of its"], key: "error.tagBeforeHeader" },
+  { fragments: ["id3 tag and no audio"], key: "error.tagWithoutAudio" },
   {
     fragments: ["corrupted", "no decodable mp3", "unexpected end of file"],
     key: "error.corruptedAudio",
