@@ -55,6 +55,9 @@ TEST_F(ReaderTest, WavRefusals) {
       {riff("").substr(0, 11), "Audio file is corrupted: WAV header is too short."},
       {"RIFX" + le32(4) + "WAVE", "Audio file is corrupted: Expected RIFF/WAVE header."},
       {"RIFF" + le32(4) + "AVI ", "Audio file is corrupted: Expected RIFF/WAVE header."},
+      {"RF64" + le32(0xFFFFFFFF) + "WAVE" + chunk_le("ds64", std::string(28, '\0')) +
+           fmt_chunk(1, 2, 44100, 16) + data,
+       "Audio file is corrupted: Expected RIFF/WAVE header."},
       {riff(fmt_chunk(1, 2, 44100, 16) + "data" + le32(100) + "xx"),
        "Audio file is corrupted: WAV chunk extends beyond file size."},
       {riff(chunk_le("fmt ", fmt_body(1, 2, 44100, 16).substr(0, 14)) + data),

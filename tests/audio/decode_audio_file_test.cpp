@@ -52,6 +52,8 @@ TEST(DecodeAudioFile, FailureTexts) {
       {"dir.wav", std::nullopt, "Path is not a file: " + base + "dir.wav"},
       {"short.wav", std::string(11, 'R'), "Audio file is corrupted: WAV header is too short."},
       {"header.wav", "RIFX" + le32(4) + "WAVE", "Audio file is corrupted: Expected RIFF/WAVE header."},
+      {"rf64.wav", "RF64" + le32(0xFFFFFFFF) + "WAVE" + chunk_le("ds64", std::string(28, '\0')),
+       "Audio file is corrupted: Expected RIFF/WAVE header."},
       {"beyond.wav", riff(fmt_chunk(1, 1, 8000, 16) + "data" + le32(1000) + "abcd"),
        "Audio file is corrupted: WAV chunk extends beyond file size."},
       {"nofmt.wav", riff(chunk_le("data", "abcd")), "Audio file is corrupted: WAV fmt chunk was not found."},

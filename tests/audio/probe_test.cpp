@@ -131,6 +131,11 @@ TEST(Probe, FailureTexts) {
       {"x.wav", std::nullopt, "Path is not a file: " + base + "x.wav"},
       {"short.wav", std::string(11, '\0'), "Audio file is corrupted: WAV header is too short."},
       {"head.wav", "RIFF" + le32(4) + "AVI ", "Audio file is corrupted: Expected RIFF/WAVE header."},
+      // RF64, the form of WAV files past 4 GB, is not read.
+      {"rf64.wav",
+       "RF64" + le32(0xFFFFFFFF) + "WAVE" + chunk_le("ds64", std::string(28, '\0')) +
+           riff(fmt_chunk(1, 2, 44100, 16)).substr(12),
+       "Audio file is corrupted: Expected RIFF/WAVE header."},
       {"beyond.wav", riff("fmt " + le32(100) + std::string(16, '\0')),
        "Audio file is corrupted: WAV chunk extends beyond file size."},
       {"shortfmt.wav", riff(chunk_le("fmt ", std::string(12, '\0'))),
