@@ -107,7 +107,7 @@ describe("main dictionary", () => {
   const FAMILIES: [string, number][] = [
     ["app", 12],
     ["home", 53],
-    ["error", 31],
+    ["error", 35],
     ["section", 7],
     ["command", 12],
     ["commandPalette", 5],
