@@ -35,6 +35,10 @@ using head::refusal;
 
 using Clock = std::chrono::steady_clock;
 
+// The room in a connection's pool beside twice its head: the library's records of the head's lines and the
+// answer's head. The library touches all of a connection's pool, so the pool is what each connection costs.
+constexpr std::size_t kPoolRecordBytes = std::size_t{8} * 1024;
+
 // How often the body watch looks for bodies that stopped.
 constexpr std::chrono::milliseconds kWatchEvery{250};
 
@@ -113,6 +117,13 @@ MHD_Response* make_response(HttpResponse&& r) {
   if (!r.static_body.empty()) {
     response = MHD_create_response_from_buffer(
         r.static_body.size(), const_cast<unsigned char*>(r.static_body.data()), MHD_RESPMEM_PERSISTENT);
+  } else if (r.shared_body) {
+    // The answer holds the shared bytes until the library lets it go.
+    auto* held = new std::shared_ptr<const std::string>(std::move(r.shared_body));
+    response = MHD_create_response_from_buffer_with_free_callback_cls(
+        (*held)->size(), const_cast<char*>((*held)->data()),
+        [](void* cls) { delete static_cast<std::shared_ptr<const std::string>*>(cls); }, held);
+    if (response == nullptr) delete held;
   } else {
     auto* body = new std::string(std::move(r.body));
     response = MHD_create_response_from_buffer_with_free_callback_cls(
@@ -545,6 +556,7 @@ struct HttpServer::State {
     auto* ex = static_cast<Exchange*>(*context);
     if (ex == nullptr) return;
     *context = nullptr;
+    const int fd = ex->connection ? ex->connection->fd : -1;
     // The connection is idle again until its next bytes come; what it received so far is counted.
     const std::uint64_t received = ex->connection ? socket_answer::bytes_received(ex->connection->fd) : 0;
     {
@@ -562,6 +574,11 @@ struct HttpServer::State {
       ex->pending->connection = nullptr;
     }
     delete ex;
+    // A client that has finished sending (it shut down its side) is sent nothing more once its requests
+    // are answered. The library learns of the end only from a new readiness of the socket, which it may
+    // have missed while it answered; shutting the reading side gives it one, and it then finds the end and
+    // closes the connection, after any request it still holds.
+    if (fd >= 0 && socket_answer::peer_finished_sending(fd)) ::shutdown(fd, SHUT_RD);
   }
 
   static void on_connection(void* cls, MHD_Connection* connection, void**,
@@ -624,7 +641,7 @@ std::expected<int, std::string> HttpServer::start() {
   }
   // The pool holds a head at its limit with room beside it for the library's own records and the answer's
   // head; a head past the pool is refused by the library itself.
-  const std::size_t pool = s.limits.max_head_bytes * 2;
+  const std::size_t pool = s.limits.max_head_bytes * 2 + kPoolRecordBytes;
   // The library's own limit is never reached: at it, a connection it takes from us is refused in its
   // worker and that worker stays locked (libmicrohttpd 0.9.75 leaves a lock taken there), and so does its
   // stop. The connections are held to `max_connections` here (make_room); the library's limit is set so
