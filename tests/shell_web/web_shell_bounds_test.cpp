@@ -357,22 +357,9 @@ std::size_t resident_bytes() {
   return 0;
 }
 
-// A connection whose client reads nothing: its receive buffer is small, so the shell can write little of a
-// large answer and must hold the rest.
-int connect_without_reading(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  const int small = 4096;
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
+// The receive buffer of a client that reads nothing: the shell can write little of a large answer to it and
+// must hold the rest.
+constexpr int kSmallReceiveBuffer = 4096;
 
 // A thousand clients ask for the largest file, each three times on its connection, and never read, first
 // without brotli, then with it: what the shell holds for them does not grow with their number (a file is
@@ -396,7 +383,7 @@ TEST_F(WebShellBoundsTest, ClientsThatNeverReadHoldNoCopyOfAFileEach) {
     const std::size_t before = resident_bytes();
     std::vector<int> clients;
     for (std::size_t i = 0; i < kClients; ++i) {
-      const int fd = connect_without_reading(port_);
+      const int fd = connect_loopback(port_, 20, 0, kSmallReceiveBuffer);
       ASSERT_GE(fd, 0) << i;
       ASSERT_TRUE(send_all(fd, get + get + get));
       clients.push_back(fd);
@@ -405,8 +392,6 @@ TEST_F(WebShellBoundsTest, ClientsThatNeverReadHoldNoCopyOfAFileEach) {
     // first request and is holding what it could not write yet.
     for (int fd : clients) {
       char start[12];
-      const timeval timeout{20, 0};
-      ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
       ASSERT_EQ(::recv(fd, start, sizeof start, MSG_PEEK | MSG_WAITALL), 12) << accept;
     }
     const std::size_t held = resident_bytes();
@@ -788,16 +773,8 @@ TEST_F(WebShellBoundsTest, AnEventStreamThatIsNotReadIsClosedPastItsBound) {
   restart(short_limits());
   const std::string open_stream =
       "GET /__sonvira/events HTTP/1.1\r\n" + host() + "X-Sonvira-Token: " + shell_->token() + "\r\n\r\n";
-  const int stalled = ::socket(AF_INET, SOCK_STREAM, 0);
-  const int small = 4096;
-  ::setsockopt(stalled, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port_));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(stalled, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  const timeval timeout{20, 0};
-  ::setsockopt(stalled, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  const int stalled = connect_loopback(port_, 20, 0, kSmallReceiveBuffer);
+  ASSERT_GE(stalled, 0);
   ASSERT_TRUE(send_all(stalled, open_stream));
   const int reading = connect_loopback(port_, 20);
   ASSERT_TRUE(send_all(reading, open_stream));
