@@ -47,7 +47,7 @@ describe("SettingsSaveGate", () => {
       [[{}, { referenceBVolume: 0.2 }]],
       { ...storedRecord, referencePlayer: { ...storedRecord.referencePlayer, referenceBVolume: 0.2 } },
     ],
-    ["the later of two changes of a field wins", [[{ activeSection: "reference" }, {}], [{ activeSection: "projects" }, {}]], { ...storedRecord, activeSection: "projects" }],
+    ["the later of two changes of a field wins", [[{ activeSection: "reference" }, {}], [{ activeSection: "settings" }, {}]], { ...storedRecord, activeSection: "settings" }],
     // Choosing the default's own value is a change too: the stored English gives way to it.
     ["a change back to a default value still counts", [[{ language: "en" }, {}], [{ language: "ru" }, {}]], { ...storedRecord, language: "ru" }],
   ])("%s", async (_what, steps, saved) => {

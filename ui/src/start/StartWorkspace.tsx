@@ -127,7 +127,8 @@ export function StartWorkspace({
     if (take_request(productionRequest)) openFlow("production");
   }, [productionRequest, openFlow]);
 
-  // A new result replaces the kept one; the panel and the last save belonged to the old one.
+  // A new result replaces the kept one, and editing the answers hides it: the panel and the last save
+  // belonged to the result shown before, so the panel never saves a result the user has changed away from.
   const resultChanged = useCallback(() => {
     setLastSaved(null);
     setPanelOpen(false);
@@ -282,6 +283,7 @@ export function StartWorkspace({
             persistenceMode="standalone"
             onBriefChange={onBriefChange}
             onRequestSaveToProject={requestSave}
+            onEditAnswers={resultChanged}
           />
         ) : (
           <ProductionProfileWorkspace
@@ -292,6 +294,7 @@ export function StartWorkspace({
             onProfileChange={onProfileChange}
             onPlanChange={onPlanChange}
             onRequestSaveToProject={requestSave}
+            onEditAnswers={resultChanged}
           />
         )}
       </Suspense>
