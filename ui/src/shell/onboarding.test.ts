@@ -72,7 +72,7 @@ describe("the screens", () => {
   });
 
   it("are each reached from the palette", () => {
-    const targets = new Set<string>(palette_commands("en").flatMap((command) => (command.targetSectionId ? [command.targetSectionId] : [])));
+    const targets = new Set<string | undefined>(palette_commands("en").map((command) => command.targetSectionId));
     expect(screens.filter((id) => !targets.has(id))).toEqual([]);
   });
 
