@@ -211,8 +211,7 @@ TEST(Probe, TellsWhatTheAnalysisReads) {
   {
     const std::string plain = folder.write("plain.flac", "");
     ASSERT_TRUE(encode_flac(plain, std::vector<std::int32_t>(tone.begin(), tone.end()), 2, 16, 8000));
-    std::ifstream in(plain, std::ios::binary);
-    flac.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    flac = file_bytes(plain);
   }
   const std::string id3 = std::string("ID3\x04\x00\x00\x00\x00\x02\x00", 10) + std::string(256, '\0');
   struct Case {
