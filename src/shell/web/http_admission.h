@@ -4,11 +4,13 @@
 // and which connection makes room when every slot is held (see http_server.h). Internal to the server.
 
 #include <microhttpd.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 #include "shell/web/http_server.h"
@@ -22,7 +24,11 @@ using Clock = std::chrono::steady_clock;
 struct Connection {
   enum class Phase { idle, head, request };
   int fd = -1;
+  // Until its first head is whole the server holds the connection itself; then the library has it.
+  bool with_library = false;
   MHD_Connection* mhd = nullptr;  // set once the library has taken the connection
+  sockaddr_storage peer{};
+  socklen_t peer_size = 0;
   Phase phase = Phase::idle;
   // idle: since when; head: since its first byte was seen.
   Clock::time_point since;
@@ -35,8 +41,9 @@ class Admission {
  public:
   explicit Admission(const HttpLimits& limits) : limits_(limits) {}
 
-  // Accepts on `listener` and hands each connection to `daemon` until stop_accepting(), or until the
-  // listener fails for good; true when it was stopped. A byte on `wake` makes it look again.
+  // Accepts on `listener` until stop_accepting(), or until the listener fails for good; true when it was
+  // stopped. A byte on `wake` makes it look again. Each connection is held until its first head is whole
+  // within the limits and then handed to `daemon`; a head past them is refused before the library reads it.
   bool accept_until_stopped(int listener, int wake, MHD_Daemon* daemon);
   // Ends the accepting loop and any hand-over to the library after it; false when it had been ended before.
   bool stop_accepting();
@@ -63,6 +70,17 @@ class Admission {
  private:
   bool make_room();
   static void cut(Connection& c);
+  enum class Accepted { one, none, listener_failed, stopped };
+  // Accepts one connection and holds it.
+  Accepted accept_one(int listener, int wake, int held);
+  // Looks at what a held connection has sent so far: hands it to the library, refuses it, ends it, or
+  // waits for more.
+  void look_at(int fd, int held, MHD_Daemon* daemon, std::string& start);
+  // Hands a held connection to the library (cut already, when refused), or closes it when the server stops.
+  void hand_over(const std::shared_ptr<Connection>& c, int held, MHD_Daemon* daemon);
+  // Ends a held connection here: it leaves the table and its descriptor is closed.
+  void close_held(int fd, int held);
+  void close_every_held(int held);
 
   const HttpLimits& limits_;
   std::mutex mutex_;

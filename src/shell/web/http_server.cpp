@@ -24,9 +24,10 @@
 namespace sonvira::shell::web {
 namespace {
 
-// The room in a connection's pool beside twice its head: the library's records of the head's lines and the
-// answer's head. The library touches all of a connection's pool, so the pool is what each connection costs.
-constexpr std::size_t kPoolRecordBytes = std::size_t{8} * 1024;
+// The room in a connection's pool beside twice its head, for each of its lines: the library's record of it
+// (and, with them, room for the answer's head). The library touches all of a connection's pool, so the pool
+// is what each connection costs.
+constexpr std::size_t kPoolBytesPerLine = 64;
 
 // How often the watch looks for heads not whole in time and bodies that stopped.
 constexpr std::chrono::milliseconds kWatchEvery{250};
@@ -96,7 +97,7 @@ std::expected<int, std::string> HttpServer::start() {
   }
   // The pool holds a head at its limit with room beside it for the library's own records and the answer's
   // head; a head past the pool is refused by the library itself.
-  const std::size_t pool = s.limits.max_head_bytes * 2 + kPoolRecordBytes;
+  const std::size_t pool = s.limits.max_head_bytes * 2 + s.limits.max_head_lines * kPoolBytesPerLine;
   // The library's own limit is never reached: at it, a connection it takes from us is refused in its
   // worker and that worker stays locked (libmicrohttpd 0.9.75 leaves a lock taken there), and so does its
   // stop. The connections are held to `max_connections` here (make_room); the library's limit is set so
