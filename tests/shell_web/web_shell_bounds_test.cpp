@@ -352,16 +352,31 @@ TEST_F(WebShellBoundsTest, EveryHeadPastTheLimitIsRefusedAtOnceInTheShellsWords)
     }
     ::close(fd);
   }
-  // On a connection kept open, a head past the limit that comes after an answered request is refused in
-  // the shell's words too.
-  const int fd = connect_loopback(port_, 20, 20);
-  ASSERT_TRUE(send_all(fd, "GET /__sonvira/host.js HTTP/1.1\r\n" + host() + "\r\n"));
-  EXPECT_EQ(read_answer(fd).status, 200);
-  send_all(fd, long_header(kLimit + 3000));
-  const Answer a = read_answer(fd);
-  EXPECT_EQ(a.status, 431);
-  EXPECT_TRUE(a.body.starts_with("The request head is larger than 16384 bytes.")) << a.body.substr(0, 200);
-  ::close(fd);
+  // On a connection kept open, a head past the limits that comes after an answered request is refused in
+  // the shell's words too, however far past the library's pool it goes.
+  const std::vector<Case> later = {
+      {"a header in a head of 19,384 bytes", long_header(kLimit + 3000), 431,
+       "The request head is larger than 16384 bytes."},
+      {"a header in a head of 140,000 bytes", long_header(140000), 431,
+       "The request head is larger than 16384 bytes."},
+      {"a request line in a head of 40,959 bytes", long_line(kPool - 1), 414,
+       "The request line is longer than 16384 bytes."},
+      {"a request line in a head of 140,000 bytes", long_line(140000), 414,
+       "The request line is longer than 16384 bytes."},
+      {"3,000 short header lines", short_lines(3000), 431,
+       "The request head has more than 128 header lines."},
+  };
+  for (const Case& c : later) {
+    const int fd = connect_loopback(port_, 20, 20);
+    ASSERT_TRUE(send_all(fd, "GET /__sonvira/host.js HTTP/1.1\r\n" + host() + "\r\n"));
+    EXPECT_EQ(read_answer(fd).status, 200);
+    send_all(fd, c.head);
+    const Answer a = read_answer(fd);
+    EXPECT_EQ(a.status, c.status) << "later, " << c.what << ": " << a.head;
+    EXPECT_TRUE(a.body.starts_with(c.text)) << "later, " << c.what << ": " << a.body.substr(0, 200);
+    EXPECT_TRUE(ended_by_shell(fd)) << "later, " << c.what;
+    ::close(fd);
+  }
 }
 
 // Ranges are not served: a request for a part, or for thousands of parts, gets the whole file once.

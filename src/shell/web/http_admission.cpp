@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -17,20 +18,28 @@
 
 namespace sonvira::shell::web {
 
-bool Admission::accept_until_stopped(int listener, int wake, MHD_Daemon* daemon) {
+Admission::~Admission() {
+  if (held_ >= 0) ::close(held_);
+}
+
+bool Admission::open(int listener, int wake) {
   // One set for the listener, the wake and the connections held before their first head is whole; a held
-  // connection is looked at again on each arrival of its bytes (edge-triggered).
-  const int held = ::epoll_create1(EPOLL_CLOEXEC);
-  if (held < 0) return false;
+  // connection is looked at again on each arrival of its bytes (edge-triggered). Made before the accepting
+  // loop runs, so that the loop needs no descriptor of its own.
+  held_ = ::epoll_create1(EPOLL_CLOEXEC);
+  if (held_ < 0) return false;
   for (const int fd : {wake, listener}) {
     epoll_event event{};
     event.events = EPOLLIN;
     event.data.fd = fd;
-    if (::epoll_ctl(held, EPOLL_CTL_ADD, fd, &event) != 0) {
-      ::close(held);
-      return false;
-    }
+    if (::epoll_ctl(held_, EPOLL_CTL_ADD, fd, &event) != 0) return false;
   }
+  return true;
+}
+
+bool Admission::accept_until_stopped(int listener, int wake, MHD_Daemon* daemon) {
+  const int held = held_;
+  if (held < 0) return false;
   std::string start;
   bool stopped = false;
   for (bool going = true; going;) {
@@ -72,7 +81,6 @@ bool Admission::accept_until_stopped(int listener, int wake, MHD_Daemon* daemon)
     }
   }
   close_every_held(held);
-  ::close(held);
   return stopped;
 }
 
@@ -261,7 +269,7 @@ void Admission::on_connection(void* cls, MHD_Connection* connection, void**,
   socket_answer::drain(fd);
 }
 
-std::shared_ptr<Connection> Admission::request_line_came(int fd) {
+std::shared_ptr<Connection> Admission::request_line_came(int fd, std::size_t target_bytes) {
   std::lock_guard lock(mutex_);
   auto found = connections_.find(fd);
   if (found == connections_.end()) return nullptr;
@@ -269,7 +277,49 @@ std::shared_ptr<Connection> Admission::request_line_came(int fd) {
     found->second->phase = Connection::Phase::head;
     found->second->since = Clock::now();
   }
+  found->second->worker = std::this_thread::get_id();
+  found->second->target_bytes = target_bytes;
   return found->second;
+}
+
+void Admission::on_log(void* cls, const char* format, va_list arguments) {
+  char message[256];
+  std::vsnprintf(message, sizeof message, format, arguments);
+  const std::string_view text(message);
+  if (!text.starts_with("Error processing request")) return;
+  for (const int status : {414, 431}) {
+    if (text.find("code is " + std::to_string(status)) != std::string_view::npos) {
+      static_cast<Admission*>(cls)->refuse_heads_past_limits(status);
+    }
+  }
+}
+
+// On the library's thread: the connections it serves are all between two of its steps but the one being
+// refused, so a head of theirs that has more bytes than the limit (counted from the bytes the library has
+// taken off the socket since the connection was last idle) or more header lines than the limit is past
+// them, wherever the library is in reading it.
+void Admission::refuse_heads_past_limits(int status) {
+  const std::thread::id here = std::this_thread::get_id();
+  std::lock_guard lock(mutex_);
+  for (auto& [fd, c] : connections_) {
+    if (!c->with_library || c->mhd == nullptr || c->cut || c->worker != here ||
+        c->phase == Connection::Phase::request)
+      continue;
+    const std::uint64_t taken = socket_answer::bytes_received(fd) - socket_answer::bytes_unread(fd);
+    const std::uint64_t head_bytes = taken > c->taken_when_idle ? taken - c->taken_when_idle : 0;
+    const int lines = MHD_get_connection_values(c->mhd, MHD_HEADER_KIND, nullptr, nullptr);
+    head::HeadSight sight = head::HeadSight::whole;
+    if (lines > 0 && static_cast<std::size_t>(lines) > limits_.max_head_lines) {
+      sight = head::HeadSight::too_many_lines;
+    } else if (head_bytes > limits_.max_head_bytes) {
+      const bool long_line = (status == 414 && lines == 0) || c->target_bytes >= limits_.max_head_bytes;
+      sight = long_line ? head::HeadSight::line_too_long : head::HeadSight::too_large;
+    }
+    if (sight == head::HeadSight::whole) continue;
+    const HttpResponse refusal = head::head_refusal(sight, limits_);
+    socket_answer::refuse(fd, refusal.status, refusal.body);
+    cut(*c);
+  }
 }
 
 void Admission::request_began(Connection& c) {
@@ -282,6 +332,9 @@ void Admission::became_idle(Connection& c, std::uint64_t received) {
   c.phase = Connection::Phase::idle;
   c.since = Clock::now();
   c.received_when_idle = received;
+  c.taken_when_idle = received - std::min(received, socket_answer::bytes_unread(c.fd));
+  c.worker = std::this_thread::get_id();
+  c.target_bytes = 0;
 }
 
 void Admission::cut_if_held(const std::shared_ptr<Connection>& c) {

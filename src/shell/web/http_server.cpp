@@ -110,14 +110,15 @@ std::expected<int, std::string> HttpServer::start() {
   const auto library_limit =
       static_cast<unsigned>(std::max<rlim_t>(most, 2 * s.limits.max_connections + 1) * threads);
   s.daemon = MHD_start_daemon(
-      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_NO_LISTEN_SOCKET, 0, nullptr,
-      nullptr, &Exchanges::on_request, &s.exchanges, MHD_OPTION_THREAD_POOL_SIZE, threads,
+      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ERROR_LOG,
+      0, nullptr, nullptr, &Exchanges::on_request, &s.exchanges, MHD_OPTION_EXTERNAL_LOGGER,
+      &Admission::on_log, &s.admission, MHD_OPTION_THREAD_POOL_SIZE, threads,
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, pool, MHD_OPTION_CONNECTION_LIMIT, library_limit,
       MHD_OPTION_URI_LOG_CALLBACK, &Exchanges::on_request_line, &s.exchanges, MHD_OPTION_CONNECTION_TIMEOUT,
       static_cast<unsigned>(s.limits.idle.count()), MHD_OPTION_NOTIFY_COMPLETED, &Exchanges::on_completed,
-      &s.exchanges, MHD_OPTION_NOTIFY_CONNECTION, &Admission::on_connection, &s.admission,
-      MHD_OPTION_EXTERNAL_LOGGER, +[](void*, const char*, va_list) {}, nullptr, MHD_OPTION_END);
+      &s.exchanges, MHD_OPTION_NOTIFY_CONNECTION, &Admission::on_connection, &s.admission, MHD_OPTION_END);
   if (s.daemon == nullptr) return std::unexpected(std::string("the HTTP library did not start"));
+  if (!s.admission.open(s.listener, s.wake[0])) return std::unexpected(std::string("no poll set"));
   s.watcher = std::thread([&s] { s.watch(); });
   return static_cast<int>(ntohs(address.sin_port));
 }

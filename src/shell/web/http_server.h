@@ -20,8 +20,10 @@
 //   is 431 (414 for a request line alone too long) and the connection closes. The first head of a
 //   connection is looked at before the library reads any of it (the connection is handed to the library
 //   only once its head is whole within the limits), so it is refused at once, whatever its length, in the
-//   server's own words. The library's pool is a small multiple of the limits, so a connection never holds
-//   more whatever the line or header count.
+//   server's own words. A later head of a kept connection is read by the library: one that fits its pool
+//   is checked like the first; one that outgrows it the library refuses, and the server, told of that in
+//   the library's log on the connection's own thread, answers first in its own words. The library's pool
+//   is a small multiple of the limits, so a connection never holds more whatever the line or header count.
 // - The target is read from the bytes as sent and decoded once (`target`, `path`, `query`); a NUL in it,
 //   sent or escaped, or in a header value is refused with 400. The library cuts a line at a NUL and joins
 //   a folded line (obs-fold) to the one before it without saying so; a head whose size its lines do not
