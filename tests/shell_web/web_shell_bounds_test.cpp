@@ -295,6 +295,90 @@ TEST_F(WebShellBoundsTest, AHeadPastItsLimitIsRefusedWhileItIsStillComing) {
   }
 }
 
+// Heads of every size around the shell's limit and the library's pool, as a request line or as headers, and
+// heads of many short lines: each past a limit is answered at once (long before the head limit) in the
+// shell's own words, never the library's, and its connection ends; those within it are served.
+TEST_F(WebShellBoundsTest, EveryHeadPastTheLimitIsRefusedAtOnceInTheShellsWords) {
+  constexpr std::size_t kLimit = 16 * 1024;  // the shell's head limit
+  constexpr std::size_t kPool = 40 * 1024;   // the library's pool for it
+  // A head of exactly `size` bytes, its length in the request line or in one header.
+  const auto long_line = [&](std::size_t size) {
+    const std::string rest = " HTTP/1.1\r\n" + host() + "\r\n";
+    return "GET /" + std::string(size - rest.size() - 5, 'a') + rest;
+  };
+  const auto long_header = [&](std::size_t size) {
+    const std::string start = "GET / HTTP/1.1\r\n" + host() + "X-Long: ";
+    return start + std::string(size - start.size() - 4, 'v') + "\r\n\r\n";
+  };
+  const auto short_lines = [&](int count) {
+    std::string head = "GET / HTTP/1.1\r\n" + host();
+    for (int i = 1; i < count; ++i) head += "a:b\r\n";
+    return head + "\r\n";
+  };
+  struct Case {
+    std::string what;
+    std::string head;
+    int status;
+    std::string text;  // how the shell's answer starts
+  };
+  std::vector<Case> cases = {
+      {"a request line at the limit", long_line(kLimit), 200, ""},
+      {"a header at the limit", long_header(kLimit), 200, ""},
+      {"128 short header lines", short_lines(128), 200, ""},
+      {"129 short header lines", short_lines(129), 431, "The request head has more than 128 header lines."},
+      {"3,000 short header lines in 15 KB", short_lines(3000), 431,
+       "The request head has more than 128 header lines."},
+  };
+  for (const std::size_t size :
+       {kLimit + 1, kLimit + 100, kPool - 1, kPool, kPool + 1, std::size_t{65535}, std::size_t{65536},
+        std::size_t{131071}, std::size_t{131072}, std::size_t{140000}}) {
+    const bool line_past = long_line(size).find('\n') + 1 > kLimit;
+    cases.push_back({"a request line in a head of " + std::to_string(size) + " bytes", long_line(size),
+                     line_past ? 414 : 431,
+                     line_past ? "The request line is longer than 16384 bytes."
+                               : "The request head is larger than 16384 bytes."});
+    cases.push_back({"a header in a head of " + std::to_string(size) + " bytes", long_header(size), 431,
+                     "The request head is larger than 16384 bytes."});
+  }
+  for (const Case& c : cases) {
+    const int fd = connect_loopback(port_, 20, 20);
+    ASSERT_GE(fd, 0);
+    send_all(fd, c.head);
+    const Answer a = read_answer(fd);
+    EXPECT_EQ(a.status, c.status) << c.what << ": " << a.head;
+    if (c.status != 200) {
+      EXPECT_TRUE(a.body.starts_with(c.text)) << c.what << ": " << a.body.substr(0, 200);
+      EXPECT_TRUE(ended_by_shell(fd)) << c.what;
+    }
+    ::close(fd);
+  }
+  // On a connection kept open, a head past the limits that comes after an answered request is refused in
+  // the shell's words too, however far past the library's pool it goes.
+  const std::vector<Case> later = {
+      {"a header in a head of 19,384 bytes", long_header(kLimit + 3000), 431,
+       "The request head is larger than 16384 bytes."},
+      {"a header in a head of 140,000 bytes", long_header(140000), 431,
+       "The request head is larger than 16384 bytes."},
+      {"a request line in a head of 40,959 bytes", long_line(kPool - 1), 414,
+       "The request line is longer than 16384 bytes."},
+      {"a request line in a head of 140,000 bytes", long_line(140000), 414,
+       "The request line is longer than 16384 bytes."},
+      {"3,000 short header lines", short_lines(3000), 431,
+       "The request head has more than 128 header lines."},
+  };
+  for (const Case& c : later) {
+    const int fd = connect_loopback(port_, 20, 20);
+    ASSERT_TRUE(send_all(fd, "GET /__sonvira/host.js HTTP/1.1\r\n" + host() + "\r\n"));
+    EXPECT_EQ(read_answer(fd).status, 200);
+    send_all(fd, c.head);
+    const Answer a = read_answer(fd);
+    EXPECT_EQ(a.status, c.status) << "later, " << c.what << ": " << a.head;
+    EXPECT_TRUE(a.body.starts_with(c.text)) << "later, " << c.what << ": " << a.body.substr(0, 200);
+    EXPECT_TRUE(ended_by_shell(fd)) << "later, " << c.what;
+    ::close(fd);
+  }
+}
+
 // Ranges are not served: a request for a part, or for thousands of parts, gets the whole file once.
 TEST_F(WebShellBoundsTest, ARangeRequestGetsTheWholeFile) {
   const lib::EmbeddedFile* asset = largest_asset();
