@@ -1,6 +1,6 @@
 #pragma once
-// The fixed table of the 74 commands: name, kind and handler. A handler takes its arguments in the table's
-// order, calls the body and answers through the call exactly once.
+// The fixed table of the commands (kCommandCount of them): name, kind and handler. A handler takes its
+// arguments in the table's order, calls the body and answers through the call exactly once.
 
 #include <cstddef>
 #include <span>

@@ -18,9 +18,10 @@ struct Invoke {
   ReplyFn reply;
 };
 
-// True when the name is one of the 74 commands: the invoke then belongs to its handler, which answers it now
-// (synchronous) or from its task (asynchronous; the reply is posted back to the main thread). False for any
-// other name: the invoke is dropped unanswered and the caller rejects it ("Command {name} not found").
+// True when the name is one of the commands of the table (command_table.h): the invoke then belongs to its
+// handler, which answers it now (synchronous) or from its task (asynchronous; the reply is posted back to the
+// main thread). False for any other name: the invoke is dropped unanswered and the caller rejects it
+// ("Command {name} not found").
 bool dispatch_command(CommandEnv& env, Invoke&& invoke);
 
 // The keys of a command's arguments that carry a file's bytes and are read as byte arrays (none for a name

@@ -25,6 +25,15 @@ StoreResult<VersionTexts> check_version_texts(std::string_view label, std::strin
   return VersionTexts{std::move(*checked_label), std::move(*checked_notes)};
 }
 
+// The project's version of this id, or the refusal that names the id.
+StoreResult<codec::TrackProjectVersion*> find_version(codec::TrackProject& project,
+                                                      std::string_view version_id) {
+  codec::TrackProjectVersion* version = find_by_id(project.versions, version_id);
+  if (version == nullptr)
+    return std::unexpected(store::StorageError::version_not_found(std::string(version_id)));
+  return version;
+}
+
 }  // namespace
 
 std::string musical_insight_source_id(const codec::MusicalInsightSelection& insight) {
@@ -61,16 +70,14 @@ StoreResult<TrackProjectList> update_project_version_in_store(
     std::string_view version_id, std::string_view label, std::string_view notes, std::uint64_t now) {
   auto texts = check_version_texts(label, notes);
   if (!texts) return std::unexpected(std::move(texts.error()));
-  return edit_project(
-      io, folder, project_id, now,
-      [&](codec::TrackProject& project, codec::AppStorageData&) -> StoreResult<void> {
-        codec::TrackProjectVersion* version = find_by_id(project.versions, version_id);
-        if (version == nullptr)
-          return std::unexpected(store::StorageError::version_not_found(std::string(version_id)));
-        version->label = std::move(texts->label);
-        version->notes = std::move(texts->notes);
-        return {};
-      });
+  return edit_project(io, folder, project_id, now,
+                      [&](codec::TrackProject& project, codec::AppStorageData&) -> StoreResult<void> {
+                        auto version = find_version(project, version_id);
+                        if (!version) return std::unexpected(std::move(version.error()));
+                        (*version)->label = std::move(texts->label);
+                        (*version)->notes = std::move(texts->notes);
+                        return {};
+                      });
 }
 
 StoreResult<TrackProjectList> delete_project_version_in_store(const store::StoreIo& io,
@@ -81,10 +88,9 @@ StoreResult<TrackProjectList> delete_project_version_in_store(const store::Store
   return edit_project(
       io, folder, project_id, now,
       [&](codec::TrackProject& project, codec::AppStorageData&) -> StoreResult<void> {
-        const codec::TrackProjectVersion* version = find_by_id(project.versions, version_id);
-        if (version == nullptr)
-          return std::unexpected(store::StorageError::version_not_found(std::string(version_id)));
-        const std::string entry_id = version->historyEntry.id;
+        auto version = find_version(project, version_id);
+        if (!version) return std::unexpected(std::move(version.error()));
+        const std::string entry_id = (*version)->historyEntry.id;
         remove_all_by_id(project.versions, version_id);
         auto& final_id = project.releaseReadiness.finalAnalysisId;
         if (final_id && *final_id == entry_id) final_id.reset();
@@ -107,25 +113,23 @@ StoreResult<TrackProjectList> relink_project_version_source_in_store(
   if (!checked_name) return std::unexpected(std::move(checked_name.error()));
   auto checked_format = check_text_field(format, kAudioFormat);
   if (!checked_format) return std::unexpected(std::move(checked_format.error()));
-  return edit_project(
-      io, folder, project_id, now,
-      [&](codec::TrackProject& project, codec::AppStorageData&) -> StoreResult<void> {
-        codec::TrackProjectVersion* version = find_by_id(project.versions, version_id);
-        if (version == nullptr)
-          return std::unexpected(store::StorageError::version_not_found(std::string(version_id)));
-        codec::AnalysisHistoryEntry& entry = version->historyEntry;
-        entry.path = *checked_path;
-        entry.fileName = *checked_name;
-        entry.format = *checked_format;
-        if (entry.fileInfo) {
-          entry.fileInfo->path = *checked_path;
-          entry.fileInfo->fileName = *checked_name;
-          entry.fileInfo->extension = *checked_format;
-          entry.fileInfo->format = *checked_format;
-          entry.fileInfo->formatLabel = store::to_upper_full(*checked_format);
-        }
-        return {};
-      });
+  return edit_project(io, folder, project_id, now,
+                      [&](codec::TrackProject& project, codec::AppStorageData&) -> StoreResult<void> {
+                        auto version = find_version(project, version_id);
+                        if (!version) return std::unexpected(std::move(version.error()));
+                        codec::AnalysisHistoryEntry& entry = (*version)->historyEntry;
+                        entry.path = *checked_path;
+                        entry.fileName = *checked_name;
+                        entry.format = *checked_format;
+                        if (entry.fileInfo) {
+                          entry.fileInfo->path = *checked_path;
+                          entry.fileInfo->fileName = *checked_name;
+                          entry.fileInfo->extension = *checked_format;
+                          entry.fileInfo->format = *checked_format;
+                          entry.fileInfo->formatLabel = store::to_upper_full(*checked_format);
+                        }
+                        return {};
+                      });
 }
 
 CommandResult<TrackProjectList> add_project_version(const StorageContext& context,

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "codec/catalog_file.h"
 #include "codec/enum_codec.h"
 #include "codec/enums.h"
-#include "codec/json_reader.h"
 #include "codec/records/production.h"
 
 namespace sonvira::codec {
@@ -17,14 +15,7 @@ namespace {
 // The interface keeps the knowledge catalog with its texts; both sides read the ids, areas and intents of
 // its rows from this one file, so a row changed on either side fails one of the two test suites.
 JsonValue shared_rows() {
-  std::ifstream in(std::string(SONVIRA_SOURCE_DIR) + "/ui/src/catalog/production_knowledge_rows.json",
-                   std::ios::binary);
-  EXPECT_TRUE(in.good());
-  std::ostringstream text;
-  text << in.rdbuf();
-  auto parsed = parse_json(text.str());
-  EXPECT_TRUE(parsed.ok) << parsed.error.text();
-  return parsed.value;
+  return testing::read_catalog_json("production_knowledge_rows.json");
 }
 
 struct SharedRow {

@@ -12,8 +12,11 @@ namespace sonvira::codec {
 namespace {
 
 using testing::compact;
+using testing::expect_rows;
 using testing::load_golden;
 using testing::pretty;
+using testing::Row;
+using testing::swapped;
 using testing::text_road;
 using testing::value_road;
 
@@ -47,11 +50,6 @@ std::string result_with(std::string_view extra) {
   return "{" + std::string(kRequired) + (extra.empty() ? "" : ",") + std::string(extra) + "}";
 }
 
-// The text with its first occurrence of from replaced by to.
-std::string swapped(std::string text, std::string_view from, std::string_view to) {
-  return text.replace(text.find(from), from.size(), to);
-}
-
 constexpr std::string_view kLoop =
     R"({"status":"goodCandidate","boundaryDiscontinuity":0.0,"boundaryThreshold":0.08,"boundaryRisk":false})";
 
@@ -60,128 +58,97 @@ std::string musical_with(std::string_view extra) {
                      (extra.empty() ? "" : ",") + std::string(extra) + "}");
 }
 
-struct Row {
-  const char* name;
-  std::string json;
-  // Empty: the record decodes. Otherwise the error text of the value road and of the store-text road
-  // (without its position suffix); the two differ only where the roads visit keys in another order.
-  std::string value_error;
-  std::string text_error;
-};
-
-class AnalysisResultRows : public ::testing::TestWithParam<Row> {};
-
-TEST_P(AnalysisResultRows, BothRoadsAgreeWithTheKeyTable) {
-  const auto& row = GetParam();
-  auto from_value = value_road<AudioAnalysisResult>(row.json);
-  auto from_text = text_road<AudioAnalysisResult>(row.json);
-  if (row.value_error.empty()) {
-    ASSERT_TRUE(from_value) << from_value.error();
-    ASSERT_TRUE(from_text) << from_text.error();
-    EXPECT_EQ(*from_value, *from_text);
-  } else {
-    ASSERT_FALSE(from_value);
-    EXPECT_EQ(from_value.error(), row.value_error);
-    ASSERT_FALSE(from_text);
-    EXPECT_EQ(testing::without_position(from_text.error()),
-              row.text_error.empty() ? row.value_error : row.text_error);
-  }
-}
-
 const std::string kIssueKinds =
     "`sampleClipping`, `phaseRisk`, `dcOffset`, `channelImbalance`, `leadingSilence`, `trailingSilence`, "
     "`abruptStart`, `abruptEnd`";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AnalysisResultRows,
-    ::testing::Values(
-        Row{"only_required_keys", result_with(""), "", ""},
-        Row{"empty_object", "{}", "missing field `sampleRate`", ""},
-        Row{"first_missing_in_declaration_order",
-            R"({"truePeakOversamplingFactor":4,"truePeakDbtp":0,"rmsDbfs":0,"samplePeakDbfs":0,"samplePeak":0,)"
-            R"("durationSeconds":0,"sampleFrames":0,"channels":1,"sampleRate":1})",
-            "missing field `rms`", ""},
-        Row{"overview_null", result_with(R"("overview":null)"), "invalid type: null, expected a sequence",
-            ""},
-        Row{"issue_markers_null", result_with(R"("issueMarkers":null)"),
-            "invalid type: null, expected a sequence", ""},
-        Row{"optional_levels_null",
-            result_with(R"("integratedLufs":null,"loudnessRangeLu":null,"stereoCorrelation":null,)"
-                        R"("musicalAnalysis":null)"),
-            "", ""},
-        Row{"sample_rate_fraction", swapped(result_with(""), "48000", "44100.5"),
-            "invalid type: floating point `44100.5`, expected u32", ""},
-        Row{"sample_rate_whole_float", swapped(result_with(""), "48000", "48000.0"),
-            "invalid type: floating point `48000.0`, expected u32", ""},
-        Row{"duration_integer", swapped(result_with(""), "\"durationSeconds\":2.0", "\"durationSeconds\":3"),
-            "", ""},
-        Row{"key_in_other_case", swapped(result_with(""), "sampleRate", "SampleRate"),
-            "missing field `sampleRate`", ""},
-        Row{"unknown_keys_at_any_depth",
-            result_with(R"("extra":{"deep":[1,{"x":null}]},"overview":[{"startSeconds":0,"endSeconds":1,)"
-                        R"("peakDbfs":-1,"rmsDbfs":-2,"note":"x"}])"),
-            "", ""},
-        Row{"marker_not_a_record", result_with(R"("issueMarkers":[5])"),
-            "invalid type: integer `5`, expected struct AudioIssueMarker", ""},
-        Row{"marker_without_value_and_threshold",
-            result_with(
-                R"("issueMarkers":[{"kind":"dcOffset","severity":"info","startSeconds":0,"endSeconds":1}])"),
-            "", ""},
-        Row{"marker_missing_kind_and_start",
-            result_with(R"("issueMarkers":[{"severity":"info","endSeconds":1}])"), "missing field `kind`",
-            ""},
-        // The value road visits keys in ascending order, the text road in text order.
-        Row{"marker_two_faults_sorted_against_text_order",
-            result_with(
-                R"("issueMarkers":[{"kind":"clip","severity":"info","startSeconds":0,"endSeconds":"x"}])"),
-            "invalid type: string \"x\", expected f64",
-            "unknown variant `clip`, expected one of " + kIssueKinds},
-        Row{"marker_kind_in_one_key_object",
-            result_with(R"("issueMarkers":[{"kind":{"phaseRisk":null},"severity":"warning","startSeconds":0,)"
-                        R"("endSeconds":1}])"),
-            "", ""},
-        Row{"musical_minimal", musical_with(""), "", ""},
-        Row{"musical_loop_null",
-            result_with(R"("musicalAnalysis":{"analyzedSeconds":2.0,"loopInspector":null})"),
-            "invalid type: null, expected struct LoopInspectionResult", ""},
-        Row{"bpm_without_alternatives", musical_with(R"("bpm":{"value":120,"confidence":0.5})"),
-            "missing field `alternatives`", ""},
-        Row{"bpm_empty_alternatives",
-            musical_with(R"("bpm":{"value":120,"confidence":0.5,"alternatives":[]})"), "", ""},
-        Row{"bpm_null_alternative",
-            musical_with(R"("bpm":{"value":120,"confidence":0.5,"alternatives":[null]})"),
-            "invalid type: null, expected f64", ""},
-        Row{"bpm_alternatives_null",
-            musical_with(R"("bpm":{"value":120,"confidence":0.5,"alternatives":null})"),
-            "invalid type: null, expected a sequence", ""},
-        Row{"key_tonic_in_upper_case", musical_with(R"("key":{"tonic":"C","mode":"major","confidence":0.5})"),
-            "unknown variant `C`, expected one of `c`, `cSharp`, `d`, `dSharp`, `e`, `f`, `fSharp`, `g`, "
-            "`gSharp`, `a`, `aSharp`, `b`",
-            ""},
-        Row{"key_mode_in_upper_case", musical_with(R"("key":{"tonic":"c","mode":"Major","confidence":0.5})"),
-            "unknown variant `Major`, expected `major` or `minor`", ""},
-        Row{"key_array_of_three", musical_with(R"("key":["c","major",0.5])"),
-            "invalid length 3, expected struct KeyEstimate with 4 elements", ""},
-        Row{"key_array_of_four", musical_with(R"("key":["c","major",0.5,null])"), "", ""},
-        Row{"boundary_risk_number",
-            result_with(R"("musicalAnalysis":{"analyzedSeconds":2.0,"loopInspector":{"status":"attention",)"
-                        R"("boundaryDiscontinuity":0.1,"boundaryThreshold":0.08,"boundaryRisk":1}})"),
-            "invalid type: integer `1`, expected a boolean", ""},
-        Row{"peak_segment_index_float",
-            musical_with(R"("energyProfile":{"segments":[],"dynamicRangeDb":0,"peakSegmentIndex":2.0})"),
-            "invalid type: floating point `2.0`, expected usize", ""},
-        Row{"peak_segment_index_negative",
-            musical_with(R"("energyProfile":{"segments":[],"dynamicRangeDb":0,"peakSegmentIndex":-1})"),
-            "invalid value: integer `-1`, expected usize", ""},
-        Row{"peak_segment_index_beyond_segments_is_form_only",
-            musical_with(R"("energyProfile":{"segments":[],"dynamicRangeDb":0,"peakSegmentIndex":7})"), "",
-            ""},
-        Row{"musical_array_of_four",
-            result_with(std::string(R"("musicalAnalysis":[2.0,null,null,)") + std::string(kLoop) + "]"), "",
-            ""},
-        Row{"musical_array_of_three", result_with(R"("musicalAnalysis":[2.0,null,null])"),
-            "invalid length 3, expected struct MusicalAnalysisResult with 6 elements", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+TEST(AnalysisResultCodec, BothRoadsAgreeWithTheKeyTable) {
+  expect_rows<AudioAnalysisResult>({
+      Row{"only_required_keys", result_with(""), "", ""},
+      Row{"empty_object", "{}", "missing field `sampleRate`", ""},
+      Row{"first_missing_in_declaration_order",
+          R"({"truePeakOversamplingFactor":4,"truePeakDbtp":0,"rmsDbfs":0,"samplePeakDbfs":0,"samplePeak":0,)"
+          R"("durationSeconds":0,"sampleFrames":0,"channels":1,"sampleRate":1})",
+          "missing field `rms`", ""},
+      Row{"overview_null", result_with(R"("overview":null)"), "invalid type: null, expected a sequence", ""},
+      Row{"issue_markers_null", result_with(R"("issueMarkers":null)"),
+          "invalid type: null, expected a sequence", ""},
+      Row{"optional_levels_null",
+          result_with(R"("integratedLufs":null,"loudnessRangeLu":null,"stereoCorrelation":null,)"
+                      R"("musicalAnalysis":null)"),
+          "", ""},
+      Row{"sample_rate_fraction", swapped(result_with(""), "48000", "44100.5"),
+          "invalid type: floating point `44100.5`, expected u32", ""},
+      Row{"sample_rate_whole_float", swapped(result_with(""), "48000", "48000.0"),
+          "invalid type: floating point `48000.0`, expected u32", ""},
+      Row{"duration_integer", swapped(result_with(""), "\"durationSeconds\":2.0", "\"durationSeconds\":3"),
+          "", ""},
+      Row{"key_in_other_case", swapped(result_with(""), "sampleRate", "SampleRate"),
+          "missing field `sampleRate`", ""},
+      Row{"unknown_keys_at_any_depth",
+          result_with(R"("extra":{"deep":[1,{"x":null}]},"overview":[{"startSeconds":0,"endSeconds":1,)"
+                      R"("peakDbfs":-1,"rmsDbfs":-2,"note":"x"}])"),
+          "", ""},
+      Row{"marker_not_a_record", result_with(R"("issueMarkers":[5])"),
+          "invalid type: integer `5`, expected struct AudioIssueMarker", ""},
+      Row{"marker_without_value_and_threshold",
+          result_with(
+              R"("issueMarkers":[{"kind":"dcOffset","severity":"info","startSeconds":0,"endSeconds":1}])"),
+          "", ""},
+      Row{"marker_missing_kind_and_start",
+          result_with(R"("issueMarkers":[{"severity":"info","endSeconds":1}])"), "missing field `kind`", ""},
+      // The value road visits keys in ascending order, the text road in text order.
+      Row{"marker_two_faults_sorted_against_text_order",
+          result_with(
+              R"("issueMarkers":[{"kind":"clip","severity":"info","startSeconds":0,"endSeconds":"x"}])"),
+          "invalid type: string \"x\", expected f64",
+          "unknown variant `clip`, expected one of " + kIssueKinds},
+      Row{"marker_kind_in_one_key_object",
+          result_with(R"("issueMarkers":[{"kind":{"phaseRisk":null},"severity":"warning","startSeconds":0,)"
+                      R"("endSeconds":1}])"),
+          "", ""},
+      Row{"musical_minimal", musical_with(""), "", ""},
+      Row{"musical_loop_null",
+          result_with(R"("musicalAnalysis":{"analyzedSeconds":2.0,"loopInspector":null})"),
+          "invalid type: null, expected struct LoopInspectionResult", ""},
+      Row{"bpm_without_alternatives", musical_with(R"("bpm":{"value":120,"confidence":0.5})"),
+          "missing field `alternatives`", ""},
+      Row{"bpm_empty_alternatives", musical_with(R"("bpm":{"value":120,"confidence":0.5,"alternatives":[]})"),
+          "", ""},
+      Row{"bpm_null_alternative",
+          musical_with(R"("bpm":{"value":120,"confidence":0.5,"alternatives":[null]})"),
+          "invalid type: null, expected f64", ""},
+      Row{"bpm_alternatives_null",
+          musical_with(R"("bpm":{"value":120,"confidence":0.5,"alternatives":null})"),
+          "invalid type: null, expected a sequence", ""},
+      Row{"key_tonic_in_upper_case", musical_with(R"("key":{"tonic":"C","mode":"major","confidence":0.5})"),
+          "unknown variant `C`, expected one of `c`, `cSharp`, `d`, `dSharp`, `e`, `f`, `fSharp`, `g`, "
+          "`gSharp`, `a`, `aSharp`, `b`",
+          ""},
+      Row{"key_mode_in_upper_case", musical_with(R"("key":{"tonic":"c","mode":"Major","confidence":0.5})"),
+          "unknown variant `Major`, expected `major` or `minor`", ""},
+      Row{"key_array_of_three", musical_with(R"("key":["c","major",0.5])"),
+          "invalid length 3, expected struct KeyEstimate with 4 elements", ""},
+      Row{"key_array_of_four", musical_with(R"("key":["c","major",0.5,null])"), "", ""},
+      Row{"boundary_risk_number",
+          result_with(R"("musicalAnalysis":{"analyzedSeconds":2.0,"loopInspector":{"status":"attention",)"
+                      R"("boundaryDiscontinuity":0.1,"boundaryThreshold":0.08,"boundaryRisk":1}})"),
+          "invalid type: integer `1`, expected a boolean", ""},
+      Row{"peak_segment_index_float",
+          musical_with(R"("energyProfile":{"segments":[],"dynamicRangeDb":0,"peakSegmentIndex":2.0})"),
+          "invalid type: floating point `2.0`, expected usize", ""},
+      Row{"peak_segment_index_negative",
+          musical_with(R"("energyProfile":{"segments":[],"dynamicRangeDb":0,"peakSegmentIndex":-1})"),
+          "invalid value: integer `-1`, expected usize", ""},
+      Row{"peak_segment_index_beyond_segments_is_form_only",
+          musical_with(R"("energyProfile":{"segments":[],"dynamicRangeDb":0,"peakSegmentIndex":7})"), "", ""},
+      Row{"musical_array_of_four",
+          result_with(std::string(R"("musicalAnalysis":[2.0,null,null,)") + std::string(kLoop) + "]"), "",
+          ""},
+      Row{"musical_array_of_three", result_with(R"("musicalAnalysis":[2.0,null,null])"),
+          "invalid length 3, expected struct MusicalAnalysisResult with 6 elements", ""},
+  });
+}
 
 TEST(AnalysisResultCodec, IntegerWidthsAndSigns) {
   struct Case {

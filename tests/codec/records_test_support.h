@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <expected>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -14,6 +13,7 @@
 #include "codec/json_value.h"
 #include "codec/json_writer.h"
 #include "codec/record.h"
+#include "platform/temp_folder.h"
 
 namespace sonvira::codec::testing {
 
@@ -24,13 +24,11 @@ inline JsonValue parse(std::string_view text) {
   return parsed.value;
 }
 
+// A committed text of tests/codec/golden; a missing one fails the test.
 inline std::string load_golden(std::string_view name) {
-  std::ifstream in(std::string(SONVIRA_SOURCE_DIR) + "/tests/codec/golden/" + std::string(name),
-                   std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  const std::string path = std::string(SONVIRA_SOURCE_DIR) + "/tests/codec/golden/" + std::string(name);
+  EXPECT_TRUE(std::filesystem::is_regular_file(path)) << name;
+  return platform::testing::read_bytes(path);
 }
 
 // The message of a store-text error without its " at line {l} column {c}" suffix, which must be there.

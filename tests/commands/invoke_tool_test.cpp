@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -95,9 +93,8 @@ TEST(InvokeTool, EveryKeyOrderGivesTheSameCall) {
       EXPECT_EQ(run.lines[i].rfind(c.answer_start, 0), 0u) << run.lines[i];
     }
     if (c.written) {
-      std::ifstream in(folder + "/" + c.written, std::ios::binary);
-      const std::string saved{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-      EXPECT_EQ(saved, "%PDF-1.7\n%%EOF\n            ");
+      EXPECT_EQ(sonvira::platform::testing::read_bytes(folder + "/" + c.written),
+                "%PDF-1.7\n%%EOF\n            ");
     }
   }
   EXPECT_FALSE(std::filesystem::exists(folder + "/third.pdf"));

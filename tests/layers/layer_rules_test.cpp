@@ -5,13 +5,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/temp_folder.h"
 
 namespace {
 
@@ -97,9 +98,8 @@ std::vector<SourceFile> source_files() {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
     const std::string extension = entry.path().extension().string();
     if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    files.push_back({std::filesystem::relative(entry.path(), src).generic_string(), std::move(text)});
+    files.push_back({std::filesystem::relative(entry.path(), src).generic_string(),
+                     sonvira::platform::testing::read_bytes(entry.path())});
   }
   return files;
 }

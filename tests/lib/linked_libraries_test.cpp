@@ -9,22 +9,17 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "platform/temp_folder.h"
+
 namespace {
 
-std::string read_whole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text(std::filesystem::file_size(path), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  return text;
-}
+using sonvira::platform::testing::read_bytes;
 
 template <typename T>
 std::optional<T> read_at(const std::string& image, std::uint64_t offset) {
@@ -118,13 +113,13 @@ TEST(LinkedLibraries, EveryLibraryTheProgramsNeedIsNamedInTheBackendNotice) {
   GTEST_SKIP() << "checked in the build without sanitizers";
 #endif
   const std::string notice =
-      read_whole(std::filesystem::path(SONVIRA_SOURCE_DIR) / "licenses" / "backend-notices.txt");
+      read_bytes(std::filesystem::path(SONVIRA_SOURCE_DIR) / "licenses" / "backend-notices.txt");
   const std::vector<std::string> named = notice_objects(notice);
   ASSERT_FALSE(named.empty());
   for (const char* program : {"sonvira", "sonvira-web", "sonvira-invoke"}) {
     const std::filesystem::path path = std::filesystem::path(SONVIRA_BINARY_DIR) / program;
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
-    const auto read = needed_libraries(read_whole(path));
+    const auto read = needed_libraries(read_bytes(path));
     ASSERT_TRUE(std::holds_alternative<std::vector<std::string>>(read))
         << program << ": " << std::get<std::string>(read);
     const auto& needed = std::get<std::vector<std::string>>(read);

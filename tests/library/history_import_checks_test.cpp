@@ -2,14 +2,12 @@
 
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "codec/json_reader.h"
+#include "codec/catalog_file.h"
 #include "history_fixtures.h"
 #include "library/analysis_history.h"
 #include "library/delivery_targets.h"
@@ -321,15 +319,9 @@ TEST(HistoryImportChecks, EveryRowAtBothSidesOfItsBoundary) {
 // The interface offers the targets of its catalog file; every id there must be one an imported entry may
 // name, read here from the file the build embeds rather than from a list of this test's own.
 std::vector<std::string> catalog_target_ids() {
-  std::ifstream in(std::string(SONVIRA_SOURCE_DIR) + "/ui/src/catalog/delivery_targets.json",
-                   std::ios::binary);
-  EXPECT_TRUE(in.good());
-  std::ostringstream text;
-  text << in.rdbuf();
-  const auto parsed = codec::parse_json(text.str());
-  EXPECT_TRUE(parsed.ok);
+  const codec::JsonValue catalog = codec::testing::read_catalog_json("delivery_targets.json");
   std::vector<std::string> ids;
-  for (const codec::JsonValue& group : parsed.value.find("groups")->as_list()) {
+  for (const codec::JsonValue& group : catalog.find("groups")->as_list()) {
     for (const codec::JsonValue& target : group.find("targets")->as_list()) {
       ids.push_back(target.find("id")->as_text());
     }

@@ -3,14 +3,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "codec/json_reader.h"
+#include "codec/catalog_file.h"
 #include "store/creative_brief_rules.h"
 
 namespace sonvira::store {
@@ -20,12 +18,7 @@ using codec::CreativeBriefDraft;
 using Role = codec::CreativeDirectionRole;
 
 codec::JsonValue shared_ids() {
-  std::ifstream in(SONVIRA_CREATIVE_DIRECTION_IDS, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  codec::JsonParseResult parsed = codec::parse_json(text.str());
-  EXPECT_TRUE(parsed.ok) << SONVIRA_CREATIVE_DIRECTION_IDS;
-  return parsed.value;
+  return codec::testing::read_catalog_json("creative_direction_ids.json");
 }
 
 std::vector<std::string> texts(const codec::JsonValue* list) {

@@ -1,7 +1,5 @@
 #include "audio/musical/inspector.h"
 
-#include <kiss_fftr.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -102,13 +100,9 @@ MusicalInspector::MusicalInspector(std::uint32_t sample_rate, std::uint16_t chan
   const auto n = static_cast<std::size_t>(fft_length_);
   // A part without main hops (the edges and the tempo track) needs no transform of its own.
   if (part_.hop_shares > 0) {
-    plan_ = make_musical_fft_plan(n);
-
     const std::shared_ptr<const HopTables> tables = hop_tables(sample_rate, n);
-    window_ = tables->window;
+    fft_ = MusicalFftBlock(n, tables->window);
     block_.resize(n);
-    windowed_.resize(n);
-    spectrum_.resize(2 * (n / 2 + 1));
     previous_log_magnitude_.assign(n / 2 + 1, 0.0f);
     flux_first_bin_ = tables->flux_first_bin;
     flux_end_bin_ = tables->flux_end_bin;
@@ -264,20 +258,19 @@ void MusicalInspector::analyse_hop() {
       peaks[k] = std::max(peaks[k], std::abs(x[i + k]));
     }
   }
-  for (std::size_t i = 0; i < n; ++i) windowed_[i] = x[i] * window_[i];
   const double energy = ((sums[0] + sums[1]) + (sums[2] + sums[3])) / static_cast<double>(n);
   const float peak = std::max(std::max(peaks[0], peaks[1]), std::max(peaks[2], peaks[3]));
   const double previous_energy = has_last_energy_ ? last_energy_ : energy;
   last_energy_ = energy;
   has_last_energy_ = true;
 
-  kiss_fftr(plan_.get(), windowed_.data(), reinterpret_cast<kiss_fft_cpx*>(spectrum_.data()));
+  const float* spectrum = fft_.transform(x);
   const float inverse_length = 1.0f / static_cast<float>(n);
 
   if (role == HopRole::LeadIn) {
     // Only what the next hop reads: its energy (kept above) and its log-magnitudes.
     for (std::size_t k = flux_first_bin_; k < flux_end_bin_; ++k) {
-      previous_log_magnitude_[k] = flux_log_magnitude(bin_magnitude(spectrum_.data(), k, inverse_length));
+      previous_log_magnitude_[k] = flux_log_magnitude(bin_magnitude(spectrum, k, inverse_length));
     }
     has_previous_spectrum_ = true;
     slide_block();
@@ -296,7 +289,7 @@ void MusicalInspector::analyse_hop() {
   std::array<double, 12> chroma{};
   double chroma_total = 0.0;
   for (std::size_t k = flux_first_bin_; k < flux_end_bin_; ++k) {
-    const float magnitude = bin_magnitude(spectrum_.data(), k, inverse_length);
+    const float magnitude = bin_magnitude(spectrum, k, inverse_length);
     const float log_magnitude = flux_log_magnitude(magnitude);
     if (has_previous_spectrum_) {
       flux_sum += static_cast<double>(std::max(log_magnitude - previous_log_magnitude_[k], 0.0f));

@@ -123,13 +123,10 @@ class MusicalInspector {
   std::uint64_t hop_length_ = 0;
   std::uint64_t frame_limit_ = 0;
   TempoFluxTrack tempo_track_;
-  MusicalFftPlan plan_;
+  MusicalFftBlock fft_;
 
-  std::vector<float> window_;
   std::vector<float> block_;  // capacity N; block_fill_ samples held
   std::size_t block_fill_ = 0;
-  std::vector<float> windowed_;
-  std::vector<float> spectrum_;  // interleaved re/im, N/2 + 1 bins
   std::vector<float> previous_log_magnitude_;
   bool has_previous_spectrum_ = false;
 

@@ -107,6 +107,19 @@ MusicalFftPlan make_musical_fft_plan(std::size_t length) {
   return MusicalFftPlan(plan, MusicalFftPlanDeleter{length});
 }
 
+MusicalFftBlock::MusicalFftBlock(std::size_t length, std::vector<float> window)
+    : plan_(make_musical_fft_plan(length)),
+      window_(std::move(window)),
+      windowed_(length),
+      spectrum_(2 * (length / 2 + 1)) {}
+
+const float* MusicalFftBlock::transform(const float* samples) {
+  const std::size_t n = windowed_.size();
+  for (std::size_t i = 0; i < n; ++i) windowed_[i] = samples[i] * window_[i];
+  kiss_fftr(plan_.get(), windowed_.data(), reinterpret_cast<kiss_fft_cpx*>(spectrum_.data()));
+  return spectrum_.data();
+}
+
 std::uint64_t tempo_track_decimation(std::uint32_t sample_rate) {
   const double factor = std::round(static_cast<double>(sample_rate) / kTempoTrackRate);
   return factor < 1.0 ? 1 : static_cast<std::uint64_t>(factor);
@@ -129,12 +142,9 @@ TempoFluxTrack::TempoFluxTrack(std::uint32_t sample_rate, std::uint64_t max_fram
   decimation_ = tempo_track_decimation(sample_rate);
   const std::uint64_t n = tempo_track_block_length(sample_rate);
   hop_length_ = std::min(tempo_track_hop_length(sample_rate), n);
-  plan_ = make_musical_fft_plan(static_cast<std::size_t>(n));
   const std::shared_ptr<const TrackTables> tables = track_tables(sample_rate, decimation_, n);
-  window_ = tables->window;
+  fft_ = MusicalFftBlock(static_cast<std::size_t>(n), tables->window);
   block_.resize(n);
-  windowed_.resize(n);
-  spectrum_.resize(2 * (n / 2 + 1));
   previous_.assign(n / 2 + 1, 0.0f);
   band_first_ = tables->band_first;
   band_end_ = tables->band_end;
@@ -184,13 +194,12 @@ double TempoFluxTrack::hop_rate() const {
 
 void TempoFluxTrack::analyse() {
   const std::size_t n = block_.size();
-  for (std::size_t i = 0; i < n; ++i) windowed_[i] = block_[i] * window_[i];
-  kiss_fftr(plan_.get(), windowed_.data(), reinterpret_cast<kiss_fft_cpx*>(spectrum_.data()));
+  const float* spectrum = fft_.transform(block_.data());
   const float inverse_length = 1.0f / static_cast<float>(n);
   double sum = 0.0;
   for (std::size_t k = band_first_; k < band_end_; ++k) {
-    const float re = spectrum_[2 * k];
-    const float im = spectrum_[2 * k + 1];
+    const float re = spectrum[2 * k];
+    const float im = spectrum[2 * k + 1];
     // 2a / (2 + a) follows ln(1 + a) within 1 % up to a = 0.5 and costs a division instead of a logarithm.
     const float a = std::sqrt(re * re + im * im) * inverse_length;
     const float u = 2.0f * a / (2.0f + a);

@@ -31,6 +31,23 @@ struct MusicalFftPlanDeleter {
 using MusicalFftPlan = std::unique_ptr<kiss_fftr_state, MusicalFftPlanDeleter>;
 MusicalFftPlan make_musical_fft_plan(std::size_t length);
 
+// One block length's windowed transform: its plan, its window and the buffers the transform writes, made
+// once and used for every hop of an inspector or a track. An empty block (default-made) transforms nothing.
+class MusicalFftBlock {
+ public:
+  MusicalFftBlock() = default;
+  MusicalFftBlock(std::size_t length, std::vector<float> window);
+
+  // The window times the block's `length` samples, transformed: N/2 + 1 bins, interleaved re/im.
+  const float* transform(const float* samples);
+
+ private:
+  MusicalFftPlan plan_;
+  std::vector<float> window_;
+  std::vector<float> windowed_;
+  std::vector<float> spectrum_;
+};
+
 inline constexpr std::uint64_t kTempoTrackMinBlock = 64;
 inline constexpr std::uint64_t kTempoTrackMaxBlock = 4096;
 inline constexpr double kTempoTrackHopsPerSecond = 100.0;
@@ -80,12 +97,9 @@ class TempoFluxTrack {
   std::uint64_t decimation_ = 1;
   float pending_sum_ = 0.0f;
   std::size_t pending_count_ = 0;
-  MusicalFftPlan plan_;
-  std::vector<float> window_;
+  MusicalFftBlock fft_;
   std::vector<float> block_;
   std::size_t fill_ = 0;
-  std::vector<float> windowed_;
-  std::vector<float> spectrum_;
   std::vector<float> previous_;
   bool has_previous_ = false;
   std::size_t band_first_ = 0;

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { AnalyzerSessionSnapshot } from "../shell/screenProps";
 import type { AnalysisHistoryEntry, AudioAnalysisResult, AudioFileInfo } from "../types/records";
-import { analyzer_stage, reconcile_selection, snapshot_for_file, snapshot_from_history_entry } from "./analyzerSession";
+import { analyzer_stage, reconcile_selection, snapshot_for_file } from "./analyzerSession";
 
 const file = (path: string) => ({ path, fileName: path.split("/").pop() }) as AudioFileInfo;
 const analysis = (lufs: number) => ({ integratedLufs: lufs }) as AudioAnalysisResult;
@@ -37,16 +37,6 @@ describe("snapshot_for_file", () => {
     ["no snapshot", null, file("/m/a.wav"), false],
   ])("%s", (_name, kept, selected, matches) => {
     expect(snapshot_for_file(kept, selected)).toBe(matches ? kept : null);
-  });
-
-  it("a snapshot made from a history entry carries its path, target, analysis and the entry", () => {
-    const saved = entry("/m/a.wav", "club");
-    expect(snapshot_from_history_entry(saved)).toEqual({
-      path: "/m/a.wav",
-      targetId: "club",
-      result: saved.analysis,
-      historyEntry: saved,
-    });
   });
 });
 

@@ -33,11 +33,6 @@ export function snapshot_for_file(
   return snapshot.path === file.path ? snapshot : null;
 }
 
-/** A snapshot that shows a saved check again. */
-export function snapshot_from_history_entry(entry: AnalysisHistoryEntry): AnalyzerSessionSnapshot {
-  return { path: entry.path, targetId: entry.targetId, result: entry.analysis, historyEntry: entry };
-}
-
 export type Reconciliation =
   /** Show the stored result of the entry with its (known) target, and publish it as the snapshot. */
   | { kind: "open"; targetId: string; result: AudioAnalysisResult; entry: AnalysisHistoryEntry; snapshot: AnalyzerSessionSnapshot }

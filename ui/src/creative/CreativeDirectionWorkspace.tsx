@@ -79,6 +79,8 @@ export interface CreativeDirectionWorkspaceProps {
   onSave?: (brief: CreativeBriefDraft | null) => Promise<unknown>;
   onBriefChange?: (brief: CreativeBriefDraft | null) => void;
   onRequestSaveToProject?: () => void;
+  /** The result gives way to the questions: what a caller offered to save of it is no longer shown. */
+  onEditAnswers?: () => void;
 }
 
 export function CreativeDirectionWorkspace({
@@ -89,6 +91,7 @@ export function CreativeDirectionWorkspace({
   onSave,
   onBriefChange,
   onRequestSaveToProject,
+  onEditAnswers,
 }: CreativeDirectionWorkspaceProps) {
   const t = (key: CreativeTextKey, values?: Record<string, string | number>) => translate_creative(language, key, values);
   const [restored] = useState(() => restore_creative_brief(initialBrief)); // read once, when created
@@ -184,6 +187,7 @@ export function CreativeDirectionWorkspace({
     setStep(0);
     setMode("guided");
     setView("questionnaire");
+    onEditAnswers?.();
   };
 
   const next = () => {
