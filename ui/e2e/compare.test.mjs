@@ -97,18 +97,19 @@ describe("Compare screen through the web shell", { timeout: 2_400_000 }, () => {
     const afterSpace = await page.locator(".metadata-grid").textContent();
     assert.match(afterSpace, /playing|paused/);
 
-    // Keys away from the controls: B switches the slot, a held key acts once.
+    // Keys away from the controls: B switches the slot, S stops, a held arrow jumps once.
     await page.locator(".compare-measurement-overview h3").click();
-    // The key is held a while before it is let go, as a held key is: what the test is about.
-    await page.keyboard.down("b");
-    await page.waitForTimeout(300);
-    await page.keyboard.up("b");
+    await page.keyboard.press("b");
     await page.locator(".compare-slot-control button[aria-pressed='true']", { hasText: "Reference" }).waitFor();
     assert.equal(await toastText(page), "Reference selected");
     await page.keyboard.press("s");
     await page.getByText("Playback stopped").first().waitFor();
-    await page.keyboard.press("ArrowRight");
+    // A held key reaches the page as one keydown and then repeated ones (repeat: true) until it is let go:
+    // the driver sends a repeat for each further down. Each jump that acted would move the playhead 5 s on.
+    for (let i = 0; i < 4; i += 1) await page.keyboard.down("ArrowRight");
+    await page.keyboard.up("ArrowRight");
     await page.locator(".ui-toast__message", { hasText: "Jumped forward 5 seconds" }).waitFor();
+    await session.idle(page);
     assert.equal(await page.locator(".transport-row span").first().textContent(), "0:05");
     await shot(page, "listen-en-1120x720");
     assert.ok(await noSidewaysScroll(page));

@@ -55,6 +55,14 @@ describe("Tools screen through the web shell", { timeout: 1_200_000 }, () => {
     });
     assert.equal(await status.textContent(), "Ignored double tap");
     assert.equal(await cell("Taps").textContent(), "4");
+    // A held key taps once: its repeats (repeat: true) come long after the double-tap window and still count
+    // for nothing.
+    await page.waitForTimeout(400);
+    await page.keyboard.down("Space");
+    await page.waitForTimeout(400);
+    await page.keyboard.down("Space");
+    await page.keyboard.up("Space");
+    assert.equal(await cell("Taps").textContent(), "5");
     await page.keyboard.press("Escape");
     assert.equal(await status.textContent(), "BPM Tap ready");
     assert.equal(await cell("Taps").textContent(), "0");

@@ -38,6 +38,7 @@ import {
   type CompareView,
   type PlayerKeyAction,
 } from "./playerModel";
+import type { CompareScreen } from "./compareScreen";
 import { ReferenceLibrary } from "./ReferenceLibrary";
 import { useSlotDrops } from "./useSlotDrops";
 import { useSlotFacts } from "./useSlotFacts";
@@ -109,33 +110,22 @@ export function ReferencePlayer({
   const pathB = playback.slots.b.loadedPath;
   const { inspected, setInspected } = useSlotFacts(desktop && initialised, pathA, pathB, answers);
 
+  const screen: CompareScreen = { desktop, answers, language, playback, setPlayback, setBusy, setMode, label, report, reportFailure, setStatusLine };
+
   // The stored volumes and match switch reach the engine whenever they change (and at mount).
   const { mirror, commitVolume } = usePlayerSettingsMirror({
-    desktop,
+    screen,
     settings: referencePlayerSettings,
-    language,
-    answers,
     onSettingsChange: onReferencePlayerSettingsChange,
     onSettingsCommit: onReferencePlayerSettingsCommit,
-    setPlayback,
-    setStatusLine,
   });
 
   const { loadFile, loadFileRef } = useSlotLoads({
-    desktop,
+    screen,
     initialised,
-    answers,
-    language,
     selectedAudioInfo,
     projectLoadRequest,
-    pathA,
     setInspected,
-    setBusy,
-    setPlayback,
-    setMode,
-    label,
-    report,
-    reportFailure,
     onAudioInfoChange,
     onPairReady: () => {
       setEditingFiles(false);
@@ -150,17 +140,7 @@ export function ReferencePlayer({
   const active = playback.slots[playback.activeSlot];
   const playing = playback.status === "playing";
 
-  const { pause, selectSlot, seek, playPause, stop, jump, toStart, toggleMatch } = usePlayerTransport({
-    language,
-    playback,
-    answers,
-    setBusy,
-    setPlayback,
-    label,
-    report,
-    reportFailure,
-    mirror,
-  });
+  const { pause, selectSlot, seek, playPause, stop, jump, toStart, toggleMatch } = usePlayerTransport(screen, mirror);
 
   const { sliderStates: volumeSliderStates, changeVolume, releaseVolume } = useVolumeSliders({
     answers,

@@ -6,33 +6,21 @@
 import { useEffect, useRef } from "react";
 import { map_error_message } from "../api/host";
 import { set_playback_loudness_match_enabled, set_playback_slot_volume } from "../api/playback";
-import type { AnswerScope } from "../shell/lateAnswers";
-import { status_line, type StatusLine } from "../shell/statusLine";
-import type { AppLanguage, PlaybackSlotId, PlaybackState, ReferencePlayerSettings } from "../types/records";
+import { status_line } from "../shell/statusLine";
+import type { PlaybackSlotId, PlaybackState, ReferencePlayerSettings } from "../types/records";
+import type { CompareScreen } from "./compareScreen";
 import { mirror_player_settings, settings_signature } from "./playerModel";
 import { NO_SETTINGS_REPORTED, settings_reported, settings_sent, settings_to_send } from "./playerSettingsEcho";
 
 export interface PlayerSettingsMirrorOptions {
-  desktop: boolean;
+  screen: CompareScreen;
   settings: ReferencePlayerSettings;
-  language: AppLanguage;
-  answers: AnswerScope;
   onSettingsChange: (settings: ReferencePlayerSettings) => void;
   onSettingsCommit: (patch: Partial<ReferencePlayerSettings>) => void;
-  setPlayback: (state: PlaybackState) => void;
-  setStatusLine: (line: StatusLine) => void;
 }
 
-export function usePlayerSettingsMirror({
-  desktop,
-  settings,
-  language,
-  answers,
-  onSettingsChange,
-  onSettingsCommit,
-  setPlayback,
-  setStatusLine,
-}: PlayerSettingsMirrorOptions) {
+export function usePlayerSettingsMirror({ screen, settings, onSettingsChange, onSettingsCommit }: PlayerSettingsMirrorOptions) {
+  const { desktop, language, answers, setPlayback, setStatusLine } = screen;
   const echo = useRef(NO_SETTINGS_REPORTED);
   const settingsRef = useRef(settings);
   settingsRef.current = settings;

@@ -12,25 +12,13 @@ import {
   stop_playback,
 } from "../api/playback";
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
-import type { AnswerScope } from "../shell/lateAnswers";
-import type { AppLanguage, PlaybackSlotId, PlaybackState } from "../types/records";
+import type { PlaybackSlotId, PlaybackState } from "../types/records";
+import type { CompareScreen } from "./compareScreen";
 import { jump_target, play_pause_action } from "./playerModel";
 
-export interface PlayerTransportOptions {
-  language: AppLanguage;
-  playback: PlaybackState;
-  answers: AnswerScope;
-  setBusy: (busy: boolean) => void;
-  setPlayback: (state: PlaybackState) => void;
-  /** The slot's name in the mode the screen shows. */
-  label: (slot: PlaybackSlotId) => string;
-  report: (text: string) => void;
-  reportFailure: (error: unknown, failure: string) => void;
-  /** Hears the engine's state after the loudness match changed, to keep the stored settings with it. */
-  mirror: (state: PlaybackState) => void;
-}
-
-export function usePlayerTransport({ language, playback, answers, setBusy, setPlayback, label, report, reportFailure, mirror }: PlayerTransportOptions) {
+/** `mirror` hears the engine's state after the loudness match changed, to keep the stored settings with it. */
+export function usePlayerTransport(screen: CompareScreen, mirror: (state: PlaybackState) => void) {
+  const { language, playback, answers, setBusy, setPlayback, label, report, reportFailure } = screen;
   const text = (key: TextKey, values?: TextValues) => translate(language, key, values);
   const active = playback.slots[playback.activeSlot];
   const activeReady = active.status === "ready";

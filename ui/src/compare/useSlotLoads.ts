@@ -8,57 +8,32 @@ import { clear_playback_slot, load_playback_slot, select_playback_slot } from ".
 import { inspect_audio_file } from "../api/session";
 import { path_basename } from "../check";
 import { slot_in_sentence, translate } from "../i18n/translate";
-import type { AnswerScope } from "../shell/lateAnswers";
 import { take_request } from "../shell/navigationRequests";
-import type { CompareMode, ProjectLoad, ProjectLoadRequest } from "../shell/screenProps";
+import type { ProjectLoad, ProjectLoadRequest } from "../shell/screenProps";
 import { remember_opened_file } from "../shell/storeSaves";
-import type { StatusLineKind } from "../shell/statusLine";
-import type { AppLanguage, AudioFileInfo, PlaybackSlotId, PlaybackState } from "../types/records";
+import type { AudioFileInfo, PlaybackSlotId } from "../types/records";
 import { slot_result_text } from "./CompareControls";
 import { both_slots_ready } from "./playerModel";
 import { current_file_to_load, load_selects_slot, pair_has_reference, pair_ready_outcome, slot_load_outcome } from "./slotLoadModel";
+import type { CompareScreen } from "./compareScreen";
 import type { SlotFacts } from "./useSlotFacts";
 
 export interface SlotLoadOptions {
-  desktop: boolean;
+  screen: CompareScreen;
   /** The screen knows what the engine holds. */
   initialised: boolean;
-  answers: AnswerScope;
-  language: AppLanguage;
   selectedAudioInfo: AudioFileInfo | null;
   projectLoadRequest: ProjectLoadRequest | null;
-  /** The file slot A holds. */
-  pathA: string | null;
   setInspected: Dispatch<SetStateAction<SlotFacts>>;
-  setBusy: (value: boolean) => void;
-  setPlayback: (state: PlaybackState) => void;
-  setMode: (mode: CompareMode) => void;
-  label: (slot: PlaybackSlotId) => string;
-  report: (text: string, kind?: StatusLineKind) => void;
-  reportFailure: (error: unknown, failure: string) => void;
   onAudioInfoChange: (info: AudioFileInfo) => void;
   /** A load left both slots ready. */
   onPairReady: () => void;
 }
 
-export function useSlotLoads({
-  desktop,
-  initialised,
-  answers,
-  language,
-  selectedAudioInfo,
-  projectLoadRequest,
-  pathA,
-  setInspected,
-  setBusy,
-  setPlayback,
-  setMode,
-  label,
-  report,
-  reportFailure,
-  onAudioInfoChange,
-  onPairReady,
-}: SlotLoadOptions) {
+export function useSlotLoads({ screen, initialised, selectedAudioInfo, projectLoadRequest, setInspected, onAudioInfoChange, onPairReady }: SlotLoadOptions) {
+  const { desktop, answers, language, setBusy, setPlayback, setMode, label, report, reportFailure } = screen;
+  /** The file slot A holds. */
+  const pathA = screen.playback.slots.a.loadedPath;
   const currentFileLoaded = useRef<string | null>(null);
   // Whether the last load's recent-files saves were kept, for a sequence of loads that reports at its end.
   const lastLoadRemembered = useRef(true);

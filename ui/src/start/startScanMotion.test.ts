@@ -1,3 +1,5 @@
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { standard } from "../test/easing";
 import { START_SCAN_BAND_WIDTH, START_SCAN_END_SHIFT, START_SCAN_STRIDES } from "./startScanMotion";
@@ -21,5 +23,12 @@ describe("the check card's scan band", () => {
     }
     // No stride is longer than a tenth of the picture, so the band never jumps.
     expect(edge(stride)).toBeLessThan(10);
+  });
+
+  it("is as wide in the style sheet as the strides assume, and rests where the first stride starts", () => {
+    const sheet = readFileSync(join(__dirname, "../styles/start.css"), "utf8").replace(/\/\*[\s\S]*?\*\//g, "");
+    const rule = (/\.start-check-scan\s*\{([^}]*)\}/.exec(sheet)?.[1] ?? "").replace(/\s+/g, " ");
+    expect(rule).toContain(`width: ${START_SCAN_BAND_WIDTH}%;`);
+    expect(rule).toContain(`transform: translateX(${START_SCAN_STRIDES[0].shift}%);`);
   });
 });
