@@ -126,7 +126,7 @@ bench: deps
 	@echo "== bench/journey_figures.mjs"
 	@cd ui && SONVIRA_BUILD=$(abspath $(BENCH_BUILD)) ../scripts/with-audio-sink.sh node ../bench/journey_figures.mjs; true
 	@echo "== bench/idle_cpu.mjs"
-	cd ui && SONVIRA_BUILD=$(abspath $(BENCH_BUILD)) xvfb-run -a -s "-screen 0 1600x1000x24" node ../bench/idle_cpu.mjs
+	cd ui && SONVIRA_BUILD=$(abspath $(BENCH_BUILD)) ../scripts/with-audio-sink.sh xvfb-run -a -s "-screen 0 1600x1000x24" node ../bench/idle_cpu.mjs
 
 # clang-tidy's bug-prone and performance checks (.clang-tidy) on every source file of src/, each finding an
 # error. clang-tidy parses as clang 16 does, so it reads the compile commands of a tree configured for clang 16

@@ -1,6 +1,7 @@
 // What the real desktop window costs while nobody touches it: the processor time its web process (and the
 // window's own process beside it) takes over 10 s on the idle Start screen, on the Ear Lab's landing view, on
-// the first step of the guided tour, on a shown Track Check result and on Compare with both files loaded,
+// the first step of the guided tour, on a shown Track Check result, on Compare with both files loaded and on
+// Compare while A plays (under a sound server: scripts/with-audio-sink.sh gives one a null sink),
 // read from /proc/<pid>/stat (user + system time); each screen once as it is shown, and once with another
 // window over the whole window. The window is the one the window test drives (WebKitWebDriver under Xvfb),
 // and its test program puts the other window over it. A measurement, not a test: it prints figures and fails
@@ -140,6 +141,22 @@ async function orderWindow(order) {
   await waitFor(async () => !existsSync(file), `the window to ${order}`);
 }
 
+async function openCompare() {
+  await restartWith({ onboardingVersion: 5, language: "en" });
+  await run("document.querySelector(\".section-button[data-section='reference']\").click(); return null");
+  // The playback slots outlive the page: a later run finds both files still loaded, once the screen has read
+  // the playback state (it shows the file slots until then).
+  const loaded = async () => (await run("return !!document.querySelector('.compare-slot-control')")) === true;
+  await waitFor(loaded, "the files still loaded", 3000).catch(() => undefined);
+  if (!(await loaded())) {
+    await waitFor(async () => (await run("return document.querySelectorAll('.reference-file-picker').length")) === 2, "the Compare slots");
+    await dropOn(".reference-file-picker", tracks.a, 0);
+    await waitFor(async () => (await run("return !!document.querySelector('.reference-file-name')?.title")) === true, "slot A");
+    await dropOn(".reference-file-picker", tracks.b, 1);
+  }
+  await waitFor(async () => (await run("return !!document.querySelector('.compare-slot-control')")) === true, "the A/B workspace");
+}
+
 const SCREENS = [
   {
     name: "Start, idle",
@@ -183,20 +200,21 @@ const SCREENS = [
   },
   {
     name: "Compare, A and B",
+    open: openCompare,
+  },
+  {
+    // Both files loaded and A playing from its start: what the screen's own updating costs while the playhead,
+    // the meters and the clock move.
+    name: "Compare, playing",
     async open() {
-      await restartWith({ onboardingVersion: 5, language: "en" });
-      await run("document.querySelector(\".section-button[data-section='reference']\").click(); return null");
-      // The playback slots outlive the page: a later run finds both files still loaded, once the screen has read
-      // the playback state (it shows the file slots until then).
-      const loaded = async () => (await run("return !!document.querySelector('.compare-slot-control')")) === true;
-      await waitFor(loaded, "the files still loaded", 3000).catch(() => undefined);
-      if (!(await loaded())) {
-        await waitFor(async () => (await run("return document.querySelectorAll('.reference-file-picker').length")) === 2, "the Compare slots");
-        await dropOn(".reference-file-picker", tracks.a, 0);
-        await waitFor(async () => (await run("return !!document.querySelector('.reference-file-name')?.title")) === true, "slot A");
-        await dropOn(".reference-file-picker", tracks.b, 1);
+      await openCompare();
+      const playing = async () => (await run("return document.querySelector('.compare-play-button')?.getAttribute('aria-label')")) === "Pause";
+      if (!(await playing())) {
+        await run("document.querySelector(\".compare-transport-buttons button[aria-label='To start']\").click(); return null");
+        await waitFor(async () => (await run("return document.querySelector('.compare-play-button')?.disabled")) === false, "the play button");
+        await run("document.querySelector('.compare-play-button').click(); return null");
       }
-      await waitFor(async () => (await run("return !!document.querySelector('.compare-slot-control')")) === true, "the A/B workspace");
+      await waitFor(playing, "the playback");
     },
   },
 ];
@@ -205,8 +223,9 @@ const data = tempDir("sonvira-idle-cpu-");
 const orders = path.join(data.dir, "orders");
 mkdirSync(orders);
 const tracks = { a: path.join(data.dir, "mix-a.wav"), b: path.join(data.dir, "mix-b.wav") };
-writeWav(tracks.a, { seconds: 20, generator: sine({ frequency: 220, amplitude: 0.4 }) });
-writeWav(tracks.b, { seconds: 20, generator: sine({ frequency: 330, amplitude: 0.25 }) });
+// Long enough for a screen's runs while a file plays (each run plays from the start).
+writeWav(tracks.a, { seconds: 150, generator: sine({ frequency: 220, amplitude: 0.4 }) });
+writeWav(tracks.b, { seconds: 150, generator: sine({ frequency: 330, amplitude: 0.25 }) });
 const port = await freePort();
 base = `http://127.0.0.1:${port}`;
 const driver = spawn("WebKitWebDriver", [`--port=${port}`], { stdio: "ignore", env: { ...process.env, XDG_DATA_HOME: data.dir, SONVIRA_WINDOW_TEST_DIALOGS: orders } });

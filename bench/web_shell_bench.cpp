@@ -517,6 +517,42 @@ void Row15_IgnoredListAtTheLimit(benchmark::State& state) {
   }
 }
 
+// A thousand clients that ask for the largest page file three times on one connection each and never read
+// (a 4 KiB receive buffer), without brotli (argument 0) or with it (1): the program's resident memory before
+// them, its peak while they are connected, and what it still holds 3 s after they have gone.
+void Row16_NeverReadingClients(benchmark::State& state) {
+  const auto* file = largest_file();
+  const bool brotli = state.range(0) != 0;
+  sonvira::test_support::raise_descriptor_limit();
+  for (auto _ : state) {
+    Shell shell;
+    const std::string get = "GET " + std::string(file ? file->path : "/") + " HTTP/1.1\r\n" + shell.host() +
+                            "Accept-Encoding: " + (brotli ? "gzip, deflate, br" : "gzip, deflate") +
+                            "\r\n\r\n";
+    const double before = shell.memory("VmRSS:");
+    std::vector<int> clients;
+    int answered = 0;
+    for (int i = 0; i < 1000; ++i) {
+      const int fd = sonvira::test_support::connect_loopback(shell.port, 60, 60, 4096);
+      if (fd < 0) break;
+      sonvira::test_support::send_all(fd, get + get + get);
+      clients.push_back(fd);
+    }
+    for (int fd : clients) {
+      char start[12];
+      if (::recv(fd, start, sizeof start, MSG_PEEK | MSG_WAITALL) == 12) ++answered;
+    }
+    const double held = shell.memory("VmRSS:");
+    for (int fd : clients) ::close(fd);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    report(state, shell, answered == static_cast<int>(clients.size()) ? 200 : -1);
+    state.counters["rss_before_MB"] = before;
+    state.counters["rss_with_clients_MB"] = held;
+    state.counters["rss_3s_after_MB"] = shell.memory("VmRSS:");
+    state.counters["clients"] = static_cast<double>(clients.size());
+  }
+}
+
 }  // namespace
 
 BENCHMARK(Row1_CodedBodyToNowhere)->Iterations(1)->Unit(benchmark::kSecond);
@@ -537,3 +573,4 @@ BENCHMARK(Row12_SlowHeads)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(Row13_StalledEventStream)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(Row14_LargeBodiesLeaveMemory)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(Row15_IgnoredListAtTheLimit)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Row16_NeverReadingClients)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);

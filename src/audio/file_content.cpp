@@ -41,22 +41,49 @@ std::expected<std::vector<std::byte>, std::error_code> bytes_at(BufferedFile& fi
   return std::vector<std::byte>(window->begin(), window->begin() + static_cast<std::ptrdiff_t>(count));
 }
 
+// The format whose mark `bytes` start with.
+std::optional<AudioFormat> marked_format(std::span<const std::byte> bytes) {
+  if (has_mark(bytes, 0, "RIFF") && has_mark(bytes, 8, "WAVE")) return AudioFormat::Wav;
+  if (has_mark(bytes, 0, "FORM") && (has_mark(bytes, 8, "AIFF") || has_mark(bytes, 8, "AIFC")))
+    return AudioFormat::Aiff;
+  if (has_mark(bytes, 0, "fLaC")) return AudioFormat::Flac;
+  if (is_mpeg_frame_header(bytes)) return AudioFormat::Mp3;
+  return std::nullopt;
+}
+
+// Whether the format's readers take a stream behind leading ID3v2 tags: libFLAC passes over them, and MP3
+// players expect them; a WAV or AIFF file starts with its own header.
+bool reads_behind_tags(AudioFormat format) {
+  switch (format) {
+    case AudioFormat::Wav:
+    case AudioFormat::Aiff:
+      return false;
+    case AudioFormat::Flac:
+    case AudioFormat::Mp3:
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<AudioFormat> content_format_of(std::span<const std::byte> head,
                                              std::optional<std::span<const std::byte>> after_tags) {
-  if (has_mark(head, 0, "RIFF") && has_mark(head, 8, "WAVE")) return AudioFormat::Wav;
-  if (has_mark(head, 0, "FORM") && (has_mark(head, 8, "AIFF") || has_mark(head, 8, "AIFC")))
-    return AudioFormat::Aiff;
-  if (has_mark(head, 0, "fLaC")) return AudioFormat::Flac;
-  if (after_tags) return has_mark(*after_tags, 0, "fLaC") ? AudioFormat::Flac : AudioFormat::Mp3;
-  if (is_mpeg_frame_header(head)) return AudioFormat::Mp3;
-  return std::nullopt;
+  if (after_tags) return marked_format(*after_tags);
+  return marked_format(head);
 }
 
 std::string content_mismatch_reason(AudioFormat found, AudioFormat named) {
   return fmt::format("The file holds {} audio, not {}: its content does not match its extension.",
                      audio_format_label(found), audio_format_label(named));
+}
+
+std::string tagged_header_reason(AudioFormat format) {
+  return fmt::format(
+      "The file holds an ID3 tag in front of its {} header: audio behind a tag is read only from FLAC and "
+      "MP3 "
+      "files.",
+      audio_format_label(format));
 }
 
 std::optional<ContentRefusal> check_file_content(const std::string& path, AudioFormat named) {
@@ -79,8 +106,14 @@ std::optional<ContentRefusal> check_file_content(const std::string& path, AudioF
   std::optional<std::span<const std::byte>> after_span;
   if (after) after_span = std::span<const std::byte>(*after);
   const auto found = content_format_of(*head, after_span);
-  if (!found || *found == named) return std::nullopt;
-  return ContentRefusal{content_mismatch_reason(*found, named), false};
+  if (after && after->empty() && named != AudioFormat::Mp3) {
+    // Nothing behind the tags: the MP3 reader words this itself, as a stream without frames.
+    return ContentRefusal{kTagWithoutAudio, false};
+  }
+  if (!found) return std::nullopt;
+  if (*found != named) return ContentRefusal{content_mismatch_reason(*found, named), false};
+  if (after && !reads_behind_tags(named)) return ContentRefusal{tagged_header_reason(named), false};
+  return std::nullopt;
 }
 
 }  // namespace sonvira::audio

@@ -70,7 +70,6 @@ std::expected<void, std::string> write_report_file(const std::string& path, std:
   if (!destination) return std::unexpected(destination.error());
   platform::AtomicWriteOptions options;
   if (mode) options.permissions = static_cast<std::uint32_t>(*mode);
-  options.folder_flush_required = false;
   auto written = platform::write_file_atomically(platform::system_file_system(), platform::system_clock(),
                                                  *destination, bytes, options);
   if (!written) return std::unexpected(std::move(written.error().text));

@@ -121,35 +121,68 @@ std::vector<HeaderField> ui_response_headers(std::string_view content_type, std:
   };
 }
 
-UiResponse serve_ui_request(std::span<const EmbeddedFile> files, std::string_view request_path,
-                            std::string_view policy) {
-  auto error = [&](int status, std::string text) {
-    return UiResponse{status, {}, ui_response_headers(mime_type_for(".txt"), policy), std::move(text), {}};
-  };
-  const EmbeddedFile* file = find_ui_file(files, request_path);
-  if (file == nullptr) return error(404, std::string(kNotBuilt));
-  auto body = decompress_ui_file(*file);
-  if (!body) return error(500, std::move(body.error()));
-  return UiResponse{200,
-                    std::string(file->path),
-                    ui_response_headers(mime_type_for(file->path), policy),
-                    std::move(*body),
-                    {}};
+namespace {
+
+UiResponse error_answer(int status, std::string text, std::string_view policy) {
+  return UiResponse{status, {}, ui_response_headers(mime_type_for(".txt"), policy), std::move(text), {}, {}};
 }
 
-UiResponse serve_ui_request_as_stored(std::span<const EmbeddedFile> files, std::string_view request_path,
+// The answer for `file` with its headers and no body yet.
+UiResponse file_answer(const EmbeddedFile& file, std::string_view policy) {
+  return UiResponse{
+      200, std::string(file.path), ui_response_headers(mime_type_for(file.path), policy), {}, {}, {}};
+}
+
+}  // namespace
+
+UiResponse serve_ui_request(std::span<const EmbeddedFile> files, std::string_view request_path,
+                            std::string_view policy) {
+  const EmbeddedFile* file = find_ui_file(files, request_path);
+  if (file == nullptr) return error_answer(404, std::string(kNotBuilt), policy);
+  auto body = decompress_ui_file(*file);
+  if (!body) return error_answer(500, std::move(body.error()), policy);
+  UiResponse answer = file_answer(*file, policy);
+  answer.body = std::move(*body);
+  return answer;
+}
+
+DecompressedUiFiles::DecompressedUiFiles(std::span<const EmbeddedFile> files)
+    : files_(files), bytes_(files.size()) {}
+
+std::expected<std::shared_ptr<const std::string>, std::string> DecompressedUiFiles::bytes(
+    const EmbeddedFile& file) {
+  const auto index = static_cast<std::size_t>(&file - files_.data());
+  // Held while a file is decompressed, so that answers asking for it at once wait for the one copy rather
+  // than each making its own.
+  std::lock_guard lock(mutex_);
+  if (bytes_[index]) return bytes_[index];
+  auto body = decompress_ui_file(file);
+  if (!body) return std::unexpected(std::move(body.error()));
+  bytes_[index] = std::make_shared<const std::string>(std::move(*body));
+  return bytes_[index];
+}
+
+std::size_t DecompressedUiFiles::decompressed_count() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<std::size_t>(
+      std::count_if(bytes_.begin(), bytes_.end(), [](const auto& kept) { return kept != nullptr; }));
+}
+
+UiResponse serve_ui_request_as_stored(DecompressedUiFiles& files, std::string_view request_path,
                                       std::string_view policy, bool takes_brotli) {
-  const EmbeddedFile* file = takes_brotli ? find_ui_file(files, request_path) : nullptr;
+  const EmbeddedFile* file = find_ui_file(files.files(), request_path);
   UiResponse answer;
   if (file == nullptr) {
-    answer = serve_ui_request(files, request_path, policy);
-  } else {
-    answer = UiResponse{200,
-                        std::string(file->path),
-                        ui_response_headers(mime_type_for(file->path), policy),
-                        {},
-                        file->compressed};
+    answer = error_answer(404, std::string(kNotBuilt), policy);
+  } else if (takes_brotli) {
+    answer = file_answer(*file, policy);
+    answer.stored = file->compressed;
     answer.headers.push_back({"Content-Encoding", "br"});
+  } else if (auto bytes = files.bytes(*file)) {
+    answer = file_answer(*file, policy);
+    answer.shared = std::move(*bytes);
+  } else {
+    answer = error_answer(500, std::move(bytes.error()), policy);
   }
   answer.headers.push_back({"Vary", "Accept-Encoding"});
   return answer;

@@ -3,6 +3,8 @@
 // Both shells answer their page requests through this one function, so they serve the same bytes.
 
 #include <expected>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,6 +47,8 @@ struct UiResponse {
   std::string body;
   // The stored bytes, sent in place of `body` when not empty (they last as long as the program).
   std::span<const unsigned char> stored;
+  // The decompressed bytes shared with every other answer of the same file, sent in place of `body` when set.
+  std::shared_ptr<const std::string> shared;
 
   std::string_view content_type() const;
 };
@@ -57,10 +61,29 @@ std::vector<HeaderField> ui_response_headers(std::string_view content_type, std:
 UiResponse serve_ui_request(std::span<const EmbeddedFile> files, std::string_view request_path,
                             std::string_view policy);
 
+// The embedded files decompressed, each once, on its first use, and then kept and shared by every answer that
+// sends it: however many answers carry a file at a time, it is held decompressed once. A stream that does not
+// decompress is not kept (each answer says so again).
+class DecompressedUiFiles {
+ public:
+  explicit DecompressedUiFiles(std::span<const EmbeddedFile> files);
+
+  std::span<const EmbeddedFile> files() const { return files_; }
+  // The decompressed bytes of `file`, one of `files()`.
+  std::expected<std::shared_ptr<const std::string>, std::string> bytes(const EmbeddedFile& file);
+  // How many files have been decompressed so far.
+  std::size_t decompressed_count() const;
+
+ private:
+  std::span<const EmbeddedFile> files_;
+  mutable std::mutex mutex_;
+  std::vector<std::shared_ptr<const std::string>> bytes_;  // by the file's place in `files_`
+};
+
 // The same answer for a client that names the codings it takes: when it takes brotli, the file goes out as
-// it is stored (`stored`, with "Content-Encoding: br"), else decompressed; either way with
-// "Vary: Accept-Encoding". Nothing is compressed here.
-UiResponse serve_ui_request_as_stored(std::span<const EmbeddedFile> files, std::string_view request_path,
+// it is stored (`stored`, with "Content-Encoding: br"), else decompressed, the one copy `files` keeps
+// (`shared`); either way with "Vary: Accept-Encoding". Nothing is compressed here.
+UiResponse serve_ui_request_as_stored(DecompressedUiFiles& files, std::string_view request_path,
                                       std::string_view policy, bool takes_brotli);
 
 // Percent-decodes a URL path; a malformed escape is kept as written.

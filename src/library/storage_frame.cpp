@@ -17,8 +17,9 @@ std::uint64_t unix_now_ms(platform::Clock& clock) {
   return platform::unix_ms(clock.now());
 }
 
-StoreResult<codec::AppStorageData> load_app_store(const store::StoreIo& io, const std::string& folder) {
-  return store::load_store(io, folder);
+StoreResult<codec::AppStorageData> load_app_store(const store::StoreIo& io, const std::string& folder,
+                                                  store::MainFileSeen* seen) {
+  return store::load_store(io, folder, seen);
 }
 
 StoreResult<std::optional<codec::AppStorageData>> load_app_store_without_writing(const store::StoreIo& io,
@@ -27,8 +28,8 @@ StoreResult<std::optional<codec::AppStorageData>> load_app_store_without_writing
 }
 
 StoreResult<void> save_app_store(const store::StoreIo& io, const std::string& folder,
-                                 const codec::AppStorageData& data) {
-  return store::save_store(io, folder, data);
+                                 const codec::AppStorageData& data, store::MainFileSeen* seen) {
+  return store::save_store(io, folder, data, seen);
 }
 
 }  // namespace sonvira::library

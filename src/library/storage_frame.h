@@ -25,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "store/storage_error.h"
+#include "store/store_file.h"
 #include "store/store_io.h"
 #include "store/store_lock.h"
 
@@ -98,17 +99,19 @@ auto run_timed_storage_command(const StorageContext& context, Op&& op)
   return detail::to_command_result(std::forward<Op>(op)(context.io, *folder, now));
 }
 
-// The whole store of the folder (the defaults when it holds none), or its load error.
-StoreResult<codec::AppStorageData> load_app_store(const store::StoreIo& io, const std::string& folder);
+// The whole store of the folder (the defaults when it holds none), or its load error. `seen`, when given,
+// gets what the load found at the main file, which the command's save then goes by.
+StoreResult<codec::AppStorageData> load_app_store(const store::StoreIo& io, const std::string& folder,
+                                                  store::MainFileSeen* seen = nullptr);
 
 // The load without any write, for a command that holds no lock: the store, or none when the load would
 // write (see `load_store_without_writing` in store_file.h).
 StoreResult<std::optional<codec::AppStorageData>> load_app_store_without_writing(const store::StoreIo& io,
                                                                                  const std::string& folder);
 
-// Validates and writes the whole store.
+// Validates and writes the whole store; `seen` is what the same command's load found at the main file.
 StoreResult<void> save_app_store(const store::StoreIo& io, const std::string& folder,
-                                 const codec::AppStorageData& data);
+                                 const codec::AppStorageData& data, store::MainFileSeen* seen = nullptr);
 
 // Whether an edit changed the data. An edit that finds its change already made answers `unchanged`, and
 // the store is then not written.
@@ -124,7 +127,9 @@ auto edit_store(const store::StoreIo& io, const std::string& folder, Edit&& edit
     -> StoreResult<std::decay_t<std::invoke_result_t<Pick, codec::AppStorageData&&>>> {
   auto lock = store::lock_store_folder(io, folder, store::MissingFolder::create);
   if (!lock) return std::unexpected(std::move(lock.error().error));
-  auto data = load_app_store(io, folder);
+  // The save decides the backup from what this load read, under the same lock: the file is read once.
+  store::MainFileSeen seen;
+  auto data = load_app_store(io, folder, &seen);
   if (!data) return std::unexpected(std::move(data.error()));
   auto edited = std::forward<Edit>(edit)(*data);
   if (!edited) return std::unexpected(std::move(edited.error()));
@@ -133,7 +138,7 @@ auto edit_store(const store::StoreIo& io, const std::string& folder, Edit&& edit
     changed = *edited == StoreChange::changed;
   }
   if (changed) {
-    if (auto saved = save_app_store(io, folder, *data); !saved)
+    if (auto saved = save_app_store(io, folder, *data, &seen); !saved)
       return std::unexpected(std::move(saved.error()));
   }
   return std::forward<Pick>(pick)(std::move(*data));

@@ -54,19 +54,14 @@ bool is_atomic_write_temp_name(std::string_view name, std::string_view target_na
 }
 
 PreparedReplacement::PreparedReplacement(FileSystem& fs, std::string target, std::string temp,
-                                         bool second_name, bool folder_flush_required)
-    : fs_(&fs),
-      target_(std::move(target)),
-      temp_(std::move(temp)),
-      second_name_(second_name),
-      folder_flush_required_(folder_flush_required) {}
+                                         bool second_name)
+    : fs_(&fs), target_(std::move(target)), temp_(std::move(temp)), second_name_(second_name) {}
 
 PreparedReplacement::PreparedReplacement(PreparedReplacement&& other) noexcept
     : fs_(other.fs_),
       target_(std::move(other.target_)),
       temp_(std::move(other.temp_)),
       second_name_(other.second_name_),
-      folder_flush_required_(other.folder_flush_required_),
       pending_(other.pending_) {
   other.pending_ = false;
 }
@@ -78,7 +73,6 @@ PreparedReplacement& PreparedReplacement::operator=(PreparedReplacement&& other)
     target_ = std::move(other.target_);
     temp_ = std::move(other.temp_);
     second_name_ = other.second_name_;
-    folder_flush_required_ = other.folder_flush_required_;
     pending_ = other.pending_;
     other.pending_ = false;
   }
@@ -95,7 +89,7 @@ void PreparedReplacement::abandon() {
   (void)fs_->remove_file(temp_);
 }
 
-std::expected<void, IoError> PreparedReplacement::commit() {
+std::expected<void, IoError> PreparedReplacement::commit(FolderFlush flush) {
   pending_ = false;
   if (auto renamed = fs_->rename_replace(temp_, target_); !renamed) {
     (void)fs_->remove_file(temp_);
@@ -104,9 +98,12 @@ std::expected<void, IoError> PreparedReplacement::commit() {
   // A rename between two names of the same file does nothing, so when the target already was another
   // name of the linked file, the temporary name is still there and is dropped here.
   if (second_name_) (void)fs_->remove_file(temp_);
-  auto synced = fs_->sync_dir(folder_of(target_));
-  if (!synced && !folder_flush_required_) return {};
-  return synced;
+  if (flush == FolderFlush::now) flush_folder_of(*fs_, target_);
+  return {};
+}
+
+void flush_folder_of(FileSystem& fs, const std::string& path) {
+  (void)fs.sync_dir(folder_of(path));
 }
 
 std::expected<PreparedReplacement, IoError> prepare_atomic_write(FileSystem& fs, Clock& clock,
@@ -132,7 +129,7 @@ std::expected<PreparedReplacement, IoError> prepare_atomic_write(FileSystem& fs,
     (void)fs.remove_file(temp);
     return std::unexpected(written.error());
   }
-  return PreparedReplacement(fs, path, std::move(temp), false, options.folder_flush_required);
+  return PreparedReplacement(fs, path, std::move(temp), false);
 }
 
 std::expected<PreparedReplacement, IoError> prepare_atomic_link(FileSystem& fs, Clock& clock,

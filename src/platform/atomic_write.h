@@ -16,9 +16,12 @@ struct AtomicWriteOptions {
   // Permission bits the new file gets before it is flushed (those of the file it replaces, say); without
   // them it keeps the bits it was created with.
   std::optional<std::uint32_t> permissions;
-  // Whether a folder that cannot be flushed after the rename fails the write. A caller whose file is in
-  // place once renamed (a report) may take the rename as the end of the write.
-  bool folder_flush_required = true;
+};
+
+// Who flushes the folder after a prepared replacement is renamed into place.
+enum class FolderFlush {
+  now,        // the commit itself
+  by_caller,  // the caller, once for several renames into the same folder (`flush_folder_of`)
 };
 
 // Replaces the file at `path` with `bytes` so that, at every moment and after a crash, the file holds
@@ -40,15 +43,15 @@ std::expected<void, IoError> write_file_atomically(FileSystem& fs, Clock& clock,
 class PreparedReplacement {
  public:
   // second_name: the temporary file is another name of an existing file (see `prepare_atomic_link`).
-  PreparedReplacement(FileSystem& fs, std::string target, std::string temp, bool second_name = false,
-                      bool folder_flush_required = true);
+  PreparedReplacement(FileSystem& fs, std::string target, std::string temp, bool second_name = false);
   PreparedReplacement(PreparedReplacement&& other) noexcept;
   PreparedReplacement& operator=(PreparedReplacement&& other) noexcept;
   ~PreparedReplacement();
 
-  // Renames the temporary file over the target and flushes the folder; a failed rename deletes the
-  // temporary file.
-  std::expected<void, IoError> commit();
+  // Renames the temporary file over the target and, with `FolderFlush::now`, flushes the folder (a failed
+  // flush is no failure of the commit, see `write_file_atomically`); a failed rename deletes the temporary
+  // file and is the only failure.
+  std::expected<void, IoError> commit(FolderFlush flush = FolderFlush::now);
   // Deletes the temporary file; the target stays as it was.
   void abandon();
 
@@ -57,7 +60,6 @@ class PreparedReplacement {
   std::string target_;
   std::string temp_;
   bool second_name_ = false;
-  bool folder_flush_required_ = true;
   bool pending_ = true;
 };
 
@@ -68,10 +70,14 @@ std::expected<PreparedReplacement, IoError> prepare_atomic_write(FileSystem& fs,
 
 // Like `prepare_atomic_write` with the bytes of the file at `source`, which must stay unchanged (it is
 // only ever replaced, never written in place): the temporary file is a second name of `source`, so
-// nothing is copied.
+// nothing is copied or flushed; the bytes are as durable under the new name as under `source`.
 std::expected<PreparedReplacement, IoError> prepare_atomic_link(FileSystem& fs, Clock& clock,
                                                                 const std::string& path,
                                                                 const std::string& source);
+
+// Flushes the folder that holds `path` after renames into it; a failure is ignored (see
+// `write_file_atomically`).
+void flush_folder_of(FileSystem& fs, const std::string& path);
 
 // Whether `name` (a bare file name) is one of the temporary files that `write_file_atomically` makes for a
 // target named `target_name`: "." + target_name + "." + decimal digits + ".tmp".

@@ -131,6 +131,10 @@ class PosixFileSystem final : public FileSystem {
     meta.device = static_cast<std::uint64_t>(st.st_dev);
     meta.inode = static_cast<std::uint64_t>(st.st_ino);
     meta.links = static_cast<std::uint64_t>(st.st_nlink);
+    if (st.st_mtim.tv_sec >= 0) {
+      meta.modified_ns = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1'000'000'000u +
+                         static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
+    }
     return meta;
   }
 
@@ -199,12 +203,6 @@ class PosixFileSystem final : public FileSystem {
     if (::lstat(from.c_str(), &st) != 0) return fail();
     if (!S_ISREG(st.st_mode)) return std::unexpected(os_error(EPERM));
     if (::link(from.c_str(), to.c_str()) != 0) return fail();
-    Descriptor fd(::open(to.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0 || ::fsync(fd.get()) != 0) {
-      const IoError error = last_os_error();
-      (void)::unlink(to.c_str());
-      return std::unexpected(error);
-    }
     return {};
   }
 
@@ -285,6 +283,23 @@ std::expected<void, IoError> rename_no_replace_by_link(const std::string& from, 
     const IoError error = last_os_error();
     ::unlink(to.c_str());
     return std::unexpected(error);
+  }
+  return {};
+}
+
+std::expected<void, IoError> create_dir_all_durably(FileSystem& fs, const std::string& path) {
+  // The folders that are missing, the deepest first; the walk stops at the first that is there (or cannot
+  // be looked at, which `create_dir_all` then reports).
+  std::vector<std::string> missing;
+  for (std::optional<std::string> folder = path; folder && !folder->empty(); folder = parent_path(*folder)) {
+    const auto meta = fs.metadata(*folder);
+    if (meta || !is_not_found(meta.error())) break;
+    missing.push_back(*folder);
+  }
+  if (auto made = fs.create_dir_all(path); !made) return made;
+  // From the top down, so that each flushed entry leads to folders whose entries are flushed next.
+  for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+    if (auto synced = fs.sync_dir(parent_path(*folder).value_or(std::string())); !synced) return synced;
   }
   return {};
 }

@@ -23,11 +23,20 @@ struct FileMetadata {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint64_t links = 1;
+  // When the file's content was last changed, in nanoseconds since the epoch (0 when unknown).
+  std::uint64_t modified_ns = 0;
 };
 
 // Whether two metadata name one and the same file (never when either is unknown).
 inline bool same_file(const FileMetadata& a, const FileMetadata& b) {
   return a.inode != 0 && a.device == b.device && a.inode == b.inode;
+}
+
+// Whether two metadata of one path show the same file with the same content as far as metadata can tell:
+// the same file, size and time of the last change.
+inline bool unchanged_since(const FileMetadata& before, const FileMetadata& now) {
+  return same_file(before, now) && before.kind == now.kind && before.size == now.size &&
+         before.modified_ns == now.modified_ns;
 }
 
 // How `open_for_write` treats an existing file.
@@ -71,14 +80,19 @@ class FileSystem {
   // Copies a regular file's bytes over `to` (created or truncated) and flushes the copy.
   virtual std::expected<void, IoError> copy_file(const std::string& from, const std::string& to) = 0;
   virtual std::expected<void, IoError> remove_file(const std::string& path) = 0;
-  // Gives the regular file `from` the second name `to` (fails with "File exists" when `to` exists) and
-  // forces the file's content to stable storage, so that the new name holds the same durable bytes.
+  // Gives the regular file `from` the second name `to` (fails with "File exists" when `to` exists). The new
+  // name holds the file's bytes as durably as the old one does; the folder's entry needs `sync_dir`.
   virtual std::expected<void, IoError> hard_link(const std::string& from, const std::string& to) = 0;
   // Forces the folder's entries (a rename into it) to stable storage.
   virtual std::expected<void, IoError> sync_dir(const std::string& path) = 0;
   // The names in a folder, "." and ".." left out, sorted bytewise.
   virtual std::expected<std::vector<std::string>, IoError> list_dir(const std::string& path) = 0;
 };
+
+// Creates the folder and every missing parent, like `create_dir_all`, and flushes the folder that holds
+// each folder it made, so that the new folders survive a power cut: a file flushed into a folder whose own
+// entry was never flushed can vanish with it. An existing folder is left as it is and nothing is flushed.
+std::expected<void, IoError> create_dir_all_durably(FileSystem& fs, const std::string& path);
 
 // The rename that never replaces, for file systems that do not offer RENAME_NOREPLACE (the real file
 // system falls back to it by itself).

@@ -27,8 +27,9 @@ codec::AppStorageData AppStoreFormat::make_default() {
   return codec::default_app_storage_data();
 }
 
-std::expected<codec::AppStorageData, StorageError> load_store(const StoreIo& io, const std::string& folder) {
-  return load_store<AppStoreFormat>(io, folder);
+std::expected<codec::AppStorageData, StorageError> load_store(const StoreIo& io, const std::string& folder,
+                                                              MainFileSeen* seen) {
+  return load_store<AppStoreFormat>(io, folder, seen);
 }
 
 std::expected<codec::AppStorageData, StorageError> load_store(const std::string& folder) {
@@ -36,8 +37,8 @@ std::expected<codec::AppStorageData, StorageError> load_store(const std::string&
 }
 
 std::expected<void, StorageError> save_store(const StoreIo& io, const std::string& folder,
-                                             const codec::AppStorageData& store) {
-  return save_store<AppStoreFormat>(io, folder, store);
+                                             const codec::AppStorageData& store, MainFileSeen* seen) {
+  return save_store<AppStoreFormat>(io, folder, store, seen);
 }
 
 std::expected<void, StorageError> save_store(const std::string& folder, const codec::AppStorageData& store) {

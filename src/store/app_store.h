@@ -26,12 +26,16 @@ struct AppStoreFormat {
 // The whole store of the application-data folder (see `load_store` in store_file.h): the main file, or
 // the backup's data after a recovery, or the default store; refused when newer than schema 10, validated,
 // and upgraded and saved at once when older.
-std::expected<codec::AppStorageData, StorageError> load_store(const StoreIo& io, const std::string& folder);
+// `seen`, when given, gets what the load found at the main file, for the same command's save.
+std::expected<codec::AppStorageData, StorageError> load_store(const StoreIo& io, const std::string& folder,
+                                                              MainFileSeen* seen = nullptr);
 std::expected<codec::AppStorageData, StorageError> load_store(const std::string& folder);
 
-// Validates and writes the whole store, keeping the previous main file as the backup.
+// Validates and writes the whole store, keeping the previous main file as the backup; `seen` is what the
+// command's load found at the main file (see `save_store` in store_file.h).
 std::expected<void, StorageError> save_store(const StoreIo& io, const std::string& folder,
-                                             const codec::AppStorageData& store);
+                                             const codec::AppStorageData& store,
+                                             MainFileSeen* seen = nullptr);
 std::expected<void, StorageError> save_store(const std::string& folder, const codec::AppStorageData& store);
 
 // One store file: no store (missing or blank), the store, or its I/O or JSON error.

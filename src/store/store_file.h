@@ -21,11 +21,11 @@
 //
 // `app_store.h` binds them to `AppStorageData`.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <expected>
 #include <future>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,50 +53,47 @@ inline std::string kept_corrupt_file_path(std::string_view folder, std::uint64_t
   return platform::join_path(folder, "sonvira.storage.corrupt." + std::to_string(nanoseconds) + ".json");
 }
 
+// What a command's load found at the main file: nothing, or a file (which file, its size and when it last
+// changed) and whether its bytes read as a store. The save of the same command, under the same lock, takes
+// its backup from it while the main file is still that file, and so reads nothing. It is the command's
+// own knowledge, handed from its load to its save; nothing is kept between commands.
+struct MainFileSeen {
+  std::optional<platform::FileMetadata> file;
+  bool holds_store = false;
+};
+
 namespace detail {
 
-// The last store text of this format that read as a store, or that a save wrote (the writer's text always
-// reads back as the store). A save that follows a load or a save finds the main file's bytes equal to it
-// and need not parse them a second time; any other text is parsed.
-// Only a byte-for-byte equal text counts, so this never changes what a function answers.
-template <class Format>
-class ParsedTextMemo {
- public:
-  static ParsedTextMemo& instance() {
-    static ParsedTextMemo memo;
-    return memo;
-  }
-  void remember(std::string text) {
-    std::lock_guard lock(mutex_);
-    text_ = std::move(text);
-    known_ = true;
-  }
-  bool holds(std::string_view text) {
-    std::lock_guard lock(mutex_);
-    return known_ && text_ == text;
-  }
-  std::size_t size() {
-    std::lock_guard lock(mutex_);
-    return known_ ? text_.size() : 0;
-  }
+// What a store file is called in an error that names it.
+inline std::string_view store_file_role(std::string_view path) {
+  const auto name = platform::file_name(path);
+  if (name == kStoreFileName) return "the store file";
+  if (name == kBackupFileName) return "the backup file";
+  if (name == kCorruptFileName) return "the corrupt copy";
+  return "the file";
+}
 
- private:
-  std::mutex mutex_;
-  std::string text_;
-  bool known_ = false;
-};
+// The I/O error of a store file. A refusal for want of permission names the file, since the file (or the
+// folder it lies in) is what the user must look at; every other reason is the system's text alone.
+inline StorageError file_io_error(std::string_view path, std::string_view action,
+                                  const platform::IoError& error) {
+  if (error.os_code != EACCES && error.os_code != EPERM) return StorageError::io(error);
+  return StorageError::io(std::string(store_file_role(path)) + " " + std::string(path) + " cannot be " +
+                          std::string(action) + ": " + error.text);
+}
 
 // The bytes of a file, or none when nothing is there (metadata_if_any); any other failure is an I/O error.
 // Only a regular file is read: a folder, a FIFO or a device in its place (a link to /dev/zero) is an I/O
 // error at once, and the read refuses one that took the file's place in between. A file larger than the
 // cap is refused by its size alone, before a byte of it is read.
-inline std::expected<std::optional<std::string>, StorageError> read_existing_file(const StoreIo& io,
-                                                                                  const std::string& path) {
-  if (const auto meta = metadata_if_any(io, path); !meta) {
-    return std::unexpected(StorageError::io(meta.error()));
-  } else if (!*meta) {
-    return std::nullopt;
-  } else if ((*meta)->kind == platform::FileKind::directory) {
+// `seen`, when given, gets the metadata the file was taken by (none when nothing is there).
+inline std::expected<std::optional<std::string>, StorageError> read_existing_file(
+    const StoreIo& io, const std::string& path, std::optional<platform::FileMetadata>* seen = nullptr) {
+  const auto meta = metadata_if_any(io, path);
+  if (!meta) return std::unexpected(StorageError::io(meta.error()));
+  if (seen != nullptr) *seen = *meta;
+  if (!*meta) return std::nullopt;
+  if ((*meta)->kind == platform::FileKind::directory) {
     return std::unexpected(StorageError::io(platform::os_error(EISDIR)));
   } else if ((*meta)->kind != platform::FileKind::regular) {
     return std::unexpected(StorageError::io(std::string(platform::kNotRegularFileText)));
@@ -104,7 +101,7 @@ inline std::expected<std::optional<std::string>, StorageError> read_existing_fil
     return std::unexpected(StorageError::store_file_too_large((*meta)->size));
   }
   auto bytes = io.fs.read_file(path);
-  if (!bytes) return std::unexpected(StorageError::io(bytes.error()));
+  if (!bytes) return std::unexpected(file_io_error(path, "read", bytes.error()));
   return std::optional<std::string>(std::move(*bytes));
 }
 
@@ -142,13 +139,17 @@ StoreFileRead<typename Format::Store> read_store_text(std::string_view text) {
 // (no file of that name, or no folder around it), or a text that is blank (Unicode White_Space), holds no
 // store; a file that cannot be read or is not UTF-8 (a folder of that name included) is an I/O error, a
 // file larger than the cap is refused unread, and a text that is not one store is a JSON error.
+// `seen`, when given, gets what was found at the path.
 template <class Format>
-StoreFileRead<typename Format::Store> read_store_file(const StoreIo& io, const std::string& path) {
-  auto bytes = detail::read_existing_file(io, path);
+StoreFileRead<typename Format::Store> read_store_file(const StoreIo& io, const std::string& path,
+                                                      MainFileSeen* seen = nullptr) {
+  std::optional<platform::FileMetadata> meta;
+  auto bytes = detail::read_existing_file(io, path, &meta);
+  if (seen != nullptr) *seen = MainFileSeen{meta, false};
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   if (!*bytes) return std::nullopt;
   auto store = detail::read_store_text<Format>(**bytes);
-  if (store && *store) detail::ParsedTextMemo<Format>::instance().remember(std::move(**bytes));
+  if (seen != nullptr) seen->holds_store = store && *store;
   return store;
 }
 
@@ -234,8 +235,8 @@ inline std::expected<void, StorageError> keep_earlier_corrupt_copy(const StoreIo
 // larger than the cap is moved to the corrupt copy instead of copied: copying it would read it all and
 // take its size again on the disk.
 template <class Format>
-StoreFileRead<typename Format::Store> recover_store_from_backup(const StoreIo& io,
-                                                                const std::string& folder) {
+StoreFileRead<typename Format::Store> recover_store_from_backup(const StoreIo& io, const std::string& folder,
+                                                                MainFileSeen* seen = nullptr) {
   auto backup = read_store_file<Format>(io, backup_file_path(folder));
   if (!backup || !*backup) return backup;
   if (auto acceptable = check_store_acceptable<Format>(**backup); !acceptable) {
@@ -244,7 +245,8 @@ StoreFileRead<typename Format::Store> recover_store_from_backup(const StoreIo& i
   auto text = write_store_json<Format>(**backup);
   if (!text) return std::unexpected(std::move(text.error()));
 
-  if (auto made = io.fs.create_dir_all(folder); !made) return std::unexpected(StorageError::io(made.error()));
+  if (auto made = platform::create_dir_all_durably(io.fs, folder); !made)
+    return std::unexpected(StorageError::io(made.error()));
   const std::string main = store_file_path(folder);
   const auto main_meta = io.fs.metadata(main);
   if (main_meta) {
@@ -263,7 +265,11 @@ StoreFileRead<typename Format::Store> recover_store_from_backup(const StoreIo& i
     return std::unexpected(StorageError::io(main_meta.error()));
   }
   if (auto written = platform::write_file_atomically(io.fs, io.clock, main, *text); !written) {
-    return std::unexpected(StorageError::io(written.error()));
+    return std::unexpected(detail::file_io_error(main, "written", written.error()));
+  }
+  if (seen != nullptr) {
+    const auto now = io.fs.metadata(main);
+    *seen = MainFileSeen{now ? std::optional(*now) : std::nullopt, true};
   }
   return backup;
 }
@@ -295,88 +301,119 @@ inline std::expected<void, StorageError> separate_backup_from_main(const StoreIo
 // when the store is invalid or its text cannot be written, nor when a main file exists but cannot be read,
 // since its bytes could not be kept.
 //
+// `main_seen` is what the same command's load found at the main file (see `MainFileSeen`): while the main
+// file is still that file (the same file, size and time of change), the save takes from it whether the
+// main file holds a store and reads nothing. Without it, or when the file changed since, the main file is
+// read and parsed here. Afterwards it describes the new main file, for a further save of the command.
+//
 // The backup is never the main file under a second name: a change made to the main file in place (a sync
 // tool, an editor) would then be made to the backup too. The cheap road keeps the current main file's bytes
-// under a temporary second name, writes the new text to the main file's temporary file, renames that over
-// the main file (from then on the second name is the only name of the previous file) and only then renames
-// the second name over the backup. So at no moment, whatever step fails or wherever the process is killed,
-// are the main file and the backup one file: a save stopped before the main file was replaced leaves both as
-// they were, and one stopped between the two renames leaves the backup one save older (the temporary name is
-// removed by the next command). When the main file cannot be replaced (a full disk, an I/O error), the
-// backup is refreshed with the main file's bytes as a file of its own where the disk still takes it, so that
-// it holds the last saved store as the main file does.
+// under a temporary second name, writes the new text to the main file's temporary file (flushed), renames
+// that over the main file (from then on the second name is the only name of the previous file), renames the
+// second name over the backup, and flushes the folder once for both renames. So at no moment, whatever step
+// fails or wherever the process is killed, do the main file and the backup stay one file: a save stopped
+// before the main file was replaced leaves both as they were, one stopped between the two renames leaves
+// the backup one save older (the temporary name is removed by the next command), and after a power cut
+// before the folder's flush either rename may be missing; where only the backup's is kept, the backup is a
+// second name of the unchanged main file, which the next load makes a file of its own. When the main file
+// cannot be replaced (a full disk, an I/O error), the backup is refreshed with the main file's bytes as a
+// file of its own where the disk still takes it, so that it holds the last saved store as the main file
+// does. Once the main file is renamed the save has succeeded, whatever follows (see
+// `platform::write_file_atomically`).
 //
-// The text is built on a second thread while this one reads the main file and makes the second name.
+// The text is built on a second thread while this one looks at the main file and makes the second name.
 template <class Format>
 std::expected<void, StorageError> save_store(const StoreIo& io, const std::string& folder,
-                                             const typename Format::Store& store) {
+                                             const typename Format::Store& store,
+                                             MainFileSeen* main_seen = nullptr) {
   if (auto valid = Format::validate(store); !valid) return valid;
-  // The text last read is most likely the main file's, and the new text about as long.
-  const std::size_t size_hint = detail::ParsedTextMemo<Format>::instance().size();
+  const std::string main = store_file_path(folder);
+  const std::string backup_path = backup_file_path(folder);
+
+  // Whether the main file is still the one the command's load read.
+  std::optional<bool> main_is_store;
+  std::size_t size_hint = 0;
+  if (main_seen != nullptr) {
+    const auto now = metadata_if_any(io, main);
+    if (!now) return std::unexpected(StorageError::io(now.error()));
+    if (*now) size_hint = static_cast<std::size_t>(std::min<std::uint64_t>((*now)->size, kMaxStoreFileBytes));
+    const bool unchanged =
+        main_seen->file ? *now && platform::unchanged_since(*main_seen->file, **now) : !*now;
+    if (unchanged) main_is_store = main_seen->holds_store;
+  }
+  // The new text is likely about as long as the main file.
   auto pending_text = std::async(std::launch::async,
                                  [&store, size_hint] { return write_store_json<Format>(store, size_hint); });
 
-  // The current main file's bytes become the backup when they read as a store; one that is blank or not
-  // a store is replaced without a backup.
-  const std::string main = store_file_path(folder);
-  const std::string backup_path = backup_file_path(folder);
+  // The current main file's bytes, when they had to be read.
   std::optional<std::string> previous;
-  std::optional<platform::PreparedReplacement> backup;
-  {
+  const auto read_previous = [&]() -> std::expected<void, StorageError> {
     auto current = detail::read_existing_file(io, main);
     if (!current) return std::unexpected(current.error());
-    if (*current) {
-      bool is_store = detail::ParsedTextMemo<Format>::instance().holds(**current);
-      if (!is_store) {
-        // A main file that is not UTF-8 stops the save; one that is blank or no store gets no backup.
-        const auto read = detail::read_store_text<Format>(**current);
-        if (!read && read.error().kind == StorageErrorKind::Io) return std::unexpected(read.error());
-        is_store = read && *read;
-      }
-      if (is_store) {
-        // The main file is only ever replaced, never written in place by the store, so a second name of it
-        // keeps exactly these bytes and nothing is copied. Where that cannot be made (a file system without
-        // hard links), the bytes are written out.
-        auto prepared = platform::prepare_atomic_link(io.fs, io.clock, backup_path, main);
-        if (!prepared) prepared = platform::prepare_atomic_write(io.fs, io.clock, backup_path, **current);
-        if (!prepared) return std::unexpected(StorageError::io(prepared.error()));
-        backup.emplace(std::move(*prepared));
-        previous = std::move(**current);
-      }
+    if (*current) previous = std::move(**current);
+    return {};
+  };
+  if (!main_is_store) {
+    // A main file that is not UTF-8 stops the save; one that is blank or no store gets no backup.
+    if (auto read = read_previous(); !read) return read;
+    main_is_store = false;
+    if (previous) {
+      const auto parsed = detail::read_store_text<Format>(*previous);
+      if (!parsed && parsed.error().kind == StorageErrorKind::Io) return std::unexpected(parsed.error());
+      main_is_store = parsed && *parsed;
     }
+  }
+  std::optional<platform::PreparedReplacement> backup;
+  if (*main_is_store) {
+    // The main file is only ever replaced, never written in place by the store, so a second name of it
+    // keeps exactly its bytes and nothing is copied. Where that cannot be made (a file system without hard
+    // links), the bytes are written out.
+    auto prepared = platform::prepare_atomic_link(io.fs, io.clock, backup_path, main);
+    if (!prepared && !previous) {
+      if (auto read = read_previous(); !read) return read;
+    }
+    if (!prepared && previous)
+      prepared = platform::prepare_atomic_write(io.fs, io.clock, backup_path, *previous);
+    if (!prepared) return std::unexpected(detail::file_io_error(backup_path, "written", prepared.error()));
+    backup.emplace(std::move(*prepared));
   }
 
   auto text = pending_text.get();
   if (!text) return std::unexpected(std::move(text.error()));
-  if (auto made = io.fs.create_dir_all(folder); !made) return std::unexpected(StorageError::io(made.error()));
+  if (auto made = platform::create_dir_all_durably(io.fs, folder); !made)
+    return std::unexpected(StorageError::io(made.error()));
   auto prepared = platform::prepare_atomic_write(io.fs, io.clock, main, *text);
   const std::expected<void, platform::IoError> replaced =
-      prepared ? prepared->commit()
+      prepared ? prepared->commit(platform::FolderFlush::by_caller)
                : std::expected<void, platform::IoError>(std::unexpected(prepared.error()));
   if (!replaced) {
     if (backup) {
       // The second name goes before the copy is written: it must never become the backup.
       backup->abandon();
-      (void)platform::write_file_atomically(io.fs, io.clock, backup_path, *previous);
+      if (!previous) (void)read_previous();
+      if (previous) (void)platform::write_file_atomically(io.fs, io.clock, backup_path, *previous);
     }
-    return std::unexpected(StorageError::io(replaced.error()));
+    return std::unexpected(detail::file_io_error(main, "written", replaced.error()));
   }
   // The main file holds the new store from here on, so the save has succeeded: a backup that cannot be put
   // in place stays one save older and is no reason to report the change as lost.
-  if (backup) (void)backup->commit();
-  // What the writer writes reads back as the store, so the next save need not parse it either.
-  detail::ParsedTextMemo<Format>::instance().remember(std::move(*text));
+  if (backup) (void)backup->commit(platform::FolderFlush::by_caller);
+  platform::flush_folder_of(io.fs, main);
+  if (main_seen != nullptr) {
+    const auto now = io.fs.metadata(main);
+    *main_seen = MainFileSeen{now ? std::optional(*now) : std::nullopt, true};
+  }
   return {};
 }
 
 namespace detail {
 
 // The load of `load_store`; with `may_write` false, none where the load would write (a recovery from the
-// backup, a backup to be made a file of its own, the save of an upgraded store).
+// backup, a backup to be made a file of its own, the save of an upgraded store). `seen`, when given, gets
+// what the load found at the main file, or left there by its own writes.
 template <class Format>
-std::expected<std::optional<typename Format::Store>, StorageError> load_store_as(const StoreIo& io,
-                                                                                 const std::string& folder,
-                                                                                 bool may_write) {
+std::expected<std::optional<typename Format::Store>, StorageError> load_store_as(
+    const StoreIo& io, const std::string& folder, bool may_write, MainFileSeen* seen = nullptr) {
   using Store = typename Format::Store;
   if (may_write) {
     if (auto separated = separate_backup_from_main(io, folder); !separated)
@@ -386,7 +423,7 @@ std::expected<std::optional<typename Format::Store>, StorageError> load_store_as
   } else if (*shared) {
     return std::nullopt;
   }
-  auto main = read_store_file<Format>(io, store_file_path(folder));
+  auto main = read_store_file<Format>(io, store_file_path(folder), seen);
   std::optional<Store> chosen;
   if (main && *main) {
     chosen = std::move(**main);
@@ -400,7 +437,7 @@ std::expected<std::optional<typename Format::Store>, StorageError> load_store_as
     if (!main) return std::unexpected(std::move(main.error()));
     chosen = Format::make_default();
   } else {
-    auto recovered = recover_store_from_backup<Format>(io, folder);
+    auto recovered = recover_store_from_backup<Format>(io, folder, seen);
     if (!recovered) return std::unexpected(std::move(recovered.error()));
     if (*recovered) {
       chosen = std::move(**recovered);
@@ -422,7 +459,7 @@ std::expected<std::optional<typename Format::Store>, StorageError> load_store_as
   if (!may_write) return std::nullopt;
   upgrade_to_current_schema<Format>(store);
   if (auto valid = Format::validate(store); !valid) return std::unexpected(std::move(valid.error()));
-  if (auto saved = save_store<Format>(io, folder, store); !saved)
+  if (auto saved = save_store<Format>(io, folder, store, seen); !saved)
     return std::unexpected(std::move(saved.error()));
   return chosen;
 }
@@ -434,9 +471,11 @@ std::expected<std::optional<typename Format::Store>, StorageError> load_store_as
 // then). A store of a newer schema is refused, one of the current schema validated, an older one upgraded,
 // validated and saved at once. Before anything else a backup that is another name of the main file is made
 // a file of its own.
+// `seen`, when given, gets what the load found at (or left in) the main file, for the command's save.
 template <class Format>
-std::expected<typename Format::Store, StorageError> load_store(const StoreIo& io, const std::string& folder) {
-  auto loaded = detail::load_store_as<Format>(io, folder, true);
+std::expected<typename Format::Store, StorageError> load_store(const StoreIo& io, const std::string& folder,
+                                                               MainFileSeen* seen = nullptr) {
+  auto loaded = detail::load_store_as<Format>(io, folder, true, seen);
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   return std::move(**loaded);
 }

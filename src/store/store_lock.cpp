@@ -29,7 +29,7 @@ std::expected<platform::FileLock, StoreLockError> lock_store_folder(const StoreI
                                                                     MissingFolder missing) {
   if (missing == MissingFolder::skip) {
     if (holds_nothing(io, folder)) return platform::FileLock();
-  } else if (auto made = io.fs.create_dir_all(folder); !made) {
+  } else if (auto made = platform::create_dir_all_durably(io.fs, folder); !made) {
     return std::unexpected(StoreLockError{StorageError::io(made.error())});
   }
   const std::string path = lock_file_path(folder);

@@ -20,7 +20,7 @@ namespace sonvira::store {
 // What to do when the folder does not exist yet.
 enum class MissingFolder {
   skip,    // hold no lock: a command that only reads finds nothing there and writes nothing
-  create,  // create the folder (a command that may save), then lock it
+  create,  // create the folder (a command that may save), its entry flushed to disk, then lock it
 };
 
 // Why the folder's lock was not taken.

@@ -55,6 +55,9 @@ TEST_F(ReaderTest, WavRefusals) {
       {riff("").substr(0, 11), "Audio file is corrupted: WAV header is too short."},
       {"RIFX" + le32(4) + "WAVE", "Audio file is corrupted: Expected RIFF/WAVE header."},
       {"RIFF" + le32(4) + "AVI ", "Audio file is corrupted: Expected RIFF/WAVE header."},
+      {"RF64" + le32(0xFFFFFFFF) + "WAVE" + chunk_le("ds64", std::string(28, '\0')) +
+           fmt_chunk(1, 2, 44100, 16) + data,
+       "Audio file is corrupted: Expected RIFF/WAVE header."},
       {riff(fmt_chunk(1, 2, 44100, 16) + "data" + le32(100) + "xx"),
        "Audio file is corrupted: WAV chunk extends beyond file size."},
       {riff(chunk_le("fmt ", fmt_body(1, 2, 44100, 16).substr(0, 14)) + data),
@@ -369,7 +372,7 @@ TEST(FileReader, OpensOnlyRegularFilesAndNeverWaits) {
     NoBlocks handler;
     const FlacReadOutcome flac = read_flac_file(path, handler);
     EXPECT_EQ(flac.end, FlacReadEnd::DecoderError);
-    EXPECT_EQ(flac.decoder_error, "FLAC__STREAM_DECODER_INIT_STATUS_ERROR_OPENING_FILE");
+    EXPECT_EQ(flac.decoder_error, "FLAC file could not be opened.");
     const auto mp3 = drive_mp3_decoder(path);
     ASSERT_FALSE(mp3.has_value());
     EXPECT_EQ(mp3.error(), (Mp3DecodeError{Mp3DecodeErrorKind::Io, "the path is not a regular file"}));

@@ -52,6 +52,8 @@ TEST(DecodeAudioFile, FailureTexts) {
       {"dir.wav", std::nullopt, "Path is not a file: " + base + "dir.wav"},
       {"short.wav", std::string(11, 'R'), "Audio file is corrupted: WAV header is too short."},
       {"header.wav", "RIFX" + le32(4) + "WAVE", "Audio file is corrupted: Expected RIFF/WAVE header."},
+      {"rf64.wav", "RF64" + le32(0xFFFFFFFF) + "WAVE" + chunk_le("ds64", std::string(28, '\0')),
+       "Audio file is corrupted: Expected RIFF/WAVE header."},
       {"beyond.wav", riff(fmt_chunk(1, 1, 8000, 16) + "data" + le32(1000) + "abcd"),
        "Audio file is corrupted: WAV chunk extends beyond file size."},
       {"nofmt.wav", riff(chunk_le("data", "abcd")), "Audio file is corrupted: WAV fmt chunk was not found."},
@@ -91,8 +93,7 @@ TEST(DecodeAudioFile, FailureTexts) {
        "Audio file is corrupted: AIFF sample rate is invalid."},
       {"empty.mp3", std::string(), "Audio file is corrupted: MP3 file is empty."},
       {"text.mp3", std::string(2000, 't'), "Audio file is corrupted: No decodable MP3 frames were found."},
-      {"noise.flac", std::string(100, '\x5A'),
-       "Audio file is corrupted: FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC"},
+      {"noise.flac", std::string(100, '\x5A'), "Audio file is corrupted: Expected FLAC stream marker."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -228,6 +229,49 @@ TEST(AudioFileContent, AnotherFormatUnderAnExtensionIsRefusedOnEveryRoad) {
     const auto slot = decode_and_measure_slot_audio(path, 2);
     ASSERT_FALSE(slot.has_value());
     EXPECT_EQ(decode_error_message(slot.error()), refusal);
+  }
+}
+
+// Behind an ID3v2 tag the content check tells what it finds, alike on every road: a WAV or AIFF header is
+// refused as a header with data in front of it, a tag with nothing behind it as no audio, another format's
+// stream as that format. Only the MP3 reader words a tag alone itself, as a stream without frames.
+TEST(AudioFileContent, WhatLiesBehindATagIsToldAsFound) {
+  TempFolder folder;
+  const std::vector<std::int16_t> tone = test_signal_16(441, 2, 44100);
+  const std::string wav = riff(fmt_chunk(1, 2, 44100, 16) + chunk_le("data", pcm16_le(tone)));
+  const std::string aiff = form(
+      "AIFF", chunk_be("COMM", comm_body(2, 441, 16, 44100)) + chunk_be("SSND", ssnd_body(pcm16_be(tone))));
+  const std::string behind = " header: audio behind a tag is read only from FLAC and MP3 files.";
+  const std::string no_audio = "Unsupported audio data: The file holds an ID3 tag and no audio.";
+  const struct {
+    std::string name, bytes, text;
+  } cases[] = {
+      {"tagged.wav", id3_tag(64) + wav,
+       "Unsupported audio data: The file holds an ID3 tag in front of its WAV" + behind},
+      {"tagged.aiff", id3_tag(64) + aiff,
+       "Unsupported audio data: The file holds an ID3 tag in front of its AIFF" + behind},
+      {"tagged-wav.mp3", id3_tag(64) + wav,
+       "Unsupported audio data: The file holds WAV audio, not MP3: its content does not match its "
+       "extension."},
+      {"tag.wav", id3_tag(64), no_audio},
+      {"tag.aif", id3_tag(64), no_audio},
+      {"tag.flac", id3_tag(64), no_audio},
+      {"tag.mp3", id3_tag(64), "Audio file is corrupted: No decodable MP3 frames were found."},
+      {"tagged-junk.wav", id3_tag(64) + std::string(100, 'j'),
+       "Audio file is corrupted: Expected RIFF/WAVE header."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.write(c.name, c.bytes);
+    const auto probed = probe_audio_file(path);
+    ASSERT_FALSE(probed.has_value());
+    EXPECT_EQ(probe_error_message(probed.error()), c.text);
+    const auto analysed = run_audio_analysis(path, std::make_shared<std::atomic<bool>>(false), {});
+    ASSERT_FALSE(analysed.has_value());
+    EXPECT_EQ(analysed.error().message(), c.text);
+    const auto decoded = decode_audio_file(path);
+    ASSERT_FALSE(decoded.has_value());
+    EXPECT_EQ(decode_error_message(decoded.error()), c.text);
   }
 }
 

@@ -235,13 +235,22 @@ TEST(FlacScaling, BitDepthsScaleBySignedRange) {
   }
 }
 
-TEST(FlacErrors, DecoderFailuresAreCorruptedWithTheDecodersText) {
+// The decoder's refusals are worded as the file's faults, one sentence each, alike on the analysis and the
+// whole-file decode; a file that is no FLAC is refused with the header's words, as the probe refuses it. A
+// frame of verbatim samples shows each fault alone: a changed sample breaks only the frame's checksum, a
+// changed header byte only the header's.
+TEST(FlacErrors, DecoderFailuresAreCorruptedWithTheirTexts) {
   TempFolder folder;
   const std::string good = (folder.path() / "good.flac").string();
   ASSERT_TRUE(encode_flac(good, widen(test_signal_16(20000, 2, 44100)), 2, 16, 44100));
   const std::string bytes = file_bytes(good);
   std::string damaged = bytes;
   for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) damaged[i] = static_cast<char>(0xFF);
+  const FlacBytes verbatim = variable_block_flac(test_signal_16(4096, 2, 44100), 2, 44100, {1024});
+  std::string crc = verbatim.bytes;
+  crc[verbatim.frame_starts[2] + 40] ^= 0x01;
+  std::string header = verbatim.bytes;
+  header[verbatim.frame_starts[2] + 3] ^= 0x10;  // three channels said, the frame header's checksum broken
 
   struct Case {
     std::string name;
@@ -249,29 +258,31 @@ TEST(FlacErrors, DecoderFailuresAreCorruptedWithTheDecodersText) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {"noise.flac", std::string(4096, '\x5A'), "FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC"},
-      {"damaged.flac", damaged, "FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC"},
-      {"marker-only.flac", "fLaC", "FLAC STREAMINFO block was not found."},
+      {"noise.flac", std::string(4096, '\x5A'), "Expected FLAC stream marker."},
+      {"marker-only.flac", "fLaC", "FLAC file is too short."},
+      {"damaged.flac", damaged,
+       "FLAC audio data is damaged or cut off: the decoder lost track of its frames."},
+      {"checksum.flac", crc, "FLAC audio data is damaged: a frame does not match its checksum."},
+      {"header.flac", header, "FLAC audio data is damaged: a frame header cannot be read."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = folder.write(c.name, c.bytes);
+    const auto decoded = decode_audio_file(path);
+    ASSERT_FALSE(decoded.has_value());
+    EXPECT_EQ(decode_error_message(decoded.error()), "Audio file is corrupted: " + c.text);
     const auto analysed = run_audio_analysis(path, fresh_flag(), {});
     ASSERT_FALSE(analysed.has_value());
     EXPECT_EQ(analysed.error().kind, AnalysisErrorKind::Corrupted);
     EXPECT_EQ(analysed.error().message(), "Audio file is corrupted: " + c.text);
-    const auto decoded = decode_audio_file(path);
-    ASSERT_FALSE(decoded.has_value());
-    EXPECT_EQ(decoded.error().kind, AudioDecodeErrorKind::Corrupted);
-    // The same decoder text reaches both.
-    EXPECT_EQ(decoded.error().detail, analysed.error().detail);
   }
 }
 
-// Blocks of another channel count than the stream information's that leave a partial frame: the analysis
-// and the whole-file decoder refuse the stream alike (the decoder used to hand on audio ending inside a
-// frame). Stereo blocks under a stream information that says three channels.
-TEST(FlacErrors, BlocksThatLeaveAPartialFrameAreRefusedAlike) {
+// Blocks of another channel count than the stream information's: the analysis and the whole-file decoder
+// refuse the stream alike at its first block, whether or not the stream states its length (without one
+// the probe reads no frames, and only the decoders can tell). Stereo blocks under a stream information
+// that says three channels.
+TEST(FlacErrors, BlocksOfAnotherChannelCountAreRefusedAlike) {
   TempFolder folder;
   for (const bool state_total : {true, false}) {
     SCOPED_TRACE(state_total ? "stated length" : "no length");
@@ -283,8 +294,10 @@ TEST(FlacErrors, BlocksThatLeaveAPartialFrameAreRefusedAlike) {
     const std::string path = folder.write("three-said.flac", bytes);
     const auto analysed = run_audio_analysis(path, fresh_flag(), {});
     ASSERT_FALSE(analysed.has_value());
-    EXPECT_EQ(analysed.error().message(),
-              "Audio file is corrupted: FLAC sample count is not aligned to channel count.");
+    EXPECT_EQ(
+        analysed.error().message(),
+        "Audio file is corrupted: FLAC header and audio disagree: the header states 3 channels at 44100 "
+        "Hz and 16 bits, the audio frames hold 2 channels at 44100 Hz and 16 bits.");
     const auto decoded = decode_audio_file(path);
     ASSERT_FALSE(decoded.has_value());
     EXPECT_EQ(decode_error_message(decoded.error()), analysed.error().message());
@@ -328,7 +341,7 @@ TEST(FlacErrors, AStreamEndingBeforeItsStatedLengthIsCorrupted) {
       {"cut-at-frame.flac", stated.substr(0, fifth_frame(stated)), "Unexpected end of file."},
       {"cut-before-audio.flac", stated.substr(0, stated.find('\xFF', 42)), "Unexpected end of file."},
       {"cut-inside-frame.flac", stated.substr(0, fifth_frame(stated) + 100),
-       "FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC"},
+       "FLAC audio data is damaged or cut off: the decoder lost track of its frames."},
       {"unstated-cut-at-frame.flac", unstated.substr(0, fifth_frame(unstated)), ""},
   };
   for (const Case& c : cases) {

@@ -1,13 +1,19 @@
 // The header probe: the facts of each format's header and every failure text, on small crafted files.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <utility>
 
 #include "audio/analysis.h"
 #include "audio/audio_files.h"
+#include "audio/decode/decode_audio_file.h"
 #include "audio/decode/probe.h"
 #include "audio/flac_encode.h"
 
@@ -125,6 +131,11 @@ TEST(Probe, FailureTexts) {
       {"x.wav", std::nullopt, "Path is not a file: " + base + "x.wav"},
       {"short.wav", std::string(11, '\0'), "Audio file is corrupted: WAV header is too short."},
       {"head.wav", "RIFF" + le32(4) + "AVI ", "Audio file is corrupted: Expected RIFF/WAVE header."},
+      // RF64, the form of WAV files past 4 GB, is not read.
+      {"rf64.wav",
+       "RF64" + le32(0xFFFFFFFF) + "WAVE" + chunk_le("ds64", std::string(28, '\0')) +
+           riff(fmt_chunk(1, 2, 44100, 16)).substr(12),
+       "Audio file is corrupted: Expected RIFF/WAVE header."},
       {"beyond.wav", riff("fmt " + le32(100) + std::string(16, '\0')),
        "Audio file is corrupted: WAV chunk extends beyond file size."},
       {"shortfmt.wav", riff(chunk_le("fmt ", std::string(12, '\0'))),
@@ -238,11 +249,93 @@ TEST(Probe, TellsWhatTheAnalysisReads) {
   EXPECT_EQ(cut_analysed.error().message(), "Audio file is corrupted: Unexpected end of file.");
 }
 
+// The verdict of the three roads on a file: the probe, the analysis (on one thread and with decoding
+// ahead) and the whole-file decode of the playback slot. An empty error: all take it, with the same length.
+struct Verdict {
+  std::string name;
+  std::string bytes;
+  std::string error;  // empty: taken whole
+};
+
+void expect_roads_agree(TempFolder& folder, const std::vector<Verdict>& cases) {
+  for (const Verdict& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.write(c.name, c.bytes);
+    const auto info = probe_audio_file(path);
+    const auto decoded = decode_audio_file(path);
+    if (c.error.empty()) {
+      ASSERT_TRUE(info.has_value()) << probe_error_message(info.error());
+      ASSERT_TRUE(decoded.has_value()) << decoded.error().message();
+    } else {
+      ASSERT_FALSE(info.has_value());
+      EXPECT_EQ(probe_error_message(info.error()), "Audio file is corrupted: " + c.error);
+      ASSERT_FALSE(decoded.has_value());
+      EXPECT_EQ(decoded.error().message(), "Audio file is corrupted: " + c.error);
+    }
+    for (const unsigned workers : {0u, 6u}) {
+      SCOPED_TRACE(workers);
+      const auto analysed = run_audio_analysis(path, std::make_shared<std::atomic<bool>>(false), {}, workers);
+      if (c.error.empty()) {
+        ASSERT_TRUE(analysed.has_value()) << analysed.error().message();
+        if (info->sampleFrames) {
+          EXPECT_EQ(info->sampleFrames, analysed->sampleFrames);
+        }
+        EXPECT_EQ(analysed->sampleFrames, decoded->samples.size() / decoded->channels);
+        continue;
+      }
+      ASSERT_FALSE(analysed.has_value());
+      EXPECT_EQ(analysed.error().message(), "Audio file is corrupted: " + c.error);
+    }
+  }
+}
+
+// The cuts of a FLAC stream that states its length, each refused with the text of a file that ends early
+// or of the damaged frame it ends in: at a frame boundary, inside a frame's header or body, right after
+// the metadata or one byte short. `frame(n)` is where the n-th frame starts; the stream has 45 or more.
+std::vector<Verdict> cuts_of(const std::string& prefix, const std::string& bytes,
+                             const std::function<std::size_t(int)>& frame) {
+  const std::string ended = "Unexpected end of file.";
+  const std::string lost = "FLAC audio data is damaged or cut off: the decoder lost track of its frames.";
+  return {
+      {prefix + "-whole.flac", bytes, ""},
+      {prefix + "-after-metadata.flac", bytes.substr(0, frame(1)), ended},
+      {prefix + "-in-first-sync.flac", bytes.substr(0, frame(1) + 1), ended},
+      {prefix + "-in-first-frame.flac", bytes.substr(0, frame(1) + 100), lost},
+      {prefix + "-at-frame.flac", bytes.substr(0, frame(30)), ended},
+      {prefix + "-in-frame-header.flac", bytes.substr(0, frame(30) + 3), ended},
+      {prefix + "-in-frame.flac", bytes.substr(0, frame(30) + 700), lost},
+      {prefix + "-at-last-frame.flac", bytes.substr(0, frame(44)), ended},
+      {prefix + "-one-byte-short.flac", bytes.substr(0, bytes.size() - 1), lost},
+  };
+}
+
+// Where the n-th frame of a stream of fixed-size blocks made by libFLAC starts: frames begin with the sync
+// code 0xFFF8.
+std::function<std::size_t(int)> fixed_frames(const std::string& bytes) {
+  return [&bytes](int n) {
+    int found = 0;
+    for (std::size_t i = 42; i + 1 < bytes.size(); ++i) {
+      if (static_cast<unsigned char>(bytes[i]) == 0xFF && static_cast<unsigned char>(bytes[i + 1]) == 0xF8 &&
+          ++found == n) {
+        return i;
+      }
+    }
+    ADD_FAILURE() << "fewer than " << n << " frames";
+    return bytes.size();
+  };
+}
+
+// The STREAMINFO's smallest block size (the first two bytes of its body) set to `frames`.
+std::string with_smallest_block(std::string bytes, std::uint16_t frames) {
+  bytes[8] = static_cast<char>(frames >> 8);
+  bytes[9] = static_cast<char>(frames & 0xFF);
+  return bytes;
+}
+
 // A FLAC stream that states its length and is cut short (a partial download) is refused by the probe with
-// the text the analysis gives, whether it ends at a frame boundary, inside a frame's header or body, right
-// after its metadata or one byte short; the probe decodes only the last frames, so the cuts late in the
-// file are found from a few frames before the end. With no frame size stated the probe bounds the frames
-// itself. A stream that states no length is described as before.
+// the text the analysis gives; the probe decodes only the last frames, so the cuts late in the file are
+// found from a few frames before the end. With no frame size stated the probe bounds the frames itself. A
+// stream that states no length is described as before.
 TEST(Probe, AFlacCutShortIsRefusedAsTheAnalysisRefusesIt) {
   TempFolder folder;
   const std::vector<std::int16_t> tone = test_signal_16(44100, 2, 44100);  // 44 blocks of 1024 frames
@@ -257,59 +350,84 @@ TEST(Probe, AFlacCutShortIsRefusedAsTheAnalysisRefusesIt) {
   // The STREAMINFO's largest frame size (bytes 7..9 of its body) cleared: "not known".
   std::string unsized = stated;
   unsized.replace(15, 3, std::string(3, '\0'));
-  // Where the n-th frame starts: frames begin with the sync code 0xFFF8 (fixed block size).
-  const auto frame = [](const std::string& bytes, int n) {
-    int found = 0;
-    for (std::size_t i = 42; i + 1 < bytes.size(); ++i) {
-      if (static_cast<unsigned char>(bytes[i]) == 0xFF && static_cast<unsigned char>(bytes[i + 1]) == 0xF8 &&
-          ++found == n) {
-        return i;
-      }
-    }
-    ADD_FAILURE() << "fewer than " << n << " frames";
-    return bytes.size();
-  };
-  const std::string ended = "Unexpected end of file.";
-  const std::string lost = "FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC";
-  struct Case {
-    std::string name;
-    std::string bytes;
-    std::string error;  // empty: taken whole
-  };
-  std::vector<Case> cases = {{"whole.flac", stated, ""},
-                             {"unstated-at-frame.flac", unstated.substr(0, frame(unstated, 30)), ""}};
-  for (const auto& [prefix, bytes] : {std::pair{"stated", stated}, std::pair{"unsized", unsized}}) {
-    const std::string p = prefix;
-    cases.push_back({p + "-after-metadata.flac", bytes.substr(0, frame(bytes, 1)), ended});
-    cases.push_back({p + "-in-first-sync.flac", bytes.substr(0, frame(bytes, 1) + 1), ended});
-    cases.push_back({p + "-in-first-frame.flac", bytes.substr(0, frame(bytes, 1) + 100), lost});
-    cases.push_back({p + "-at-frame.flac", bytes.substr(0, frame(bytes, 30)), ended});
-    cases.push_back({p + "-in-frame-header.flac", bytes.substr(0, frame(bytes, 30) + 3), ended});
-    cases.push_back({p + "-in-frame.flac", bytes.substr(0, frame(bytes, 30) + 700), lost});
-    cases.push_back({p + "-at-last-frame.flac", bytes.substr(0, frame(bytes, 44)), ended});
-    cases.push_back({p + "-one-byte-short.flac", bytes.substr(0, bytes.size() - 1), lost});
+  std::vector<Verdict> cases = {
+      {"unstated-at-frame.flac", unstated.substr(0, fixed_frames(unstated)(30)), ""}};
+  for (const auto& [prefix, bytes] :
+       {std::pair{"stated", &stated}, std::pair{"unsized", &std::as_const(unsized)}}) {
+    for (Verdict& cut : cuts_of(prefix, *bytes, fixed_frames(*bytes))) cases.push_back(std::move(cut));
   }
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = folder.write(c.name, c.bytes);
-    const auto info = probe_audio_file(path);
-    for (const unsigned workers : {0u, 6u}) {
-      SCOPED_TRACE(workers);
-      const auto analysed = run_audio_analysis(path, std::make_shared<std::atomic<bool>>(false), {}, workers);
-      if (c.error.empty()) {
-        ASSERT_TRUE(info.has_value()) << probe_error_message(info.error());
-        ASSERT_TRUE(analysed.has_value()) << analysed.error().message();
-        if (info->sampleFrames) {
-          EXPECT_EQ(info->sampleFrames, analysed->sampleFrames);
-        }
-        continue;
-      }
-      ASSERT_FALSE(analysed.has_value());
-      ASSERT_FALSE(info.has_value());
-      EXPECT_EQ(analysed.error().message(), "Audio file is corrupted: " + c.error);
-      EXPECT_EQ(probe_error_message(info.error()), analysed.error().message());
-    }
-  }
+  expect_roads_agree(folder, cases);
+}
+
+// The STREAMINFO's sample rate, channel count and sample size (bytes 10..13 of its body) replaced.
+std::string with_layout(std::string bytes, std::uint32_t rate, unsigned channels, unsigned bits) {
+  const std::uint64_t total =
+      (static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[21]) & 0x0F) << 32) |
+      (static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[22])) << 24) |
+      (static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[23])) << 16) |
+      (static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[24])) << 8) |
+      static_cast<unsigned char>(bytes[25]);
+  const std::uint64_t x = (std::uint64_t{rate} << 44) | (std::uint64_t{channels - 1} << 41) |
+                          (std::uint64_t{bits - 1} << 36) | total;
+  for (int i = 0; i < 8; ++i) bytes[18 + i] = static_cast<char>((x >> (56 - 8 * i)) & 0xFF);
+  return bytes;
+}
+
+// A STREAMINFO that its frames contradict (one flipped byte can say 7 channels, or another rate) is refused
+// on every road that reads the frames, with a text that says what the header and the frames hold: read as
+// the header says, the samples would give a wrong length, wrong levels or none.
+TEST(Probe, AFlacWhoseFramesContradictItsHeaderIsRefused) {
+  TempFolder folder;
+  const std::vector<std::int16_t> tone = test_signal_16(44100, 2, 44100);
+  const std::string path = (folder.path() / "stereo.flac").string();
+  ASSERT_TRUE(encode_flac(path, std::vector<std::int32_t>(tone.begin(), tone.end()), 2, 16, 44100));
+  const std::string stereo = file_bytes(path);
+  const auto refusal = [](unsigned channels, std::uint32_t rate, unsigned bits) {
+    return fmt::format(
+        "FLAC header and audio disagree: the header states {} channels at {} Hz and {} bits, the audio "
+        "frames hold 2 channels at 44100 Hz and 16 bits.",
+        channels, rate, bits);
+  };
+  expect_roads_agree(folder,
+                     {
+                         {"same.flac", with_layout(stereo, 44100, 2, 16), ""},
+                         {"seven.flac", with_layout(stereo, 44100, 7, 16), refusal(7, 44100, 16)},
+                         {"mono.flac", with_layout(stereo, 44100, 1, 16), refusal(1, 44100, 16)},
+                         {"rate-low.flac", with_layout(stereo, 41908, 2, 16), refusal(2, 41908, 16)},
+                         {"rate-high.flac", with_layout(stereo, 1006660, 2, 16), refusal(2, 1006660, 16)},
+                         {"bits.flac", with_layout(stereo, 44100, 2, 24), refusal(2, 44100, 24)},
+                     });
+}
+
+// A stream whose STREAMINFO states a smallest block below its largest (allowed, and written by encoders that
+// vary their block sizes or count the short last block) is checked to its end from the frames themselves:
+// whole, it is taken, whether its length is a whole number of blocks or not; cut, it is refused at every cut
+// as the decoders refuse it. So is a stream whose blocks do vary in size, which numbers its frames by their
+// first sample.
+TEST(Probe, AFlacOfVaryingBlockSizesIsCheckedToItsEndFromItsFrames) {
+  TempFolder folder;
+  const std::vector<std::int16_t> tone = test_signal_16(44100, 2, 44100);
+  const std::vector<std::int16_t> whole_blocks(tone.begin(), tone.begin() + 2 * 4096 * 10);
+  const auto encoded = [&](const std::string& name, const std::vector<std::int16_t>& signal, unsigned block) {
+    const std::string path = (folder.path() / name).string();
+    EXPECT_TRUE(encode_flac(path, std::vector<std::int32_t>(signal.begin(), signal.end()), 2, 16, 44100, true,
+                            block));
+    return with_smallest_block(file_bytes(path), 16);
+  };
+  const std::string smallest = encoded("smallest.flac", tone, 1024);
+  const FlacBytes varying = variable_block_flac(tone, 2, 44100, {256, 16, 512, 576, 1024, 192});
+  ASSERT_GE(varying.frame_starts.size(), 45u);
+  std::vector<Verdict> cases = {
+      {"smallest-4096.flac", encoded("tone-4096.flac", tone, 4096), ""},
+      {"smallest-4096-whole-blocks.flac", encoded("whole-4096.flac", whole_blocks, 4096), ""},
+  };
+  for (Verdict& cut : cuts_of("smallest", smallest, fixed_frames(smallest))) cases.push_back(std::move(cut));
+  const auto varying_frame = [&](int n) { return varying.frame_starts[static_cast<std::size_t>(n - 1)]; };
+  for (Verdict& cut : cuts_of("varying", varying.bytes, varying_frame)) cases.push_back(std::move(cut));
+  expect_roads_agree(folder, cases);
+  const auto info = probe_audio_file(folder.write("v.flac", varying.bytes));
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->sampleFrames, 44100u);
 }
 
 }  // namespace

@@ -75,6 +75,33 @@ TEST(UiAssets, ADamagedStreamOrAMissingPageIsAnError) {
   EXPECT_FALSE(load_ui_asset(std::span<const EmbeddedFile>(), "/index.html"));
 }
 
+// Answers for a client that does not take brotli share one decompressed copy of each file, made on its
+// first request; one that takes brotli gets the stored bytes; a damaged stream is kept by none.
+TEST(UiAssets, AnswersWithoutBrotliShareOneDecompressedCopy) {
+  const std::array<EmbeddedFile, 3> files{
+      {{"/index.html", kIndex, 31}, {"/assets/index-abc123.js", kScript, 14}, {"/broken.js", kScript, 13}}};
+  DecompressedUiFiles kept(files);
+  const UiResponse first = serve_ui_request_as_stored(kept, "/assets/index-abc123.js", "p", false);
+  const UiResponse second = serve_ui_request_as_stored(kept, "/assets/index-abc123.js?v=2", "p", false);
+  ASSERT_TRUE(first.shared);
+  EXPECT_EQ(*first.shared, "console.log(1)");
+  EXPECT_EQ(first.shared.get(), second.shared.get());
+  EXPECT_TRUE(first.body.empty());
+  EXPECT_EQ(kept.decompressed_count(), 1u);
+
+  const UiResponse stored = serve_ui_request_as_stored(kept, "/assets/index-abc123.js", "p", true);
+  EXPECT_FALSE(stored.shared);
+  EXPECT_EQ(stored.stored.data(), kScript);
+  EXPECT_EQ(kept.decompressed_count(), 1u);
+
+  for (int i = 0; i < 2; ++i) {
+    const UiResponse damaged = serve_ui_request_as_stored(kept, "/broken.js", "p", false);
+    EXPECT_EQ(damaged.status, 500);
+    EXPECT_FALSE(damaged.shared);
+  }
+  EXPECT_EQ(kept.decompressed_count(), 1u);
+}
+
 // Every answer, the error ones included, carries the whole header set, so a sheet or a font served with no
 // sniffing allowed still has its type.
 TEST(UiAssets, EveryAnswerCarriesItsTypeThePolicyNoSniffingAndNoCaching) {

@@ -209,7 +209,8 @@ TEST(StorageErrors, AStoreThatBreaksItsRulesIsRefusedByEveryCommand) {
 }
 
 // A failed save leaves the store file as it was. The backup may already hold the store file's bytes
-// when the failure comes after it was refreshed; nothing else changes.
+// when the failure comes after it was refreshed; nothing else changes. A refusal for want of permission
+// names the store file that could not be written.
 TEST(StorageErrors, AFailedSaveKeepsTheStoreFileAndAFollowingLoadSeesNoChange) {
   const std::string main = "com.sonvira.desktop/sonvira.storage.json";
   const std::string backup = "com.sonvira.desktop/sonvira.storage.backup.json";
@@ -224,7 +225,9 @@ TEST(StorageErrors, AFailedSaveKeepsTheStoreFileAndAFollowingLoadSeesNoChange) {
       const auto answer = command.run(fx.context());
       fx.fs.clear_faults();
       ASSERT_FALSE(answer) << command.name;
-      EXPECT_EQ(answer.error(), "Storage I/O error: Permission denied (os error 13)") << command.name;
+      EXPECT_EQ(answer.error(), "Storage I/O error: the store file " + fx.store_file() +
+                                    " cannot be written: Permission denied (os error 13)")
+          << command.name;
       auto after = fx.files();
       if (after.contains(backup)) {
         EXPECT_EQ(after[backup], before.at(main)) << command.name;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "library/list_rules.h"
 #include "library/settings_commands.h"
 #include "library/text_checks.h"
+#include "library/track_projects.h"
 #include "library_fixture.h"
 #include "store/storage_error.h"
 
@@ -174,6 +177,70 @@ TEST(StorageFrame, FolderErrorIsTheWholeAnswerAndNothingIsRead) {
   ASSERT_FALSE(settings);
   EXPECT_EQ(settings.error(), "Could not resolve app data directory: unknown path");
   EXPECT_TRUE(fx.fs.log().empty());
+}
+
+// The calls of the log that begin with `prefix`.
+int count_of(const std::vector<std::string>& log, const std::string& prefix) {
+  return static_cast<int>(
+      std::count_if(log.begin(), log.end(), [&](const auto& l) { return l.starts_with(prefix); }));
+}
+
+// A command that changes the store reads the store file once (its save goes by what its load read) and
+// flushes twice: the new text, then the folder once for the main file's and the backup's renames.
+TEST(StorageFrame, AnEditReadsTheStoreFileOnceAndFlushesTwice) {
+  StorageFixture fx;
+  ASSERT_TRUE(create_track_project(fx.context(), "First"));
+  ASSERT_TRUE(create_track_project(fx.context(), "Second"));
+  const std::size_t before = fx.fs.log().size();
+  ASSERT_TRUE(create_track_project(fx.context(), "Mix"));
+  const std::vector<std::string> log(fx.fs.log().begin() + static_cast<std::ptrdiff_t>(before),
+                                     fx.fs.log().end());
+  EXPECT_EQ(count_of(log, "read "), 1);
+  EXPECT_EQ(count_of(log, "read " + fx.store_file()), 1);
+  EXPECT_EQ(count_of(log, "flush "), 1);
+  EXPECT_EQ(count_of(log, "sync_dir "), 1);
+  const auto projects = load_track_projects(fx.context());
+  ASSERT_TRUE(projects);
+  EXPECT_EQ(projects->size(), 3u);
+}
+
+// A folder that cannot be flushed after the store file's rename leaves the change in place, and the
+// command says it was saved: a retry after a failure would otherwise make the change twice.
+TEST(StorageFrame, AFolderFlushThatFailsAfterTheRenameAnswersTheChangeAsSaved) {
+  StorageFixture fx;
+  ASSERT_TRUE(create_track_project(fx.context(), "First"));
+  fx.fs.fail(testing::FsStep::sync_dir, EIO);
+  const auto created = create_track_project(fx.context(), "Mix");
+  ASSERT_TRUE(fx.fs.all_faults_hit());
+  ASSERT_TRUE(created) << created.error();
+  const auto stored = load_track_projects(fx.context());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(*stored, *created);
+  ASSERT_EQ(stored->size(), 2u);
+  EXPECT_EQ(std::count_if(stored->begin(), stored->end(), [](const auto& p) { return p.name == "Mix"; }), 1);
+}
+
+// The first command that saves makes the data folder and flushes the folder that holds it before anything
+// is written into it, so that the folder, and every save acknowledged in it, survives a power cut.
+TEST(StorageFrame, TheFirstSaveFlushesTheParentOfTheFolderItMakes) {
+  StorageFixture fx;
+  ASSERT_TRUE(create_track_project(fx.context(), "Mix"));
+  const auto& log = fx.fs.log();
+  const auto made = std::find(log.begin(), log.end(), "create_dir " + fx.folder());
+  const auto flushed = std::find(log.begin(), log.end(), "sync_dir " + fx.root.path());
+  const auto first_write =
+      std::find_if(log.begin(), log.end(), [](const std::string& line) { return line.starts_with("open "); });
+  ASSERT_NE(made, log.end());
+  ASSERT_NE(flushed, log.end());
+  EXPECT_LT(made, flushed);
+  EXPECT_LT(flushed, first_write);
+
+  // A folder that is there already is not flushed again.
+  const std::size_t before = log.size();
+  ASSERT_TRUE(create_track_project(fx.context(), "Master"));
+  EXPECT_EQ(
+      std::find(log.begin() + static_cast<std::ptrdiff_t>(before), log.end(), "sync_dir " + fx.root.path()),
+      log.end());
 }
 
 }  // namespace

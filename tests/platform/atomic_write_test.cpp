@@ -78,32 +78,36 @@ TEST(AtomicWrite, EachFailingStepKeepsTheOldTargetAndNoTempFile) {
   }
 }
 
-TEST(AtomicWrite, FolderSyncFailureIsReportedAfterTheReplace) {
+// Once renamed, the new content is what every reader sees: a folder that cannot be flushed afterwards does
+// not fail the write, which would tell the caller the old content is still there.
+TEST(AtomicWrite, FolderSyncFailureAfterTheReplaceIsNoFailure) {
   TempFolder dir;
   write_bytes(dir / "t.json", "old");
   FaultInjectingFileSystem fs;
   fs.fail(FsStep::sync_dir, EIO);
   FixedClock clock = clock_at_ns(7);
   const auto result = write_file_atomically(fs, clock, dir / "t.json", "new");
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().text, "Input/output error (os error 5)");
+  ASSERT_TRUE(result) << result.error().text;
+  EXPECT_TRUE(fs.all_faults_hit());
   EXPECT_EQ(snapshot(dir.path()), (Files{{"t.json", "new"}}));
 }
 
-// A caller may take the rename as the end of its write, and may give the new file permission bits of its
-// own (the umask does not narrow them).
-TEST(AtomicWrite, OptionsSetPermissionsAndMayAcceptAnUnflushedFolder) {
+// A caller may give the new file permission bits of its own (the umask does not narrow them), and may
+// flush the folder itself once for several renames into it.
+TEST(AtomicWrite, OptionsSetPermissionsAndTheFolderMayBeFlushedByTheCaller) {
   TempFolder dir;
   write_bytes(dir / "t.json", "old");
   FaultInjectingFileSystem fs;
-  fs.fail(FsStep::sync_dir, EIO);
   FixedClock clock = clock_at_ns(8);
   const mode_t before = ::umask(077);
-  const auto result =
-      write_file_atomically(fs, clock, dir / "t.json", "new",
-                            AtomicWriteOptions{.permissions = 0644, .folder_flush_required = false});
+  auto prepared =
+      prepare_atomic_write(fs, clock, dir / "t.json", "new", AtomicWriteOptions{.permissions = 0644});
   ::umask(before);
-  ASSERT_TRUE(result) << result.error().text;
+  ASSERT_TRUE(prepared);
+  ASSERT_TRUE(prepared->commit(FolderFlush::by_caller));
+  EXPECT_EQ(fs.calls(FsStep::sync_dir), 0);
+  flush_folder_of(fs, dir / "t.json");
+  EXPECT_EQ(fs.log().back(), "sync_dir " + dir.path());
   EXPECT_EQ(snapshot(dir.path()), (Files{{"t.json", "new"}}));
   EXPECT_EQ(std::filesystem::status(dir / "t.json").permissions() & std::filesystem::perms::all,
             std::filesystem::perms(0644));

@@ -41,6 +41,11 @@ class FaultInjectingFileSystem final : public FileSystem {
     faults_.push_back(Fault{step, errnum, std::move(path_contains), pass_first, true});
   }
   void clear_faults() { faults_.clear(); }
+  // Lets `calls` calls pass and fails every call after them with EIO, as if the process had been killed at
+  // that point: nothing more reaches the disk, not even the clean-up of what was left half done.
+  void crash_after(int calls) { crash_after_ = calls; }
+  // Whether a call came after the crash point.
+  bool crashed() const { return crashed_; }
   // Whether every injected fault was hit.
   bool all_faults_hit() const {
     for (const Fault& fault : faults_) {
@@ -179,6 +184,10 @@ class FaultInjectingFileSystem final : public FileSystem {
   };
 
   std::optional<IoError> check(FsStep step, const std::string& path) {
+    if (crash_after_ >= 0 && total_calls_++ >= crash_after_) {
+      crashed_ = true;
+      return os_error(EIO);
+    }
     ++calls_[step];
     log_.push_back(std::string(step_name(step)) + " " + path);
     for (Fault& fault : faults_) {
@@ -198,6 +207,9 @@ class FaultInjectingFileSystem final : public FileSystem {
   std::vector<Fault> faults_;
   std::map<FsStep, int> calls_;
   std::vector<std::string> log_;
+  int crash_after_ = -1;
+  int total_calls_ = 0;
+  bool crashed_ = false;
 };
 
 }  // namespace sonvira::platform::testing

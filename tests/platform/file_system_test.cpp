@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "platform/fault_injecting_file_system.h"
 #include "platform/temp_folder.h"
 
 namespace sonvira::platform {
@@ -55,6 +59,31 @@ TEST(FileSystem, CreatesFoldersWithParents) {
   write_bytes(dir / "file", "x");
   EXPECT_EQ(fs().create_dir_all(dir / "file").error().os_code, EEXIST);
   EXPECT_EQ(fs().create_dir_all(dir / "file/sub").error().os_code, ENOTDIR);
+}
+
+// Each folder made gets its entry flushed, top down, after the folders are made; an existing folder is
+// neither made nor flushed.
+TEST(FileSystem, CreatesFoldersDurablyByFlushingTheirParents) {
+  TempFolder dir;
+  testing::FaultInjectingFileSystem logged;
+  ASSERT_TRUE(create_dir_all_durably(logged, dir / "a/b/c"));
+  std::vector<std::string> after_made;
+  const auto& log = logged.log();
+  const auto made = std::find(log.begin(), log.end(), "create_dir " + (dir / "a/b/c"));
+  ASSERT_NE(made, log.end());
+  after_made.assign(made + 1, log.end());
+  EXPECT_EQ(after_made, (std::vector<std::string>{"sync_dir " + dir.path(), "sync_dir " + (dir / "a"),
+                                                  "sync_dir " + (dir / "a/b")}));
+  EXPECT_EQ(fs().metadata(dir / "a/b/c")->kind, FileKind::directory);
+
+  testing::FaultInjectingFileSystem again;
+  ASSERT_TRUE(create_dir_all_durably(again, dir / "a/b/c"));
+  EXPECT_EQ(again.calls(testing::FsStep::sync_dir), 0);
+
+  // A parent that cannot be flushed fails the creation: what is written into the folder could vanish.
+  testing::FaultInjectingFileSystem failing;
+  failing.fail(testing::FsStep::sync_dir, EIO);
+  EXPECT_EQ(create_dir_all_durably(failing, dir / "d").error().text, "Input/output error (os error 5)");
 }
 
 TEST(FileSystem, OpensExclusivelyOrTruncating) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
@@ -252,7 +253,7 @@ TEST_F(WebShellBoundsTest, AHeadPastItsLimitIsRefusedWhileItIsStillComing) {
         << c.what << ": " << all.substr(0, 300);
   }
 
-  // A head past 64 KiB in lines of ordinary length is refused the same way; a 12 KB cookie is not.
+  // A head past the limit in lines of ordinary length is refused the same way; a 12 KB cookie is not.
   std::string lines;
   for (int i = 0; i < 10; ++i)
     lines += "X-Line-" + std::to_string(i) + ": " + std::string(7000, 'v') + "\r\n";
@@ -331,6 +332,60 @@ TEST_F(WebShellBoundsTest, FilesGoOutAsTheyAreStored) {
   ::close(fd);
   EXPECT_EQ(header_of(a, "Content-Encoding"), "");
   EXPECT_EQ(a.body, R"({"ok":false})");
+}
+
+// The process's resident memory, in bytes.
+std::size_t resident_bytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+
+// The receive buffer of a client that reads nothing: the shell can write little of a large answer to it and
+// must hold the rest.
+constexpr int kSmallReceiveBuffer = 4096;
+
+// A thousand clients ask for the largest file, each three times on its connection, and never read, first
+// without brotli, then with it: what the shell holds for them does not grow with their number (a file is
+// decompressed once, and the answers send it from where it is kept), and it does not keep what they cost
+// once they have gone.
+TEST_F(WebShellBoundsTest, ClientsThatNeverReadHoldNoCopyOfAFileEach) {
+  const lib::EmbeddedFile* asset = largest_asset();
+  if (asset == nullptr) GTEST_SKIP() << "the interface is not part of this build";
+  test_support::raise_descriptor_limit();
+  constexpr std::size_t kClients = 1000;
+  constexpr std::size_t kBound = std::size_t{64} << 20;
+  for (const std::string accept : {"gzip, deflate", "gzip, deflate, br"}) {
+    restart(WebShellOptions{true});
+    const std::string get = "GET " + std::string(asset->path) + " HTTP/1.1\r\n" + host() +
+                            "Accept-Encoding: " + accept + "\r\n\r\n";
+    // One answer read whole first, so what is made once is made before the count starts.
+    const int first = connect_loopback(port_, 20);
+    ASSERT_TRUE(send_all(first, get));
+    ASSERT_EQ(read_answer(first).status, 200);
+    ::close(first);
+    const std::size_t before = resident_bytes();
+    std::vector<int> clients;
+    for (std::size_t i = 0; i < kClients; ++i) {
+      const int fd = connect_loopback(port_, 20, 0, kSmallReceiveBuffer);
+      ASSERT_GE(fd, 0) << i;
+      ASSERT_TRUE(send_all(fd, get + get + get));
+      clients.push_back(fd);
+    }
+    // Every client has the start of its answer waiting (looked at, not read): the shell has taken every
+    // first request and is holding what it could not write yet.
+    for (int fd : clients) {
+      char start[12];
+      ASSERT_EQ(::recv(fd, start, sizeof start, MSG_PEEK | MSG_WAITALL), 12) << accept;
+    }
+    const std::size_t held = resident_bytes();
+    EXPECT_LT(held, before + kBound) << accept << ": " << (held - before) / 1024 << " KiB for " << kClients
+                                     << " clients";
+    for (int fd : clients) ::close(fd);
+    expect_page_and_command_answer("after the clients that never read went");
+  }
 }
 
 // Large bodies at once: each reaches its command whole, and each connection goes on to its next request.
@@ -481,6 +536,94 @@ TEST_F(WebShellBoundsTest, FramingAndConnectionRules) {
   EXPECT_EQ(count_answers(all), 1u) << all;
 }
 
+// A client that shuts down its sending side has each request it sent answered, and then the connection
+// closes: the answers are followed by the connection's end, not by a wait.
+TEST_F(WebShellBoundsTest, AClientThatHalfClosesIsClosedOnceAnswered) {
+  const std::string page = "GET / HTTP/1.1\r\n" + host() + "\r\n";
+  const std::string command = call(R"({"jobId":"x"})");
+  struct Case {
+    const char* what;
+    std::string before;  // sent, and its answers read, before the client ends its side
+    std::string with;    // sent just before the client ends its side
+    std::size_t answers;
+  };
+  const std::vector<Case> cases = {
+      {"a page request", "", page, 1},
+      {"a command", "", command, 1},
+      {"three requests in a row", "", page + command + page, 3},
+      {"after an answer already read", page, "", 1},
+      {"a request after an answer read", command, command, 2},
+  };
+  for (const Case& c : cases) {
+    const int fd = connect_loopback(port_, 20);
+    ASSERT_GE(fd, 0);
+    std::size_t read_before = 0;
+    if (!c.before.empty()) {
+      ASSERT_TRUE(send_all(fd, c.before));
+      EXPECT_EQ(read_answer(fd).status, 200) << c.what;
+      read_before = 1;
+    }
+    if (!c.with.empty()) {
+      ASSERT_TRUE(send_all(fd, c.with));
+    }
+    ::shutdown(fd, SHUT_WR);
+    std::string rest;
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) rest.append(buffer, static_cast<std::size_t>(n));
+    EXPECT_TRUE(n == 0 || (n < 0 && errno == ECONNRESET)) << c.what << ": the connection stayed open";
+    EXPECT_EQ(read_before + count_answers(rest), c.answers) << c.what;
+    ::close(fd);
+  }
+}
+
+// Two values of a header the guard reads are refused, whichever of them is the shell's own and whichever
+// comes first; one value of each is taken.
+TEST_F(WebShellBoundsTest, AHeaderTheGuardReadsGivenTwiceIsRefused) {
+  const std::string own_origin = "Origin: http://127.0.0.1:" + std::to_string(port_) + "\r\n";
+  const std::string token = "X-Sonvira-Token: " + shell_->token() + "\r\n";
+  const std::string body = R"({"jobId":"x"})";
+  // A call with the given guard lines and the rest of an ordinary call from the shell's page.
+  const auto call_with = [&](const std::string& guard) {
+    return "POST /__sonvira/invoke/cancel_audio_analysis HTTP/1.1\r\n" + host() + guard +
+           "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+  };
+  struct Case {
+    const char* what;
+    std::string request;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"one of each", call_with(token + own_origin + "Sec-Fetch-Site: same-origin\r\n"), 200},
+      {"the own origin, then a foreign one", call_with(token + own_origin + "Origin: http://127.0.0.1:1\r\n"),
+       403},
+      {"a foreign origin, then the own one", call_with(token + "Origin: http://127.0.0.1:1\r\n" + own_origin),
+       403},
+      {"the own origin twice", call_with(token + own_origin + own_origin), 403},
+      {"the token twice", call_with(token + token + own_origin), 403},
+      {"the token, then another", call_with(token + "X-Sonvira-Token: 0\r\n" + own_origin), 403},
+      {"the token under two spellings",
+       call_with(token + "x-sonvira-token: " + shell_->token() + "\r\n" + own_origin), 403},
+      {"the fetch site twice",
+       call_with(token + own_origin + "Sec-Fetch-Site: same-origin\r\nSec-Fetch-Site: cross-site\r\n"), 403},
+      {"the page with two origins",
+       "GET / HTTP/1.1\r\n" + host() + own_origin + "Origin: http://127.0.0.1:1\r\nConnection: close\r\n\r\n",
+       403},
+      {"two Host headers", "GET / HTTP/1.1\r\n" + host() + host() + "Connection: close\r\n\r\n", 400},
+  };
+  for (const Case& c : cases) {
+    const int fd = connect_loopback(port_, 20);
+    ASSERT_TRUE(send_all(fd, c.request));
+    const Answer a = read_answer(fd);
+    EXPECT_EQ(a.status, c.status) << c.what << ": " << a.head;
+    if (c.status == 200) {
+      EXPECT_EQ(a.body, R"({"ok":false})") << c.what;
+    }
+    ::close(fd);
+  }
+}
+
 // Sockets numbered past 1023 are served like any other.
 TEST_F(WebShellBoundsTest, ConnectionsOnHighDescriptorsAreServed) {
   std::vector<int> held;
@@ -616,16 +759,8 @@ TEST_F(WebShellBoundsTest, AnEventStreamThatIsNotReadIsClosedPastItsBound) {
   restart(short_limits());
   const std::string open_stream =
       "GET /__sonvira/events HTTP/1.1\r\n" + host() + "X-Sonvira-Token: " + shell_->token() + "\r\n\r\n";
-  const int stalled = ::socket(AF_INET, SOCK_STREAM, 0);
-  const int small = 4096;
-  ::setsockopt(stalled, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port_));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(stalled, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  const timeval timeout{20, 0};
-  ::setsockopt(stalled, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  const int stalled = connect_loopback(port_, 20, 0, kSmallReceiveBuffer);
+  ASSERT_GE(stalled, 0);
   ASSERT_TRUE(send_all(stalled, open_stream));
   const int reading = connect_loopback(port_, 20);
   ASSERT_TRUE(send_all(reading, open_stream));

@@ -4,12 +4,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
 
+#include "codec/records/app_storage_data.h"
 #include "platform/fault_injecting_file_system.h"
 #include "platform/temp_folder.h"
+#include "store/app_store.h"
 #include "store/legacy_migration.h"
 #include "store/store_paths.h"
 #include "support/unprivileged_child.h"
@@ -19,6 +22,7 @@ namespace {
 
 using platform::testing::FaultInjectingFileSystem;
 using platform::testing::FsStep;
+using platform::testing::read_bytes;
 using platform::testing::snapshot;
 using platform::testing::TempFolder;
 using platform::testing::write_bytes;
@@ -184,24 +188,27 @@ TEST(LegacyMigration, SameFolderTwiceIsSearchedOnce) {
   EXPECT_FALSE(*migrate_legacy_store_files(io, f.current, std::nullopt));
 }
 
-TEST(LegacyMigration, FailuresReportTheIoTextAndKeepWhatWasCopied) {
+// Every copy is written out before any is put in place, and the main file goes in last: a failure before
+// that leaves no main file, and one at the main file's rename leaves the backup alone.
+TEST(LegacyMigration, FailuresReportTheIoTextAndKeepWhatWasPutInPlace) {
   struct Case {
     FsStep step;
     std::string path_contains;
     Files copied;  // what the current folder holds afterwards
   };
+  const Files folder_only{{"com.sonvira.desktop/", ""}};
   const Case cases[] = {
       {FsStep::create_dir, "", {}},
-      {FsStep::read, "ashgrovedesk.storage.json", {{"com.sonvira.desktop/", ""}}},
-      {FsStep::read,
-       "backup",
-       {{"com.sonvira.desktop/", ""}, {"com.sonvira.desktop/sonvira.storage.json", "M"}}},
-      {FsStep::open, "", {{"com.sonvira.desktop/", ""}}},
-      {FsStep::write, "", {{"com.sonvira.desktop/", ""}}},
-      {FsStep::flush,
-       "backup",
-       {{"com.sonvira.desktop/", ""}, {"com.sonvira.desktop/sonvira.storage.json", "M"}}},
-      {FsStep::rename, "", {{"com.sonvira.desktop/", ""}}},
+      {FsStep::read, "ashgrovedesk.storage.json", folder_only},
+      {FsStep::read, "backup", folder_only},
+      {FsStep::open, "", folder_only},
+      {FsStep::write, "", folder_only},
+      {FsStep::flush, "backup", folder_only},
+      {FsStep::flush, ".sonvira.storage.json.", folder_only},
+      {FsStep::rename, "backup", folder_only},
+      {FsStep::rename,
+       ".sonvira.storage.json.",
+       {{"com.sonvira.desktop/", ""}, {"com.sonvira.desktop/sonvira.storage.backup.json", "B"}}},
   };
   for (const Case& c : cases) {
     Folders f;
@@ -221,7 +228,80 @@ TEST(LegacyMigration, FailuresReportTheIoTextAndKeepWhatWasCopied) {
     expected["com.ashgrovedesk.desktop/ashgrovedesk.storage.json"] = "M";
     expected["com.ashgrovedesk.desktop/ashgrovedesk.storage.backup.json"] = "B";
     EXPECT_EQ(f.files(), expected) << step << " " << c.path_contains;
+
+    // The next command finishes what was started: both copies are there.
+    ASSERT_EQ(*resolve_app_data_dir(system_store_io(), f.env), f.current) << step;
+    EXPECT_EQ(read_bytes(store_file_path(f.current)), "M") << step;
+    EXPECT_EQ(read_bytes(backup_file_path(f.current)), "B") << step;
   }
+}
+
+// A store text told apart by its one recent file.
+std::string store_with_recent(const std::string& path) {
+  codec::AppStorageData data = codec::default_app_storage_data();
+  data.recentFiles.push_back({path, 1});
+  return *write_store_json(data);
+}
+
+// The first storage command (the folder's resolution with its migration, then the load) is stopped after
+// each of its file-system calls, as a kill would stop it: nothing after that call reaches the disk, not even
+// the clean-up of temporary files. The next command always answers the legacy data a good file holds: the
+// backup's when the legacy main file is damaged, the main file's when it is whole (and newer).
+TEST(LegacyMigration, AMigrationStoppedAtAnyPointIsRecoveredByTheNextCommand) {
+  struct Case {
+    const char* name;
+    std::string legacy_main;
+    std::string answered;  // the recent file of the store the next command answers
+  };
+  const Case cases[] = {
+      {"damaged main file", "{\n  \"schemaVersion\": 10,\n", "/backup.wav"},
+      {"whole main file", store_with_recent("/main.wav"), "/main.wav"},
+  };
+  for (const Case& c : cases) {
+    int stops = 0;
+    for (int calls = 0;; ++calls) {
+      Folders f;
+      write_bytes(f.earlier + "/ashgrovedesk.storage.json", c.legacy_main);
+      write_bytes(f.earlier + "/ashgrovedesk.storage.backup.json", store_with_recent("/backup.wav"));
+      write_bytes(f.earlier + "/ashgrovedesk.storage.corrupt.json", "{");
+      FaultInjectingFileSystem fs;
+      fs.crash_after(calls);
+      const StoreIo stopped{fs, platform::system_clock()};
+      if (const auto folder = resolve_app_data_dir(stopped, f.env); folder)
+        (void)load_store(stopped, *folder);
+      if (!fs.crashed()) break;
+      ++stops;
+
+      const StoreIo io = system_store_io();
+      const auto folder = resolve_app_data_dir(io, f.env);
+      ASSERT_TRUE(folder) << c.name << ", stopped after " << calls << " calls: " << folder.error();
+      const auto loaded = load_store(io, *folder);
+      ASSERT_TRUE(loaded) << c.name << ", stopped after " << calls
+                          << " calls: " << storage_error_message(loaded.error());
+      ASSERT_EQ(loaded->recentFiles.size(), 1u) << c.name << ", stopped after " << calls << " calls";
+      EXPECT_EQ(loaded->recentFiles[0].path, c.answered) << c.name << ", stopped after " << calls << " calls";
+      EXPECT_EQ(read_bytes(f.earlier + "/ashgrovedesk.storage.json"), c.legacy_main) << c.name;
+    }
+    EXPECT_GT(stops, 10) << c.name;
+  }
+}
+
+// A folder that the migration makes has its entry flushed in its parent before anything is put in it.
+TEST(LegacyMigration, FlushesTheParentOfTheFolderItMakes) {
+  Folders f;
+  write_bytes(f.earlier + "/ashgrovedesk.storage.json", "M");
+  FaultInjectingFileSystem fs;
+  StoreIo io{fs, platform::system_clock()};
+  ASSERT_EQ(*resolve_app_data_dir(io, f.env), f.current);
+  const auto& log = fs.log();
+  const auto made = std::find(log.begin(), log.end(), "create_dir " + f.current);
+  const auto flushed = std::find(log.begin(), log.end(), "sync_dir " + f.share);
+  const auto first_copy =
+      std::find_if(log.begin(), log.end(), [](const std::string& line) { return line.starts_with("open "); });
+  ASSERT_NE(made, log.end());
+  ASSERT_NE(flushed, log.end());
+  EXPECT_LT(made, flushed);
+  EXPECT_LT(flushed, first_copy);
 }
 
 TEST(LegacyMigration, UnreadableMetadataOfACurrentFileIsAnError) {

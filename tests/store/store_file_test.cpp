@@ -8,12 +8,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include <cmath>
 
 #include "mini_store_format.h"
 #include "platform/fault_injecting_file_system.h"
 #include "platform/temp_folder.h"
+#include "support/unprivileged_child.h"
 
 namespace sonvira::store {
 namespace {
@@ -442,8 +445,8 @@ TEST(StoreFile, SaveRefusesWhatTheNextLoadWouldRefuse) {
 // Every injected failure gives its I/O text, leaves the main file old (or new) and loadable, and leaves
 // no temporary file behind. The backup is normally a second name of the previous main file; the cases
 // marked without links run on a file system that cannot make one, where the bytes are written out. A
-// failure once the main file holds the new store (the backup's rename, the folder flush after it) leaves
-// the save done and the backup one save older.
+// failure once the main file holds the new store leaves the save done, as its answer says: the backup's
+// rename leaves the backup one save older, the folder's flush after both renames leaves both in place.
 TEST(StoreFile, InjectedFailuresDuringSave) {
   struct Case {
     FsStep step;
@@ -464,10 +467,10 @@ TEST(StoreFile, InjectedFailuresDuringSave) {
       {FsStep::write, ".sonvira.storage.json.", 0, "old"},
       {FsStep::flush, ".sonvira.storage.json.", 0, "old"},
       {FsStep::rename, ".sonvira.storage.json.", 0, "old"},
-      {FsStep::sync_dir, "", 0, "new"},
       {FsStep::rename, "backup", 0, "new", false, "older"},
       {FsStep::rename, "backup", 0, "new", true, "older"},
-      {FsStep::sync_dir, "", 1, "new", false, "old"},
+      {FsStep::sync_dir, "", 0, "new", false, "old"},
+      {FsStep::sync_dir, "", 0, "new", true, "old"},
   };
   for (const Case& c : cases) {
     StoreFolder s;
@@ -514,14 +517,17 @@ TEST(StoreFile, FailedSaveLeavesTheBackupAFileOfItsOwn) {
     FsStep step;
     int errnum;
   };
-  const Case cases[] = {{FsStep::open, EDQUOT}, {FsStep::write, ENOSPC}, {FsStep::flush, EIO},
-                        {FsStep::close, EIO},   {FsStep::rename, EIO},   {FsStep::sync_dir, EIO}};
+  const Case cases[] = {{FsStep::open, EDQUOT},
+                        {FsStep::write, ENOSPC},
+                        {FsStep::flush, EIO},
+                        {FsStep::close, EIO},
+                        {FsStep::rename, EIO}};
   for (const Case& c : cases) {
     const std::string what = FaultInjectingFileSystem::step_name(c.step);
     StoreFolder s;
     ASSERT_TRUE(s.save(mini("one")));
     ASSERT_TRUE(s.save(mini("two")));
-    s.fs.fail(c.step, c.errnum, c.step == FsStep::sync_dir ? "" : ".sonvira.storage.json.");
+    s.fs.fail(c.step, c.errnum, ".sonvira.storage.json.");
     ASSERT_FALSE(s.save(mini("three"))) << what;
     ASSERT_TRUE(s.fs.all_faults_hit()) << what;
     const std::string main = s.folder + "/sonvira.storage.json";
@@ -529,8 +535,7 @@ TEST(StoreFile, FailedSaveLeavesTheBackupAFileOfItsOwn) {
     const auto [main_inode, main_links] = identity(main);
     EXPECT_NE(main_inode, identity(backup).first) << what;
     EXPECT_EQ(main_links, 1u) << what;
-    // The backup holds the last store that a save acknowledged, also where the main file was already
-    // replaced by the failed save (only its folder's flush failed).
+    // The backup holds the last store that a save acknowledged.
     EXPECT_EQ(read_bytes(backup), mini_text(mini("two"))) << what;
 
     damage_in_place(main);
@@ -732,6 +737,134 @@ TEST(StoreFile, BackupOutlivesTheMainFileItWasMadeFrom) {
   EXPECT_EQ(s.files(), (Files{{"data/", ""},
                               {"data/sonvira.storage.backup.json", mini_text(mini("three"))},
                               {"data/sonvira.storage.json", mini_text(mini("five"))}}));
+}
+
+// A save that follows the same command's load goes by what the load read: the main file is read once for
+// both, and the save makes the backup from it with two flushes (the new text's temporary file, then the
+// folder once for both renames). The backup holds the previous main file's bytes, a file of its own.
+TEST(StoreFile, ASaveGoesByWhatItsLoadRead) {
+  StoreFolder s;
+  ASSERT_TRUE(s.save(mini("one")));
+  ASSERT_TRUE(s.save(mini("two")));
+  const StoreFolder& cs = s;
+  const int reads = cs.fs.calls(FsStep::read);
+  const int flushes = cs.fs.calls(FsStep::flush);
+  const int folder_flushes = cs.fs.calls(FsStep::sync_dir);
+  MainFileSeen seen;
+  ASSERT_EQ(*load_store<MiniFormat>(s.io, s.folder, &seen), mini("two"));
+  ASSERT_TRUE((save_store<MiniFormat>(s.io, s.folder, mini("three"), &seen)));
+  EXPECT_EQ(cs.fs.calls(FsStep::read) - reads, 1);
+  EXPECT_EQ(cs.fs.calls(FsStep::flush) - flushes, 1);
+  EXPECT_EQ(cs.fs.calls(FsStep::sync_dir) - folder_flushes, 1);
+  EXPECT_EQ(s.files()["data/sonvira.storage.backup.json"], mini_text(mini("two")));
+  EXPECT_NE(identity(s.folder + "/sonvira.storage.json").first,
+            identity(s.folder + "/sonvira.storage.backup.json").first);
+
+  // What the save leaves describes the new main file: a second save of the command reads nothing either.
+  ASSERT_TRUE((save_store<MiniFormat>(s.io, s.folder, mini("four"), &seen)));
+  EXPECT_EQ(cs.fs.calls(FsStep::read) - reads, 1);
+  EXPECT_EQ(s.files()["data/sonvira.storage.backup.json"], mini_text(mini("three")));
+  EXPECT_EQ(*s.load(), mini("four"));
+}
+
+// What the load saw counts only while the main file is still that file: one put in its place since (by a
+// tool that does not take the folder's lock), or one that appeared or went away, is read again, and the
+// backup is made from what is there now.
+TEST(StoreFile, ASaveReadsAgainWhenTheMainFileChangedSinceItsLoad) {
+  struct Case {
+    const char* what;
+    std::function<void(StoreFolder&)> change;
+    std::string backup_after;  // empty: the backup as it was
+  };
+  const Case cases[] = {
+      {"replaced by another store",
+       [](StoreFolder& s) { s.put("sonvira.storage.json", mini_text(mini("other"))); },
+       mini_text(mini("other"))},
+      {"replaced by a blank file", [](StoreFolder& s) { s.put("sonvira.storage.json", "\n"); }, ""},
+      {"removed", [](StoreFolder& s) { std::filesystem::remove(s.folder + "/sonvira.storage.json"); }, ""},
+  };
+  for (const Case& c : cases) {
+    StoreFolder s;
+    ASSERT_TRUE(s.save(mini("one")));
+    ASSERT_TRUE(s.save(mini("two")));
+    MainFileSeen seen;
+    ASSERT_EQ(*load_store<MiniFormat>(s.io, s.folder, &seen), mini("two"));
+    c.change(s);
+    ASSERT_TRUE((save_store<MiniFormat>(s.io, s.folder, mini("three"), &seen))) << c.what;
+    EXPECT_EQ(s.files()["data/sonvira.storage.backup.json"],
+              c.backup_after.empty() ? mini_text(mini("one")) : c.backup_after)
+        << c.what;
+    EXPECT_EQ(*s.load(), mini("three")) << c.what;
+  }
+
+  // A main file that appeared after a load that found none becomes the backup.
+  StoreFolder s;
+  MainFileSeen seen;
+  ASSERT_EQ(*load_store<MiniFormat>(s.io, s.folder, &seen), MiniFormat::make_default());
+  s.put("sonvira.storage.json", mini_text(mini("appeared")));
+  ASSERT_TRUE((save_store<MiniFormat>(s.io, s.folder, mini("saved"), &seen)));
+  EXPECT_EQ(s.files()["data/sonvira.storage.backup.json"], mini_text(mini("appeared")));
+}
+
+// A load that recovers from the backup or upgrades an older store hands its save what it wrote, so the
+// command's save reads nothing more.
+TEST(StoreFile, ALoadThatWritesHandsItsSaveTheFileItWrote) {
+  const std::pair<const char*, std::function<void(StoreFolder&)>> cases[] = {
+      {"recovery",
+       [](StoreFolder& s) {
+         s.put("sonvira.storage.json", "{");
+         s.put("sonvira.storage.backup.json", mini_text(mini("backup")));
+       }},
+      {"upgrade", [](StoreFolder& s) { s.put("sonvira.storage.json", mini_text(mini("backup", 9))); }},
+  };
+  for (const auto& [what, arrange] : cases) {
+    StoreFolder s;
+    arrange(s);
+    MainFileSeen seen;
+    ASSERT_TRUE((load_store<MiniFormat>(s.io, s.folder, &seen))) << what;
+    const int reads = std::as_const(s.fs).calls(FsStep::read);
+    const std::string written = s.files()["data/sonvira.storage.json"];
+    ASSERT_TRUE((save_store<MiniFormat>(s.io, s.folder, mini("saved"), &seen))) << what;
+    EXPECT_EQ(std::as_const(s.fs).calls(FsStep::read), reads) << what;
+    EXPECT_EQ(s.files()["data/sonvira.storage.backup.json"], written) << what;
+  }
+}
+
+// A store file that another user's permissions keep from this one is named in the refusal: a main file of
+// mode 600 that cannot be read, and one in a sticky folder that may not be replaced.
+TEST(StoreFile, PermissionRefusalsNameTheStoreFile) {
+  if (!test_support::can_run_unprivileged()) GTEST_SKIP() << "needs root to act as another user";
+  struct Case {
+    const char* what;
+    mode_t folder_mode;
+    bool save;
+    std::string error;  // after "Storage I/O error: the store file {path} "
+  };
+  const Case cases[] = {
+      {"main file of mode 600", 0755, false, "cannot be read: Permission denied (os error 13)"},
+      {"sticky data folder", 01777, true, "cannot be written: Operation not permitted (os error 1)"},
+  };
+  for (const Case& c : cases) {
+    TempFolder root;
+    ::chmod(root.path().c_str(), 0755);
+    const std::string folder = root / "data";
+    platform::FixedClock clock{std::chrono::system_clock::time_point(std::chrono::nanoseconds(kNs))};
+    const StoreIo io{platform::system_file_system(), clock};
+    ASSERT_TRUE((save_store<MiniFormat>(io, folder, mini("theirs"))));
+    const std::string main = folder + "/sonvira.storage.json";
+    ::chmod(main.c_str(), c.save ? 0644 : 0600);
+    ::chmod(folder.c_str(), c.folder_mode);
+    const std::string answer = test_support::run_unprivileged([&] {
+      if (c.save) {
+        const auto saved = save_store<MiniFormat>(io, folder, mini("mine"));
+        return saved ? std::string("saved") : storage_error_message(saved.error());
+      }
+      const auto loaded = load_store<MiniFormat>(io, folder);
+      return loaded ? std::string("loaded") : storage_error_message(loaded.error());
+    });
+    EXPECT_EQ(answer, "Storage I/O error: the store file " + main + " " + c.error) << c.what;
+    EXPECT_EQ(read_bytes(main), mini_text(mini("theirs"))) << c.what;
+  }
 }
 
 TEST(StoreFile, InjectedFailuresDuringRecovery) {

@@ -23,10 +23,15 @@ namespace sonvira::test_support {
 
 // A connection to `port` on 127.0.0.1, or -1 when none could be made. A read that waits longer than
 // `receive_timeout_seconds` (a send, longer than `send_timeout_seconds`) fails rather than blocks; 0 waits
-// as long as it takes.
-inline int connect_loopback(int port, int receive_timeout_seconds = 0, int send_timeout_seconds = 0) {
+// as long as it takes. A `receive_buffer_bytes` above 0 sets the size of the receive buffer before the
+// connection is made (a client that reads little).
+inline int connect_loopback(int port, int receive_timeout_seconds = 0, int send_timeout_seconds = 0,
+                            int receive_buffer_bytes = 0) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return -1;
+  if (receive_buffer_bytes > 0) {
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer_bytes, sizeof receive_buffer_bytes);
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(port));

@@ -43,6 +43,18 @@ const LARGEST = {
   fileName: (n) => `${filler(247, n + 5)}-${String(n).padStart(3, "0")}.wav`,
 };
 
+/**
+ * A project whose version notes run to a few sentences, beside a version and a project name of one long
+ * unbroken word: the report's short columns must keep their words whole around them.
+ */
+const LONG_NOTE = {
+  name: `Unbroken${"x".repeat(72)}`,
+  note:
+    "Rebalanced the lead vocal against the kick and eased the limiter by one decibel. The low end now sits under the bass, " +
+    "the side channel is narrower below 120 Hz, and the sibilance in the second chorus is tamed. Next: export again at the same target and compare it with the reference.",
+  label: `Master${"y".repeat(74)}`,
+};
+
 describe("project reports through the web shell", { timeout: 2_400_000 }, () => {
   // The shell starts on a data folder the journey fills first.
   const session = journeySession({ name: "project-reports", shell: false, files: true });
@@ -143,7 +155,7 @@ describe("project reports through the web shell", { timeout: 2_400_000 }, () => 
 
     // The hostile name's reference is a real file, so the Versions tab's path check finds it.
     writeFileSync(file(`${ATTACK}.wav`), "");
-    const names = { ru: "Новый сингл «Ёлка»", en: "Debut Single", hostile: `Mix ${ATTACK}`, largest: LARGEST.name };
+    const names = { ru: "Новый сингл «Ёлка»", en: "Debut Single", hostile: `Mix ${ATTACK}`, largest: LARGEST.name, note: LONG_NOTE.name };
     const created = await runInvoke(Object.values(names).map((name) => ({ cmd: "create_track_project", args: { name } })), data.dir);
     assert.deepEqual(created.filter((reply) => "err" in reply), []);
     for (const [key, name] of Object.entries(names)) projectIds[key] = created.at(-1).ok.find((project) => project.name === name).id;
@@ -159,6 +171,9 @@ describe("project reports through the web shell", { timeout: 2_400_000 }, () => 
         add("hostile", `First ${ATTACK}`, `Notes ${ATTACK}`, entry("quiet", `take ${ATTACK}.wav`)),
         add("hostile", `Latest ${ATTACK}`, `More ${ATTACK}`, entry("clean", `final ${ATTACK}.wav`)),
         { cmd: "set_track_project_reference", args: { projectId: projectIds.hostile, referencePath: file(`${ATTACK}.wav`) } },
+        add("note", "Rough mix", LONG_NOTE.note, entry("quiet", "note-rough.wav", "club")),
+        add("note", LONG_NOTE.label, LONG_NOTE.note, entry("clipping", "note master final.wav")),
+        add("note", "Streaming master", LONG_NOTE.note, entry("clean", "note-streaming-master.wav")),
       ],
       data.dir,
     );
@@ -574,6 +589,84 @@ describe("project reports through the web shell", { timeout: 2_400_000 }, () => 
       await report.close();
       assert.equal(alerted, false);
       assert.deepEqual(reportProblems, []);
+    }
+    assert.deepEqual(problems, []);
+  });
+
+  it("project HTML with a long note: the target and score columns keep every word whole, on screen and printed to A4", async () => {
+    assert.ok(LONG_NOTE.note.length >= 280, `a note of a few sentences (${LONG_NOTE.note.length} characters)`);
+    for (const language of ["en", "ru"]) {
+      await setLanguage(language);
+      await openVersions(language, LONG_NOTE.name);
+      const target = file(`out/long-note-${language}`);
+      await queueSave(target);
+      await page.getByRole("button", { name: "HTML", exact: true }).click();
+      const saved = language === "en" ? "Project report saved: " : "Отчёт проекта сохранён: ";
+      await message().filter({ hasText: `${saved}${target}.html` }).waitFor({ timeout: 120_000 });
+
+      const report = await context.newPage();
+      await report.goto(pathToFileURL(`${target}.html`).href);
+      // Every word of the target and score columns (head and cells) on one line; the page and the table
+      // inside the window; the note wrapping in its own column.
+      const layout = () =>
+        report.evaluate(() => {
+          const broken = [];
+          const cells = [...document.querySelectorAll("tr")].flatMap((row) => [row.children[2], row.children[3]]);
+          for (const cell of cells) {
+            const walker = document.createTreeWalker(cell, NodeFilter.SHOW_TEXT);
+            for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+              let previous = null;
+              for (let i = 0; i < node.data.length; i += 1) {
+                const range = document.createRange();
+                range.setStart(node, i);
+                range.setEnd(node, i + 1);
+                const box = range.getClientRects()[0];
+                const char = node.data[i];
+                if (!box || char === " ") {
+                  previous = null;
+                  continue;
+                }
+                if (previous && box.top > previous.top + 1) broken.push(`${cell.textContent}: ${previous.char}|${char}`);
+                previous = { top: box.top, char };
+              }
+            }
+          }
+          const main = document.querySelector("main").getBoundingClientRect();
+          const table = document.querySelector("table").getBoundingClientRect();
+          const note = document.querySelector("tbody td:first-child p");
+          return {
+            broken,
+            sideways: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+            tableInside: table.left >= main.left - 1 && table.right <= main.right + 1,
+            noteLines: Math.round(note.getBoundingClientRect().height / Number.parseFloat(getComputedStyle(note).lineHeight)),
+          };
+        });
+      for (const size of [{ width: 1280, height: 800 }, { width: 900, height: 600 }]) {
+        await report.setViewportSize(size);
+        const seen = await layout();
+        const label = `${language} ${size.width}x${size.height}`;
+        assert.deepEqual(seen.broken, [], `${label}: a word of the target or score column broken over two lines`);
+        assert.equal(seen.sideways, 0, `${label}: the report scrolls sideways`);
+        assert.ok(seen.tableInside, `${label}: the table leaves the page`);
+        assert.ok(seen.noteLines >= 2, `${label}: the note wraps in its column (${seen.noteLines} lines)`);
+        await report.screenshot({ path: path.join(screenshotDir, `project-reports-long-note-${language}-${size.width}x${size.height}.png`), fullPage: true });
+      }
+
+      // Printed to A4 (210 mm less 12 mm margins each side is 702 CSS px): the same layout in print media,
+      // and the PDF Chromium prints from it holds every score whole.
+      await report.emulateMedia({ media: "print" });
+      await report.setViewportSize({ width: 702, height: 1000 });
+      const printed = await layout();
+      assert.deepEqual(printed.broken, [], `${language} A4: a word of the target or score column broken over two lines`);
+      assert.ok(printed.tableInside, `${language} A4: the table leaves the page`);
+      const pdfPath = `${target}.pdf`;
+      await report.pdf({ path: pdfPath, format: "A4", margin: { top: "12mm", bottom: "12mm", left: "12mm", right: "12mm" } });
+      const text = poppler("pdftotext", ["-layout", pdfPath, "-"]);
+      const scores = await report.evaluate(() => [...document.querySelectorAll("tbody td:nth-child(4)")].map((cell) => cell.textContent));
+      assert.equal(scores.length, 3);
+      for (const score of scores) assert.ok(text.includes(score), `${language} A4: the score ${score} printed whole`);
+      execFileSync("pdftoppm", ["-r", "60", "-png", "-f", "1", "-l", "1", pdfPath, path.join(screenshotDir, `project-reports-long-note-${language}-a4`)]);
+      await report.close();
     }
     assert.deepEqual(problems, []);
   });

@@ -178,6 +178,37 @@ describe("projects screen through the web shell", { timeout: 2_400_000 }, () => 
     await page.getByLabel("Active project").selectOption({ label: "Debut single" });
   });
 
+  it("notes typed with a pause after a space or a new line keep it in the editor; the store keeps them trimmed", async () => {
+    const editor = page.getByPlaceholder("Session decisions, changes and items to check");
+    const projectId = (await invoke("create_track_project", { name: "Notes pause" })).find((p) => p.name === "Notes pause").id;
+    await reopenProjects();
+    await page.getByLabel("Active project").selectOption({ label: "Notes pause" });
+    await page.locator(".project-active-header h3").filter({ hasText: "Notes pause" }).waitFor();
+    const storedNotes = async () => (await invoke("load_track_projects")).find((p) => p.id === projectId).notes;
+    const caption = page.locator(".project-notes-caption");
+    // Each case: typed first, what the store holds after the pause, typed after it.
+    for (const [first, stored, second] of [
+      ["Kick louder, ", "Kick louder,", "bass"],
+      ["Vocal up\n", "Vocal up", "Snare"],
+    ]) {
+      await editor.fill("");
+      await editor.click();
+      await page.keyboard.type(first);
+      // The pause: the autosave stores the trimmed text and its answer reaches the screen.
+      await waitUntil(async () => (await storedNotes()) === stored, { what: `the stored ${JSON.stringify(stored)}` });
+      await caption.filter({ hasText: "Saved" }).waitFor();
+      await page.waitForTimeout(700);
+      assert.equal(await editor.inputValue(), first, "the editor keeps what was typed");
+      await page.keyboard.type(second);
+      const whole = first + second;
+      await waitUntil(async () => (await storedNotes()) === whole, { what: `the stored ${JSON.stringify(whole)}` });
+      await caption.filter({ hasText: "Saved" }).waitFor();
+      assert.equal(await editor.inputValue(), whole);
+    }
+    await invoke("delete_track_project", { projectId });
+    await reopenProjects();
+  });
+
   it("a name holding a right-to-left override is shown isolated in the list and the heading, and stored as typed", async () => {
     const spoofed = "Night \u202Evaw.exe";
     await page.getByRole("button", { name: "New Project" }).click();

@@ -207,4 +207,35 @@ describe("application frame through the web shell", { timeout: 960_000 }, () => 
     }
     assert.deepEqual(problems, []);
   });
+  it("opens the licence notices from Settings and comes back, in both languages and three sizes", { timeout: 360_000 }, async () => {
+    const page = await openPage();
+    await skipWelcome(page);
+    for (const [language, entry, back, program] of [
+      ["en", "Licences", "Back to Settings", "Program core"],
+      ["ru", "Лицензии", "Назад к настройкам", "Ядро программы"],
+    ]) {
+      await session.setLanguage(language, page);
+      await page.getByRole("button", { name: language === "ru" ? "Настройки" : "Settings" }).click();
+      await page.getByRole("button", { name: entry }).click();
+      const text = page.locator(".licence-notice-text");
+      await text.filter({ hasText: "Package: react" }).waitFor();
+      assert.equal(await page.evaluate(() => document.activeElement?.textContent?.trim()), back);
+      for (const viewport of [{ width: 1120, height: 720 }, { width: 760, height: 900 }, { width: 900, height: 600 }]) {
+        await page.setViewportSize(viewport);
+        const size = `${viewport.width}x${viewport.height}`;
+        await session.noSidewaysScroll(`licences ${language} ${size}`, page);
+        assert.equal(await text.evaluate((element) => element.scrollWidth - element.clientWidth), 0);
+        await session.shot(`licences-${language}-${size}`, { page, fullPage: false });
+      }
+      await page.setViewportSize({ width: 1120, height: 720 });
+      await page.getByRole("button", { name: program }).click();
+      await text.filter({ hasText: "Upstream-Name: webkitgtk" }).waitFor();
+      await session.noSidewaysScroll(`program licences ${language}`, page);
+      await page.getByRole("button", { name: back }).click();
+      await page.locator(".settings-grid").waitFor();
+      assert.equal(await page.evaluate(() => document.activeElement?.textContent?.trim()), entry);
+    }
+    await closePage(page);
+    assert.deepEqual(problems, []);
+  });
 });

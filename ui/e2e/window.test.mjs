@@ -683,4 +683,82 @@ describe("desktop window", () => {
     const projects = await invoke("load_track_projects", {});
     assert.equal(projects.find((project) => project.name === "Late notes")?.notes, notes);
   });
+  it("opens the licence notices from Settings by keyboard, readable and within the window, and goes back to the entry", async () => {
+    await waitFor(async () => (await run("return !!document.querySelector('main.app-shell[data-started]')")) === true, "the started frame");
+    // WCAG contrast of an element's text against the first opaque background behind it.
+    const contrastOf = (selector) =>
+      run(`
+        const parse = (colour) => colour.match(/[\\d.]+/g).map(Number);
+        const element = document.querySelector(arguments[0]);
+        let behind = element;
+        while (behind && parse(getComputedStyle(behind).backgroundColor)[3] === 0) behind = behind.parentElement;
+        const lum = (rgb) => {
+          const [r, g, b] = rgb.slice(0, 3).map((v) => v / 255).map((v) => (v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4));
+          return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+        };
+        const fore = lum(parse(getComputedStyle(element).color));
+        const back = lum(parse(getComputedStyle(behind ?? document.body).backgroundColor));
+        return (Math.max(fore, back) + 0.05) / (Math.min(fore, back) + 0.05);`, [selector]);
+    const sideways = () =>
+      run(`return [document.documentElement, document.querySelector(".workspace-body"), document.querySelector(".licence-notice-text")]
+        .filter(Boolean).map((e) => e.scrollWidth - e.clientWidth)`);
+    const noticeText = () => run("return document.querySelector('.licence-notice-text')?.textContent ?? ''");
+
+    for (const [language, entry, back, program] of [
+      ["en", "Licences", "Back to Settings", "Program core"],
+      ["ru", "Лицензии", "Назад к настройкам", "Ядро программы"],
+    ]) {
+      await runAsync(`
+        const done = arguments[arguments.length - 1];
+        const host = window.__SONVIRA_HOST__;
+        host.invoke("load_settings", {}).then((answer) => host.invoke("save_settings", { settings: { ...answer.ok, language: arguments[0], onboardingVersion: 5 } })).then(() => done(null));`, [language]);
+      await wd("POST", s("/refresh"), {});
+      await waitFor(async () => (await run("return !!document.querySelector('main.app-shell[data-started]')")) === true, "the started frame");
+      await run("document.querySelector(\".section-button[data-section='settings']\").click(); return null");
+      await waitFor(async () => (await run("return !!document.querySelector('.settings-licences-button')")) === true, "Settings");
+      await settled();
+      assert.equal(await run("return document.querySelector('.settings-licences-button').textContent.trim()"), entry);
+      // Tab from the screen's heading until the entry holds the focus, then Enter on it.
+      await run("document.getElementById('workspace-title').focus(); return null");
+      let presses = 0;
+      while (!(await focusIs(".settings-licences-button"))) {
+        presses += 1;
+        assert.ok(presses <= 30, `the entry is reached by Tab (the focus on ${await focusedControl()})`);
+        await pressKey("\uE004");
+      }
+      await pressEnter();
+      await waitFor(async () => (await noticeText()).includes("Package: react"), "the interface's notices");
+      assert.ok(await focusIs(".licence-notices-back"), `the way back holds the focus, not ${await focusedControl()}`);
+      assert.equal(await run("return document.querySelector('.licence-notices-back').textContent.trim()"), back);
+      for (const selector of [".licence-notice-text", ".licence-notices-intro", ".licence-notices-back", ".licence-notices-header h3"]) {
+        const ratio = await contrastOf(selector);
+        assert.ok(ratio >= 4.5, `${selector} text against its background: ${ratio.toFixed(2)}:1`);
+      }
+      assert.match(await run("return getComputedStyle(document.querySelector('.licence-notice-text')).fontFamily"), /^"Noto Sans"/);
+      assert.deepEqual(await sideways(), [0, 0, 0], "nothing scrolls sideways on the interface's notices");
+      await settled();
+      writeFileSync(path.join(buildDir, `window-licences-${language}.png`), await windowScreenshot(wd, session));
+
+      // The program core's notices, chosen with the keyboard: the longest lines wrap inside the window too.
+      await enterOn(".licence-notices .segmented-control button:nth-child(2)");
+      await waitFor(async () => (await noticeText()).includes("Upstream-Name: webkitgtk"), "the program core's notices");
+      assert.equal(await run("return document.querySelector('.licence-notice-text').getAttribute('aria-label')"), program);
+      assert.ok((await contrastOf(".licence-notice-text")) >= 4.5);
+      assert.deepEqual(await sideways(), [0, 0, 0], "nothing scrolls sideways on the program core's notices");
+      await run("document.querySelector('.workspace-body').scrollTop = 4000; return null");
+      await settled();
+      writeFileSync(path.join(buildDir, `window-licences-program-${language}.png`), await windowScreenshot(wd, session));
+
+      // Escape goes back: the settings as they were, the focus on the entry.
+      await pressKey("\uE00C");
+      await waitFor(async () => focusIs(".settings-licences-button"), "the focus back on the entry");
+      assert.equal(await run("return document.querySelector('.licence-notices')"), null);
+      assert.equal(await run("return !!document.querySelector('.settings-grid')"), true);
+      // And the Back button does the same.
+      await pressEnter();
+      await waitFor(async () => focusIs(".licence-notices-back"), "the notices again");
+      await pressEnter();
+      await waitFor(async () => focusIs(".settings-licences-button"), "the focus back on the entry after Back");
+    }
+  });
 });

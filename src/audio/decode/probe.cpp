@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "audio/audio_file.h"
+#include "audio/flac/header.h"
 #include "audio/flac/stream_end.h"
 #include "audio/mp3/decode.h"
 #include "audio/pcm/aiff.h"
@@ -44,30 +45,6 @@ AudioProbeError probe_error_from(const pcm::PcmError& error) {
   auto name = (expression);         \
   if (!name) return std::unexpected(probe_error_from(name.error()))
 // NOLINTEND(bugprone-macro-parentheses)
-
-std::string_view tag_text(const std::array<char, 4>& tag) {
-  return {tag.data(), 4};
-}
-
-// Where the "fLaC" marker is looked for: past the ID3v2 tags that lie back to back in front of it, each
-// passed over by the size in its header, as the FLAC decoder passes over them (it takes no footer or
-// padding after a tag, so neither does this).
-std::expected<std::uint64_t, pcm::PcmError> flac_marker_position(pcm::FileReader& file,
-                                                                 std::uint64_t length) {
-  constexpr std::uint64_t kTagHeader = 10;
-  std::uint64_t at = 0;
-  while (at <= length && length - at >= kTagHeader) {
-    file.seek(at);
-    std::array<std::byte, kTagHeader> header{};
-    if (auto read = file.read_exact(header); !read) return std::unexpected(read.error());
-    const auto byte = [&](std::size_t i) { return std::to_integer<std::uint8_t>(header[i]); };
-    if (byte(0) != 'I' || byte(1) != 'D' || byte(2) != '3') break;
-    std::uint64_t body = 0;
-    for (std::size_t i = 6; i < kTagHeader; ++i) body = (body << 7) | (byte(i) & 0x7Fu);
-    at += kTagHeader + body;
-  }
-  return at;
-}
 
 std::string file_name_of(std::string_view path) {
   const auto slash = path.rfind('/');
@@ -118,57 +95,18 @@ ProbeOutcome probe_aiff(pcm::FileReader& file, std::uint64_t length) {
 }
 
 ProbeOutcome probe_flac(pcm::FileReader& file, std::uint64_t length) {
-  if (length < 42) return std::unexpected(corrupted("FLAC file is too short."));
-  auto marker_at = flac_marker_position(file, length);
-  if (!marker_at) return std::unexpected(probe_error_from(marker_at.error()));
-  if (*marker_at > length || length - *marker_at < 42)
-    return std::unexpected(corrupted("FLAC file is too short."));
-  file.seek(*marker_at);
-  PROBE_TRY(marker, pcm::read_tag(file));
-  if (tag_text(*marker) != "fLaC") return std::unexpected(corrupted("Expected FLAC stream marker."));
-  while (true) {
-    const std::uint64_t position = file.position();
-    if (position > length || length - position < 4) {
-      return std::unexpected(corrupted("FLAC STREAMINFO block was not found."));
-    }
-    std::array<std::byte, 4> block_header{};
-    if (auto read = file.read_exact(block_header); !read)
-      return std::unexpected(probe_error_from(read.error()));
-    const auto first = static_cast<unsigned>(block_header[0]);
-    const bool last = (first & 0x80u) != 0;
-    const unsigned type = first & 0x7Fu;
-    const std::uint64_t block_length = (static_cast<std::uint64_t>(block_header[1]) << 16) |
-                                       (static_cast<std::uint64_t>(block_header[2]) << 8) |
-                                       static_cast<std::uint64_t>(block_header[3]);
-    const std::uint64_t start = file.position();
-    const std::uint64_t end = start + block_length;
-    if (end < start) return std::unexpected(corrupted("FLAC metadata block size overflow."));
-    if (end > length) return std::unexpected(corrupted("FLAC metadata block extends beyond file size."));
-    if (type == 0) {
-      if (block_length != 34) return std::unexpected(corrupted("FLAC STREAMINFO block has invalid length."));
-      std::array<std::byte, 34> info{};
-      if (auto read = file.read_exact(info); !read) return std::unexpected(probe_error_from(read.error()));
-      std::uint64_t x = 0;
-      for (int i = 10; i < 18; ++i) x = (x << 8) | static_cast<std::uint64_t>(info[i]);
-      const auto rate = static_cast<std::uint32_t>(x >> 44);
-      const auto channels = static_cast<std::uint16_t>(((x >> 41) & 7u) + 1);
-      const auto bits = static_cast<std::uint16_t>(((x >> 36) & 31u) + 1);
-      const std::uint64_t total = x & ((std::uint64_t{1} << 36) - 1);
-      if (rate == 0) return std::unexpected(corrupted("FLAC STREAMINFO sample rate is zero."));
-      ProbedHeader header;
-      header.codec = "FLAC";
-      if (total != 0) {
-        header.sample_frames = total;
-        header.duration_seconds = static_cast<double>(total) / static_cast<double>(rate);
-      }
-      header.sample_rate = rate;
-      header.channels = channels;
-      header.bit_depth = bits;
-      return header;
-    }
-    file.seek(end);
-    if (last) return std::unexpected(corrupted("FLAC STREAMINFO block was not found."));
+  PROBE_TRY(info, flac::read_flac_header(file, length));
+  ProbedHeader header;
+  header.codec = "FLAC";
+  if (info->total_frames != 0) {
+    header.sample_frames = info->total_frames;
+    header.duration_seconds =
+        static_cast<double>(info->total_frames) / static_cast<double>(info->sample_rate);
   }
+  header.sample_rate = info->sample_rate;
+  header.channels = info->channels;
+  header.bit_depth = info->bits_per_sample;
+  return header;
 }
 
 ProbeOutcome probe_mp3(const std::string& path) {

@@ -151,6 +151,12 @@ class AheadReader {
       decoder.lost = true;
       return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     }
+    const FlacStreamInfo& info = decoder.reader->plan_.info;
+    if (auto disagreement =
+            frame_disagreement(header, info.sample_rate, info.channels, info.bits_per_sample)) {
+      decoder.error = std::move(*disagreement);
+      return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    }
     Stretch& stretch = *decoder.stretch;
     const std::size_t offset = stretch.samples.size();
     stretch.samples.resize(offset + std::size_t{header.channels} * header.blocksize);
@@ -170,7 +176,7 @@ class AheadReader {
     if (decoder.seeking) {
       decoder.lost = true;
     } else if (!decoder.error) {
-      decoder.error = FLAC__StreamDecoderErrorStatusString[status];
+      decoder.error = error_status_text(status);
     }
   }
 
@@ -205,7 +211,7 @@ class AheadReader {
   void decode_stretch(FLAC__StreamDecoder* decoder, ThreadDecoder& state, Stretch& stretch,
                       std::uint64_t position) {
     const std::uint64_t first = stretch.index * plan_.stretch_frames;
-    stretch.samples.reserve(plan_.stretch_frames * plan_.channels);
+    stretch.samples.reserve(plan_.stretch_frames * plan_.info.channels);
     state.stretch = &stretch;
     state.next_frame = first;
     state.end_frame = first + plan_.stretch_frames;
@@ -244,7 +250,7 @@ class AheadReader {
       }
       if (!ok || is_failed_state(now)) {
         stretch.end = StretchEnd::Failed;
-        stretch.error = FLAC__StreamDecoderStateString[now];
+        stretch.error = state_text(now);
         return;
       }
     }

@@ -23,7 +23,7 @@ struct AheadPlan {
   unsigned threads = 2;
   std::uint64_t stretch_frames = 0;   // a whole number of blocks
   std::uint64_t declared_frames = 0;  // the stream information's total, more than one stretch
-  std::uint32_t channels = 0;
+  FlacStreamInfo info{};              // every frame must hold its layout
 };
 
 // The rest of the read once the stream information has gone to the handler: the blocks, then the outcome

@@ -7,6 +7,8 @@
 
 #include "audio/flac/decode_ahead.h"
 #include "audio/flac/decoder.h"
+#include "audio/flac/header.h"
+#include "audio/pcm/file_reader.h"
 
 namespace sonvira::audio {
 namespace {
@@ -21,7 +23,7 @@ struct Session {
   bool stopped = false;
   std::optional<std::string> error{};
   std::optional<std::uint64_t> declared_frames{};
-  std::uint32_t channels = 0;
+  FlacStreamInfo info{};
   std::uint32_t fixed_block_frames = 0;  // 0 when the stream's blocks may differ in size
   std::uint64_t frames = 0;
 };
@@ -33,6 +35,11 @@ FLAC__StreamDecoderWriteStatus on_write(const FLAC__StreamDecoder*, const FLAC__
   if (!session.have_info) {
     // Audio before any STREAMINFO: libFLAC only lets this happen for a stream without one.
     session.error = "FLAC STREAMINFO block was not found.";
+    return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+  }
+  if (auto disagreement = flac::frame_disagreement(frame->header, session.info.sample_rate,
+                                                   session.info.channels, session.info.bits_per_sample)) {
+    session.error = std::move(*disagreement);
     return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   }
   session.frames += frame->header.blocksize;
@@ -53,7 +60,7 @@ void on_metadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadat
   info.bits_per_sample = stream_info.bits_per_sample;
   if (stream_info.total_samples != 0) info.total_frames = stream_info.total_samples;
   session.declared_frames = info.total_frames;
-  session.channels = info.channels;
+  session.info = info;
   if (stream_info.min_blocksize == stream_info.max_blocksize)
     session.fixed_block_frames = stream_info.max_blocksize;
   session.have_info = true;
@@ -62,24 +69,24 @@ void on_metadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadat
 
 void on_error(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* data) {
   auto& session = *static_cast<Session*>(data);
-  if (!session.error) session.error = FLAC__StreamDecoderErrorStatusString[status];
+  if (!session.error) session.error = flac::error_status_text(status);
 }
 
 // Decoding ahead, once the metadata is read, for a stream of fixed-size blocks that states a length of more
 // than one stretch.
 std::optional<flac::AheadPlan> ahead_plan(const Session& session, const FlacReadOptions& options) {
   if (options.decoder_threads < 2 || !session.have_info || !session.declared_frames ||
-      session.fixed_block_frames == 0 || session.channels == 0) {
+      session.fixed_block_frames == 0 || session.info.channels == 0) {
     return std::nullopt;
   }
   const std::uint64_t block_bytes =
-      std::uint64_t{session.fixed_block_frames} * session.channels * sizeof(FLAC__int32);
+      std::uint64_t{session.fixed_block_frames} * session.info.channels * sizeof(FLAC__int32);
   const std::uint64_t blocks = options.stretch_blocks != 0
                                    ? options.stretch_blocks
                                    : std::max<std::uint64_t>(1, kStretchBytes / block_bytes);
   const std::uint64_t stretch_frames = blocks * session.fixed_block_frames;
   if (*session.declared_frames <= stretch_frames) return std::nullopt;
-  return flac::AheadPlan{options.decoder_threads, stretch_frames, *session.declared_frames, session.channels};
+  return flac::AheadPlan{options.decoder_threads, stretch_frames, *session.declared_frames, session.info};
 }
 
 }  // namespace
@@ -91,6 +98,15 @@ unsigned flac_decoder_threads_for(unsigned worker_threads) {
 FlacReadOutcome read_flac_file(const std::string& path, FlacBlockHandler& handler,
                                const FlacReadOptions& options) {
   Session session{.handler = handler};
+  // A file that is no FLAC stream, or whose metadata is damaged before its STREAMINFO, is refused in the
+  // header's words, as the probe refuses it: libFLAC would search it for frames and only lose its sync. A
+  // failure to read is left to the decoder, which meets it in turn.
+  if (auto file = pcm::FileReader::open(path)) {
+    auto header = flac::read_flac_header(*file, file->length());
+    if (!header && header.error().kind != pcm::PcmErrorKind::Io) {
+      return {FlacReadEnd::DecoderError, header.error().message};
+    }
+  }
   auto decoder = flac::open_decoder(path, on_write, on_metadata, on_error, &session);
   if (!decoder) return {FlacReadEnd::DecoderError, decoder.error()};
   // Block by block, so that the first error (reported through the callback) ends the decode at once.
@@ -110,7 +126,7 @@ FlacReadOutcome read_flac_file(const std::string& path, FlacBlockHandler& handle
     const FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(decoder->get());
     if (state == FLAC__STREAM_DECODER_END_OF_STREAM) break;
     if (!ok || flac::is_failed_state(state)) {
-      return {FlacReadEnd::DecoderError, FLAC__StreamDecoderStateString[state]};
+      return {FlacReadEnd::DecoderError, flac::state_text(state)};
     }
   }
   if (!session.have_info) return {FlacReadEnd::DecoderError, "FLAC STREAMINFO block was not found."};

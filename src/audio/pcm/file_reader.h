@@ -60,6 +60,8 @@ class FileReader {
   // Moves to an absolute position; the next read starts there.
   void seek(std::uint64_t position) { file_.seek(position); }
   std::uint64_t position() const { return file_.position(); }
+  // The file's length when it was opened.
+  std::uint64_t length() const { return file_.length(); }
 
  private:
   explicit FileReader(BufferedFile file) : file_(std::move(file)) {}

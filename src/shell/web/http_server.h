@@ -11,6 +11,8 @@
 //   library's own limit is set above what the process's descriptors allow, and is never reached: at it,
 //   libmicrohttpd 0.9.75 refuses the connection in its worker and leaves that worker's lock taken, and
 //   its stop hangs.
+// - A client that has ended its sending side (a half-close) has what it sent answered, and then its
+//   connection closes.
 // - A request head must be whole within `head` of its first byte (the bytes the system received on the
 //   connection since it was last idle), however its bytes trickle in: else it is answered 408 and its
 //   connection closes. An idle connection, before its first request or between two, may stay `idle`.
@@ -40,7 +42,9 @@
 //   does a stream waiting for its next piece. Slow or idle clients hold no thread at all. A stream's
 //   source may end its connection at once (a client that stopped reading); HEAD on a stream gets the
 //   stream's head alone.
-// - Nothing is compressed, inflated or split: answers go out as given (no ranges).
+// - Nothing is compressed, inflated or split: answers go out as given (no ranges). An answer's bytes are
+//   never copied for it: the library writes them from where they are (a body of its own, the embedded
+//   files, or bytes shared with other answers), so a client that does not read holds no copy of them.
 
 #include <chrono>
 #include <cstddef>
@@ -62,7 +66,8 @@ void release_free_memory();
 bool accepts_coding(std::string_view accept_encoding, std::string_view coding);
 
 struct HttpLimits {
-  std::size_t max_head_bytes = std::size_t{64} * 1024;
+  // Each connection costs the library's pool, a small multiple of this, whatever it is sent.
+  std::size_t max_head_bytes = std::size_t{16} * 1024;
   std::size_t max_body_bytes = std::size_t{64} * 1024 * 1024;
   // A head must be whole this long after its first byte.
   std::chrono::milliseconds head{std::chrono::seconds(30)};
@@ -103,6 +108,9 @@ struct HttpResponse {
   std::string body;
   // Bytes that outlive the server (the embedded files), sent in place of `body` when not empty.
   std::span<const unsigned char> static_body;
+  // Bytes shared with other answers, sent in place of `body` when set: the answer holds them, uncopied,
+  // until it has been written or its connection ends.
+  std::shared_ptr<const std::string> shared_body;
   // The connection ends once the answer is written.
   bool close = false;
 

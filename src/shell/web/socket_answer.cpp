@@ -50,6 +50,11 @@ void refuse(int fd, int status, std::string_view text) {
   drain(fd);
 }
 
+bool peer_finished_sending(int fd) {
+  char c = 0;
+  return ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
 std::uint64_t bytes_received(int fd) {
   tcp_info info{};
   socklen_t size = sizeof info;

@@ -14,6 +14,9 @@ void drain(int fd);
 // library then finds it closed.
 void refuse(int fd, int status, std::string_view text);
 
+// Whether the peer has ended its sending side and nothing it sent is left unread on `fd`.
+bool peer_finished_sending(int fd);
+
 // The bytes the system has received on a TCP connection so far (read by the library or not).
 std::uint64_t bytes_received(int fd);
 

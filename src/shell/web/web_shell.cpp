@@ -2,6 +2,8 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -95,6 +97,15 @@ bool is_known_method(std::string_view method) {
 std::optional<std::string> route_name(std::string_view path, std::string_view prefix) {
   if (!path.starts_with(prefix) || path.size() == prefix.size()) return std::nullopt;
   return std::string(path.substr(prefix.size()));
+}
+
+// The headers the guard reads. A request that gives one of them twice is refused, whichever value would be
+// read: the guard and anything behind it must never read two different values of one header.
+constexpr std::array<std::string_view, 4> kGuardHeaders = {"Host", "Origin", kTokenHeader, "Sec-Fetch-Site"};
+
+bool repeats_a_guard_header(const HttpRequest& req) {
+  return std::any_of(kGuardHeaders.begin(), kGuardHeaders.end(),
+                     [&req](std::string_view name) { return req.header_count(name) > 1; });
 }
 
 HttpResponse forbidden(std::string text = "Forbidden") {
@@ -230,6 +241,13 @@ struct WebShell::State final : lib::WindowPort {
   HttpAction route(const HttpRequest& req);
   std::optional<HttpAction> test_hook(const HttpRequest& req);
   HttpAction page_file(const HttpRequest& req);
+  lib::UiResponse page_answer();
+
+  // The interface's files, each decompressed once for the clients that do not take brotli, and the page
+  // with the host script, made once; every answer shares them.
+  lib::DecompressedUiFiles page_files{config.files};
+  std::mutex page_mutex;
+  lib::UiResponse page;
 };
 
 namespace {
@@ -258,6 +276,9 @@ HttpResponse status_only(int status) {
 }  // namespace
 
 HttpAction WebShell::State::route(const HttpRequest& req) {
+  if (repeats_a_guard_header(req)) {
+    return HttpAction::answer(forbidden("Forbidden: the request names a header of the guard twice."));
+  }
   if (!names_own_host(req)) return HttpAction::answer(forbidden());
   // Refused before the body is read.
   if (is_bridge_route(req.path) && !carries_token(req)) return HttpAction::answer(forbidden());
@@ -271,7 +292,9 @@ HttpAction WebShell::State::route(const HttpRequest& req) {
     return HttpAction::answer(std::move(r));
   }
   if (read && req.path == "/__sonvira/host.js") {
-    HttpResponse r = with_defaults(HttpResponse::text(200, std::string(host_script())));
+    HttpResponse r = with_defaults(HttpResponse::text(200, {}));
+    const std::string_view script = host_script();
+    r.static_body = {reinterpret_cast<const unsigned char*>(script.data()), script.size()};
     r.set_header("Content-Type", "text/javascript; charset=utf-8");
     return HttpAction::answer(std::move(r));
   }
@@ -401,27 +424,34 @@ std::optional<HttpAction> WebShell::State::test_hook(const HttpRequest& req) {
 // the host script, so it is the one file that goes out decompressed and changed.
 HttpAction WebShell::State::page_file(const HttpRequest& req) {
   lib::UiResponse answer =
-      lib::serve_ui_request_as_stored(config.files, req.target, config.content_security_policy,
+      lib::serve_ui_request_as_stored(page_files, req.target, config.content_security_policy,
                                       accepts_coding(req.header("Accept-Encoding"), "br"));
-  if (answer.path == "/index.html") {
-    answer = lib::serve_ui_request(config.files, req.target, config.content_security_policy);
-    // The host script goes first in <head>, so it runs before the interface's module script.
-    std::string& html = answer.body;
-    std::size_t head = html.find("<head>");
-    std::string tag = "<script src=\"/__sonvira/host.js\"></script>";
-    if (head != std::string::npos) {
-      html.insert(head + 6, tag);
-    } else {
-      html.insert(0, tag);
-    }
-  }
+  if (answer.path == "/index.html") answer = page_answer();
   // The page answer carries the same complete header set as in the window.
   HttpResponse r;
   r.status = answer.status;
   for (const lib::HeaderField& field : answer.headers) r.set_header(field.name, field.value);
   r.body = std::move(answer.body);
   r.static_body = answer.stored;
+  r.shared_body = std::move(answer.shared);
   return HttpAction::answer(std::move(r));
+}
+
+// The page with the host script first in its <head>, so that it runs before the interface's module script;
+// made on its first request and shared by every answer after.
+lib::UiResponse WebShell::State::page_answer() {
+  std::lock_guard lock(page_mutex);
+  if (page.shared) return page;
+  lib::UiResponse made = lib::serve_ui_request(config.files, "/index.html", config.content_security_policy);
+  if (made.status != 200) return made;
+  std::string& html = made.body;
+  const std::size_t head = html.find("<head>");
+  const std::string tag = "<script src=\"/__sonvira/host.js\"></script>";
+  html.insert(head == std::string::npos ? 0 : head + 6, tag);
+  made.shared = std::make_shared<const std::string>(std::move(html));
+  made.body.clear();
+  page = made;
+  return made;
 }
 
 WebShell::WebShell(const lib::AppConfig& config, commands::AppContext& context, WebShellOptions options)

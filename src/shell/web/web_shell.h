@@ -10,14 +10,21 @@
 // header, and its event stream names it in its own address; no answer sets a cookie, so no other port of
 // 127.0.0.1 ever receives it. Those routes also refuse what another page of the same browser sends: a
 // foreign `Origin` or `Sec-Fetch-Site` is refused, and a POST must name the shell's own origin and send JSON.
+// A request that gives a header the guard reads (`Host`, `Origin`, X-Sonvira-Token, `Sec-Fetch-Site`) twice
+// is refused on every route, whatever the values.
 // Events reach the page as server-sent events, at most 64 streams at once; a stream waiting for its next
 // event, like a command waiting for its answer, holds no thread, so open streams never hold up a command. A
 // page that lets more than `max_event_queue_bytes` of events wait unread has its stream closed.
 //
-// Test hooks (only with `test_hooks`): queued answers for the open and save dialogs (and the record of the
-// dialog requests, kept only then), file drops with paths
-// and physical positions, the scale factor, a close request, and the record of the launcher that stands in
-// for the browser and the file manager.
+// Test hooks (only with `test_hooks`), under /__test/: queued answers for the open and save dialogs
+// (`dialog`) and the record of the dialog requests, kept only then (`dialog-requests`); file drops with paths
+// and physical positions (`drag-drop`); the scale factor (`scale-factor`); a close request (`close-request`);
+// any event sent to the page (`emit`); the record of the launcher that stands in for the browser and the
+// file manager (`launches`); and the window as the page sees it (`window`).
+//
+// Page files go out as stored to a client that takes brotli; for one that does not, each file is
+// decompressed once and that copy shared by every answer, so clients that ask and never read hold no copy
+// of their own.
 
 #include <chrono>
 #include <cstddef>

@@ -22,6 +22,25 @@ describe("dialogs", () => {
     expect(Object.isFrozen(options)).toBe(true);
   });
 
+  it("a dialog is asked for in the page's language, and in none while the page names none", async () => {
+    const host = new FakeHost();
+    host.answers.set("dialog:save", () => ({ ok: "/out/report.pdf" }));
+    host.answers.set("dialog:open", () => ({ ok: null }));
+    install_host(host);
+    try {
+      document.documentElement.lang = "ru";
+      await save_file_dialog({ title: "Сохранить отчёт" });
+      await pick_folder("Папка стемов");
+      document.documentElement.lang = "";
+      await pick_folder("Stems");
+    } finally {
+      document.documentElement.lang = "";
+    }
+    expect(host.shellCalls("dialog:save")[0]).toEqual({ title: "Сохранить отчёт", language: "ru" });
+    expect(host.shellCalls("dialog:open")[0]).toMatchObject({ title: "Папка стемов", language: "ru" });
+    expect(host.shellCalls("dialog:open")[1]).not.toHaveProperty("language");
+  });
+
   it("pickers give null when cancelled or when the dialog answers a list", async () => {
     const host = new FakeHost();
     install_host(host);

@@ -121,14 +121,23 @@ function focus_when_enabled(control: HTMLElement): void {
   observer.observe(control, { attributes: true, attributeFilter: ["disabled"] });
 }
 
+/**
+ * The options as handed to the window, with the interface's language (the page's `lang`), in which the window
+ * words what the dialog says of its own: its buttons and places.
+ */
+function dialog_request<T extends OpenDialogOptions | SaveDialogOptions>(options: T): Readonly<T> {
+  const language = typeof document === "undefined" ? "" : document.documentElement.lang;
+  return freeze_dialog_options(language ? { ...options, language } : options);
+}
+
 /** Opens the native open dialog: a path, a list of paths (with `multiple`) or null when cancelled. */
 export async function open_file_dialog(options: OpenDialogOptions = {}): Promise<string | string[] | null> {
-  return as_path_result(await with_focus_return(() => host_shell("dialog:open", freeze_dialog_options(options))));
+  return as_path_result(await with_focus_return(() => host_shell("dialog:open", dialog_request(options))));
 }
 
 /** Opens the native save dialog: the chosen path or null when cancelled. */
 export async function save_file_dialog(options: SaveDialogOptions = {}): Promise<string | null> {
-  const value = await with_focus_return(() => host_shell("dialog:save", freeze_dialog_options(options)));
+  const value = await with_focus_return(() => host_shell("dialog:save", dialog_request(options)));
   return typeof value === "string" ? value : null;
 }
 

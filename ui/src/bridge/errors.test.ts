@@ -15,10 +15,28 @@ describe("map_error_message", () => {
     ["Audio file is unavailable or was moved: /a.wav", "File is unavailable or was moved."],
     ["Source path is not a regular file.", "Path is not a file."],
     ["MP3 stream has no decodable MP3 frames.", "Audio file is corrupted or unreadable."],
+    ["Audio file is corrupted: Expected FLAC stream marker.", "Audio file is corrupted or unreadable."],
+    [
+      "Audio file is corrupted: FLAC audio data is damaged: a frame does not match its checksum.",
+      "Audio file is corrupted: its FLAC audio data is damaged or cut off.",
+    ],
+    [
+      "Audio file is corrupted: FLAC audio data is damaged or cut off: the decoder lost track of its frames.",
+      "Audio file is corrupted: its FLAC audio data is damaged or cut off.",
+    ],
+    [
+      "Audio file is corrupted: FLAC header and audio disagree: the header states 7 channels at 44100 Hz and 16 bits, the audio frames hold 2 channels at 44100 Hz and 16 bits.",
+      "Audio file is corrupted: its header does not match the audio it holds.",
+    ],
     [
       "Unsupported audio data: The file holds WAV audio, not MP3: its content does not match its extension.",
       "The file's content does not match its extension: it holds WAV audio, not MP3.",
     ],
+    [
+      "Unsupported audio data: The file holds an ID3 tag in front of its WAV header: audio behind a tag is read only from FLAC and MP3 files.",
+      "The file has an ID3 tag in front of its audio header, and this format is not read that way.",
+    ],
+    ["Unsupported audio data: The file holds an ID3 tag and no audio.", "The file holds only an ID3 tag and no audio."],
     ["Unsupported audio data: 12-bit float.", "This audio encoding is not supported."],
     ["No default output audio device was found.", "No output audio device is available."],
     ["Could not build the output stream: busy", "Audio output device error."],
@@ -53,6 +71,22 @@ describe("map_error_message", () => {
     ["Storage I/O error: the store file /d/sonvira.storage.json cannot be read: Too many levels of symbolic links (os error 40)", "Could not read or save local app data."],
   ])("%j gives %j", (message, shown) => {
     expect(map_error_message("en", message)).toBe(shown);
+  });
+
+  it("says what lies behind an ID3 tag in Russian too", () => {
+    expect(map_error_message("ru", "Unsupported audio data: The file holds an ID3 tag in front of its AIFF header: x")).toBe(
+      "Перед заголовком аудио в файле стоит тег ID3, а файлы этого формата так не читаются.",
+    );
+    expect(map_error_message("ru", "Unsupported audio data: The file holds an ID3 tag and no audio.")).toBe("В файле только тег ID3, звука в нем нет.");
+  });
+
+  it("says why a FLAC file is corrupted in Russian too", () => {
+    expect(map_error_message("ru", "Audio file is corrupted: FLAC audio data is damaged: a frame header cannot be read.")).toBe(
+      "Аудиофайл поврежден: данные FLAC испорчены или обрываются.",
+    );
+    expect(map_error_message("ru", "Audio file is corrupted: FLAC header and audio disagree: the header states 1 channels")).toBe(
+      "Аудиофайл поврежден: заголовок не соответствует записанному в файле звуку.",
+    );
   });
 
   it("says what stands in the way of the local data in Russian too, and still counts it a storage failure", () => {

@@ -11,7 +11,11 @@ export type ErrorTextKey =
   | "error.fileUnavailable"
   | "error.pathNotFile"
   | "error.contentNotExtension"
+  | "error.tagBeforeHeader"
+  | "error.tagWithoutAudio"
   | "error.corruptedAudio"
+  | "error.flacDamaged"
+  | "error.headerAudioDisagree"
   | "error.unsupportedEncoding"
   | "error.audioIo"
   | "error.analysisCancelled"
@@ -87,6 +91,12 @@ export const STORAGE_FAILURE_CAUSES: ReadonlyArray<{ fragments: readonly string[
   { fragments: ["storage i/o error: the data folder "], key: "error.storageFolderUnreadable" },
 ]);
 
+/** What is wrong with a corrupted file, where the backend's text names it: damaged FLAC frames, or a header that its audio contradicts. */
+export const CORRUPTION_CAUSES: ReadonlyArray<{ fragments: readonly string[]; key: ErrorTextKey }> = Object.freeze([
+  { fragments: ["flac audio data is damaged"], key: "error.flacDamaged" },
+  { fragments: ["header and audio disagree"], key: "error.headerAudioDisagree" },
+]);
+
 /** The rules in the order they are tested; the first whose fragment occurs in the lower-cased message wins. */
 export const ERROR_RULES: ReadonlyArray<ErrorRule> = Object.freeze([
   { fragments: ["cancelled"], key: "error.analysisCancelled" },
@@ -104,7 +114,13 @@ export const ERROR_RULES: ReadonlyArray<ErrorRule> = Object.freeze([
   // A file whose content is another format than its extension names: before the corrupted and unsupported
   // rules, which the text's prefix would also match.
   { fragments: ["does not match its extension"], key: "error.contentNotExtension" },
-  { fragments: ["corrupted", "no decodable mp3", "unexpected end of file"], key: "error.corruptedAudio" },
+  { fragments: ["id3 tag in front of its"], key: "error.tagBeforeHeader" },
+  { fragments: ["id3 tag and no audio"], key: "error.tagWithoutAudio" },
+  {
+    fragments: ["corrupted", "no decodable mp3", "unexpected end of file"],
+    key: "error.corruptedAudio",
+    causes: CORRUPTION_CAUSES,
+  },
   {
     fragments: ["unsupported audio data", "unsupported mp3 data", "unsupported encoding"],
     key: "error.unsupportedEncoding",

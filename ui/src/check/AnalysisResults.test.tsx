@@ -77,7 +77,8 @@ describe("AnalysisResults on recorded results", { timeout: 30_000 }, () => {
     const guidance = `Lower the master or limiter ceiling by at least about 3.7 dB: current 2.69 dBTP, target no higher than -1.0 dBTP.`;
     expect(compact.querySelector("strong")!.textContent).toBe(action);
     expect(compact.querySelector("em")!.textContent).toBe(guidance);
-    expect(compact.getAttribute("aria-label")).toBe(`Measured peaks indicate a clipping risk. ${action} ${guidance}`);
+    // the card is a named group, so the problem its label leads with is announced, not dropped with a plain div's label
+    expect(within(container.querySelector(".primary-recommendation") as HTMLElement).getByRole("group", { name: `Measured peaks indicate a clipping risk. ${action} ${guidance}` })).toBe(compact);
     // the deduction is listed with its impact in the score explanation
     expect(within(container.querySelector(".score-explanation") as HTMLElement).getByText("Score impact: -3.0")).toBeTruthy();
     // the problem map opens on the first marker's detail

@@ -41,7 +41,7 @@ export function Recommendation({ improvementKey, result, assessment, language, c
   if (compact) {
     const label = [improvement, action, guidance].filter((part) => part !== undefined && part !== "").join(" ");
     return (
-      <div className="recommendation recommendation-compact" aria-label={label}>
+      <div className="recommendation recommendation-compact" role="group" aria-label={label}>
         <strong>{action ?? improvement}</strong>
         {guidance ? <em>{guidance}</em> : null}
       </div>

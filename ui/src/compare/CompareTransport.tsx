@@ -1,13 +1,15 @@
-// Transport buttons and the seek slider. Between the engine's answers the clock runs by itself on animation
-// frames from the last answered position; dragging the slider moves only the shown value until release.
+// Transport buttons and the seek slider. Between the engine's answers the clock runs by itself from the last
+// answered position, drawn when the thumb or the clock moves (usePlayhead.ts); dragging the slider moves only
+// the shown value until release.
 
-import { useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { Pause, Play, RotateCcw, RotateCw, SkipBack, Square } from "lucide-react";
 import { format_player_clock } from "../i18n/format";
 import { translate } from "../i18n/translate";
 import { UiIconButton, useBusyControl } from "../shell/kit";
 import type { AppLanguage, PlaybackState } from "../types/records";
-import { clamp, extrapolate_position, type TransportAnchor } from "./playerModel";
+import { clamp, type TransportAnchor } from "./playerModel";
+import { usePlayhead } from "./usePlayhead";
 
 export interface CompareTransportProps {
   state: PlaybackState;
@@ -31,30 +33,26 @@ export function CompareTransport({ state, language, busy, onToStart, onJump, onP
 
   const anchor = useRef<TransportAnchor>({ slot: state.activeSlot, positionSeconds: 0, durationSeconds: 0, capturedAtMs: 0 });
   const dragValue = useRef<number | null>(null);
+  const slider = useRef<HTMLInputElement | null>(null);
   const [shown, setShown] = useState(0);
+  const [anchorRevision, setAnchorRevision] = useState(0);
 
+  // Each answered position anchors the running clock; while the engine plays the playhead draws it.
   useEffect(() => {
     const position = clamp(slot.positionSeconds, 0, duration);
     anchor.current = { slot: state.activeSlot, positionSeconds: position, durationSeconds: duration, capturedAtMs: now() };
-    if (dragValue.current === null) setShown(position);
-  }, [state.activeSlot, slot.positionSeconds, duration]);
+    setAnchorRevision((revision) => revision + 1);
+    if (dragValue.current === null && !playing) setShown(position);
+  }, [state.activeSlot, slot.positionSeconds, duration, playing]);
 
-  useEffect(() => {
-    if (!playing) return;
-    let frame = 0;
-    const tick = () => {
-      if (dragValue.current === null) setShown(extrapolate_position(anchor.current, now()));
-      frame = requestAnimationFrame(tick);
-    };
-    frame = requestAnimationFrame(tick);
-    return () => cancelAnimationFrame(frame);
-  }, [playing]);
+  usePlayhead(slider, anchor, anchorRevision, playing, dragValue, useCallback((position: number) => setShown(position), []));
 
   const release = () => {
     const value = dragValue.current;
     if (value === null) return;
     anchor.current = { slot: state.activeSlot, positionSeconds: value, durationSeconds: duration, capturedAtMs: now() };
     dragValue.current = null;
+    setAnchorRevision((revision) => revision + 1);
     onSeek(value);
   };
 
@@ -93,6 +91,7 @@ export function CompareTransport({ state, language, busy, onToStart, onJump, onP
           max={duration}
           step={0.01}
           value={shown}
+          ref={slider}
           {...position}
           aria-label={translate(language, "reference.positionAria")}
           onChange={(event) => {

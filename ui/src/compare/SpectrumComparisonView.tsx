@@ -168,7 +168,7 @@ export function SpectrumChart({ result, aLabel, bLabel, language }: SpectrumChar
   const seconds = (value: number) => format_localized_number(value, language, 1);
   return (
     <div className="spectrum-result">
-      <div className="spectrum-legend" aria-label={translate(language, "spectrum.legendAria")}>
+      <div className="spectrum-legend" role="group" aria-label={translate(language, "spectrum.legendAria")}>
         <span data-series="a">A: {aLabel}</span>
         <span data-series="b">B: {bLabel}</span>
         <strong>{translate(language, "spectrum.levelMatched")}</strong>

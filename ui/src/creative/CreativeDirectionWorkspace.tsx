@@ -1,7 +1,7 @@
 // The creative-direction workspace: intro, taste preferences, the seven-step questionnaire and the
 // results, with groove previews, surprise draws and saving of each new brief to its host.
 import { ArrowLeft, ArrowRight, Compass, Heart, LoaderCircle, Pause, Play, SlidersHorizontal, Trash2, WandSparkles } from "lucide-react";
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { UiButton, UiIconButton, UiInlineStatus, UiNamedText, UiSegmentedControl } from "../shell/kit";
 import type { AppLanguage, CreativeBriefDraft } from "../types/records";
 import {
@@ -19,7 +19,6 @@ import { pick_localized, translate_creative, type CreativeTextKey } from "./crea
 import { CreativeDirectionCatalog, find_creative_direction } from "./directionCatalog";
 import { suggest_facet_options } from "./facetSuggestion";
 import { GenreArtwork } from "./GenreArtwork";
-import { play_groove_preview, type GroovePreviewHandle } from "./groovePreview";
 import {
   clear_preference_profile,
   load_preference_profile,
@@ -39,8 +38,19 @@ import {
   trim_single_choice_facets,
   type CreativeQuestionnaireSelection,
 } from "./questionnaireSelection";
-import type { CreativePersistenceMode, CreativeSaveState } from "./saveStatus";
+import type { CreativePersistenceMode } from "./saveStatus";
 import { draw_surprise_answers } from "./surpriseDraw";
+import {
+  MAX_FAVOURITES,
+  preferences_start,
+  reroll_request,
+  step_after_back,
+  step_after_next,
+  toggle_favourite,
+} from "./creativeFlow";
+import { useBriefSaving } from "./useBriefSaving";
+import { useGroovePreview } from "./useGroovePreview";
+import { useIdeaDraw } from "./useIdeaDraw";
 
 export { CreativeDirectionResults } from "./CreativeDirectionResults";
 
@@ -55,7 +65,7 @@ export const CREATIVE_QUESTION_ORDER: readonly CreativeFacetId[] = [
   "instruments",
 ];
 
-export const CREATIVE_DRAW_DELAY_MS = 720;
+export { CREATIVE_DRAW_DELAY_MS } from "./useIdeaDraw";
 const MAX_INSTRUMENTS = 4;
 const GALLERY = ["trap-drill", "pop", "lofi-chill", "ambient-cinematic"];
 
@@ -69,12 +79,8 @@ export interface CreativeDirectionWorkspaceProps {
   onSave?: (brief: CreativeBriefDraft | null) => Promise<unknown>;
   onBriefChange?: (brief: CreativeBriefDraft | null) => void;
   onRequestSaveToProject?: () => void;
-}
-
-function prefers_reduced_motion(): boolean {
-  return typeof window !== "undefined" && typeof window.matchMedia === "function"
-    ? window.matchMedia("(prefers-reduced-motion: reduce)").matches
-    : false;
+  /** The result gives way to the questions: what a caller offered to save of it is no longer shown. */
+  onEditAnswers?: () => void;
 }
 
 export function CreativeDirectionWorkspace({
@@ -85,6 +91,7 @@ export function CreativeDirectionWorkspace({
   onSave,
   onBriefChange,
   onRequestSaveToProject,
+  onEditAnswers,
 }: CreativeDirectionWorkspaceProps) {
   const t = (key: CreativeTextKey, values?: Record<string, string | number>) => translate_creative(language, key, values);
   const [restored] = useState(() => restore_creative_brief(initialBrief)); // read once, when created
@@ -94,44 +101,17 @@ export function CreativeDirectionWorkspace({
     restored ? selection_from_answers(restored.answers) : empty_questionnaire_selection(),
   );
   const [result, setResult] = useState<CreativeBriefResult | null>(restored);
-  const [saveState, setSaveState] = useState<CreativeSaveState>(restored ? "saved" : "idle");
   const [mode, setMode] = useState<CreativeResultMode>("guided");
   const [profile, setProfile] = useState<CreativePreferenceProfile | null>(() => load_preference_profile());
   const [favourites, setFavourites] = useState<string[]>(() => profile?.favoriteDirectionIds?.slice() ?? []);
   const [exploration, setExploration] = useState<CreativeExploration>(() => profile?.exploration ?? "balanced");
-  const [generating, setGenerating] = useState(false);
-  const [playingGroove, setPlayingGroove] = useState<string | null>(null);
-  const [rhythmError, setRhythmError] = useState(false);
-  const [briefHandedOver, setBriefHandedOver] = useState(false);
-
-  const lastBrief = useRef<CreativeBriefDraft | null>(initialBrief);
-  const drawTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  const preview = useRef<GroovePreviewHandle | null>(null);
-  const previewTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const headingRef = useRef<HTMLHeadingElement>(null);
-  const generatingRef = useRef(false);
-  const saveStateRef = useRef(saveState);
-  saveStateRef.current = saveState;
-  const onSaveRef = useRef(onSave);
-  onSaveRef.current = onSave;
-  const onBriefChangeRef = useRef(onBriefChange);
-  onBriefChangeRef.current = onBriefChange;
-
-  const stopPreview = useCallback(() => {
-    if (previewTimer.current !== null) clearTimeout(previewTimer.current);
-    previewTimer.current = null;
-    preview.current?.stop();
-    preview.current = null;
-  }, []);
-
-  // Closing cancels the draw and the preview.
-  useEffect(
-    () => () => {
-      if (drawTimer.current !== null) clearTimeout(drawTimer.current);
-      stopPreview();
-    },
-    [stopPreview],
-  );
+  const saving = useBriefSaving(initialBrief, restored !== null, persistenceMode, onSave, onBriefChange);
+  const { saveState, briefHandedOver, persist, markStale } = saving;
+  const draw = useIdeaDraw();
+  const generating = draw.generating;
+  const grooves = useGroovePreview();
+  const { playingGroove, rhythmError, togglePreview } = grooves;
 
   // Focus and scroll to the heading of the view on screen (the intro takes no focus); another idea is a
   // new result in the same view, and its heading, with the new direction's name below it, comes into view too.
@@ -146,65 +126,26 @@ export function CreativeDirectionWorkspace({
     return () => cancelAnimationFrame(frame);
   }, [view, step, result]);
 
-  const persist = useCallback(
-    (brief: CreativeBriefDraft | null) => {
-      lastBrief.current = brief;
-      if (persistenceMode === "standalone") {
-        onBriefChangeRef.current?.(brief);
-        setBriefHandedOver(brief !== null);
-        setSaveState(brief ? "dirty" : "idle");
-        return;
-      }
-      setSaveState("saving");
-      const save = onSaveRef.current;
-      const pending = save ? Promise.resolve().then(() => save(brief)) : Promise.reject(new Error("no save handler"));
-      pending.then(
-        () => {
-          if (lastBrief.current === brief) setSaveState(brief ? "saved" : "idle");
-        },
-        () => {
-          if (lastBrief.current === brief) setSaveState("error");
-        },
-      );
-    },
-    [persistenceMode],
-  );
-
-  const markStale = () => setSaveState((state) => (state === "saved" || state === "error" ? "dirty" : state));
-
-  const drawIdea = (drawProfile: CreativePreferenceProfile, excluded: readonly string[]) => {
-    if (generatingRef.current || saveStateRef.current === "saving") return;
-    generatingRef.current = true;
-    setGenerating(true);
-    drawTimer.current = setTimeout(
-      () => {
-        drawTimer.current = null;
-        generatingRef.current = false;
-        const drawn = draw_surprise_answers(Math.random(), {
-          preferenceProfile: drawProfile,
-          excludeDirectionIds: excluded,
-        });
-        const answers = answers_from_selection(drawn);
-        if (!answers) {
-          setGenerating(false);
-          return;
-        }
-        const next = excluded.length > 0 ? generate_creative_brief_excluding(answers, excluded) : generate_creative_brief(answers);
-        setSelection(drawn);
-        setResult(next);
-        setMode("random");
-        setGenerating(false);
-        setView("results");
-        persist(to_creative_brief_draft(next));
-      },
-      prefers_reduced_motion() ? 0 : CREATIVE_DRAW_DELAY_MS,
-    );
-  };
+  const drawIdea = (drawProfile: CreativePreferenceProfile, excluded: readonly string[]) =>
+    draw.start(saving.isSaving(), () => {
+      const drawn = draw_surprise_answers(Math.random(), {
+        preferenceProfile: drawProfile,
+        excludeDirectionIds: excluded,
+      });
+      const answers = answers_from_selection(drawn);
+      if (!answers) return;
+      const next = excluded.length > 0 ? generate_creative_brief_excluding(answers, excluded) : generate_creative_brief(answers);
+      setSelection(drawn);
+      setResult(next);
+      setMode("random");
+      setView("results");
+      persist(to_creative_brief_draft(next));
+    });
 
   const openPreferences = () => {
-    const foundation = result?.recommendations[0]?.directionId;
-    setFavourites(profile ? profile.favoriteDirectionIds.slice() : foundation ? [foundation] : []);
-    setExploration(profile?.exploration ?? "balanced");
+    const start = preferences_start(profile, result);
+    setFavourites(start.favourites);
+    setExploration(start.exploration);
     setView("preferences");
   };
 
@@ -226,22 +167,17 @@ export function CreativeDirectionWorkspace({
   };
 
   const reroll = () => {
-    const foundation = result?.recommendations[0]?.directionId;
-    if (!foundation) return;
-    drawIdea(profile ?? { version: 1, favoriteDirectionIds: [foundation], exploration: "balanced" }, [foundation]);
+    const request = reroll_request(profile, result);
+    if (request) drawIdea(request.profile, request.excluded);
   };
 
   const restart = () => {
-    if (drawTimer.current !== null) clearTimeout(drawTimer.current);
-    drawTimer.current = null;
-    generatingRef.current = false;
-    stopPreview();
-    setPlayingGroove(null);
+    draw.stop();
+    grooves.stopAll();
     setSelection(empty_questionnaire_selection());
     setStep(0);
     setResult(null);
     setMode("guided");
-    setGenerating(false);
     setView("intro");
     persist(null);
   };
@@ -251,31 +187,13 @@ export function CreativeDirectionWorkspace({
     setStep(0);
     setMode("guided");
     setView("questionnaire");
-  };
-
-  const togglePreview = (grooveId: string) => {
-    const wasPlaying = playingGroove === grooveId;
-    stopPreview();
-    setPlayingGroove(null);
-    if (wasPlaying) return;
-    try {
-      const handle = play_groove_preview(grooveId);
-      preview.current = handle;
-      setPlayingGroove(grooveId);
-      setRhythmError(false);
-      previewTimer.current = setTimeout(() => {
-        previewTimer.current = null;
-        preview.current = null;
-        setPlayingGroove(null);
-      }, handle.durationMs);
-    } catch {
-      setRhythmError(true);
-    }
+    onEditAnswers?.();
   };
 
   const next = () => {
-    if (step < CREATIVE_QUESTION_ORDER.length - 1) {
-      setStep(step + 1);
+    const after = step_after_next(step, CREATIVE_QUESTION_ORDER.length);
+    if (after.kind === "step") {
+      setStep(after.step);
       return;
     }
     const answers = answers_from_selection(selection);
@@ -288,8 +206,9 @@ export function CreativeDirectionWorkspace({
   };
 
   const back = () => {
-    if (step === 0) setView("intro");
-    else setStep(step - 1);
+    const after = step_after_back(step);
+    if (after.kind === "intro") setView("intro");
+    else setStep(after.step);
   };
 
   if (view === "results" && result) {
@@ -304,7 +223,7 @@ export function CreativeDirectionWorkspace({
         saveState={saveState}
         persistenceMode={persistenceMode}
         isGeneratingIdea={generating}
-        onRetrySave={() => persist(lastBrief.current)}
+        onRetrySave={saving.retry}
         onEdit={editAnswers}
         onReroll={reroll}
         onEditPreferences={openPreferences}
@@ -315,10 +234,7 @@ export function CreativeDirectionWorkspace({
   }
 
   if (view === "preferences") {
-    const toggleFavourite = (id: string) =>
-      setFavourites((current) =>
-        current.includes(id) ? current.filter((item) => item !== id) : current.length < 3 ? [...current, id] : current,
-      );
+    const toggleFavourite = (id: string) => setFavourites((current) => toggle_favourite(current, id));
     const explanation: Record<CreativeExploration, CreativeTextKey> = {
       familiar: "creative.preferences.familiarBody",
       balanced: "creative.preferences.balancedBody",
@@ -337,7 +253,7 @@ export function CreativeDirectionWorkspace({
           <legend>{t("creative.preferences.selection")}</legend>
           {CreativeDirectionCatalog.directions.map((direction) => {
             const selected = favourites.includes(direction.id);
-            const disabled = !selected && favourites.length >= 3;
+            const disabled = !selected && favourites.length >= MAX_FAVOURITES;
             return (
               <label key={direction.id} className="creative-preference-option" data-selected={selected} data-disabled={disabled}>
                 <input type="checkbox" checked={selected} disabled={disabled} onChange={() => toggleFavourite(direction.id)} />
@@ -516,7 +432,7 @@ export function CreativeDirectionWorkspace({
           language={language}
           saveState={saveState}
           persistenceMode={persistenceMode}
-          onRetry={() => persist(lastBrief.current)}
+          onRetry={saving.retry}
         />
       </header>
       <div className="creative-intro-gallery" aria-hidden="true">

@@ -107,7 +107,7 @@ describe("main dictionary", () => {
   const FAMILIES: [string, number][] = [
     ["app", 12],
     ["home", 53],
-    ["error", 31],
+    ["error", 35],
     ["section", 7],
     ["command", 12],
     ["commandPalette", 5],
@@ -117,7 +117,7 @@ describe("main dictionary", () => {
     ["projects", 105],
     ["release", 63],
     ["report", 27],
-    ["settings", 15],
+    ["settings", 23],
     ["onboarding", 56],
     ["audioIntake", 14],
     ["recent", 4],

@@ -1,4 +1,4 @@
-import type { AppLanguage } from "../types/records";
+import type { AppLanguage, AppSection, FOLDED_APP_SECTIONS } from "../types/records";
 import { UiTextDictionary, type TextKey } from "./dictionary";
 
 export type { TextKey } from "./dictionary";
@@ -45,7 +45,8 @@ export function has_text_key(key: string): key is TextKey {
   return Object.prototype.hasOwnProperty.call(UiTextDictionary.en, key);
 }
 
-export type SectionId = "home" | "analyzer" | "reference" | "projects" | "training" | "bpm" | "settings";
+/** A section with a screen of its own: every stored section but the folded ones. */
+export type SectionId = Exclude<AppSection, (typeof FOLDED_APP_SECTIONS)[number]>;
 
 export function section_title(language: AppLanguage | string, sectionId: SectionId): string {
   return translate(language, `section.${sectionId}`);

@@ -46,6 +46,8 @@ export interface ProductionProfileWorkspaceProps {
   onProfileChange?: (profile: ProductionProfileSnapshot | null) => void;
   onPlanChange?: (plan: ProductionPlanSnapshot | null) => void;
   onRequestSaveToProject?: () => void;
+  /** The result gives way to the questions: what a caller offered to save of it is no longer shown. */
+  onEditAnswers?: () => void;
   musicalInsightContext?: MusicalInsightContext | null;
   onStatusChange?: StatusReporter;
   /** The computer's platform for tool suggestions; read from the user agent when not given. */
@@ -77,6 +79,7 @@ export function ProductionProfileWorkspace({
   onProfileChange,
   onPlanChange,
   onRequestSaveToProject,
+  onEditAnswers,
   musicalInsightContext = null,
   onStatusChange = silent,
   pluginPlatform,
@@ -124,6 +127,7 @@ export function ProductionProfileWorkspace({
     }
     setStepIndex(0);
     setView("wizard");
+    onEditAnswers?.();
   };
 
   const finish_wizard = () => {

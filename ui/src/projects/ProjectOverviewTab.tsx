@@ -1,4 +1,6 @@
+import type { Ref } from "react";
 import { translate } from "../i18n/translate";
+import type { RefusalAttributes } from "../shell/fieldRefusal";
 import { format_date_time } from "../i18n/format";
 import type { AppLanguage, ReferenceEntry, TrackProject } from "../types/records";
 import { path_last_component } from "./projectModel";
@@ -18,6 +20,9 @@ export interface ProjectOverviewTabProps {
   references: readonly ReferenceEntry[];
   referenceMissing: boolean;
   onNameDraftChange: (name: string) => void;
+  nameField?: Ref<HTMLInputElement>;
+  /** How the name field says it was refused (nothing when it was not). */
+  nameRefusal?: RefusalAttributes;
   onRename: () => void;
   onNotesChange: (notes: string) => void;
   onNotesBlur: () => void;
@@ -38,6 +43,8 @@ export function ProjectOverviewTab({
   references,
   referenceMissing,
   onNameDraftChange,
+  nameField,
+  nameRefusal,
   onRename,
   onNotesChange,
   onNotesBlur,
@@ -56,8 +63,10 @@ export function ProjectOverviewTab({
           <label className="project-field">
             <span>{t("projects.name")}</span>
             <input
+              ref={nameField}
               type="text"
               value={nameDraft}
+              {...nameRefusal}
               maxLength={MAX_PROJECT_NAME}
               onChange={(event) => onNameDraftChange(event.target.value)}
               onKeyDown={(event) => {

@@ -1,4 +1,5 @@
-import type { FormEvent } from "react";
+import type { FormEvent, Ref } from "react";
+import type { RefusalAttributes } from "../shell/fieldRefusal";
 import { translate } from "../i18n/translate";
 import type { AnalysisHistoryEntry, AppLanguage, TrackProject } from "../types/records";
 import { ProjectComparison } from "./ProjectComparison";
@@ -24,6 +25,9 @@ export interface ProjectVersionsTabProps {
   compared: ComparedVersions;
   availability: AvailabilityMap;
   onFormChange: (form: VersionForm) => void;
+  labelField?: Ref<HTMLInputElement>;
+  /** How the label field says it was refused (nothing when it was not). */
+  labelRefusal?: RefusalAttributes;
   onAddVersion: () => void;
   onComparedChange: (compared: ComparedVersions) => void;
   onOpenVersion: (versionId: string) => void;
@@ -46,6 +50,8 @@ export function ProjectVersionsTab({
   compared,
   availability,
   onFormChange,
+  labelField,
+  labelRefusal,
   onAddVersion,
   onComparedChange,
   onOpenVersion,
@@ -88,8 +94,10 @@ export function ProjectVersionsTab({
               <label className="project-field">
                 <span>{t("projects.versionLabel")}</span>
                 <input
+                  ref={labelField}
                   type="text"
                   value={form.label}
+                  {...labelRefusal}
                   maxLength={MAX_VERSION_LABEL}
                   onChange={(event) => onFormChange({ ...form, label: event.target.value })}
                 />

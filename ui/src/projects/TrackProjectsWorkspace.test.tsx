@@ -208,6 +208,75 @@ describe("status lines", () => {
   });
 });
 
+describe("refused fields", () => {
+  /** The texts of the elements a field names as its description. */
+  const description = (field: HTMLElement) =>
+    (field.getAttribute("aria-describedby") ?? "")
+      .split(" ")
+      .filter((id) => id !== "")
+      .map((id) => document.getElementById(id)?.textContent ?? "")
+      .join(" ");
+  const nameField = (within: string) => screen.getAllByLabelText("Project name").find((input) => input.closest(within))!;
+
+  it.each([
+    {
+      field: "a new project's empty name",
+      shownOn: "Overview",
+      find: () => nameField(".project-create-row"),
+      message: "Enter a project name",
+      refuse: async () => {
+        await open([project("p")]);
+        fireEvent.click(screen.getByRole("button", { name: "New Project" }));
+        fireEvent.click(screen.getByRole("button", { name: "Create Project" }));
+      },
+    },
+    {
+      field: "a rename to an empty name",
+      shownOn: "Overview",
+      find: () => nameField(".project-details-editor"),
+      message: "Enter a project name",
+      refuse: async () => {
+        await open([project("p")]);
+        const field = nameField(".project-details-editor");
+        fireEvent.change(field, { target: { value: "  " } });
+        fireEvent.keyDown(field, { key: "Enter" });
+      },
+    },
+    {
+      field: "a version with an empty name",
+      shownOn: "Versions",
+      find: () => screen.getByLabelText("Version name"),
+      message: "Enter a version name",
+      refuse: async () => {
+        serve([project("p")], []);
+        render(
+          <TrackProjectsWorkspace language="en" currentEntry={historyEntry("mix")} openRequest={null} onOpenInCompare={vi.fn()} onStatusChange={() => undefined} />,
+        );
+        await act(flush);
+        tab("Versions");
+        fireEvent.change(screen.getByLabelText("Version name"), { target: { value: "" } });
+        const add = screen.getByRole("button", { name: "Add Version" });
+        add.focus();
+        fireEvent.click(add);
+      },
+    },
+  ])("marks $field invalid, described by the refusal, and moves the focus to it", async ({ refuse, find, message, shownOn }) => {
+    await refuse();
+    await act(flush);
+    const field = find();
+    expect(screen.getByRole("status").textContent).toBe(message);
+    expect(field.getAttribute("aria-invalid")).toBe("true");
+    expect(description(field)).toBe(message);
+    expect(document.activeElement).toBe(field);
+    // once the line is gone the field is no longer marked
+    tab("Files");
+    tab(shownOn);
+    expect(screen.queryByText(message)).toBeNull();
+    expect(find().getAttribute("aria-invalid")).toBeNull();
+    expect(find().getAttribute("aria-describedby")).toBeNull();
+  });
+});
+
 describe("project notes", () => {
   it("a stored answer does not put older notes back while newer typing waits for its save", async () => {
     await open([project("p")]);

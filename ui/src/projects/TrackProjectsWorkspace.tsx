@@ -1,9 +1,9 @@
-import { Ellipsis, Files, Compass, FolderKanban, GitCompareArrows, LayoutDashboard, ListChecks, Plus, Route, X } from "lucide-react";
+import { Files, Compass, FolderKanban, GitCompareArrows, LayoutDashboard, ListChecks, Plus, Route, X } from "lucide-react";
 import { ProjectDirectionPanes } from "./ProjectDirectionPanes";
 import { translate_creative } from "../creative/creativeText";
 import { production_wizard_text } from "../production/productionWizardText";
 import { ProjectProductionPanes } from "./ProjectProductionPanes";
-import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useEffectEvent, useId, useMemo, useRef, useState, type ReactNode } from "react";
 import { map_error_message } from "../api/host";
 import {
   delete_project_linked_file,
@@ -22,7 +22,9 @@ import type { TrackProjectsWorkspaceProps } from "../shell/screenProps";
 import { UiBareButton, UiIconButton, UiName, UiSelect, UiTabs, useViewFocus, type UiTabItem, type UiTone } from "../shell/kit";
 import { ToolMessage } from "../shell/ToolMessage";
 import { EMPTY_STATUS_LINE, rejection_kind, status_line, type StatusLine } from "../shell/statusLine";
+import { refusal_attributes } from "../shell/fieldRefusal";
 import { TRACK_PROJECT_STATUSES, type TrackProject, type TrackProjectStatus } from "../types/records";
+import { ProjectActionsMenu } from "./ProjectActionsMenu";
 import { MAX_PROJECT_NAME, ProjectOverviewTab } from "./ProjectOverviewTab";
 import { ProjectFilesTab } from "./ProjectFilesTab";
 import { ProjectVersionsTab, type VersionForm } from "./ProjectVersionsTab";
@@ -40,7 +42,7 @@ import {
   type ProjectTab,
 } from "./projectModel";
 import { final_version } from "./releaseReadiness";
-import { useProjectCommands } from "./useProjectCommands";
+import { useProjectCommands, type ProjectField } from "./useProjectCommands";
 import { useProjectDrafts } from "./useProjectDrafts";
 import { useProjectsLoad } from "./useProjectsLoad";
 
@@ -75,12 +77,18 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   const [creating, setCreating] = useState(false);
   const [newName, setNewName] = useState("");
   const [message, setMessage] = useState<StatusLine>(EMPTY_STATUS_LINE);
+  // The field the shown line refuses; any later line ends the refusal.
+  const [refusal, setRefusal] = useState<{ field: ProjectField; line: StatusLine } | null>(null);
+  const refusedField = refusal && refusal.line === message ? refusal.field : null;
+  const messageId = useId();
   const [compared, setCompared] = useState<ComparedVersions>({ fromId: "", toId: "" });
   const [versionForm, setVersionForm] = useState<VersionForm>({ label: "", notes: "" });
 
   const answers = useScreenAnswers();
   const selectedRef = useRef(selectedId);
   const createField = useRef<HTMLInputElement>(null);
+  const nameField = useRef<HTMLInputElement>(null);
+  const versionLabelField = useRef<HTMLInputElement>(null);
   const rootRef = useRef<HTMLElement>(null);
 
   const project = selected_project(projects, selectedId);
@@ -88,6 +96,17 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
   const fail = useCallback((error: unknown) => setMessage(status_line(rejection_kind(error), map_error_message(language, error))), [language]);
   const showFailure = useCallback((text: string) => setMessage(status_line("failure", text)), []);
   const notify = useCallback((key: TextKey, tone: UiTone, values?: TextValues) => onStatusChange(t(key, values), tone), [onStatusChange, t]);
+  const refuse = useCallback((field: ProjectField, text: string) => {
+    const line = status_line("refusal", text);
+    setMessage(line);
+    setRefusal({ field, line });
+  }, []);
+  // A refused field takes the focus, also when the button that sent it had it.
+  useEffect(() => {
+    if (!refusal) return;
+    const fields = { newName: createField, name: nameField, versionLabel: versionLabelField };
+    fields[refusal.field].current?.focus();
+  }, [refusal]);
 
   const select = useCallback((id: string) => {
     selectedRef.current = id;
@@ -107,7 +126,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
 
   const { nameDraft, setNameDraft, notesDraft, notesSaving, changeNotes, forgetNotes } = useProjectDrafts({ project, selectedRef, answers, take, fail });
   const { busy, exporting, command, create, rename, deleteProject, reveal, pickAudio, addLinkedFile, addVersion, exportReport } =
-    useProjectCommands({ project, language, answers, t, take, fail, setMessage, notify });
+    useProjectCommands({ project, language, answers, t, take, fail, setMessage, refuse, notify });
 
   const { references, availability } = useProjectsLoad({ language, projects, take, fail });
 
@@ -188,6 +207,8 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
             compared={compared}
             availability={availability}
             onFormChange={setVersionForm}
+            labelField={versionLabelField}
+            labelRefusal={refusal_attributes(refusedField === "versionLabel", messageId)}
             onAddVersion={() => addVersion(versionForm, currentEntry)}
             onComparedChange={setCompared}
             onOpenVersion={(versionId) => {
@@ -252,6 +273,8 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
             references={references}
             referenceMissing={referenceMissing}
             onNameDraftChange={setNameDraft}
+            nameField={nameField}
+            nameRefusal={refusal_attributes(refusedField === "name", messageId)}
             onRename={() => rename(nameDraft)}
             onNotesChange={changeNotes}
             onNotesBlur={() => void notesAutosave.flush()}
@@ -294,6 +317,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
           ref={createField}
           type="text"
           value={newName}
+          {...refusal_attributes(refusedField === "newName", messageId)}
           maxLength={MAX_PROJECT_NAME}
           placeholder={t("projects.namePlaceholder")}
           onChange={(event) => setNewName(event.target.value)}
@@ -381,16 +405,11 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
                   ))}
                 </UiSelect>
               </label>
-              <details className="project-actions-menu">
-                <summary aria-label={t("projects.projectMenu")} title={t("projects.projectMenu")}>
-                  <Ellipsis size={18} aria-hidden="true" />
-                </summary>
-                <div className="project-actions-menu-list">
-                  <UiBareButton type="button" className="text-button" disabled={busy} onClick={() => deleteProject(forgetNotes)}>
-                    {t("projects.delete")}
-                  </UiBareButton>
-                </div>
-              </details>
+              <ProjectActionsMenu label={t("projects.projectMenu")}>
+                <UiBareButton type="button" className="text-button" disabled={busy} onClick={() => deleteProject(forgetNotes)}>
+                  {t("projects.delete")}
+                </UiBareButton>
+              </ProjectActionsMenu>
             </header>
             <UiTabs
               activeId={activeTab}
@@ -425,7 +444,7 @@ export function TrackProjectsWorkspace({ language, currentEntry, openRequest, on
             </div>
           </>
         ) : null}
-        {message.text !== "" ? <ToolMessage line={message} /> : null}
+        {message.text !== "" ? <ToolMessage id={messageId} line={message} /> : null}
       </div>
     </section>
   );

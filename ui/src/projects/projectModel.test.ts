@@ -37,13 +37,21 @@ describe("apply_projects", () => {
 
 describe("project_drafts", () => {
   // Each case: the stored name and notes, the notes typed and not yet stored, what the editors show.
-  it.each<[string, string | undefined, string | undefined, string | undefined, ReturnType<typeof project_drafts>]>([
-    ["the stored project", "Single", "mix notes", undefined, { name: "Single", notes: "mix notes", saving: false }],
-    ["typed notes win over the stored ones and are saving", "Single", "mix notes", "new notes", { name: "Single", notes: "new notes", saving: true }],
-    ["notes typed empty are still typed notes", "Single", "mix notes", "", { name: "Single", notes: "", saving: true }],
-    ["no project", undefined, undefined, undefined, { name: "", notes: "", saving: false }],
-  ])("%s", (_what, name, notes, unsaved, shown) => {
-    expect(project_drafts(name, notes, unsaved)).toEqual(shown);
+  // The last column before the result is what the editor holds now for the same project.
+  it.each<[string, string | undefined, string | undefined, string | undefined, string | undefined, ReturnType<typeof project_drafts>]>([
+    ["the stored project", "Single", "mix notes", undefined, undefined, { name: "Single", notes: "mix notes", saving: false }],
+    ["typed notes win over the stored ones and are saving", "Single", "mix notes", "new notes", undefined, { name: "Single", notes: "new notes", saving: true }],
+    ["notes typed empty are still typed notes", "Single", "mix notes", "", undefined, { name: "Single", notes: "", saving: true }],
+    ["no project", undefined, undefined, undefined, undefined, { name: "", notes: "", saving: false }],
+    ["a trailing space stays once its notes are stored", "Single", "Kick louder,", undefined, "Kick louder, ", { name: "Single", notes: "Kick louder, ", saving: false }],
+    ["a trailing new line and leading spaces stay", "Single", "Kick\nbass", undefined, "  Kick\nbass\n", { name: "Single", notes: "  Kick\nbass\n", saving: false }],
+    ["white space beyond ASCII is trimmed as the store does", "Single", "Kick", undefined, "Kick\u00a0\u3000", { name: "Single", notes: "Kick\u00a0\u3000", saving: false }],
+    ["blank notes stored as empty stay blank", "Single", "", undefined, " \n", { name: "Single", notes: " \n", saving: false }],
+    ["stored notes that say something else replace the editor", "Single", "changed elsewhere", undefined, "Kick louder, ", { name: "Single", notes: "changed elsewhere", saving: false }],
+    ["a space inside the text is not trimming", "Single", "Kick louder,bass", undefined, "Kick louder, bass", { name: "Single", notes: "Kick louder,bass", saving: false }],
+    ["typed notes still win over the editor's older text", "Single", "old", "new ", "old ", { name: "Single", notes: "new ", saving: true }],
+  ])("%s", (_what, name, notes, unsaved, editor, shown) => {
+    expect(project_drafts(name, notes, unsaved, editor)).toEqual(shown);
   });
 });
 

@@ -10,13 +10,26 @@ export type ProjectTab = "overview" | "direction" | "production" | "versions" | 
 /** The tabs this screen shows, in strip order. */
 export const PROJECT_TABS: readonly ProjectTab[] = Object.freeze(["overview", "direction", "production", "versions", "readiness", "files"]);
 
-/** What the editors show of the selected project: its name, and the notes typed but not yet stored (saving), else its notes. */
+/** The text as the store keeps it: Unicode White_Space cut from both ends. */
+export function trim_stored_text(text: string): string {
+  return text.replace(/^\p{White_Space}+|\p{White_Space}+$/gu, "");
+}
+
+/**
+ * What the editors show of the selected project: its name, and the notes typed but not yet stored (saving),
+ * else its notes. `shownNotes` is what the notes editor holds now for this same project: the store trims what
+ * it keeps, so a stored text that is the shown one trimmed leaves the editor as the user typed it (a space or
+ * a new line typed last stays there while they go on typing).
+ */
 export function project_drafts(
   name: string | undefined,
   notes: string | undefined,
   unsavedNotes: string | undefined,
+  shownNotes?: string,
 ): { name: string; notes: string; saving: boolean } {
-  return { name: name ?? "", notes: unsavedNotes ?? notes ?? "", saving: unsavedNotes !== undefined };
+  const stored = notes ?? "";
+  const kept = shownNotes !== undefined && trim_stored_text(shownNotes) === stored ? shownNotes : stored;
+  return { name: name ?? "", notes: unsavedNotes ?? kept, saving: unsavedNotes !== undefined };
 }
 
 export interface ProjectSelection {

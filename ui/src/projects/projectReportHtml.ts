@@ -23,7 +23,9 @@ import { comparison_value, project_report_comparison, report_measurement } from 
 /**
  * The shared report style with the project page's table and comparison strip. The column heads are
  * upper-cased except the units' head, whose "dBTP" must keep its case; file names break only at their
- * separators.
+ * separators. Only the version column (its name and notes) may break inside a word: a cell that may
+ * break anywhere is as narrow as one letter to the table's automatic layout, which then starves the
+ * short columns, so the target and the score keep their words and numbers whole, the score on one line.
  */
 export const PROJECT_REPORT_STYLE = `${REPORT_BASE_STYLE}
 main { width: min(960px, 100%); margin: 0 auto; }
@@ -31,7 +33,9 @@ header { padding-bottom: 22px; border-bottom: 2px solid #27342e; }
 h1 { margin: 8px 0; font-size: 32px; letter-spacing: 0; overflow-wrap: anywhere; }
 .muted { overflow-wrap: anywhere; }
 table { width: 100%; border-collapse: collapse; }
-th, td { padding: 11px 8px; border-bottom: 1px solid #cfd5d1; text-align: left; vertical-align: top; overflow-wrap: anywhere; }
+th, td { padding: 11px 8px; border-bottom: 1px solid #cfd5d1; text-align: left; vertical-align: top; }
+td.version { overflow-wrap: anywhere; }
+td.score { white-space: nowrap; }
 th { color: #5e6862; font-size: 11px; text-transform: uppercase; }
 th.units { text-transform: none; }
 .file-name { overflow-wrap: break-word; word-break: normal; }
@@ -78,10 +82,10 @@ export function build_project_html_report(project: TrackProject, language: AppLa
     const notes = version.notes.trim() === "" ? "" : `<p>${name_html(version.notes)}</p>`;
     return [
       "<tr>",
-      `<td><strong>${name_html(version.label)}</strong><small>${escape_html(added)}</small>${notes}</td>`,
+      `<td class="version"><strong>${name_html(version.label)}</strong><small>${escape_html(added)}</small>${notes}</td>`,
       `<td>${file_name_html(entry.fileName)}</td>`,
-      `<td>${escape_html(assessment_text(language, target.labelKey) ?? target.labelKey)}</td>`,
-      `<td>${escape_html(format_score_out_of_ten(entry.score))}</td>`,
+      `<td class="target">${escape_html(assessment_text(language, target.labelKey) ?? target.labelKey)}</td>`,
+      `<td class="score">${escape_html(format_score_out_of_ten(entry.score))}</td>`,
       `<td class="measure">${report_measurement(entry.analysis?.integratedLufs, 1)} LUFS<br>${report_measurement(entry.analysis?.truePeakDbtp, 2)} dBTP</td>`,
       "</tr>",
     ].join("");

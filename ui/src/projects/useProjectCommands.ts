@@ -26,6 +26,9 @@ import { path_last_component } from "./projectModel";
 import { export_project_html_report, export_project_pdf_report } from "./projectReports";
 import type { ProjectReportKind, VersionForm } from "./ProjectVersionsTab";
 
+/** The project fields a command can refuse. */
+export type ProjectField = "newName" | "name" | "versionLabel";
+
 export interface ProjectCommandsOptions {
   project: TrackProject | null;
   language: AppLanguage;
@@ -35,10 +38,12 @@ export interface ProjectCommandsOptions {
   take: (answer: TrackProject[], preferredId?: string | null) => void;
   fail: (error: unknown) => void;
   setMessage: (line: StatusLine) => void;
+  /** Says why `field` was refused: the screen marks the field and moves the focus to it. */
+  refuse: (field: ProjectField, text: string) => void;
   notify: (key: TextKey, tone: UiTone, values?: TextValues) => void;
 }
 
-export function useProjectCommands({ project, language, answers, t, take, fail, setMessage, notify }: ProjectCommandsOptions) {
+export function useProjectCommands({ project, language, answers, t, take, fail, setMessage, refuse, notify }: ProjectCommandsOptions) {
   const [busy, setBusy] = useState(false);
   const [exporting, setExporting] = useState<ProjectReportKind | null>(null);
   // One export at a time; the buttons show which one runs.
@@ -76,7 +81,7 @@ export function useProjectCommands({ project, language, answers, t, take, fail, 
   /** Creates a project named `name` and selects it; `onCreated` closes the name row. */
   const create = (name: string, onCreated: () => void) => {
     if (name.trim() === "") {
-      setMessage(status_line("refusal", t("projects.nameRequired")));
+      refuse("newName", t("projects.nameRequired"));
       return;
     }
     void run(async () => {
@@ -95,7 +100,7 @@ export function useProjectCommands({ project, language, answers, t, take, fail, 
 
   const rename = (name: string) => {
     if (!project || name.trim() === "") {
-      setMessage(status_line("refusal", t("projects.nameRequired")));
+      refuse("name", t("projects.nameRequired"));
       return;
     }
     void command((id) => rename_track_project(id, name), "projects.renamed");
@@ -169,7 +174,7 @@ export function useProjectCommands({ project, language, answers, t, take, fail, 
   const addVersion = (form: VersionForm, currentEntry: AnalysisHistoryEntry | null) => {
     if (!project || !currentEntry) return;
     if (form.label.trim() === "") {
-      setMessage(status_line("refusal", t("projects.versionLabelRequired")));
+      refuse("versionLabel", t("projects.versionLabelRequired"));
       return;
     }
     void command(

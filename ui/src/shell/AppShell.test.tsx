@@ -142,6 +142,22 @@ describe("navigation and toasts", () => {
     expect(saves()).toHaveLength(count);
   });
 
+  it("holds a click made before the stored settings arrive and lays it over them", async () => {
+    backend(storedSettings({ interfaceDensity: "compact", activeSection: "reference" }));
+    let answer: (value: unknown) => void = () => undefined;
+    host.handlers.set("load_settings", () => new Promise((resolve) => (answer = resolve)));
+    render(<AppShell />);
+    await settle();
+    // The defaults are shown (Russian) until the record arrives.
+    fireEvent.click(screen.getByRole("button", { name: "Проекты" }));
+    await settle(1000);
+    expect(saves()).toEqual([]);
+    answer(stored);
+    await settle();
+    expect(saves()).toEqual([storedSettings({ interfaceDensity: "compact", activeSection: "projects" })]);
+    expect(stored).toEqual(storedSettings({ interfaceDensity: "compact", activeSection: "projects" }));
+  });
+
   it("closes a success toast after 4.2 s, a danger toast after 6 s, and a newer toast starts its own time", async () => {
     backend(storedSettings(), "/music/mix.wav");
     host.handlers.set("clear_current_session", () => {
@@ -198,6 +214,8 @@ describe("command palette", () => {
     expect(options()).toEqual(["Open Compare"]);
     fireEvent.change(search, { target: { value: "open" } });
     expect(options()[0]).toBe("Open Start");
+    // the name and its shortcut are heard apart
+    expect(screen.getAllByRole("option")[0].textContent).toBe("Open Start, S");
     expect(screen.getAllByRole("option")[0].getAttribute("aria-selected")).toBe("true");
     expect(search.getAttribute("aria-activedescendant")).toBe(screen.getAllByRole("option")[0].id);
   });

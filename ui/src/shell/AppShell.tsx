@@ -77,7 +77,7 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
   });
 
   const { selectedAudio, setSelectedAudio, recentRevision, clearCurrentFile } = useCurrentFile({ settingsLoaded, settingsRef, showToast, closeToast });
-  useWindowClose(scheduler, notesAutosave);
+  const windowClose = useWindowClose(scheduler, notesAutosave);
   usePaletteShortcut(onboardingRef, setPaletteOpen);
 
   const screen = useScreenCommands({
@@ -156,7 +156,7 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
   const HeaderIcon = section_icon(headerSection);
   const title = section_title(language, headerSection);
   const modalOpen = frame_inert(paletteOpen, onboarding);
-  const renderScreen = SCREENS[section];
+  const renderScreen = section === "settings" ? undefined : SCREENS[section];
 
   const navButton = (id: SectionId, tour: string) => {
     const Icon = section_icon(id);
@@ -216,7 +216,7 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
             <Command size={17} aria-hidden="true" focusable={false} />
           </UiIconButton>
         </header>
-        <div key={section} className="workspace-body workspace-body-enter" data-section={section} aria-label={title}>
+        <div key={section} className="workspace-body workspace-body-enter" data-section={section} role="group" aria-label={title}>
           {section === "settings" ? (
             <SettingsPanel
               settings={settings}
@@ -251,6 +251,11 @@ export function AppShell({ notesAutosave = sharedNotesAutosave }: AppShellProps)
         onSkip={() => applyTour({ type: "skip" })}
         onClose={finishOnboarding}
       />
+      {windowClose.saving ? (
+        <div className="window-closing-status">
+          <UiInlineStatus tone="info">{translate(language, "app.savingBeforeClose")}</UiInlineStatus>
+        </div>
+      ) : null}
       {toast ? (
         <UiToast key={toast.id} tone={toast.tone} dismissLabel={translate(language, "app.dismissStatus")} onDismiss={closeToast}>
           {toast.message}

@@ -104,6 +104,8 @@ export function CommandPalette({ language, commands, onRun, onClose }: CommandPa
                   onClick={() => onRun(command)}
                 >
                   <span className="command-title">{command.title}</span>
+                  {/* Heard between the two, so the name does not run into its shortcut. */}
+                  <span className="visually-hidden">, </span>
                   <span className="command-shortcut">{command.shortcut}</span>
                 </button>
               );

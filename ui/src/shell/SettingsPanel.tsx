@@ -3,6 +3,7 @@ import { map_error_message } from "../api/host";
 import { translate } from "../i18n/translate";
 import type { AppLanguage, AppSettings, InterfaceDensity } from "../types/records";
 import { UiButton, UiInlineStatus, UiSegmentedControl, type UiTone } from "./kit";
+import { LicenceNoticesView } from "./LicenceNoticesView";
 
 export interface SettingsPanelProps {
   settings: AppSettings;
@@ -30,6 +31,32 @@ export function SettingsPanel({
   const [error, setError] = useState("");
   const [saving, setSaving] = useState(false);
   const requestRef = useRef(0);
+  // The licence notices take the screen's place; back from them, the screen is where the user left it.
+  const [licencesOpen, setLicencesOpen] = useState(false);
+  const licencesButton = useRef<HTMLButtonElement>(null);
+  const panel = useRef<HTMLDivElement>(null);
+  const scrollLeft = useRef(0);
+  const returning = useRef(false);
+
+  useEffect(() => {
+    if (licencesOpen || !returning.current) return;
+    returning.current = false;
+    const scroller = panel.current?.closest(".workspace-body");
+    if (scroller) scroller.scrollTop = scrollLeft.current;
+    licencesButton.current?.focus({ preventScroll: true });
+  }, [licencesOpen]);
+
+  const openLicences = () => {
+    const scroller = panel.current?.closest(".workspace-body");
+    scrollLeft.current = scroller?.scrollTop ?? 0;
+    setLicencesOpen(true);
+    if (scroller) scroller.scrollTop = 0;
+  };
+
+  const closeLicences = () => {
+    returning.current = true;
+    setLicencesOpen(false);
+  };
 
   useEffect(() => {
     setDraft(settings);
@@ -62,8 +89,16 @@ export function SettingsPanel({
     );
   };
 
+  if (licencesOpen) {
+    return (
+      <div ref={panel} className="settings-panel">
+        <LicenceNoticesView language={language} onBack={closeLicences} />
+      </div>
+    );
+  }
+
   return (
-    <div className="settings-panel" aria-label={translate(language, "settings.aria")} aria-busy={saving}>
+    <div ref={panel} className="settings-panel" role="group" aria-label={translate(language, "settings.aria")} aria-busy={saving}>
       {error ? (
         <UiInlineStatus tone="danger" className="settings-save-error">
           {error}
@@ -121,6 +156,11 @@ export function SettingsPanel({
             {translate(language, "settings.replayOnboarding")}
           </UiButton>
         </section>
+      </div>
+      <div className="settings-footer">
+        <UiButton ref={licencesButton} variant="ghost" className="settings-licences-button" onClick={openLicences}>
+          {translate(language, "settings.licences")}
+        </UiButton>
       </div>
     </div>
   );

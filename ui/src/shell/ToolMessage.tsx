@@ -2,9 +2,9 @@ import { join_class_names } from "./kit";
 import type { StatusLine } from "./statusLine";
 
 /** A screen's status line, drawn in the tone of what it says. */
-export function ToolMessage({ line, className }: { line: StatusLine; className?: string }) {
+export function ToolMessage({ line, className, id }: { line: StatusLine; className?: string; id?: string }) {
   return (
-    <p className={join_class_names("tool-message", className)} role="status" data-tone={line.tone}>
+    <p id={id} className={join_class_names("tool-message", className)} role="status" data-tone={line.tone}>
       {line.text}
     </p>
   );

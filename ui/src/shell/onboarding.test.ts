@@ -1,7 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { has_text_key } from "../i18n/translate";
 import { current_tour_step, step_offers_back, tour_steps, tour_transition } from "./onboarding";
-import { normalize_section_id, header_section_id } from "./sections";
+import { APP_SECTIONS, FOLDED_APP_SECTIONS } from "../types/records";
+import { palette_commands } from "./palette";
+import { normalize_section_id, header_section_id, ROUTE_SECTIONS } from "./sections";
 
 describe("tours", () => {
   it("have 14 and 12 steps whose texts and skip targets exist", () => {
@@ -57,5 +59,25 @@ describe("section ids", () => {
   ])("%s is stored as %s and titled as %s", (id, stored, header) => {
     expect(normalize_section_id(id)).toBe(stored);
     expect(header_section_id(id)).toBe(header);
+  });
+});
+
+describe("the screens", () => {
+  // The stored sections are the backend's enumeration (records.backend.test.ts); every one with a screen of its
+  // own is a stop of the route, a target of the palette and a stop of the overview tour, in the route's order.
+  const screens = APP_SECTIONS.filter((id) => !(FOLDED_APP_SECTIONS as readonly string[]).includes(id));
+
+  it("are the route's stops, each once", () => {
+    expect([...ROUTE_SECTIONS].sort()).toEqual([...screens].sort());
+  });
+
+  it("are each reached from the palette", () => {
+    const targets = new Set<string | undefined>(palette_commands("en").map((command) => command.targetSectionId));
+    expect(screens.filter((id) => !targets.has(id))).toEqual([]);
+  });
+
+  it("are visited by the overview tour in the route's order", () => {
+    const visited = tour_steps("overview").map((step) => step.sectionId);
+    expect(visited.filter((id, index) => visited.indexOf(id) === index)).toEqual([...ROUTE_SECTIONS]);
   });
 });

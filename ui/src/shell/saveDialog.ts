@@ -1,10 +1,11 @@
 // Saving a generated file through the native save dialog: the titled dialog with the default name and
 // the one filter of the format, the format's extension added when the chosen name lacks it, then the
-// caller's write. A cancelled dialog answers null and writes nothing.
+// caller's write, which the window's close waits for. A cancelled dialog answers null and writes nothing.
 
 import { save_file_dialog, with_extension } from "../api/host";
 import { dialog_title, type SaveDialogTitle } from "../i18n/texts/saveDialogs";
 import type { AppLanguage } from "../types/records";
+import { pendingWrites } from "./pendingWrites";
 
 const FORMAT_FILTERS = {
   html: { name: "HTML", extensions: ["html"] },
@@ -34,5 +35,6 @@ export async function save_through_dialog(
     filters: [{ name: filter.name, extensions: [...filter.extensions] }],
   });
   if (!chosen) return null;
-  return write(with_extension(chosen, request.format));
+  // Once the user has chosen where, the file is on its way: a close of the window waits for it.
+  return pendingWrites.track(write(with_extension(chosen, request.format)));
 }

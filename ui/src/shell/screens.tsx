@@ -11,7 +11,7 @@ import type { ShellScreenContext } from "./screenProps";
 const EarTrainingWorkspace = lazy(() => import("../training/EarTrainingWorkspace"));
 
 /** The screen of each section other than Settings (which the shell renders itself). */
-export const SCREENS: Readonly<Partial<Record<SectionId, (context: ShellScreenContext) => ReactNode>>> = {
+export const SCREENS: Readonly<Record<Exclude<SectionId, "settings">, (context: ShellScreenContext) => ReactNode>> = {
   home: (context) => <StartWorkspace {...context.start} />,
   analyzer: (context) => <AnalyzerWorkspace {...context.analyzer} />,
   reference: (context) => <ReferencePlayer {...context.reference} />,

@@ -9,7 +9,7 @@ import {
   Wrench,
   type LucideIcon,
 } from "lucide-react";
-import type { AppSection } from "../types/records";
+import { APP_SECTIONS, type AppSection } from "../types/records";
 import type { SectionId } from "../i18n/translate";
 
 /** The screens of the navigation, in sidebar order; settings sits apart in the sidebar's footer. */
@@ -26,24 +26,12 @@ export const ROUTE_SECTIONS = [
   "settings",
 ] as const satisfies readonly SectionId[];
 
-const APP_SECTIONS: readonly string[] = [
-  "home",
-  "reference",
-  "analyzer",
-  "projects",
-  "training",
-  "bpm",
-  "recent",
-  "diagnostics",
-  "settings",
-];
-
 /**
  * The section a stored `activeSection` stands for: unknown ids, "home" and "recent" open Track
  * Check, "diagnostics" opens Settings.
  */
 export function normalize_section_id(id: string | null | undefined): Exclude<SectionId, "home"> {
-  if (typeof id !== "string" || !APP_SECTIONS.includes(id) || id === "home" || id === "recent") {
+  if (typeof id !== "string" || !(APP_SECTIONS as readonly string[]).includes(id) || id === "home" || id === "recent") {
     return "analyzer";
   }
   if (id === "diagnostics") {
@@ -57,7 +45,7 @@ export function header_section_id(id: AppSection | string): SectionId {
   return id === "home" ? "home" : normalize_section_id(id);
 }
 
-const ICONS: Readonly<Record<string, LucideIcon>> = {
+const ICONS: Readonly<Record<SectionId, LucideIcon>> = {
   home: House,
   analyzer: ScanLine,
   reference: GitCompareArrows,
@@ -68,5 +56,5 @@ const ICONS: Readonly<Record<string, LucideIcon>> = {
 };
 
 export function section_icon(id: string): LucideIcon {
-  return ICONS[id] ?? CircleDashed;
+  return Object.prototype.hasOwnProperty.call(ICONS, id) ? ICONS[id as SectionId] : CircleDashed;
 }

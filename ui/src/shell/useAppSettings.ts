@@ -1,5 +1,6 @@
 // The shell's settings: the defaults until the stored record arrives at start-up (./storedSettings), then
-// the record as the screens change it, saved through one scheduler whose failures show as a toast. The
+// the record as the screens change it, saved through one scheduler whose failures show as a toast. Changes
+// made before the stored record arrives are held and laid over it (./settingsSaveGate). The
 // caller's ref is kept holding the latest record, for the callbacks that outlive a render. The changes are
 // shown at once; the player's settings are saved after the scheduler's pause while a slider moves, the
 // others at once (the shown section in the desktop window only).
@@ -11,6 +12,7 @@ import type { SectionId } from "../i18n/translate";
 import type { AppSettings, ReferencePlayerSettings } from "../types/records";
 import { DEFAULT_SETTINGS } from "./defaultSettings";
 import type { UiTone } from "./kit";
+import { SettingsSaveGate } from "./settingsSaveGate";
 import { SettingsSaveScheduler } from "./settingsSaveScheduler";
 import { settings_from_store, settings_with_section } from "./storedSettings";
 
@@ -41,6 +43,9 @@ export function useAppSettings(
     });
   }
   const scheduler = schedulerRef.current;
+  const gateRef = useRef<SettingsSaveGate | null>(null);
+  if (gateRef.current === null) gateRef.current = new SettingsSaveGate(scheduler);
+  const gate = gateRef.current;
 
   useEffect(() => {
     scheduler.resume();
@@ -56,47 +61,52 @@ export function useAppSettings(
     }
     startedRef.current = true;
     load_settings()
-      .then((record) => {
-        const { settings: taken, saveAgain } = settings_from_store(record);
-        setSettings(taken);
-        stored.current();
-        if (saveAgain) {
-          scheduler.saveNow(taken).catch(ignore);
-        }
-      }, ignore)
+      .then(
+        (record) => {
+          const { settings: taken, saveAgain } = settings_from_store(record);
+          setSettings(gate.open(taken, saveAgain, settingsRef.current));
+          stored.current();
+        },
+        () => {
+          gate.open(null, false, settingsRef.current);
+        },
+      )
       .finally(() => setSettingsLoaded(true));
-  }, [scheduler, setSettings]);
+  }, [gate, setSettings, settingsRef]);
 
   /** The record shown and saved at once; a save that fails shows as the scheduler's toast. */
   const storeSettings = useCallback(
     (record: AppSettings) => {
+      const before = settingsRef.current;
       setSettings(record);
-      scheduler.saveNow(record).catch(ignore);
+      gate.saveNow(before, record).catch(ignore);
     },
-    [scheduler, setSettings],
+    [gate, setSettings, settingsRef],
   );
 
   /** Keeps the shown section for the next start (./storedSettings). */
   const rememberSection = useCallback(
     (shown: SectionId) => {
-      const record = settings_with_section(settingsRef.current, shown);
+      const before = settingsRef.current;
+      const record = settings_with_section(before, shown);
       if (record) {
         setSettings(record);
         if (is_desktop_shell()) {
-          scheduler.saveNow(record).catch(ignore);
+          gate.saveNow(before, record).catch(ignore);
         }
       }
     },
-    [scheduler, setSettings, settingsRef],
+    [gate, setSettings, settingsRef],
   );
 
   /** A change made in Settings, saved at once; Settings hears how the save went. */
   const saveSettingsNow = useCallback(
     (record: AppSettings) => {
+      const before = settingsRef.current;
       setSettings(record);
-      return scheduler.saveNow(record);
+      return gate.saveNow(before, record);
     },
-    [scheduler, setSettings],
+    [gate, setSettings, settingsRef],
   );
 
   // The answer to a change made in Settings can arrive after the user has gone on to another screen: it
@@ -110,11 +120,12 @@ export function useAppSettings(
 
   const changePlayerSettings = useCallback(
     (player: ReferencePlayerSettings) => {
-      const record = { ...settingsRef.current, referencePlayer: player };
+      const before = settingsRef.current;
+      const record = { ...before, referencePlayer: player };
       setSettings(record);
-      scheduler.schedule(record);
+      gate.schedule(before, record);
     },
-    [scheduler, setSettings, settingsRef],
+    [gate, setSettings, settingsRef],
   );
 
   const commitPlayerSettings = useCallback(

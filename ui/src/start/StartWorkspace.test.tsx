@@ -256,4 +256,32 @@ describe("Start screen", () => {
     fireEvent.click(screen.getByRole("button", { name: "Open project" }));
     expect(given.onOpenProject).toHaveBeenCalledWith("p1", "production");
   });
+
+  it("closes the save panel when the answers are edited, so a changed plan is never reported as saved", async () => {
+    let stored = project("p1", "Night drive", 10);
+    backend([stored]);
+    host.handlers.set("set_project_production_profile", (args) => {
+      stored = { ...stored, productionProfile: args.productionProfile as never };
+      return [stored];
+    });
+    host.handlers.set("set_project_production_plan", (args) => [{ ...stored, productionPlan: args.productionPlan as never }]);
+    render(<StartWorkspace {...props()} />);
+    await productionToSavePanel();
+    fireEvent.click(screen.getByRole("button", { name: "Edit answers" }));
+    await flush();
+    expect(screen.queryByRole("form", { name: "Save this production plan" })).toBeNull();
+    // The first question gets another answer; the plan built from it is what a new save sends.
+    const intents = [...document.querySelectorAll<HTMLInputElement>(".production-profile input[type=radio]")];
+    const other = intents.find((radio) => radio.name === intents[0].name && !radio.checked) as HTMLInputElement;
+    fireEvent.click(other);
+    for (let step = 0; step < 8 && !screen.queryByRole("button", { name: "Save to a project" }); step += 1) {
+      fireEvent.click(screen.getByRole("button", { name: /^(Continue|Show my plan)$/ }));
+    }
+    expect(names().filter((name) => name.startsWith("set_project_production"))).toEqual([]);
+    fireEvent.click(screen.getByRole("button", { name: "Save to a project" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Save plan" }));
+    expect(await screen.findByText(composedText("Saved in “Night drive”"))).toBeTruthy();
+    const profiles = host.calls.filter((call) => call.name === "set_project_production_profile").map((call) => call.args.productionProfile);
+    expect(profiles).toEqual([expect.objectContaining({ projectIntent: other.value })]);
+  });
 });

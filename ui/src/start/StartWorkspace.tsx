@@ -127,7 +127,8 @@ export function StartWorkspace({
     if (take_request(productionRequest)) openFlow("production");
   }, [productionRequest, openFlow]);
 
-  // A new result replaces the kept one; the panel and the last save belonged to the old one.
+  // A new result replaces the kept one, and editing the answers hides it: the panel and the last save
+  // belonged to the result shown before, so the panel never saves a result the user has changed away from.
   const resultChanged = useCallback(() => {
     setLastSaved(null);
     setPanelOpen(false);
@@ -223,7 +224,11 @@ export function StartWorkspace({
     return (
       <section className="start-workspace" aria-label={t("home.aria")}>
         <header className="start-intro" data-tour="start-actions">
-          <span className="start-eyebrow">{t("home.eyebrow")}</span>
+          {/* The eyebrow spells the name in syllables; a screen reader hears the one word instead. */}
+          <span className="start-eyebrow">
+            <span aria-hidden="true">{t("home.eyebrow")}</span>
+            <span className="visually-hidden">Sonvira</span>
+          </span>
           <h2>{t("home.title")}</h2>
           <p>{t("home.subtitle")}</p>
         </header>
@@ -278,6 +283,7 @@ export function StartWorkspace({
             persistenceMode="standalone"
             onBriefChange={onBriefChange}
             onRequestSaveToProject={requestSave}
+            onEditAnswers={resultChanged}
           />
         ) : (
           <ProductionProfileWorkspace
@@ -288,6 +294,7 @@ export function StartWorkspace({
             onProfileChange={onProfileChange}
             onPlanChange={onPlanChange}
             onRequestSaveToProject={requestSave}
+            onEditAnswers={resultChanged}
           />
         )}
       </Suspense>

@@ -72,6 +72,7 @@ export function DelayReverbCalculator({ language, onStatusChange }: ToolProps) {
             step={0.1}
             value={tempoText}
             aria-invalid={bpm === null}
+            aria-describedby={bpm === null ? `${fieldId}-message` : undefined}
             data-invalid={bpm === null}
             onChange={(event) => setTempoText(event.target.value)}
           />
@@ -91,7 +92,7 @@ export function DelayReverbCalculator({ language, onStatusChange }: ToolProps) {
         ))}
       </div>
       {bpm === null ? (
-        <p className="tool-validation" role="alert">
+        <p id={`${fieldId}-message`} className="tool-validation" role="alert">
           {text("delay.invalid", { min: String(MIN_TEMPO), max: String(MAX_TEMPO) })}
         </p>
       ) : (

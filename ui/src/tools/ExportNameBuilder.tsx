@@ -186,6 +186,7 @@ export function ExportNameBuilder({ language, onStatusChange }: ToolProps) {
             step={1}
             value={bpmText}
             aria-invalid={!tempoValid}
+            aria-describedby={tempoValid ? undefined : `${ids.bpm}-message`}
             data-invalid={!tempoValid}
             onChange={(event) => setBpmText(event.target.value)}
           />
@@ -202,7 +203,7 @@ export function ExportNameBuilder({ language, onStatusChange }: ToolProps) {
         </div>
       </div>
       {tempoValid ? null : (
-        <p className="tool-validation" role="alert">
+        <p id={`${ids.bpm}-message`} className="tool-validation" role="alert">
           {text("exportName.invalidBpm")}
         </p>
       )}

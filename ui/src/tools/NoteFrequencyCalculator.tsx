@@ -114,6 +114,7 @@ export function NoteFrequencyCalculator({ language, onStatusChange }: ToolProps)
               step={0.1}
               value={a4Text}
               aria-invalid={frequency === null}
+              aria-describedby={frequency === null ? `${ids.a4}-message` : undefined}
               data-invalid={frequency === null}
               onChange={(event) => setA4Text(event.target.value)}
             />
@@ -128,18 +129,19 @@ export function NoteFrequencyCalculator({ language, onStatusChange }: ToolProps)
               step={0.1}
               value={speedText}
               aria-invalid={frequency !== null && wavelength === null}
+              aria-describedby={frequency !== null && wavelength === null ? `${ids.speed}-message` : undefined}
               data-invalid={frequency !== null && wavelength === null}
               onChange={(event) => setSpeedText(event.target.value)}
             />
           </div>
         </div>
         {frequency === null ? (
-          <p className="tool-validation" role="alert">
+          <p id={`${ids.a4}-message`} className="tool-validation" role="alert">
             {text("note.invalidReference", { min: String(MIN_A4_HZ), max: String(MAX_A4_HZ) })}
           </p>
         ) : null}
         {frequency !== null && wavelength === null ? (
-          <p className="tool-validation" role="alert">
+          <p id={`${ids.speed}-message`} className="tool-validation" role="alert">
             {text("note.invalidSpeed", { min: String(MIN_SOUND_SPEED), max: String(MAX_SOUND_SPEED) })}
           </p>
         ) : null}
@@ -152,7 +154,7 @@ export function NoteFrequencyCalculator({ language, onStatusChange }: ToolProps)
               })}
         </p>
       </details>
-      <div className="note-neighbors" aria-label={text("note.neighborsAria")}>
+      <div className="note-neighbors" role="group" aria-label={text("note.neighborsAria")}>
         <span className="note-neighbors-label">{text("note.neighbors")}</span>
         {neighbouring_octaves(note, octave, a4).map((entry) => (
           <div className="note-neighbor" key={entry.octave}>

@@ -2,14 +2,17 @@ import { describe, expect, it } from "vitest";
 import type { AudioFileInfo, AudioIssueMarker } from "../types/records";
 import { stem_issue_text } from "./StemTableRow";
 import {
+  analysed_patch,
   baseline_after_analysis,
   compare_stem_to_baseline,
+  inspected_patch,
   extract_stem_boundaries,
   merge_stem_analysis,
   plan_stem_analysis,
   records_from_inspection,
   stem_duration_tolerance,
   stem_set_findings,
+  stem_set_view,
   summarize_stem_set,
   type StemBoundaries,
   type StemFileRecord,
@@ -191,6 +194,44 @@ describe("the check's phases", () => {
     expect(merged.map((record) => record.status)).toEqual(["success", "cancelled", "cancelled"]);
     expect(summarize_stem_set(merged, "a").status).toBe("incomplete");
     expect(baseline_after_analysis(merged, "b")).toBe("a");
+  });
+});
+
+describe("a row as its file settles", () => {
+  it.each([
+    ["an inspected file is ready with its facts", inspected_patch({ path: "a", fileName: "a", status: "success", metadata: facts() }), { status: "ready", progress: 1, metadata: facts() }],
+    ["an unreadable file shows its rejection", inspected_patch({ path: "a", fileName: "a", status: "error", error: "Unreadable" }), { status: "error", progress: 0, error: "Unreadable" }],
+    ["a cancelled inspection keeps its progress", inspected_patch({ path: "a", fileName: "a", status: "cancelled" }), { status: "cancelled" }],
+    ["an analysed file takes its boundaries and clears an old error", analysed_patch({ path: "a", status: "success", boundaries: clean }), { status: "success", progress: 1, boundaries: clean, error: "" }],
+    ["a failed analysis drops the boundaries", analysed_patch({ path: "a", status: "error", error: "Failed" }), { status: "error", progress: 1, boundaries: null, error: "Failed" }],
+    ["a cancelled analysis empties the bar", analysed_patch({ path: "a", status: "cancelled" }), { status: "cancelled", progress: 0, boundaries: null, error: "" }],
+  ])("%s", (_name, patch, expected) => {
+    expect(patch).toEqual(expected);
+  });
+});
+
+describe("stem_set_view", () => {
+  const records = [stem("a"), { ...stem("b"), status: "error" as const }, stem("c")];
+  const scan = (count: number, truncated = false) => ({ files: Array.from({ length: count }), truncated });
+
+  it.each([
+    // Before the check any file can be chosen; after it only the checked ones.
+    ["before the check", false, ["a", "b", "c"], false],
+    ["after the check", true, ["a", "c"], true],
+  ])("%s offers its baselines and its verdict", (_name, complete, options, summarised) => {
+    const view = stem_set_view(records, "c", complete, null);
+    expect(view.options.map((record) => record.path)).toEqual(options);
+    expect(view.summary !== null).toBe(summarised);
+    expect(view.baseline?.path).toBe("c");
+  });
+
+  it.each([
+    [null, false],
+    [scan(32), false],
+    [scan(33), true],
+    [scan(3, true), true],
+  ])("a folder of %o is limited: %s", (folder, limited) => {
+    expect(stem_set_view(records, "a", false, folder).folderLimited).toBe(limited);
   });
 });
 

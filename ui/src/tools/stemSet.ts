@@ -252,19 +252,33 @@ export interface StemAnalysisResult {
   error?: string;
 }
 
+/**
+ * A settled inspection's row while the check runs: its facts, its worded rejection, or its cancel. A file
+ * without a known duration reads as ready here; `records_from_inspection` marks it once every file is read.
+ */
+export function inspected_patch(result: StemInspectionResult): Partial<StemFileRecord> {
+  if (result.status === "success") return { status: "ready", metadata: result.metadata ?? null, progress: 1 };
+  if (result.status === "error") return { status: "error", error: result.error ?? "", progress: 0 };
+  return { status: "cancelled" };
+}
+
+/** A settled analysis's row: its start and end facts, its worded rejection, or its cancel. */
+export function analysed_patch(result: StemAnalysisResult): Partial<StemFileRecord> {
+  return {
+    status: result.status,
+    progress: result.status === "cancelled" ? 0 : 1,
+    boundaries: result.status === "success" ? (result.boundaries ?? null) : null,
+    error: result.status === "error" ? (result.error ?? "") : "",
+  };
+}
+
 /** The records with the analysis results merged in by path; files that were not analysed stay as they are. */
 export function merge_stem_analysis(records: readonly StemFileRecord[], results: readonly StemAnalysisResult[]): StemFileRecord[] {
   const byPath = new Map(results.map((result) => [result.path, result]));
   return records.map((record) => {
     const result = byPath.get(record.path);
     if (!result || record.metadata === null) return record;
-    return {
-      ...record,
-      status: result.status,
-      progress: result.status === "cancelled" ? 0 : 1,
-      boundaries: result.status === "success" ? (result.boundaries ?? null) : null,
-      error: result.status === "error" ? (result.error ?? "") : "",
-    };
+    return { ...record, ...analysed_patch(result) };
   });
 }
 
@@ -273,4 +287,19 @@ export function baseline_after_analysis(records: readonly StemFileRecord[], base
   const checked = records.filter((record) => record.status === "success");
   if (checked.length === 0 || checked.some((record) => record.path === baselinePath)) return baselinePath;
   return (checked[0] as StemFileRecord).path;
+}
+
+/** What the panel shows of a folder's check: once it is complete, only checked files can be the baseline. */
+export function stem_set_view(
+  records: readonly StemFileRecord[],
+  baselinePath: string,
+  complete: boolean,
+  scan: { files: readonly unknown[]; truncated: boolean } | null,
+) {
+  return {
+    baseline: records.find((record) => record.path === baselinePath) ?? null,
+    options: complete ? records.filter((record) => record.status === "success") : records,
+    summary: complete ? summarize_stem_set(records, baselinePath) : null,
+    folderLimited: scan !== null && (scan.files.length > STEM_FILE_LIMIT || scan.truncated),
+  };
 }

@@ -4,7 +4,9 @@ import { install_host } from "../bridge/test_host";
 import { ScriptedHost, type ScriptedCommands } from "../test/scriptedCommands";
 import type { AudioFileInfo, ExportNameCheck } from "../types/records";
 import { BpmTap } from "./BpmTap";
+import { DelayReverbCalculator } from "./DelayReverbCalculator";
 import { ExportNameBuilder } from "./ExportNameBuilder";
+import { NoteFrequencyCalculator } from "./NoteFrequencyCalculator";
 import { StemSetChecker } from "./StemSetChecker";
 
 // The command channel and the dialogs are the shared scripted host behind the real bridge; the wrappers
@@ -317,5 +319,39 @@ describe("StemSetChecker", () => {
     });
     view.unmount();
     expect(calls("cancel_audio_analysis").map((call) => call.args.jobId)).toEqual([expect.stringMatching(/^stem-set-\d+-0-0$/)]);
+  });
+});
+
+describe("refused tool fields", () => {
+  /** The texts of the elements a field names as its description. */
+  const description = (field: HTMLElement) =>
+    (field.getAttribute("aria-describedby") ?? "")
+      .split(" ")
+      .filter((id) => id !== "")
+      .map((id) => document.getElementById(id)?.textContent ?? "")
+      .join(" ");
+
+  it.each([
+    { tool: "export name", view: <ExportNameBuilder language="en" onStatusChange={() => undefined} />, field: "BPM, optional", value: "19", message: /^BPM must be empty or between 20 and 400\.$/ },
+    { tool: "delay", view: <DelayReverbCalculator language="en" onStatusChange={() => undefined} />, field: "BPM", value: "0", message: /^Enter a BPM from \S+ to \S+\.$/ },
+    { tool: "note reference", view: <NoteFrequencyCalculator language="en" onStatusChange={() => undefined} />, field: "A4 reference, Hz", value: "1", message: /^Set A4 from \S+ to \S+ Hz\.$/ },
+    { tool: "note sound speed", view: <NoteFrequencyCalculator language="en" onStatusChange={() => undefined} />, field: "Speed of sound, m/s", value: "1", message: /^Set the speed of sound from \S+ to \S+ m\/s\.$/ },
+  ])("marks the $tool field invalid and described by its message, and clears both once it is valid", async ({ view, field: label, value, message }) => {
+    render(view);
+    const field = screen.getByLabelText(label) as HTMLInputElement;
+    const valid = field.value;
+    expect(field.getAttribute("aria-describedby")).toBeNull();
+    await act(async () => {
+      fireEvent.change(field, { target: { value } });
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    });
+    expect(field.getAttribute("aria-invalid")).toBe("true");
+    expect(description(field)).toMatch(message);
+    await act(async () => {
+      fireEvent.change(field, { target: { value: valid === "" ? "120" : valid } });
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    });
+    expect(field.getAttribute("aria-invalid")).toBe("false");
+    expect(field.getAttribute("aria-describedby")).toBeNull();
   });
 });

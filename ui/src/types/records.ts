@@ -6,16 +6,16 @@
 
 export type AppLanguage = "ru" | "en";
 
-export type AppSection =
-  | "home"
-  | "reference"
-  | "analyzer"
-  | "projects"
-  | "training"
-  | "bpm"
-  | "recent"
-  | "diagnostics"
-  | "settings";
+/**
+ * The values a stored `activeSection` may hold. "recent" and "diagnostics" have no screen of their own any
+ * more (the recent files live in Track Check, the diagnostics in Settings) and stay readable for settings
+ * stored before.
+ */
+export const APP_SECTIONS = ["home", "reference", "analyzer", "projects", "training", "bpm", "recent", "diagnostics", "settings"] as const;
+export type AppSection = (typeof APP_SECTIONS)[number];
+
+/** The stored sections without a screen of their own. */
+export const FOLDED_APP_SECTIONS = ["recent", "diagnostics"] as const satisfies readonly AppSection[];
 
 export type InterfaceDensity = "comfortable" | "compact";
 

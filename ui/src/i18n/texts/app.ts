@@ -14,6 +14,7 @@ export const appTexts = defineFamily({
     "app.commandK": "⌘ K",
     "app.commandPaletteAria": "Open commands ({shortcut})",
     "app.dismissStatus": "Dismiss notification",
+    "app.savingBeforeClose": "Saving before the window closes…",
   },
   ru: {
     "app.selected": "Выбрано: {fileName}",
@@ -28,5 +29,6 @@ export const appTexts = defineFamily({
     "app.commandK": "⌘ K",
     "app.commandPaletteAria": "Открыть команды ({shortcut})",
     "app.dismissStatus": "Закрыть уведомление",
+    "app.savingBeforeClose": "Сохраняю перед закрытием окна…",
   },
 });
