@@ -151,13 +151,13 @@ struct WebShell {
   int port = 0;
   std::string token;
 
-  // False, with the line it printed in `error`, when it gave no address.
-  bool serving(std::string& error) {
+  // Reads the address; false, with the benchmark skipped on the line it printed, when it gave none.
+  bool serving(benchmark::State& state) {
     const std::string url = child.next_line().value_or("");
     const std::size_t colon = url.rfind(':');
     const std::size_t token_at = url.find("token=");
     if (colon == std::string::npos || token_at == std::string::npos) {
-      error = "sonvira-web gave no address: " + url;
+      state.SkipWithError(("sonvira-web gave no address: " + url).c_str());
       return false;
     }
     port = std::atoi(url.c_str() + colon + 1);
@@ -192,11 +192,7 @@ void BM_SavePdfThroughWebShell(benchmark::State& state) {
   figures.line_mb = static_cast<double>(body.size()) / 1e6;
   for (auto _ : state) {
     WebShell shell;
-    std::string error;
-    if (!shell.serving(error)) {
-      state.SkipWithError(error.c_str());
-      break;
-    }
+    if (!shell.serving(state)) break;
     const std::string request = shell.request("/__sonvira/invoke/save_pdf_report", {}, body);
     const double cpu_before = process_cpu_seconds(shell.child.pid());
     const auto start = Clock::now();
@@ -243,11 +239,7 @@ void BM_WebShellMemoryAfterLargeBodies(benchmark::State& state) {
   double twenty = 0;
   for (auto _ : state) {
     WebShell shell;
-    std::string error;
-    if (!shell.serving(error)) {
-      state.SkipWithError(error.c_str());
-      break;
-    }
+    if (!shell.serving(state)) break;
     const std::string target = "/__sonvira/invoke/cancel_audio_analysis";
     const std::string accepted = "{\"jobId\":\"" + std::string(std::size_t{32} << 20, 'j') + "\"}";
     bool failed = false;
