@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +29,8 @@ namespace sonvira::shell::web {
 namespace {
 
 using test_support::connect_loopback;
+using test_support::ended_by_peer;
+using test_support::read_until_closed;
 using test_support::send_all;
 using test_support::send_repeated;
 
@@ -57,21 +58,6 @@ Answer read_answer(int fd) {
   }
   a.body.resize(got);
   return a;
-}
-
-// Whether the shell has ended the connection: the next read finds its end (or its reset), not a timeout.
-bool ended_by_shell(int fd) {
-  char c = 0;
-  const ssize_t n = ::read(fd, &c, 1);
-  return n == 0 || (n < 0 && errno == ECONNRESET);
-}
-
-std::string read_to_end(int fd) {
-  std::string all;
-  char buffer[4096];
-  for (ssize_t n = 0; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-    all.append(buffer, static_cast<std::size_t>(n));
-  return all;
 }
 
 std::string header_of(const Answer& a, const std::string& name) {
@@ -220,7 +206,7 @@ TEST_F(WebShellBoundsTest, RequestsRefusedFromTheirHeadAreAnsweredBeforeTheBodyA
     ASSERT_TRUE(send_all(fd, c.head + "Expect: 100-continue\r\n\r\n")) << c.what;
     const Answer a = read_answer(fd);
     EXPECT_EQ(a.status, c.status) << c.what << ": " << a.head;
-    EXPECT_TRUE(ended_by_shell(fd)) << c.what;
+    EXPECT_TRUE(ended_by_peer(fd)) << c.what;
     ::close(fd);
   }
   // Nothing a refused request carried reached a command.
@@ -260,7 +246,7 @@ TEST_F(WebShellBoundsTest, AHeadPastItsLimitIsRefusedWhileItIsStillComing) {
     ASSERT_TRUE(send_all(fd, c.start));
     const std::size_t sent = send_repeated(fd, c.piece, kSent);
     EXPECT_LT(sent, kSent) << c.what << ": the shell read all of it";
-    const std::string all = read_to_end(fd);
+    const std::string all = read_until_closed(fd);
     ::close(fd);
     const std::string last = all.substr(std::min(all.size(), all.rfind("HTTP/1.1 ")));
     EXPECT_TRUE(last.starts_with("HTTP/1.1 " + std::to_string(c.status)))
@@ -289,7 +275,7 @@ TEST_F(WebShellBoundsTest, AHeadPastItsLimitIsRefusedWhileItIsStillComing) {
     ASSERT_TRUE(send_all(fd, h.text));
     EXPECT_EQ(read_answer(fd).status, h.status) << h.what;
     if (h.ends) {
-      EXPECT_TRUE(ended_by_shell(fd)) << h.what;
+      EXPECT_TRUE(ended_by_peer(fd)) << h.what;
     }
     ::close(fd);
   }
@@ -581,7 +567,7 @@ TEST_F(WebShellBoundsTest, FramingAndConnectionRules) {
     const Answer a = read_answer(fd);
     EXPECT_EQ(a.status, c.status) << c.what << ": " << a.head;
     if (c.ends) {
-      EXPECT_TRUE(ended_by_shell(fd)) << c.what;
+      EXPECT_TRUE(ended_by_peer(fd)) << c.what;
     } else {
       // The connection serves its next request.
       ASSERT_TRUE(send_all(fd, "GET /__sonvira/host.js HTTP/1.1\r\n" + host() + "Connection: close\r\n\r\n"));
@@ -602,7 +588,7 @@ TEST_F(WebShellBoundsTest, FramingAndConnectionRules) {
   ASSERT_TRUE(send_all(
       fd0, "HEAD /__sonvira/events HTTP/1.1\r\n" + host() + "X-Sonvira-Token: " + shell_->token() +
                "\r\n\r\nGET /__sonvira/host.js HTTP/1.1\r\n" + host() + "Connection: close\r\n\r\n"));
-  const std::string both = read_to_end(fd0);
+  const std::string both = read_until_closed(fd0);
   ::close(fd0);
   const std::size_t second = both.find("\r\n\r\n") + 4;
   EXPECT_TRUE(both.starts_with("HTTP/1.1 200")) << both.substr(0, 200);
@@ -628,7 +614,7 @@ TEST_F(WebShellBoundsTest, FramingAndConnectionRules) {
   // PRI with a request behind it: one answer, and the request behind is not taken.
   fd = connect_loopback(port_, 20);
   ASSERT_TRUE(send_all(fd, "PRI / HTTP/1.1\r\n" + host() + "\r\nSM\r\n\r\n" + call(body)));
-  const std::string all = read_to_end(fd);
+  const std::string all = read_until_closed(fd);
   ::close(fd);
   EXPECT_TRUE(all.starts_with("HTTP/1.1 501")) << all;
   EXPECT_EQ(count_answers(all), 1u) << all;
@@ -843,7 +829,7 @@ TEST_F(WebShellBoundsTest, IdleAndSlowClientsDoNotKeepThePageOut) {
   for (int fd : slow) {
     const Answer a = read_answer(fd);
     EXPECT_TRUE(a.status == 408 || a.status == -1) << a.head;
-    EXPECT_TRUE(ended_by_shell(fd));
+    EXPECT_TRUE(ended_by_peer(fd));
   }
   for (int fd : slow) ::close(fd);
   for (int fd : idle) ::close(fd);

@@ -52,7 +52,7 @@ void post_to_main(std::function<void()> fn) {
 class Window;
 
 // Events from any thread reach the page on the main thread, as arguments of the host's event function.
-class PageEventSink final : public commands::EventSink {
+class PageEventSink final : public lib::EventSink {
  public:
   explicit PageEventSink(Window* window) : window_(window) {}
   void emit(std::string_view event, std::string payload_json) override;
@@ -63,17 +63,17 @@ class PageEventSink final : public commands::EventSink {
 
 class Window final : public lib::WindowPort {
  public:
-  Window(const lib::AppConfig& config, commands::AppContext& context, const lib::DesktopShellOptions& options)
+  Window(const lib::AppConfig& config, lib::AppContext& context, const lib::DesktopShellOptions& options)
       : config_(config), context_(context), options_(options), events_(this) {
     app_.events = &events_;
     app_.launcher = &launcher_;
     app_.post_to_main = &post_to_main;
-    app_.app_data_dir = &commands::default_app_data_dir;
+    app_.app_data_dir = &lib::default_app_data_dir;
   }
 
   std::expected<void, std::string> build();
   void run() { gtk_main(); }
-  commands::AppHandle& app() { return app_; }
+  lib::AppHandle& app() { return app_; }
 
   void send_event(const std::string& name, const std::string& payload_json) {
     if (web_view_ == nullptr) return;
@@ -113,7 +113,7 @@ class Window final : public lib::WindowPort {
     // Let the reply reach the page before the view goes away.
     post_to_main([this] { close_window(); });
   }
-  void file_dialog(const lib::FileDialogRequest& request, const commands::ReplyFn& reply) override {
+  void file_dialog(const lib::FileDialogRequest& request, const lib::ReplyFn& reply) override {
     dialogs_.run(window_, request, reply);
   }
 
@@ -266,11 +266,11 @@ class Window final : public lib::WindowPort {
   }
 
   const lib::AppConfig& config_;
-  commands::AppContext& context_;
+  lib::AppContext& context_;
   lib::DesktopShellOptions options_;
   PageEventSink events_;
   DesktopLauncher launcher_;
-  commands::AppHandle app_;
+  lib::AppHandle app_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* web_view_ = nullptr;
   FileDialogs dialogs_;
@@ -386,8 +386,7 @@ std::expected<void, std::string> Window::build() {
 
 }  // namespace
 
-std::expected<void, std::string> run_desktop_window(const lib::AppConfig& config,
-                                                    commands::AppContext& context,
+std::expected<void, std::string> run_desktop_window(const lib::AppConfig& config, lib::AppContext& context,
                                                     const lib::DesktopShellOptions& options) {
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected(
