@@ -77,7 +77,7 @@ export function ReferencePlayer({
 
   const answers = useScreenAnswers();
   const busyRef = useRef(false);
-  const { playback, setPlayback, initialised } = usePlaybackMirror(desktop, busy, busyRef, answers);
+  const { playback, setPlayback, initialised, polled } = usePlaybackMirror(desktop, busy, busyRef, answers);
   const rootRef = useRef<HTMLDivElement>(null);
   const modeRef = useRef<CompareMode>("reference");
 
@@ -160,6 +160,7 @@ export function ReferencePlayer({
     report,
     reportFailure,
     mirror,
+    polled,
   });
 
   const { sliderStates: volumeSliderStates, changeVolume, releaseVolume } = useVolumeSliders({

@@ -3,6 +3,7 @@
 // state and its outcome reported on the line and in a toast. Play, stop, the jumps and the return to the
 // start do nothing while the active slot cannot play (./playerModel).
 
+import type { RefObject } from "react";
 import {
   pause_playback,
   play_playback,
@@ -14,7 +15,7 @@ import {
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
 import type { AnswerScope } from "../shell/lateAnswers";
 import type { AppLanguage, PlaybackSlotId, PlaybackState } from "../types/records";
-import { jump_target, play_pause_action } from "./playerModel";
+import { jump_target, play_pause_action, position_now, type PolledPlayback } from "./playerModel";
 
 export interface PlayerTransportOptions {
   language: AppLanguage;
@@ -28,9 +29,11 @@ export interface PlayerTransportOptions {
   reportFailure: (error: unknown, failure: string) => void;
   /** Hears the engine's state after the loudness match changed, to keep the stored settings with it. */
   mirror: (state: PlaybackState) => void;
+  /** The newest polled state, from which a jump starts while the engine plays. */
+  polled?: RefObject<PolledPlayback | null>;
 }
 
-export function usePlayerTransport({ language, playback, answers, setBusy, setPlayback, label, report, reportFailure, mirror }: PlayerTransportOptions) {
+export function usePlayerTransport({ language, playback, answers, setBusy, setPlayback, label, report, reportFailure, mirror, polled }: PlayerTransportOptions) {
   const text = (key: TextKey, values?: TextValues) => translate(language, key, values);
   const active = playback.slots[playback.activeSlot];
   const activeReady = active.status === "ready";
@@ -73,7 +76,7 @@ export function usePlayerTransport({ language, playback, answers, setBusy, setPl
   const jump = (delta: number) => {
     if (!activeReady) return;
     void runAction(
-      () => seek_playback(jump_target(active, delta)),
+      () => seek_playback(jump_target({ ...active, positionSeconds: position_now(playback, polled?.current ?? null, performance.now()) }, delta)),
       text(delta < 0 ? "reference.jumpedBackward" : "reference.jumpedForward"),
       text("reference.seekFailed"),
     );
