@@ -10,9 +10,9 @@
 // Enter: as a user at the keyboard does).
 //
 // In the same folder it carries out orders for the window itself written into "window-do": "cover" puts
-// another window over the whole window, "uncover" takes it away, and "type-close TEXT" hands the window the
-// key presses of TEXT and then closes it at once, as a user who types and presses Alt+F4 does. It takes
-// each order away when it has carried it out.
+// another window over the whole window, "uncover" takes it away, "type TEXT" hands the window the key
+// presses of TEXT, "close" closes it as its close button (or Alt+F4) does, and "type-close TEXT" does both
+// at once, as a user who types and presses Alt+F4 does. It takes each order away as it carries it out.
 
 #include <gtk/gtk.h>
 
@@ -169,11 +169,15 @@ void carry_out_window_order(const std::string& order) {
   } else if (order == "uncover" && cover != nullptr) {
     gtk_widget_destroy(cover);
     cover = nullptr;
-  } else if (order.rfind("type-close ", 0) == 0) {
+  } else if (order == "close") {
+    gtk_window_close(GTK_WINDOW(window));
+  } else if (order.rfind("type ", 0) == 0 || order.rfind("type-close ", 0) == 0) {
+    bool close = order.rfind("type-close ", 0) == 0;
     // The keys go where the user's would: to the page's view, holding the window's focus.
     if (GtkWidget* view = gtk_bin_get_child(GTK_BIN(window))) gtk_widget_grab_focus(view);
-    for (char c : order.substr(11)) press(window, gdk_unicode_to_keyval(static_cast<unsigned char>(c)));
-    gtk_window_close(GTK_WINDOW(window));
+    for (char c : order.substr(close ? 11 : 5))
+      press(window, gdk_unicode_to_keyval(static_cast<unsigned char>(c)));
+    if (close) gtk_window_close(GTK_WINDOW(window));
   }
 }
 
