@@ -728,7 +728,10 @@ describe("desktop window", () => {
   }
 
   it("closes on SIGTERM as on its close button: the notes typed just before are stored", async () => {
-    if (!session) await openWindow();
+    // A window started afresh, as a session that ends finds it: the driver's own key presses before (which the
+    // window cannot tell apart) count for nothing.
+    if (session) await wd("DELETE", s("")).catch(() => undefined);
+    await openWindow();
     await openNewProject("Signal notes");
     await waitFor(async () => {
       await run("document.querySelector('.project-notes-editor textarea').focus(); return null");
