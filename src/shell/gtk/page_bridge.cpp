@@ -24,17 +24,15 @@ struct PendingReply {
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
 
-  // Resolves the page's promise with {ok: value} or {err: text}; the value travels as JSON handed to JSC.
+  // Resolves the page's promise with {json: text} or {err: text}. A value travels as its JSON text, which the
+  // page-side script parses into {ok: value}: a string crosses to the page's process as one block, where a
+  // value built here would be built once in this process's script engine, copied piece by piece into the
+  // page's and left to this engine's collector, which for an answer of tens of megabytes costs seconds and
+  // more than a gigabyte.
   void answer(const lib::CommandReply& result) {
     GPtr<JSCValue> envelope(jsc_value_new_object(context, nullptr, nullptr));
-    if (result.ok) {
-      GPtr<JSCValue> value(jsc_value_new_from_json(context, result.text.c_str()));
-      if (!value) value.reset(jsc_value_new_null(context));
-      jsc_value_object_set_property(envelope.get(), "ok", value.get());
-    } else {
-      GPtr<JSCValue> text(jsc_value_new_string(context, result.text.c_str()));
-      jsc_value_object_set_property(envelope.get(), "err", text.get());
-    }
+    GPtr<JSCValue> text(jsc_value_new_string(context, result.text.c_str()));
+    jsc_value_object_set_property(envelope.get(), result.ok ? "json" : "err", text.get());
     webkit_script_message_reply_return_value(reply, envelope.get());
   }
 };
