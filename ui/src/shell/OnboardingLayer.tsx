@@ -476,7 +476,7 @@ function OnboardingTour({
   useCssVariable(ringRef, "--ring-left", rect ? `${rect.left - 5}px` : "");
   useCssVariable(ringRef, "--ring-width", rect ? `${rect.width + 10}px` : "");
   useCssVariable(ringRef, "--ring-height", rect ? `${rect.height + 10}px` : "");
-  const pulsing = rect !== null && halo_pulses(rect, { width: window.innerWidth, height: window.innerHeight });
+  const pulsing = rect !== null && halo_pulses(rect);
   useSteppedMotion(ringRef, pulsing ? tour_halo_motion : still_halo_motion, rect !== null);
   useCssVariable(barRef, "--progress-value", `${((index + 1) / steps.length) * 100}%`);
 

@@ -47,13 +47,14 @@ describe("the tour ring's halo", () => {
     }
   });
 
-  // Each case: the target, the window, and whether the halo pulses around it.
+  // Each case: the target and whether the halo pulses around it.
   it.each([
-    ["a navigation button", { width: 180, height: 40 }, { width: 1120, height: 720 }, true],
-    ["a panel a quarter of the window", { width: 560, height: 360 }, { width: 1120, height: 720 }, true],
-    ["the Start screen's question and five tasks", { width: 880, height: 630 }, { width: 1120, height: 720 }, false],
-    ["a large panel in a large window", { width: 880, height: 560 }, { width: 1920, height: 1080 }, true],
-  ])("%s: pulses %s", (_what, target, window, pulses) => {
-    expect(halo_pulses(target, window)).toBe(pulses);
+    ["a navigation button", { width: 180, height: 40 }, true],
+    ["the check card", { width: 270, height: 300 }, true],
+    ["a panel a quarter of the default window", { width: 560, height: 357 }, true],
+    ["the Start screen's question and five tasks", { width: 880, height: 630 }, false],
+    ["the same in a large window", { width: 830, height: 490 }, false],
+  ])("%s: pulses %s", (_what, target, pulses) => {
+    expect(halo_pulses(target)).toBe(pulses);
   });
 });

@@ -28,16 +28,16 @@ export function halo_colour(strength: number): string {
   return `rgba(${HALO_RGB}, ${Math.round(HALO_ALPHA * strength * 1000) / 1000})`;
 }
 
-/** Above this share of the window a target pulses no halo: the ring alone marks it plainly. */
-export const HALO_PULSE_MAX_SHARE = 0.25;
+/** Above this area (in CSS pixels, a quarter of the default window) a target pulses no halo: the ring alone marks it plainly. */
+export const HALO_PULSE_MAX_AREA = 200_000;
 
 /**
- * Whether the halo pulses around a target of this size in this window. Each step of the pulse repaints the
- * edges, and the window, given more than a few separate rectangles to repaint at once (the edges and another
- * motion's), repaints their bounding box: around a target that fills most of the window, the whole target.
+ * Whether the halo pulses around a target of this size. Each step of the pulse repaints the edges, and the
+ * window, given more than a few separate rectangles to repaint at once (the edges and another motion's),
+ * repaints their bounding box: around a large target, the whole target, at a cost that grows with its area.
  */
-export function halo_pulses(target: { width: number; height: number }, window: { width: number; height: number }): boolean {
-  return target.width * target.height <= HALO_PULSE_MAX_SHARE * window.width * window.height;
+export function halo_pulses(target: { width: number; height: number }): boolean {
+  return target.width * target.height <= HALO_PULSE_MAX_AREA;
 }
 
 /** The halo standing at the style sheet's full strength, as under reduced motion. */
