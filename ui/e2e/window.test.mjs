@@ -922,4 +922,40 @@ describe("desktop window", () => {
       busFolder.remove();
     }
   });
+
+  it("closes the project's actions menu on Escape and on a press outside, with no tooltip over its item", async () => {
+    const invoke = (name, args) =>
+      runAsync(`
+        const done = arguments[arguments.length - 1];
+        window.__SONVIRA_HOST__.invoke(arguments[0], arguments[1]).then((answer) => done(answer.ok ?? null));`, [name, args]);
+    if (!(await invoke("load_track_projects", {})).some((project) => project.name === "Menu single")) {
+      await invoke("create_track_project", { name: "Menu single" });
+    }
+    const menuOpen = () => run("return document.querySelector('details.project-actions-menu')?.open ?? null");
+    for (const language of ["en", "ru"]) {
+      await runAsync(`
+        const done = arguments[arguments.length - 1];
+        const host = window.__SONVIRA_HOST__;
+        host.invoke("load_settings", {}).then((answer) => host.invoke("save_settings", { settings: { ...answer.ok, language: arguments[0], onboardingVersion: 5 } })).then(() => done(null));`, [language]);
+      await wd("POST", s("/refresh"), {});
+      await waitFor(async () => (await run("return !!document.querySelector('main.app-shell[data-started]')")) === true, "the started frame");
+      await run("document.querySelector(\".section-button[data-section='projects']\").click(); return null");
+      await waitFor(async () => (await menuOpen()) === false, "the project's menu");
+      await enterOn(".project-actions-menu summary");
+      await waitFor(async () => (await menuOpen()) === true, "the menu to open");
+      assert.equal(await run("return document.querySelector('.project-actions-menu summary').getAttribute('title')"), null);
+      await settled();
+      writeFileSync(path.join(buildDir, `window-project-menu-${language}.png`), await windowScreenshot(wd, session));
+      await pressKey("\uE00C");
+      await waitFor(async () => (await menuOpen()) === false, "Escape to close the menu");
+      assert.ok(await focusIs(".project-actions-menu summary"), `the focus on ${await focusedControl()}`);
+      assert.ok((await run("return document.querySelector('.project-actions-menu summary').getAttribute('title')")).length > 0);
+      // A press elsewhere, as a click on the project's heading.
+      await enterOn(".project-actions-menu summary");
+      await waitFor(async () => (await menuOpen()) === true, "the menu to open again");
+      const heading = await wd("POST", s("/element"), { using: "css selector", value: ".project-active-header h3" });
+      await wd("POST", s(`/element/${Object.values(heading)[0]}/click`), {});
+      await waitFor(async () => (await menuOpen()) === false, "a click outside to close the menu");
+    }
+  });
 });
