@@ -238,6 +238,15 @@ describe("accessibility of every screen", { timeout: 2_400_000 }, () => {
         await page.locator(`#active-tool-panel[aria-labelledby="tool-tab-${tool}"]`).waitFor();
         await auditAtSizes(page, `tools-${tool}-${language}`, failures);
       }
+      // A tempo the delay tool refuses: the field is invalid and described by the message it shows.
+      await page.locator("#tool-tab-delay").click();
+      const tempo = page.locator('#active-tool-panel input[type="number"]').first();
+      await tempo.fill("0");
+      const alert = page.locator("#active-tool-panel .tool-validation[role='alert']");
+      await alert.waitFor();
+      assert.equal(await tempo.getAttribute("aria-invalid"), "true");
+      assert.equal(await tempo.evaluate((field) => document.getElementById(field.getAttribute("aria-describedby"))?.textContent), await alert.textContent());
+      await auditAtSizes(page, `tools-delay-refused-${language}`, failures);
       await section(page, "training");
       await page.locator('.ear-progress-overview[aria-busy="false"]').waitFor();
       await auditAtSizes(page, `training-${language}`, failures);
