@@ -4,10 +4,10 @@
 // from a worker thread, so the test sees events travel from a worker to the page.
 //
 // With SONVIRA_WINDOW_TEST_DIALOGS naming a folder, it also stands in for the user at the native file
-// dialogs: when one shows, it writes its title, kind and starting folder (with the report's serial number
-// and the count of file dialogs on screen) to "dialog.json" there, then carries
-// out what the test writes into "dialog-do": "cancel", or "type PATH" (Ctrl+L, the path typed key by key,
-// Enter: as a user at the keyboard does).
+// dialogs: when one shows, it writes its title, kind, starting folder and button labels (with the report's
+// serial number and the count of file dialogs on screen) to "dialog.json" there, then carries out what the
+// test writes into "dialog-do": "cancel", or "type PATH" (Ctrl+L, the path typed key by key, Enter: as a user
+// at the keyboard does).
 //
 // In the same folder it carries out orders for the window itself written into "window-do": "cover" puts
 // another window over the whole window, "uncover" takes it away, "type TEXT" hands the window the key
@@ -218,11 +218,18 @@ gboolean watch_dialogs(gpointer) {
     reported_dialog = dialog;
     // The serial number and the count of dialogs on screen tell a test what it met when a report is not
     // the one it asked for.
-    std::string report =
-        fmt::format("{{\"title\":{},\"action\":\"{}\",\"folder\":{},\"serial\":{},\"shown\":{}}}",
-                    json_text(gtk_window_get_title(GTK_WINDOW(dialog))),
-                    action_name(gtk_file_chooser_get_action(chooser)),
-                    folder != nullptr ? json_text(folder) : std::string("null"), ++reports, shown);
+    // The labels of its cancel and accept buttons, as GTK words them.
+    auto label = [dialog](int response) {
+      GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response);
+      return json_text(button != nullptr && GTK_IS_BUTTON(button) ? gtk_button_get_label(GTK_BUTTON(button))
+                                                                  : "");
+    };
+    std::string report = fmt::format(
+        "{{\"title\":{},\"action\":\"{}\",\"folder\":{},\"buttons\":[{},{}],\"serial\":{},\"shown\":{}}}",
+        json_text(gtk_window_get_title(GTK_WINDOW(dialog))),
+        action_name(gtk_file_chooser_get_action(chooser)),
+        folder != nullptr ? json_text(folder) : std::string("null"), label(GTK_RESPONSE_CANCEL),
+        label(GTK_RESPONSE_ACCEPT), ++reports, shown);
     g_free(folder);
     publish("dialog.json", report);
   }

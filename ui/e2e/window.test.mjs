@@ -86,9 +86,9 @@ const dialogReports = [];
 async function nextDialog() {
   const report = path.join(dialogs, "dialog.json");
   await waitFor(async () => existsSync(report), "a native dialog");
-  const { serial, shown, ...dialog } = JSON.parse(readFileSync(report, "utf8"));
+  const { serial, shown, buttons, ...dialog } = JSON.parse(readFileSync(report, "utf8"));
   rmSync(report);
-  dialogReports.push({ serial, shown, title: dialog.title });
+  dialogReports.push({ serial, shown, title: dialog.title, buttons });
   assert.equal(shown, 1, `one dialog on screen at a time: ${JSON.stringify(dialogReports)}`);
   return dialog;
 }
@@ -957,5 +957,37 @@ describe("desktop window", () => {
       await wd("POST", s(`/element/${Object.values(heading)[0]}/click`), {});
       await waitFor(async () => (await menuOpen()) === false, "a click outside to close the menu");
     }
+  });
+
+  it("words its file dialogs' own buttons in the page's language", async () => {
+    if (!session) await openWindow();
+    await waitFor(async () => (await run("return !!document.querySelector('main.app-shell[data-started]')")) === true, "the started frame");
+    const setLanguage = async (language) => {
+      const saved = await runAsync(`
+        const done = arguments[arguments.length - 1];
+        const host = window.__SONVIRA_HOST__;
+        host.invoke("load_settings", {})
+          .then((answer) => host.invoke("save_settings", { settings: { ...answer.ok, language: arguments[0] } }))
+          .then((answer) => done(answer.err ?? null));`, [language]);
+      assert.equal(saved, null);
+      await run("location.reload(); return null");
+      await waitFor(async () => (await run("return document.documentElement.lang").catch(() => null)) === language, `the page in ${language}`);
+      await waitFor(async () => (await run("return !!document.querySelector('main.app-shell[data-started]')").catch(() => false)) === true, "the started frame");
+    };
+    const buttons = [];
+    for (const language of ["ru", "en", "ru"]) {
+      await setLanguage(language);
+      await run("document.querySelector(\".section-button[data-section='analyzer']\").click(); return null");
+      await waitFor(async () => (await run("return !!document.querySelector('.drop-zone')")) === true, "Track Check");
+      await enterOn(".drop-zone");
+      await nextDialog();
+      buttons.push(dialogReports.at(-1).buttons);
+      await orderDialog("cancel");
+      await waitFor(() => focusIs(".drop-zone"), "the focus back on the drop zone");
+    }
+    // GTK ships its Russian texts (the program's own locale here is C); back in English they are GTK's own.
+    const russian = (labels) => labels.length === 2 && labels.every((label) => /^[_А-Яа-яЁё ]+$/.test(label));
+    assert.ok(russian(buttons[0]) && russian(buttons[2]), JSON.stringify(buttons));
+    assert.deepEqual(buttons[1], ["_Cancel", "_Open"]);
   });
 });
