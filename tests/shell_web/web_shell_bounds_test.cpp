@@ -334,7 +334,7 @@ TEST_F(WebShellBoundsTest, EveryHeadPastTheLimitIsRefusedAtOnceInTheShellsWords)
     EXPECT_EQ(a.status, c.status) << c.what << ": " << a.head;
     if (c.status != 200) {
       EXPECT_TRUE(a.body.starts_with(c.text)) << c.what << ": " << a.body.substr(0, 200);
-      EXPECT_TRUE(ended_by_shell(fd)) << c.what;
+      EXPECT_TRUE(ended_by_peer(fd)) << c.what;
     }
     ::close(fd);
   }
@@ -360,7 +360,7 @@ TEST_F(WebShellBoundsTest, EveryHeadPastTheLimitIsRefusedAtOnceInTheShellsWords)
     const Answer a = read_answer(fd);
     EXPECT_EQ(a.status, c.status) << "later, " << c.what << ": " << a.head;
     EXPECT_TRUE(a.body.starts_with(c.text)) << "later, " << c.what << ": " << a.body.substr(0, 200);
-    EXPECT_TRUE(ended_by_shell(fd)) << "later, " << c.what;
+    EXPECT_TRUE(ended_by_peer(fd)) << "later, " << c.what;
     ::close(fd);
   }
 }
