@@ -38,8 +38,8 @@
 #include <thread>
 #include <vector>
 
-#include "audio/analysis.h"
-#include "audio/analysis_pipeline.h"
+#include "audio/analysis/analysis.h"
+#include "audio/analysis/analysis_pipeline.h"
 #include "audio/audio_files.h"
 #include "audio/flac/stream.h"
 #include "audio/flac_encode.h"

@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "audio/analysis_pipeline.h"
+#include "audio/analysis/analysis_pipeline.h"
 #include "audio/audio_files.h"
 #include "audio/mp3/analysis.h"
 #include "audio/mp3/decode.h"

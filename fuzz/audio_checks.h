@@ -17,7 +17,7 @@
 #include <string>
 #include <utility>
 
-#include "audio/analysis.h"
+#include "audio/analysis/analysis.h"
 #include "audio/decode/decode_audio_file.h"
 #include "audio/decode/probe.h"
 #include "input_file.h"

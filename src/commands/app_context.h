@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "audio/jobs.h"
+#include "audio/jobs/jobs.h"
 #include "audio/playback/engine.h"
 
 namespace sonvira::commands {

@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "audio/jobs.h"
+#include "audio/jobs/jobs.h"
 #include "audio/playback/engine.h"
 #include "codec/args/playback_state_writer.h"
 #include "codec/args/record_arguments.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The progress events of the analysis jobs, as the long-running commands hand them to the audio engine.
 
-#include "audio/jobs.h"
+#include "audio/jobs/jobs.h"
 #include "commands/app_context.h"
 
 namespace sonvira::commands {

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "audio/audio_format.h"
 #include "audio/decode/probe.h"
+#include "audio/file/audio_format.h"
 #include "codec/records/audio_file_info.h"
 #include "commands/path_text.h"
 

@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "audio/audio_format.h"
+#include "audio/file/audio_format.h"
 #include "codec/record.h"
 #include "commands/path_text.h"
 #include "platform/io_error.h"

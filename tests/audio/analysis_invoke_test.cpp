@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "audio/audio_files.h"
-#include "audio/progress_thinner.h"
+#include "audio/jobs/progress_thinner.h"
 #include "codec/json_reader.h"
 #include "codec/json_writer.h"
 

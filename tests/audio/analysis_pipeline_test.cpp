@@ -1,7 +1,7 @@
 // One analysis over several threads: the same result as the one-thread meter for every format and thread
 // count, and a cancelled or failed read that stops every stage and leaves no thread behind.
 
-#include "audio/analysis_pipeline.h"
+#include "audio/analysis/analysis_pipeline.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <limits>
 #include <numbers>
 
-#include "audio/analysis.h"
+#include "audio/analysis/analysis.h"
 #include "audio/audio_files.h"
 #include "audio/flac/stream.h"
 #include "audio/flac_encode.h"

@@ -1,4 +1,4 @@
-#include "audio/analysis_readers.h"
+#include "audio/analysis/analysis_readers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "audio/analysis.h"
+#include "audio/analysis/analysis.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "audio/audio_files.h"
 #include "audio/flac_encode.h"
-#include "audio/progress_thinner.h"
+#include "audio/jobs/progress_thinner.h"
 
 namespace sonvira::audio {
 namespace {

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "audio/analysis.h"
+#include "audio/analysis/analysis.h"
 #include "audio/audio_files.h"
 #include "audio/decode/decode_audio_file.h"
 #include "audio/decode/probe.h"

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "audio/analysis.h"
+#include "audio/analysis/analysis.h"
 #include "audio/audio_files.h"
 #include "audio/decode/decode_audio_file.h"
 #include "audio/flac/analysis.h"

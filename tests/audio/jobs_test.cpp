@@ -1,4 +1,4 @@
-#include "audio/jobs.h"
+#include "audio/jobs/jobs.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "audio/analysis_error.h"
-#include "audio/audio_format.h"
+#include "audio/analysis/analysis_error.h"
+#include "audio/file/audio_format.h"
 
 namespace sonvira::audio {
 namespace {

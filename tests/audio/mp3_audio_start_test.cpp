@@ -8,7 +8,7 @@
 #include <string>
 
 #include "audio/audio_files.h"
-#include "audio/buffered_file.h"
+#include "audio/file/buffered_file.h"
 #include "audio/mp3/audio_start.h"
 
 namespace sonvira::audio::mp3 {

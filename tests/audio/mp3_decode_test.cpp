@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/analysis.h"
+#include "audio/analysis/analysis.h"
 #include "audio/audio_files.h"
 #include "audio/meter/metrics.h"
 #include "audio/meter/true_peak.h"

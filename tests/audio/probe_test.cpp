@@ -11,7 +11,7 @@
 #include <memory>
 #include <utility>
 
-#include "audio/analysis.h"
+#include "audio/analysis/analysis.h"
 #include "audio/audio_files.h"
 #include "audio/decode/decode_audio_file.h"
 #include "audio/decode/probe.h"

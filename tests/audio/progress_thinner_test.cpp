@@ -1,4 +1,4 @@
-#include "audio/progress_thinner.h"
+#include "audio/jobs/progress_thinner.h"
 
 #include <gtest/gtest.h>
 

@@ -135,7 +135,7 @@ TEST(LayerRules, PlantedIncludesThatBreakTheTableAreFound) {
       {"codec/json_value.h", "#include \"platform/utf8.h\"\n#include \"store/app_store.h\"\n"},
       {"audio/metrics.cpp",
        "#include <cmath>\n#include \"codec/json_value.h\"\n  #  include \"store/store_file.h\"\n"},
-      {"store/app_store.cpp", "#include \"audio/analysis.h\"\n"},
+      {"store/app_store.cpp", "#include \"audio/analysis/analysis.h\"\n"},
       {"shell/gtk/desktop_window.cpp",
        "#include \"lib/command_channel.h\"\n#include \"commands/invoke.h\"\n#include <commands/invoke.h>\n"},
       {"shell/gtk/x.cpp", "#include \"shell/web/web_shell.h\"\n#include <gtk/gtk.h>\n"},
@@ -147,14 +147,15 @@ TEST(LayerRules, PlantedIncludesThatBreakTheTableAreFound) {
       {"audio/probe.cpp",
        "#include \"../commands/file_inspection.h\"\n#include \"decode/probe.cpp\"\n"
        "#include <../commands/invoke.h>\n#include \"../../tests/x.h\"\n"},
-      {"store/record.cpp", "#include <codec/enums.h>\n#include <audio/jobs.h>\n#include \"audio/x.h\"\n"},
+      {"store/record.cpp",
+       "#include <codec/enums.h>\n#include <audio/jobs/jobs.h>\n#include \"audio/x.h\"\n"},
       {"store/audio/x.h", ""},
   };
   EXPECT_EQ(layer_violations(planted, kRules),
             (std::vector<std::string>{
                 "codec/json_value.h:2 includes store/app_store.h, which codec may not use",
                 "audio/metrics.cpp:3 includes store/store_file.h, which audio may not use",
-                "store/app_store.cpp:1 includes audio/analysis.h, which store may not use",
+                "store/app_store.cpp:1 includes audio/analysis/analysis.h, which store may not use",
                 "shell/gtk/desktop_window.cpp:2 includes commands/invoke.h, which shell/gtk may not use",
                 "shell/gtk/desktop_window.cpp:3 includes commands/invoke.h, which shell/gtk may not use",
                 "shell/gtk/x.cpp:1 includes shell/web/web_shell.h, which shell/gtk may not use",
@@ -164,7 +165,7 @@ TEST(LayerRules, PlantedIncludesThatBreakTheTableAreFound) {
                 "audio/probe.cpp:1 includes ../commands/file_inspection.h, which audio may not use",
                 "audio/probe.cpp:3 includes ../commands/invoke.h, which leaves src/",
                 "audio/probe.cpp:4 includes ../../tests/x.h, which leaves src/",
-                "store/record.cpp:2 includes audio/jobs.h, which store may not use",
+                "store/record.cpp:2 includes audio/jobs/jobs.h, which store may not use",
             }));
 }
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "audio/audio_file.h"
+#include "audio/file/audio_file.h"
 #include "audio/flac/whole_file.h"
 #include "audio/mp3/whole_file.h"
 #include "audio/pcm/chunks.h"

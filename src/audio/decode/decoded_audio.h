@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_file_error.h"
+#include "audio/file/audio_file_error.h"
 
 namespace sonvira::audio {
 

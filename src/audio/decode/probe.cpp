@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "audio/audio_file.h"
+#include "audio/file/audio_file.h"
 #include "audio/flac/header.h"
 #include "audio/flac/stream_end.h"
 #include "audio/mp3/decode.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "audio/audio_file_error.h"
+#include "audio/file/audio_file_error.h"
 #include "audio/pcm/file_reader.h"
 #include "codec/records/audio_file_info.h"
 

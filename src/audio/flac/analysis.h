@@ -9,9 +9,9 @@
 #include <span>
 #include <string>
 
-#include "audio/analysis_readers.h"
+#include "audio/analysis/analysis_readers.h"
 #include "audio/flac/stream.h"
-#include "audio/jobs.h"
+#include "audio/jobs/jobs.h"
 
 namespace sonvira::audio {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "audio/decode/stretch_ring.h"
 #include "audio/flac/decoder.h"
-#include "audio/stretch_ring.h"
 
 namespace sonvira::audio::flac {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "audio/buffered_file.h"
+#include "audio/file/buffered_file.h"
 
 namespace sonvira::audio::flac {
 

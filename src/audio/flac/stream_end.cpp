@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "audio/buffered_file.h"
+#include "audio/file/buffered_file.h"
 #include "audio/flac/decoder.h"
 #include "audio/flac/stream.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <new>
 
-#include "audio/progress_thinner.h"
+#include "audio/jobs/progress_thinner.h"
 
 namespace sonvira::audio {
 namespace {

@@ -18,7 +18,7 @@
 
 #include "audio/decode/decode_audio_file.h"
 #include "audio/decode/decoded_audio.h"
-#include "audio/jobs.h"
+#include "audio/jobs/jobs.h"
 #include "codec/record.h"
 
 namespace sonvira::audio {

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "audio/analysis_readers.h"
+#include "audio/analysis/analysis_readers.h"
 #include "audio/flac/analysis.h"
-#include "audio/jobs.h"
+#include "audio/jobs/jobs.h"
 #include "audio/mp3/decode.h"
 
 namespace sonvira::audio {

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "audio/buffered_file.h"
-#include "audio/jobs.h"
+#include "audio/file/buffered_file.h"
+#include "audio/jobs/jobs.h"
 
 namespace sonvira::audio::mp3 {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "audio/buffered_file.h"
+#include "audio/file/buffered_file.h"
 #include "audio/mp3/audio_start.h"
 #include "audio/mp3/decode_ahead.h"
 #include "audio/mp3/frame_checks.h"

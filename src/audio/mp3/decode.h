@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/jobs.h"
+#include "audio/jobs/jobs.h"
 
 namespace sonvira::audio {
 

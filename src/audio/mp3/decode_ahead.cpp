@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
-#include "audio/buffered_file.h"
+#include "audio/decode/stretch_ring.h"
+#include "audio/file/buffered_file.h"
 #include "audio/mp3/frame_checks.h"
 #include "audio/mp3/frame_decoder.h"
-#include "audio/stretch_ring.h"
 
 namespace sonvira::audio::mp3 {
 namespace {

@@ -29,7 +29,7 @@
 #include <span>
 #include <string>
 
-#include "audio/jobs.h"
+#include "audio/jobs/jobs.h"
 #include "audio/mp3/decode.h"
 
 namespace sonvira::audio::mp3 {

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <utility>
 
-#include "audio/buffered_file.h"
+#include "audio/file/buffered_file.h"
 
 namespace sonvira::audio::pcm {
 

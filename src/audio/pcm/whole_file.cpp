@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "audio/audio_file.h"
+#include "audio/file/audio_file.h"
 #include "audio/pcm/aiff.h"
 #include "audio/pcm/file_reader.h"
 #include "audio/pcm/samples.h"

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/analysis_pipeline.h"
+#include "audio/analysis/analysis_pipeline.h"
 #include "audio/decode/decoded_audio.h"
 #include "audio/playback/lock.h"
 #include "audio/playback/state.h"

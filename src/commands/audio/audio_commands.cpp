@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "audio/analysis.h"
-#include "audio/audio_format.h"
+#include "audio/analysis/analysis.h"
 #include "audio/decode/decode_audio_file.h"
+#include "audio/file/audio_format.h"
 #include "codec/args/playback_state_writer.h"
 #include "codec/record.h"
 #include "codec/records/analysis_result_codec.h"

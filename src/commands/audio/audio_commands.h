@@ -12,7 +12,7 @@
 #include <string>
 
 #include "audio/decode/decoded_audio.h"
-#include "audio/jobs.h"
+#include "audio/jobs/jobs.h"
 #include "audio/meter/spectrum.h"
 #include "audio/playback/engine.h"
 #include "commands/app_context.h"

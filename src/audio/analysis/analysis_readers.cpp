@@ -1,10 +1,10 @@
-#include "audio/analysis_readers.h"
+#include "audio/analysis/analysis_readers.h"
 
 #include <algorithm>
 #include <span>
 #include <vector>
 
-#include "audio/audio_file.h"
+#include "audio/file/audio_file.h"
 #include "audio/pcm/aiff.h"
 #include "audio/pcm/samples.h"
 #include "audio/pcm/wav.h"

@@ -1,4 +1,4 @@
-#include "audio/audio_format.h"
+#include "audio/file/audio_format.h"
 
 namespace sonvira::audio {
 namespace {

@@ -1,12 +1,12 @@
-#include "audio/analysis.h"
+#include "audio/analysis/analysis.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "audio/audio_file.h"
+#include "audio/file/audio_file.h"
 #include "audio/flac/analysis.h"
+#include "audio/jobs/progress_thinner.h"
 #include "audio/mp3/analysis.h"
-#include "audio/progress_thinner.h"
 
 namespace sonvira::audio {
 

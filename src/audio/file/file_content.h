@@ -19,7 +19,7 @@
 #include <span>
 #include <string>
 
-#include "audio/audio_format.h"
+#include "audio/file/audio_format.h"
 
 namespace sonvira::audio {
 

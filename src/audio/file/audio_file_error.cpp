@@ -1,8 +1,8 @@
-#include "audio/audio_file_error.h"
+#include "audio/file/audio_file_error.h"
 
 #include <fmt/format.h>
 
-#include "audio/audio_format.h"
+#include "audio/file/audio_format.h"
 
 namespace sonvira::audio {
 

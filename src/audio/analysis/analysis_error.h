@@ -2,4 +2,4 @@
 
 // The failures of one analysis: see audio_file_error.h.
 
-#include "audio/audio_file_error.h"
+#include "audio/file/audio_file_error.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "audio/analysis_error.h"
-#include "audio/analysis_readers.h"
-#include "audio/audio_format.h"
-#include "audio/jobs.h"
+#include "audio/analysis/analysis_error.h"
+#include "audio/analysis/analysis_readers.h"
+#include "audio/file/audio_format.h"
+#include "audio/jobs/jobs.h"
 
 namespace sonvira::audio {
 

@@ -1,4 +1,4 @@
-#include "audio/file_content.h"
+#include "audio/file/file_content.h"
 
 #include <fmt/format.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "audio/buffered_file.h"
+#include "audio/file/buffered_file.h"
 #include "audio/mp3/audio_start.h"
 
 namespace sonvira::audio {

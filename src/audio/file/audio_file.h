@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "audio/audio_file_error.h"
-#include "audio/audio_format.h"
+#include "audio/file/audio_file_error.h"
+#include "audio/file/audio_format.h"
 #include "audio/pcm/file_reader.h"
 
 namespace sonvira::audio {
@@ -26,7 +26,7 @@ struct LocatedAudioFile {
 // Refuses an empty path ("Path is empty."), an extension that is not an audio format's (shown when it is
 // UTF-8), a path that names nothing (missing), a path the system cannot look at (I/O), one that names
 // something other than a regular file, and a file whose first bytes plainly hold another format than its
-// extension names (unsupported data, audio/file_content.h).
+// extension names (unsupported data, audio/file/file_content.h).
 template <AudioFileRoad Road>
 std::expected<LocatedAudioFile, AudioFileErrorOn<Road>> locate_audio_file(std::string_view path_text);
 

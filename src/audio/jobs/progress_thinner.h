@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "audio/jobs.h"
+#include "audio/jobs/jobs.h"
 
 namespace sonvira::audio {
 

@@ -1,4 +1,4 @@
-#include "audio/buffered_file.h"
+#include "audio/file/buffered_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

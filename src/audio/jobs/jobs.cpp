@@ -1,4 +1,4 @@
-#include "audio/jobs.h"
+#include "audio/jobs/jobs.h"
 
 #include <system_error>
 

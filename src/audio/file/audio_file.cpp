@@ -1,11 +1,11 @@
-#include "audio/audio_file.h"
+#include "audio/file/audio_file.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <system_error>
 
-#include "audio/file_content.h"
+#include "audio/file/file_content.h"
 
 namespace sonvira::audio {
 

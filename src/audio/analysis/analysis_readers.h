@@ -3,15 +3,15 @@
 // The streaming analysis readers: each reads one file block by block and feeds every frame to a
 // MetricsAccumulator, checking the job's cancel flag and emitting "analysis-progress" as it goes. The decoded
 // signal is never held whole. A reader reports at the pace of its blocks; the analysis driver thins what
-// reaches the page (audio/progress_thinner.h).
+// reaches the page (audio/jobs/progress_thinner.h).
 
 #include <cstdint>
 #include <expected>
 #include <string>
 
-#include "audio/analysis_error.h"
-#include "audio/analysis_pipeline.h"
-#include "audio/jobs.h"
+#include "audio/analysis/analysis_error.h"
+#include "audio/analysis/analysis_pipeline.h"
+#include "audio/jobs/jobs.h"
 #include "audio/pcm/file_reader.h"
 #include "codec/records/analysis_result.h"
 

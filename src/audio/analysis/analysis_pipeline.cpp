@@ -1,4 +1,4 @@
-#include "audio/analysis_pipeline.h"
+#include "audio/analysis/analysis_pipeline.h"
 
 #if defined(__linux__)
 #include <sched.h>
