@@ -175,12 +175,13 @@ void Admission::look_at(int fd, int held, MHD_Daemon* daemon, std::string& start
       head::look_at_head(std::string_view(start.data(), static_cast<std::size_t>(n)), limits_);
   if (sight == head::HeadSight::incomplete) return;
   if (sight != head::HeadSight::whole) {
-    // Refused in the server's words before the library has read any of it; the library then finds the
-    // connection shut and closes it, as for any connection cut.
+    // Refused in the server's words before the library has read any of it. The library then reads what
+    // the client still sends, finds its own answer cannot go, and closes the connection; its reading side
+    // stays open until then, so that a client still sending is not left waiting for room to send into.
     const HttpResponse refusal = head::head_refusal(sight, limits_);
     std::lock_guard lock(mutex_);
     socket_answer::refuse(fd, refusal.status, refusal.body);
-    cut(*c);
+    c->cut = true;
   }
   hand_over(c, held, daemon);
 }
@@ -309,7 +310,9 @@ void Admission::refuse_heads_past_limits(int status) {
     if (sight == head::HeadSight::whole) continue;
     const HttpResponse refusal = head::head_refusal(sight, limits_);
     socket_answer::refuse(fd, refusal.status, refusal.body);
-    cut(*c);
+    // The library closes the connection itself once its own answer fails; its reading side stays open
+    // until then, so what the client still sends is read and dropped, not left to stall it.
+    c->cut = true;
   }
 }
 
