@@ -339,7 +339,8 @@ TEST_F(WebShellBoundsTest, EveryHeadPastTheLimitIsRefusedAtOnceInTheShellsWords)
     ::close(fd);
   }
   // On a connection kept open, a head past the limits that comes after an answered request is refused in
-  // the shell's words too, however far past the library's pool it goes.
+  // the shell's words too, however far past the library's pool it goes, and whether or not it ends (long
+  // before the head limit: the read gives up after 20 s, the head limit is 30 s).
   const std::vector<Case> later = {
       {"a header in a head of 19,384 bytes", long_header(kLimit + 3000), 431,
        "The request head is larger than 16384 bytes."},
@@ -351,6 +352,12 @@ TEST_F(WebShellBoundsTest, EveryHeadPastTheLimitIsRefusedAtOnceInTheShellsWords)
        "The request line is longer than 16384 bytes."},
       {"3,000 short header lines", short_lines(3000), 431,
        "The request head has more than 128 header lines."},
+      // Heads that fit the library's pool and stop unfinished, so the library waits for more.
+      {"20,000 bytes of a request line, then nothing", "GET /" + std::string(20000, 'a'), 414,
+       "The request line is longer than 16384 bytes."},
+      {"20,000 bytes of a header, then nothing",
+       "GET / HTTP/1.1\r\n" + host() + "X-Long: " + std::string(20000, 'v'), 431,
+       "The request head is larger than 16384 bytes."},
   };
   for (const Case& c : later) {
     const int fd = connect_loopback(port_, 20, 20);

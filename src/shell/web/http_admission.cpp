@@ -175,12 +175,13 @@ void Admission::look_at(int fd, int held, MHD_Daemon* daemon, std::string& start
       head::look_at_head(std::string_view(start.data(), static_cast<std::size_t>(n)), limits_);
   if (sight == head::HeadSight::incomplete) return;
   if (sight != head::HeadSight::whole) {
-    // Refused in the server's words before the library has read any of it; the library then finds the
-    // connection shut and closes it, as for any connection cut.
+    // Refused in the server's words before the library has read any of it. The library then reads what
+    // the client still sends, finds its own answer cannot go, and closes the connection; its reading side
+    // stays open until then, so that a client still sending is not left waiting for room to send into.
     const HttpResponse refusal = head::head_refusal(sight, limits_);
     std::lock_guard lock(mutex_);
     socket_answer::refuse(fd, refusal.status, refusal.body);
-    cut(*c);
+    c->cut = true;
   }
   hand_over(c, held, daemon);
 }
@@ -305,21 +306,26 @@ void Admission::refuse_heads_past_limits(int status) {
     if (!c->with_library || c->mhd == nullptr || c->cut || c->worker != here ||
         c->phase == Connection::Phase::request)
       continue;
-    const std::uint64_t taken = socket_answer::bytes_received(fd) - socket_answer::bytes_unread(fd);
-    const std::uint64_t head_bytes = taken > c->taken_when_idle ? taken - c->taken_when_idle : 0;
-    const int lines = MHD_get_connection_values(c->mhd, MHD_HEADER_KIND, nullptr, nullptr);
-    head::HeadSight sight = head::HeadSight::whole;
-    if (lines > 0 && static_cast<std::size_t>(lines) > limits_.max_head_lines) {
-      sight = head::HeadSight::too_many_lines;
-    } else if (head_bytes > limits_.max_head_bytes) {
-      const bool long_line = (status == 414 && lines == 0) || c->target_bytes >= limits_.max_head_bytes;
-      sight = long_line ? head::HeadSight::line_too_long : head::HeadSight::too_large;
-    }
+    const head::HeadSight sight = head_as_taken(*c, status);
     if (sight == head::HeadSight::whole) continue;
     const HttpResponse refusal = head::head_refusal(sight, limits_);
     socket_answer::refuse(fd, refusal.status, refusal.body);
-    cut(*c);
+    // The library closes the connection itself once its own answer fails; its reading side stays open
+    // until then, so what the client still sends is read and dropped, not left to stall it.
+    c->cut = true;
   }
+}
+
+head::HeadSight Admission::head_as_taken(const Connection& c, int status) const {
+  const std::uint64_t taken = socket_answer::bytes_received(c.fd) - socket_answer::bytes_unread(c.fd);
+  const std::uint64_t head_bytes = taken > c.received_when_idle ? taken - c.received_when_idle : 0;
+  const int lines = MHD_get_connection_values(c.mhd, MHD_HEADER_KIND, nullptr, nullptr);
+  if (lines > 0 && static_cast<std::size_t>(lines) > limits_.max_head_lines)
+    return head::HeadSight::too_many_lines;
+  if (head_bytes <= limits_.max_head_bytes) return head::HeadSight::whole;
+  const bool long_line = (status == 414 && lines == 0) || c.target_bytes >= limits_.max_head_bytes ||
+                         (status == 0 && c.target_bytes == 0 && lines == 0);
+  return long_line ? head::HeadSight::line_too_long : head::HeadSight::too_large;
 }
 
 void Admission::request_began(Connection& c) {
@@ -331,10 +337,10 @@ void Admission::became_idle(Connection& c, std::uint64_t received) {
   std::lock_guard lock(mutex_);
   c.phase = Connection::Phase::idle;
   c.since = Clock::now();
-  c.received_when_idle = received;
-  c.taken_when_idle = received - std::min(received, socket_answer::bytes_unread(c.fd));
+  c.received_when_idle = received - std::min(received, socket_answer::bytes_unread(c.fd));
   c.worker = std::this_thread::get_id();
   c.target_bytes = 0;
+  c.seen_past_limit = false;
 }
 
 void Admission::cut_if_held(const std::shared_ptr<Connection>& c) {
@@ -355,6 +361,18 @@ void Admission::watch_heads(Clock::time_point now) {
     if (c->phase == Connection::Phase::head && now - c->since >= limits_.head) {
       socket_answer::refuse(fd, 408, "The request head did not come whole in time.");
       cut(*c);
+    } else if (c->with_library && c->phase == Connection::Phase::head && c->worker != std::thread::id()) {
+      // A later head of a kept connection that the library holds more of than the limit, and still holds
+      // unfinished one watch later (it takes what it reads in one step, so by then it has seen all it
+      // could), is past the limit though it fits the library's pool: it is refused now, not when the head
+      // limit has passed.
+      const bool past = head_as_taken(*c, 0) != head::HeadSight::whole;
+      if (past && c->seen_past_limit) {
+        const HttpResponse refusal = head::head_refusal(head_as_taken(*c, 0), limits_);
+        socket_answer::refuse(fd, refusal.status, refusal.body);
+        cut(*c);
+      }
+      c->seen_past_limit = past;
     } else if (!c->with_library && c->phase == Connection::Phase::idle && now - c->since >= limits_.idle) {
       // Held and silent as long as the library keeps an idle connection.
       cut(*c);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "shell/web/http_head.h"
 #include "shell/web/http_server.h"
 
 namespace sonvira::shell::web {
@@ -36,12 +37,13 @@ struct Connection {
   Phase phase = Phase::idle;
   // idle: since when; head: since its first byte was seen.
   Clock::time_point since;
-  // The bytes the system had received on the connection when it last became idle; more means a head.
+  // The bytes the library had taken off the socket when the connection last became idle; more received
+  // means a head (one that came before the connection was idle again included).
   std::uint64_t received_when_idle = 0;
-  // The bytes the library had taken off the socket when it last became idle.
-  std::uint64_t taken_when_idle = 0;
   // The length of the target of the request line last come, until the connection is idle again.
   std::size_t target_bytes = 0;
+  // The watch has seen the library hold more of this head than the limit (kept connections only).
+  bool seen_past_limit = false;
   bool cut = false;
 };
 
@@ -72,7 +74,8 @@ class Admission {
   std::shared_ptr<Connection> request_line_came(int fd, std::size_t target_bytes);
   // The head is whole: the connection is in its request until it completes.
   void request_began(Connection& c);
-  // The request has completed: the connection is idle again until more than `received` bytes came.
+  // The request has completed, the system having received `received` bytes on the connection: it is idle
+  // again until more come than the library has taken.
   void became_idle(Connection& c, std::uint64_t received);
   // Ends `c` at once, if the library still holds it.
   void cut_if_held(const std::shared_ptr<Connection>& c);
@@ -90,6 +93,8 @@ class Admission {
 
  private:
   void refuse_heads_past_limits(int status);
+  // How `c`'s head stands against the limits, from what the library has taken of it; under `mutex_`.
+  head::HeadSight head_as_taken(const Connection& c, int status) const;
   bool make_room();
   static void cut(Connection& c);
   enum class Accepted { one, none, listener_failed, stopped };
