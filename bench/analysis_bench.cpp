@@ -22,9 +22,7 @@
 // The MP3 file is made with ffmpeg (a bench-only package, scripts/install-deps.sh --bench); without ffmpeg
 // the MP3 case and the ffmpeg figures are skipped.
 
-#include <FLAC/stream_encoder.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,7 +42,9 @@
 #include "audio/analysis_pipeline.h"
 #include "audio/audio_files.h"
 #include "audio/flac/stream.h"
+#include "audio/flac_encode.h"
 #include "audio/mp3/decode.h"
+#include "bench_folder.h"
 
 namespace {
 
@@ -53,22 +53,17 @@ using namespace sonvira::audio;
 constexpr std::uint32_t kRate = 44100;
 constexpr std::uint32_t kSeconds = 300;
 constexpr int kRounds = 5;
+// The block length of libFLAC's compression level 5.
+constexpr unsigned kFlacBlockFrames = 4096;
 
 bool have_ffmpeg() {
   static const bool present = std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
   return present;
 }
 
-// The bench's files live in one private folder, removed at exit.
+// The bench's files (see bench_folder.h).
 const std::filesystem::path& bench_folder() {
-  static const std::filesystem::path folder = [] {
-    auto path =
-        std::filesystem::temp_directory_path() / ("sonvira-analysis-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    std::atexit([] { std::filesystem::remove_all(bench_folder()); });
-    return path;
-  }();
-  return folder;
+  return sonvira::bench::bench_folder_named("analysis-bench");
 }
 
 // Music-like content: a few tones with a slow level swing, a kick every half second and some noise.
@@ -120,15 +115,7 @@ const std::string& flac_file() {
     const std::string file = (bench_folder() / "five-minutes.flac").string();
     const auto& samples = bench_samples();
     const std::vector<std::int32_t> wide(samples.begin(), samples.end());
-    FLAC__StreamEncoder* encoder = FLAC__stream_encoder_new();
-    FLAC__stream_encoder_set_channels(encoder, 2);
-    FLAC__stream_encoder_set_bits_per_sample(encoder, 16);
-    FLAC__stream_encoder_set_sample_rate(encoder, kRate);
-    FLAC__stream_encoder_set_compression_level(encoder, 5);
-    FLAC__stream_encoder_init_file(encoder, file.c_str(), nullptr, nullptr);
-    FLAC__stream_encoder_process_interleaved(encoder, wide.data(), static_cast<unsigned>(wide.size() / 2));
-    FLAC__stream_encoder_finish(encoder);
-    FLAC__stream_encoder_delete(encoder);
+    testing::encode_flac(file, wide, 2, 16, kRate, true, kFlacBlockFrames);
     return file;
   }();
   return path;
@@ -138,10 +125,7 @@ const std::string& mp3_file() {
   static const std::string path = [] {
     if (!have_ffmpeg()) return std::string();
     const std::string file = (bench_folder() / "five-minutes.mp3").string();
-    // The command is fixed; the only variable parts are our own temporary file names.
-    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + wav_file() +
-                                "' -c:a libmp3lame -b:a 192k '" + file + "'";
-    return std::system(command.c_str()) == 0 ? file : std::string();
+    return sonvira::bench::encode_mp3(wav_file(), file, 192) ? file : std::string();
   }();
   return path;
 }

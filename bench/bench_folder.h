@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -30,6 +31,16 @@ inline const std::filesystem::path& bench_folder_named(std::string_view name) {
     return path;
   }()};
   return folder.path;
+}
+
+// `source` encoded to `file` as a constant-rate MP3 by the ffmpeg tool (a bench-only package), with `options`
+// before the output's name; false when ffmpeg is missing or fails. The names are the bench's own files.
+inline bool encode_mp3(const std::string& source, const std::string& file, int kbit_per_second,
+                       std::string_view options = {}) {
+  const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + source +
+                              "' -c:a libmp3lame -b:a " + std::to_string(kbit_per_second) + "k " +
+                              std::string(options) + (options.empty() ? "" : " ") + "'" + file + "'";
+  return std::system(command.c_str()) == 0;
 }
 
 }  // namespace sonvira::bench

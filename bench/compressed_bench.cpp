@@ -5,7 +5,6 @@
 //
 // The FLAC file is made with libFLAC's encoder; the MP3 file with the ffmpeg tool (a bench-only package).
 
-#include <FLAC/stream_encoder.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,8 +17,10 @@
 
 #include "audio/flac/analysis.h"
 #include "audio/flac/stream.h"
+#include "audio/flac_encode.h"
 #include "audio/mp3/analysis.h"
 #include "audio/mp3/decode.h"
+#include "bench_folder.h"
 
 namespace {
 
@@ -27,14 +28,12 @@ using namespace sonvira::audio;
 
 constexpr unsigned kRate = 44100;
 constexpr std::size_t kFrames = 300 * kRate;
+// The block length of libFLAC's compression level 5.
+constexpr unsigned kFlacBlockFrames = 4096;
 
-std::filesystem::path bench_folder() {
-  static const std::filesystem::path folder = [] {
-    auto path = std::filesystem::temp_directory_path() / "sonvira-compressed-bench";
-    std::filesystem::create_directories(path);
-    return path;
-  }();
-  return folder;
+// The bench's files (see bench_folder.h), made anew by each run.
+const std::filesystem::path& bench_folder() {
+  return sonvira::bench::bench_folder_named("compressed-bench");
 }
 
 std::vector<std::int32_t> five_minutes_16_bit() {
@@ -56,16 +55,7 @@ std::vector<std::int32_t> five_minutes_16_bit() {
 const std::string& flac_file() {
   static const std::string path = [] {
     const std::string file = (bench_folder() / "five-minutes.flac").string();
-    const std::vector<std::int32_t> samples = five_minutes_16_bit();
-    FLAC__StreamEncoder* encoder = FLAC__stream_encoder_new();
-    FLAC__stream_encoder_set_channels(encoder, 2);
-    FLAC__stream_encoder_set_bits_per_sample(encoder, 16);
-    FLAC__stream_encoder_set_sample_rate(encoder, kRate);
-    FLAC__stream_encoder_set_compression_level(encoder, 5);
-    FLAC__stream_encoder_init_file(encoder, file.c_str(), nullptr, nullptr);
-    FLAC__stream_encoder_process_interleaved(encoder, samples.data(), kFrames);
-    FLAC__stream_encoder_finish(encoder);
-    FLAC__stream_encoder_delete(encoder);
+    sonvira::audio::testing::encode_flac(file, five_minutes_16_bit(), 2, 16, kRate, true, kFlacBlockFrames);
     return file;
   }();
   return path;
@@ -74,12 +64,7 @@ const std::string& flac_file() {
 const std::string& mp3_file() {
   static const std::string path = [] {
     const std::string file = (bench_folder() / "five-minutes.mp3").string();
-    if (!std::filesystem::exists(file)) {
-      const std::string command = "ffmpeg -hide_banner -loglevel error -y -i '" + flac_file() +
-                                  "' -c:a libmp3lame -b:a 192k '" + file + "'";
-      if (std::system(command.c_str()) != 0) return std::string();
-    }
-    return file;
+    return sonvira::bench::encode_mp3(flac_file(), file, 192) ? file : std::string();
   }();
   return path;
 }

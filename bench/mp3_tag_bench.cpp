@@ -93,10 +93,8 @@ const std::string& untagged_stream() {
     const auto wav = bench_folder() / "source.wav";
     const auto mp3 = bench_folder() / "untagged.mp3";
     std::ofstream(wav, std::ios::binary) << wav_bytes();
-    const std::string command = "ffmpeg -hide_banner -loglevel error -y -i '" + wav.string() +
-                                "' -c:a libmp3lame -b:a 320k -id3v2_version 0 -write_id3v1 0 '" +
-                                mp3.string() + "'";
-    if (std::system(command.c_str()) != 0) return std::string();
+    if (!sonvira::bench::encode_mp3(wav.string(), mp3.string(), 320, "-id3v2_version 0 -write_id3v1 0"))
+      return std::string();
     return sonvira::audio::testing::file_bytes(mp3.string());
   }();
   return bytes;

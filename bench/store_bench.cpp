@@ -1,8 +1,7 @@
-// The cost of one storage command on a store at the commands' limits: 100 history entries with complete
-// analyses, 50 projects with one or two analysed versions each (the argument), 200 references, 20 recent
-// files and 24 ear-training sessions; and a save of the store with every project at its 100 versions. A
-// storage command loads (read, parse, validate), changes and saves (validate, write, back up the previous
-// file, replace); the target is under 50 ms per command.
+// The pieces of a storage command without the file system (parsing, writing and validating the whole
+// store) on the two stores of storage_commands_bench.cpp: a typical one (50 projects with 2 versions each,
+// about 9 MB) and one at the caps (100 versions each, about 138 MB). The commands themselves, with what
+// they read, write and flush, are timed there.
 //
 // And what a command costs when the store file is far larger than any store (2 GiB, above the size cap):
 // the built sonvira-invoke answers with the size error; the targets are 0.015 s for the whole run of the
@@ -30,101 +29,38 @@ namespace {
 using sonvira::codec::AppStorageData;
 using namespace sonvira::store;
 
-// A store folder that holds the store at the limits, saved twice so that the backup exists as well.
-struct StoreOnDisk {
-  std::string folder;
-  AppStorageData store;
-  std::size_t text_bytes = 0;
-
-  explicit StoreOnDisk(int versions_per_project) : store(testing::store_at_limits(versions_per_project)) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sonvira-bench-XXXXXX").string();
-    folder = std::string(::mkdtemp(pattern.data())) + "/com.sonvira.desktop";
-    if (!save_store(folder, store) || !save_store(folder, store)) std::abort();
-    text_bytes = write_store_json(store)->size();
-  }
-  ~StoreOnDisk() {
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(folder).parent_path(), ignored);
-  }
-};
-
-// The benchmark's argument is the number of versions per project. Each store is made when first asked for.
-StoreOnDisk& on_disk(const benchmark::State& state) {
+// The store of the benchmark's argument (versions per project), made when first asked for.
+const AppStorageData& store_of(const benchmark::State& state) {
   if (state.range(0) == 100) {
-    static StoreOnDisk full(100);
-    return full;
+    static const AppStorageData caps = testing::store_at_limits(100);
+    return caps;
   }
-  static StoreOnDisk one(1);
-  static StoreOnDisk two(2);
-  return state.range(0) == 1 ? one : two;
+  static const AppStorageData typical = testing::store_at_limits(2);
+  return typical;
 }
 
 void report(benchmark::State& state) {
-  state.counters["store_MiB"] = static_cast<double>(on_disk(state).text_bytes) / (1024.0 * 1024.0);
+  state.counters["store_MB"] = static_cast<double>(write_store_json(store_of(state))->size()) / 1e6;
 }
-
-// What every storage command pays: load, change one field, save.
-void BM_StorageCommand(benchmark::State& state) {
-  StoreOnDisk& disk = on_disk(state);
-  std::uint32_t onboarding = 0;
-  for (auto _ : state) {
-    auto store = load_store(disk.folder);
-    if (!store) state.SkipWithError(storage_error_message(store.error()).c_str());
-    store->settings.onboardingVersion = ++onboarding % 5;
-    if (auto saved = save_store(disk.folder, *store); !saved) {
-      state.SkipWithError(storage_error_message(saved.error()).c_str());
-    }
-  }
-  report(state);
-}
-// The machine may be shared: the command is timed in several repetitions, and their median and fastest
-// are reported next to the mean.
-BENCHMARK(BM_StorageCommand)
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0)
-    ->Repetitions(5)
-    ->ComputeStatistics("min",
-                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ReportAggregatesOnly(true);
-
-// A command that only reads.
-void BM_LoadStore(benchmark::State& state) {
-  StoreOnDisk& disk = on_disk(state);
-  for (auto _ : state) benchmark::DoNotOptimize(load_store(disk.folder));
-  report(state);
-}
-BENCHMARK(BM_LoadStore)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-
-void BM_SaveStore(benchmark::State& state) {
-  StoreOnDisk& disk = on_disk(state);
-  for (auto _ : state) benchmark::DoNotOptimize(save_store(disk.folder, disk.store));
-  report(state);
-}
-BENCHMARK(BM_SaveStore)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-// The store at every cap (50 projects with 100 versions each): the save writes the whole text, keeps the
-// previous main file as the backup and replaces the main file.
-BENCHMARK(BM_SaveStore)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(8)->Repetitions(3);
 
 // The pieces, without the file system.
 void BM_ParseStoreText(benchmark::State& state) {
-  const std::string text = *write_store_json(on_disk(state).store);
+  const std::string text = *write_store_json(store_of(state));
   for (auto _ : state) benchmark::DoNotOptimize(AppStoreFormat::read(text));
   report(state);
 }
-BENCHMARK(BM_ParseStoreText)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseStoreText)->Arg(2)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_WriteStoreText(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(write_store_json(on_disk(state).store));
+  for (auto _ : state) benchmark::DoNotOptimize(write_store_json(store_of(state)));
   report(state);
 }
-BENCHMARK(BM_WriteStoreText)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteStoreText)->Arg(2)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_ValidateStore(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(validate_store(on_disk(state).store));
+  for (auto _ : state) benchmark::DoNotOptimize(validate_store(store_of(state)));
 }
-BENCHMARK(BM_ValidateStore)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ValidateStore)->Arg(2)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // A data folder whose store file is a sparse 2 GiB file, and the one command line the runs read.
 struct OversizedStoreFile {

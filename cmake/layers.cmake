@@ -167,8 +167,9 @@ function(sonvira_benches)
   foreach(src ${srcs})
     get_filename_component(name ${src} NAME_WE)
     add_executable(bench_${name} ${src})
-    target_link_libraries(bench_${name} PRIVATE sonvira_lib sonvira_headers benchmark::benchmark_main)
-    # The tests' support code (a child process, a hand-written connection) serves the benches too.
+    # The tests' support code (a child process, a hand-written connection) serves the benches too; the child
+    # process reports a program it cannot start as a GoogleTest failure.
+    target_link_libraries(bench_${name} PRIVATE sonvira_lib sonvira_headers benchmark::benchmark_main GTest::gtest)
     target_include_directories(bench_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(bench_${name} PRIVATE SONVIRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                      SONVIRA_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -4,15 +4,16 @@
 // from a worker thread, so the test sees events travel from a worker to the page.
 //
 // With SONVIRA_WINDOW_TEST_DIALOGS naming a folder, it also stands in for the user at the native file
-// dialogs: when one shows, it writes its title, kind and starting folder (with the report's serial number
-// and the count of file dialogs on screen) to "dialog.json" there, then carries
-// out what the test writes into "dialog-do": "cancel", or "type PATH" (Ctrl+L, the path typed key by key,
-// Enter: as a user at the keyboard does).
+// dialogs: when one shows, it writes its title, kind, starting folder and button labels (with the report's
+// serial number and the count of file dialogs on screen) to "dialog.json" there, then carries out what the
+// test writes into "dialog-do": "cancel", or "type PATH" (Ctrl+L, the path typed key by key, Enter: as a user
+// at the keyboard does).
 //
 // In the same folder it carries out orders for the window itself written into "window-do": "cover" puts
-// another window over the whole window, "uncover" takes it away, and "type-close TEXT" hands the window the
-// key presses of TEXT and then closes it at once, as a user who types and presses Alt+F4 does. It takes
-// each order away when it has carried it out.
+// another window over the whole window, "uncover" takes it away, "type TEXT" hands the window the key
+// presses of TEXT, "close" closes it as its close button (or Alt+F4) does (once no file dialog is
+// shown), and "type-close TEXT" does both
+// at once, as a user who types and presses Alt+F4 does. It takes each order away as it carries it out.
 
 #include <gtk/gtk.h>
 
@@ -116,6 +117,10 @@ void carry_out(GtkWidget* dialog, const std::string& order) {
     gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
   } else if (order.rfind("type ", 0) == 0) {
     press(dialog, GDK_KEY_l, GDK_CONTROL_MASK);
+    // A save dialog's name field holds the suggested name: the typed path replaces it.
+    if (gtk_file_chooser_get_action(GTK_FILE_CHOOSER(dialog)) == GTK_FILE_CHOOSER_ACTION_SAVE) {
+      press(dialog, GDK_KEY_a, GDK_CONTROL_MASK);
+    }
     for (char c : order.substr(5)) press(dialog, gdk_unicode_to_keyval(static_cast<unsigned char>(c)));
     press(dialog, GDK_KEY_Return);
   }
@@ -169,11 +174,15 @@ void carry_out_window_order(const std::string& order) {
   } else if (order == "uncover" && cover != nullptr) {
     gtk_widget_destroy(cover);
     cover = nullptr;
-  } else if (order.rfind("type-close ", 0) == 0) {
+  } else if (order == "close") {
+    gtk_window_close(GTK_WINDOW(window));
+  } else if (order.rfind("type ", 0) == 0 || order.rfind("type-close ", 0) == 0) {
+    bool close = order.rfind("type-close ", 0) == 0;
     // The keys go where the user's would: to the page's view, holding the window's focus.
     if (GtkWidget* view = gtk_bin_get_child(GTK_BIN(window))) gtk_widget_grab_focus(view);
-    for (char c : order.substr(11)) press(window, gdk_unicode_to_keyval(static_cast<unsigned char>(c)));
-    gtk_window_close(GTK_WINDOW(window));
+    for (char c : order.substr(close ? 11 : 5))
+      press(window, gdk_unicode_to_keyval(static_cast<unsigned char>(c)));
+    if (close) gtk_window_close(GTK_WINDOW(window));
   }
 }
 
@@ -185,9 +194,13 @@ gboolean watch_dialogs(gpointer) {
     if (in) {
       std::string order((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       in.close();
-      std::error_code ignored;
-      fs::remove(window_order, ignored);
-      carry_out_window_order(order);
+      // A close waits for the file dialog to go (GTK passes no close to a window under a modal dialog), as a
+      // user's Alt+F4 comes once the dialog is gone.
+      if (order != "close" || shown_file_dialog() == nullptr) {
+        std::error_code ignored;
+        fs::remove(window_order, ignored);
+        carry_out_window_order(order);
+      }
     }
   }
   int shown = 0;
@@ -205,11 +218,18 @@ gboolean watch_dialogs(gpointer) {
     reported_dialog = dialog;
     // The serial number and the count of dialogs on screen tell a test what it met when a report is not
     // the one it asked for.
-    std::string report =
-        fmt::format("{{\"title\":{},\"action\":\"{}\",\"folder\":{},\"serial\":{},\"shown\":{}}}",
-                    json_text(gtk_window_get_title(GTK_WINDOW(dialog))),
-                    action_name(gtk_file_chooser_get_action(chooser)),
-                    folder != nullptr ? json_text(folder) : std::string("null"), ++reports, shown);
+    // The labels of its cancel and accept buttons, as GTK words them.
+    auto label = [dialog](int response) {
+      GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response);
+      return json_text(button != nullptr && GTK_IS_BUTTON(button) ? gtk_button_get_label(GTK_BUTTON(button))
+                                                                  : "");
+    };
+    std::string report = fmt::format(
+        "{{\"title\":{},\"action\":\"{}\",\"folder\":{},\"buttons\":[{},{}],\"serial\":{},\"shown\":{}}}",
+        json_text(gtk_window_get_title(GTK_WINDOW(dialog))),
+        action_name(gtk_file_chooser_get_action(chooser)),
+        folder != nullptr ? json_text(folder) : std::string("null"), label(GTK_RESPONSE_CANCEL),
+        label(GTK_RESPONSE_ACCEPT), ++reports, shown);
     g_free(folder);
     publish("dialog.json", report);
   }

@@ -16,13 +16,30 @@ std::expected<std::string, AnalysisError> check_analysis_path(std::string_view p
   return std::string(trimmed);
 }
 
+namespace {
+
+// About how many bytes of 16-bit PCM a byte of the file decodes to: a FLAC stream holds about half its
+// PCM, an MP3 near 128 kbit/s about an eleventh.
+std::uint64_t decoded_bytes_per_file_byte(AudioFormat format) {
+  switch (format) {
+    case AudioFormat::Wav:
+    case AudioFormat::Aiff:
+      return 1;
+    case AudioFormat::Flac:
+      return 2;
+    case AudioFormat::Mp3:
+      return 11;
+  }
+  return 1;
+}
+
+}  // namespace
+
 unsigned analysis_worker_threads_for_file(AudioFormat format, std::uint64_t length,
                                           unsigned machine_workers) {
   // Half a second of 16-bit stereo at 44.1 kHz, in bytes of PCM: what one stage thread is given at least.
   constexpr std::uint64_t kPcmBytesPerStage = 44100 * 4 / 2;
-  std::uint64_t samples_per_byte = 1;
-  if (format == AudioFormat::Flac) samples_per_byte = 2;
-  if (format == AudioFormat::Mp3) samples_per_byte = 11;
+  const std::uint64_t samples_per_byte = decoded_bytes_per_file_byte(format);
   const std::uint64_t pcm_bytes =
       length > UINT64_MAX / samples_per_byte ? UINT64_MAX : length * samples_per_byte;
   // Below two stages' share the reader measures alone: a single stage thread only moves the work.

@@ -13,7 +13,8 @@ std::string audio_file_error_message(AudioFileRoad road, AudioFileErrorKind kind
     case AudioFileErrorKind::EmptyPath:
       return "Path is empty.";
     case AudioFileErrorKind::UnsupportedExtension:
-      return fmt::format("Unsupported audio extension '{}'. Supported: {}.", detail, kSupportedExtensionList);
+      return fmt::format("Unsupported audio extension '{}'. Supported: {}.", detail,
+                         supported_extension_list());
     case AudioFileErrorKind::Missing:
       return "Audio file is unavailable or was moved: " + detail;
     case AudioFileErrorKind::NotAFile:

@@ -1,7 +1,5 @@
 #include "audio/audio_format.h"
 
-#include <array>
-
 namespace sonvira::audio {
 namespace {
 
@@ -27,23 +25,26 @@ std::optional<std::string_view> path_extension(std::string_view path) {
   return name.substr(dot + 1);
 }
 
+std::string supported_extension_list() {
+  std::string list;
+  for (const AudioExtension& entry : kAudioExtensions) {
+    if (!list.empty()) list += ", ";
+    list += entry.extension;
+  }
+  return list;
+}
+
+std::optional<AudioFormat> audio_format_of_extension(std::string_view extension) {
+  for (const AudioExtension& entry : kAudioExtensions) {
+    if (equals_ascii_ignoring_case(extension, entry.extension)) return entry.format;
+  }
+  return std::nullopt;
+}
+
 std::optional<AudioFormat> audio_format_from_extension(std::string_view path) {
   const auto extension = path_extension(path);
   if (!extension || !is_valid_utf8(*extension)) return std::nullopt;
-  struct Entry {
-    std::string_view extension;
-    AudioFormat format;
-  };
-  static constexpr std::array<Entry, 6> kTable{{{"wav", AudioFormat::Wav},
-                                                {"wave", AudioFormat::Wav},
-                                                {"aif", AudioFormat::Aiff},
-                                                {"aiff", AudioFormat::Aiff},
-                                                {"flac", AudioFormat::Flac},
-                                                {"mp3", AudioFormat::Mp3}}};
-  for (const Entry& entry : kTable) {
-    if (equals_ascii_ignoring_case(*extension, entry.extension)) return entry.format;
-  }
-  return std::nullopt;
+  return audio_format_of_extension(*extension);
 }
 
 std::string_view audio_format_label(AudioFormat format) {

@@ -3,6 +3,7 @@
 // The audio formats the engine reads, chosen by the file extension. The enumeration is the codec's, so the
 // format a probe answers with is the one the inspection record writes.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,8 +15,26 @@ namespace sonvira::audio {
 
 using codec::AudioFormat;
 
-// The six accepted extensions in the order the error texts list them.
-inline constexpr std::string_view kSupportedExtensionList = "wav, wave, aif, aiff, flac, mp3";
+// One accepted extension, lower case, and the format it names.
+struct AudioExtension {
+  std::string_view extension;
+  AudioFormat format;
+};
+
+// The accepted extensions in the order the error texts list them: the one list that every road into an
+// audio file, the folder scan and the refusal text read (the interface's copies are checked against it).
+inline constexpr std::array<AudioExtension, 6> kAudioExtensions{{{"wav", AudioFormat::Wav},
+                                                                 {"wave", AudioFormat::Wav},
+                                                                 {"aif", AudioFormat::Aiff},
+                                                                 {"aiff", AudioFormat::Aiff},
+                                                                 {"flac", AudioFormat::Flac},
+                                                                 {"mp3", AudioFormat::Mp3}}};
+
+// The accepted extensions as the refusal text lists them: "wav, wave, aif, aiff, flac, mp3".
+std::string supported_extension_list();
+
+// The format an extension (without its dot) names, ASCII letter case ignored; none for any other.
+std::optional<AudioFormat> audio_format_of_extension(std::string_view extension);
 
 // The text after the last "." of the final path component, as the path spells it; none when the name has no
 // dot, or only a leading one (".wav" has no extension).

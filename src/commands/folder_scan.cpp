@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "audio/audio_format.h"
 #include "codec/record.h"
 #include "commands/path_text.h"
 #include "platform/io_error.h"
@@ -20,7 +21,6 @@ namespace sonvira::commands {
 namespace {
 
 constexpr std::string_view kNotAFolder = "The selected path is not an available folder.";
-constexpr std::array<std::string_view, 6> kSupportedExtensions{"wav", "wave", "aif", "aiff", "flac", "mp3"};
 
 // Length of the well-formed UTF-8 sequence at the start of `bytes`, or 0.
 std::size_t utf8_sequence_length(std::string_view bytes) {
@@ -100,8 +100,7 @@ std::expected<FolderScanResult, std::string> scan_audio_folder_worker(const std:
 
     const auto extension = path_extension_of(name);
     const bool supported = extension && !extension->empty() && platform::is_valid_utf8(*extension) &&
-                           std::find(kSupportedExtensions.begin(), kSupportedExtensions.end(),
-                                     ascii_lower(*extension)) != kSupportedExtensions.end();
+                           audio::audio_format_of_extension(*extension).has_value();
     if (!supported) {
       ++result.unsupportedCount;
       continue;

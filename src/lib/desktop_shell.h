@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "commands/app_context.h"
 #include "lib/app_config.h"
+#include "lib/command_channel.h"
 
 namespace sonvira::lib {
 
@@ -15,12 +15,12 @@ struct DesktopShellOptions {
   // Lets WebKitWebDriver drive the window (the window smoke test); never set by the program itself.
   bool automation = false;
   // Called on the main thread once the window is built, with the application handle the commands get.
-  std::function<void(commands::AppHandle&)> started;
+  std::function<void(AppHandle&)> started;
 };
 
 // Opens the configured window and runs its event loop until the last window is gone. Fails with the shell's
 // error when the window system is unavailable or the window cannot be built.
 using DesktopShell = std::function<std::expected<void, std::string>(
-    const AppConfig& config, commands::AppContext& context, const DesktopShellOptions& options)>;
+    const AppConfig& config, AppContext& context, const DesktopShellOptions& options)>;
 
 }  // namespace sonvira::lib

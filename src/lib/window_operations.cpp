@@ -51,6 +51,7 @@ FileDialogRequest dialog_request(bool save, const codec::JsonValue* options, con
   request.multiple = !save && flag_of(options, "multiple");
   request.can_create_directories = flag_of(options, "canCreateDirectories");
   request.filters = filters_of(options);
+  request.language = text_of(options, "language");
   request.options_json = sent != nullptr ? codec::to_compact_json(*sent) : "null";
   return request;
 }

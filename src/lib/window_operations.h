@@ -34,6 +34,9 @@ struct FileDialogRequest {
   bool multiple = false;
   bool can_create_directories = false;
   std::vector<FileFilter> filters;
+  // The interface's language ("en", "ru"), in which the window words what the dialog says of its own
+  // (buttons, places); empty when the page named none.
+  std::string language;
   // The options as the page sent them, compact JSON ("null" when it sent none).
   std::string options_json;
 };

@@ -415,6 +415,9 @@ template <class Format>
 std::expected<std::optional<typename Format::Store>, StorageError> load_store_as(
     const StoreIo& io, const std::string& folder, bool may_write, MainFileSeen* seen = nullptr) {
   using Store = typename Format::Store;
+  // The upgrade's save goes by what this load read, also when the caller does not ask for it.
+  MainFileSeen own_seen;
+  if (seen == nullptr) seen = &own_seen;
   if (may_write) {
     if (auto separated = separate_backup_from_main(io, folder); !separated)
       return std::unexpected(std::move(separated.error()));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <stdexcept>
 #include <vector>
 
@@ -104,6 +106,21 @@ TEST(AudioFormat, ChosenByExtensionIgnoringCase) {
   for (const auto& [path, format] : cases) EXPECT_EQ(audio_format_from_extension(path), format) << path;
   EXPECT_EQ(path_extension("/a/Song.FLAC"), "FLAC");
   EXPECT_EQ(path_extension("/a.b/song"), std::nullopt);
+}
+
+// Every format the codec names is reached by an extension of the one table, and that table is the list the
+// refusal text gives, in order.
+TEST(AudioFormat, EveryFormatIsReachedByTheOneExtensionTable) {
+  for (std::size_t i = 0; i < codec::EnumTraits<AudioFormat>::wire.size(); ++i) {
+    const auto format = static_cast<AudioFormat>(i);
+    const bool reached = std::any_of(kAudioExtensions.begin(), kAudioExtensions.end(),
+                                     [&](const AudioExtension& entry) { return entry.format == format; });
+    EXPECT_TRUE(reached) << codec::EnumTraits<AudioFormat>::wire[i];
+  }
+  for (const AudioExtension& entry : kAudioExtensions) {
+    EXPECT_EQ(audio_format_from_extension("a." + std::string(entry.extension)), entry.format);
+  }
+  EXPECT_EQ(supported_extension_list(), "wav, wave, aif, aiff, flac, mp3");
 }
 
 TEST(AudioFormat, TrimsUnicodeWhiteSpace) {

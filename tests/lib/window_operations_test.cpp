@@ -126,10 +126,11 @@ TEST(WindowOperations, RefusesWhatIsNotPermittedOrNotKnown) {
 TEST(WindowOperations, DialogOptionsAreReadAndTheAnswerMayComeLater) {
   AppConfig config = test_config();
   Call call;
-  call.run(config, "dialog:open",
-           R"({"title":"Add tracks","defaultPath":"/music/a.wav","multiple":true,"directory":false,)"
-           R"("canCreateDirectories":true,"filters":[{"name":"Audio","extensions":["wav","FLAC",3]},)"
-           R"("not a filter",{"extensions":["mp3"]}]})");
+  call.run(
+      config, "dialog:open",
+      R"({"title":"Add tracks","defaultPath":"/music/a.wav","multiple":true,"directory":false,)"
+      R"("canCreateDirectories":true,"language":"ru","filters":[{"name":"Audio","extensions":["wav","FLAC",3]},)"
+      R"("not a filter",{"extensions":["mp3"]}]})");
   ASSERT_EQ(call.window.dialogs.size(), 1u);
   EXPECT_TRUE(call.replies.empty());
   const FileDialogRequest& open = call.window.dialogs[0];
@@ -139,6 +140,7 @@ TEST(WindowOperations, DialogOptionsAreReadAndTheAnswerMayComeLater) {
   EXPECT_TRUE(open.multiple);
   EXPECT_FALSE(open.directory);
   EXPECT_TRUE(open.can_create_directories);
+  EXPECT_EQ(open.language, "ru");
   ASSERT_EQ(open.filters.size(), 2u);
   EXPECT_EQ(open.filters[0].name, "Audio");
   EXPECT_EQ(open.filters[0].extensions, (std::vector<std::string>{"wav", "FLAC"}));

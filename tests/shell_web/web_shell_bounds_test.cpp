@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +29,8 @@ namespace sonvira::shell::web {
 namespace {
 
 using test_support::connect_loopback;
+using test_support::ended_by_peer;
+using test_support::read_until_closed;
 using test_support::send_all;
 using test_support::send_repeated;
 
@@ -57,21 +58,6 @@ Answer read_answer(int fd) {
   }
   a.body.resize(got);
   return a;
-}
-
-// Whether the shell has ended the connection: the next read finds its end (or its reset), not a timeout.
-bool ended_by_shell(int fd) {
-  char c = 0;
-  const ssize_t n = ::read(fd, &c, 1);
-  return n == 0 || (n < 0 && errno == ECONNRESET);
-}
-
-std::string read_to_end(int fd) {
-  std::string all;
-  char buffer[4096];
-  for (ssize_t n = 0; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-    all.append(buffer, static_cast<std::size_t>(n));
-  return all;
 }
 
 std::string header_of(const Answer& a, const std::string& name) {
@@ -220,7 +206,7 @@ TEST_F(WebShellBoundsTest, RequestsRefusedFromTheirHeadAreAnsweredBeforeTheBodyA
     ASSERT_TRUE(send_all(fd, c.head + "Expect: 100-continue\r\n\r\n")) << c.what;
     const Answer a = read_answer(fd);
     EXPECT_EQ(a.status, c.status) << c.what << ": " << a.head;
-    EXPECT_TRUE(ended_by_shell(fd)) << c.what;
+    EXPECT_TRUE(ended_by_peer(fd)) << c.what;
     ::close(fd);
   }
   // Nothing a refused request carried reached a command.
@@ -260,7 +246,7 @@ TEST_F(WebShellBoundsTest, AHeadPastItsLimitIsRefusedWhileItIsStillComing) {
     ASSERT_TRUE(send_all(fd, c.start));
     const std::size_t sent = send_repeated(fd, c.piece, kSent);
     EXPECT_LT(sent, kSent) << c.what << ": the shell read all of it";
-    const std::string all = read_to_end(fd);
+    const std::string all = read_until_closed(fd);
     ::close(fd);
     const std::string last = all.substr(std::min(all.size(), all.rfind("HTTP/1.1 ")));
     EXPECT_TRUE(last.starts_with("HTTP/1.1 " + std::to_string(c.status)))
@@ -289,8 +275,92 @@ TEST_F(WebShellBoundsTest, AHeadPastItsLimitIsRefusedWhileItIsStillComing) {
     ASSERT_TRUE(send_all(fd, h.text));
     EXPECT_EQ(read_answer(fd).status, h.status) << h.what;
     if (h.ends) {
-      EXPECT_TRUE(ended_by_shell(fd)) << h.what;
+      EXPECT_TRUE(ended_by_peer(fd)) << h.what;
     }
+    ::close(fd);
+  }
+}
+
+// Heads of every size around the shell's limit and the library's pool, as a request line or as headers, and
+// heads of many short lines: each past a limit is answered at once (long before the head limit) in the
+// shell's own words, never the library's, and its connection ends; those within it are served.
+TEST_F(WebShellBoundsTest, EveryHeadPastTheLimitIsRefusedAtOnceInTheShellsWords) {
+  constexpr std::size_t kLimit = 16 * 1024;  // the shell's head limit
+  constexpr std::size_t kPool = 40 * 1024;   // the library's pool for it
+  // A head of exactly `size` bytes, its length in the request line or in one header.
+  const auto long_line = [&](std::size_t size) {
+    const std::string rest = " HTTP/1.1\r\n" + host() + "\r\n";
+    return "GET /" + std::string(size - rest.size() - 5, 'a') + rest;
+  };
+  const auto long_header = [&](std::size_t size) {
+    const std::string start = "GET / HTTP/1.1\r\n" + host() + "X-Long: ";
+    return start + std::string(size - start.size() - 4, 'v') + "\r\n\r\n";
+  };
+  const auto short_lines = [&](int count) {
+    std::string head = "GET / HTTP/1.1\r\n" + host();
+    for (int i = 1; i < count; ++i) head += "a:b\r\n";
+    return head + "\r\n";
+  };
+  struct Case {
+    std::string what;
+    std::string head;
+    int status;
+    std::string text;  // how the shell's answer starts
+  };
+  std::vector<Case> cases = {
+      {"a request line at the limit", long_line(kLimit), 200, ""},
+      {"a header at the limit", long_header(kLimit), 200, ""},
+      {"128 short header lines", short_lines(128), 200, ""},
+      {"129 short header lines", short_lines(129), 431, "The request head has more than 128 header lines."},
+      {"3,000 short header lines in 15 KB", short_lines(3000), 431,
+       "The request head has more than 128 header lines."},
+  };
+  for (const std::size_t size :
+       {kLimit + 1, kLimit + 100, kPool - 1, kPool, kPool + 1, std::size_t{65535}, std::size_t{65536},
+        std::size_t{131071}, std::size_t{131072}, std::size_t{140000}}) {
+    const bool line_past = long_line(size).find('\n') + 1 > kLimit;
+    cases.push_back({"a request line in a head of " + std::to_string(size) + " bytes", long_line(size),
+                     line_past ? 414 : 431,
+                     line_past ? "The request line is longer than 16384 bytes."
+                               : "The request head is larger than 16384 bytes."});
+    cases.push_back({"a header in a head of " + std::to_string(size) + " bytes", long_header(size), 431,
+                     "The request head is larger than 16384 bytes."});
+  }
+  for (const Case& c : cases) {
+    const int fd = connect_loopback(port_, 20, 20);
+    ASSERT_GE(fd, 0);
+    send_all(fd, c.head);
+    const Answer a = read_answer(fd);
+    EXPECT_EQ(a.status, c.status) << c.what << ": " << a.head;
+    if (c.status != 200) {
+      EXPECT_TRUE(a.body.starts_with(c.text)) << c.what << ": " << a.body.substr(0, 200);
+      EXPECT_TRUE(ended_by_shell(fd)) << c.what;
+    }
+    ::close(fd);
+  }
+  // On a connection kept open, a head past the limits that comes after an answered request is refused in
+  // the shell's words too, however far past the library's pool it goes.
+  const std::vector<Case> later = {
+      {"a header in a head of 19,384 bytes", long_header(kLimit + 3000), 431,
+       "The request head is larger than 16384 bytes."},
+      {"a header in a head of 140,000 bytes", long_header(140000), 431,
+       "The request head is larger than 16384 bytes."},
+      {"a request line in a head of 40,959 bytes", long_line(kPool - 1), 414,
+       "The request line is longer than 16384 bytes."},
+      {"a request line in a head of 140,000 bytes", long_line(140000), 414,
+       "The request line is longer than 16384 bytes."},
+      {"3,000 short header lines", short_lines(3000), 431,
+       "The request head has more than 128 header lines."},
+  };
+  for (const Case& c : later) {
+    const int fd = connect_loopback(port_, 20, 20);
+    ASSERT_TRUE(send_all(fd, "GET /__sonvira/host.js HTTP/1.1\r\n" + host() + "\r\n"));
+    EXPECT_EQ(read_answer(fd).status, 200);
+    send_all(fd, c.head);
+    const Answer a = read_answer(fd);
+    EXPECT_EQ(a.status, c.status) << "later, " << c.what << ": " << a.head;
+    EXPECT_TRUE(a.body.starts_with(c.text)) << "later, " << c.what << ": " << a.body.substr(0, 200);
+    EXPECT_TRUE(ended_by_shell(fd)) << "later, " << c.what;
     ::close(fd);
   }
 }
@@ -497,7 +567,7 @@ TEST_F(WebShellBoundsTest, FramingAndConnectionRules) {
     const Answer a = read_answer(fd);
     EXPECT_EQ(a.status, c.status) << c.what << ": " << a.head;
     if (c.ends) {
-      EXPECT_TRUE(ended_by_shell(fd)) << c.what;
+      EXPECT_TRUE(ended_by_peer(fd)) << c.what;
     } else {
       // The connection serves its next request.
       ASSERT_TRUE(send_all(fd, "GET /__sonvira/host.js HTTP/1.1\r\n" + host() + "Connection: close\r\n\r\n"));
@@ -518,7 +588,7 @@ TEST_F(WebShellBoundsTest, FramingAndConnectionRules) {
   ASSERT_TRUE(send_all(
       fd0, "HEAD /__sonvira/events HTTP/1.1\r\n" + host() + "X-Sonvira-Token: " + shell_->token() +
                "\r\n\r\nGET /__sonvira/host.js HTTP/1.1\r\n" + host() + "Connection: close\r\n\r\n"));
-  const std::string both = read_to_end(fd0);
+  const std::string both = read_until_closed(fd0);
   ::close(fd0);
   const std::size_t second = both.find("\r\n\r\n") + 4;
   EXPECT_TRUE(both.starts_with("HTTP/1.1 200")) << both.substr(0, 200);
@@ -544,7 +614,7 @@ TEST_F(WebShellBoundsTest, FramingAndConnectionRules) {
   // PRI with a request behind it: one answer, and the request behind is not taken.
   fd = connect_loopback(port_, 20);
   ASSERT_TRUE(send_all(fd, "PRI / HTTP/1.1\r\n" + host() + "\r\nSM\r\n\r\n" + call(body)));
-  const std::string all = read_to_end(fd);
+  const std::string all = read_until_closed(fd);
   ::close(fd);
   EXPECT_TRUE(all.starts_with("HTTP/1.1 501")) << all;
   EXPECT_EQ(count_answers(all), 1u) << all;
@@ -759,7 +829,7 @@ TEST_F(WebShellBoundsTest, IdleAndSlowClientsDoNotKeepThePageOut) {
   for (int fd : slow) {
     const Answer a = read_answer(fd);
     EXPECT_TRUE(a.status == 408 || a.status == -1) << a.head;
-    EXPECT_TRUE(ended_by_shell(fd));
+    EXPECT_TRUE(ended_by_peer(fd));
   }
   for (int fd : slow) ::close(fd);
   for (int fd : idle) ::close(fd);

@@ -630,11 +630,7 @@ TEST_F(WebShellTest, SixtyFourOpenEventStreamsLeaveCommandsAnswering) {
 std::string read_to_end(int fd) {
   timeval timeout{10, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  std::string answer;
-  char buffer[4096];
-  for (ssize_t n = 0; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-    answer.append(buffer, static_cast<std::size_t>(n));
-  return answer;
+  return test_support::read_until_closed(fd);
 }
 
 // Reads one answer (head and a Content-Length body) from `fd`.

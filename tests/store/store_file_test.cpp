@@ -313,13 +313,15 @@ TEST(StoreFile, SchemaStep) {
     EXPECT_EQ(s.error_of_load(), "Creative brief is invalid: moods must contain 1-3 values");
     EXPECT_EQ(s.files(), before);
   }
-  // Older or unnamed: upgraded and saved with the old text as the backup; the next load writes nothing.
+  // Older or unnamed: upgraded and saved with the old text as the backup, the main file read once; the
+  // next load writes nothing.
   for (const std::string& old_text : {std::string("{\"note\":\"old\",\"gain\":0.5}"),
                                       mini_text(mini("old", 9)), mini_text(mini("old", 0))}) {
     StoreFolder s;
     s.put("sonvira.storage.json", old_text);
     const auto loaded = s.load();
     ASSERT_TRUE(loaded) << old_text;
+    EXPECT_EQ(std::as_const(s.fs).calls(FsStep::read), 1) << old_text;
     EXPECT_EQ(*loaded, mini("old", 10, {"upgraded"}));
     const Files after{{"data/", ""},
                       {"data/sonvira.storage.backup.json", old_text},

@@ -58,6 +58,7 @@ struct ChildOptions {
 struct ChildEnd {
   int status = 0;            // as waitpid gives it
   long peak_memory_kib = 0;  // the child's largest resident set
+  double cpu_seconds = 0;    // the processor time (user and system) it used
   // What the child's read calls took in (files, pipes, sockets; not what it mapped), from /proc; none where
   // the system does not tell.
   std::optional<std::uint64_t> bytes_read;
@@ -97,6 +98,11 @@ class ChildProcess {
     std::vector<char*> argv;
     for (auto& text : arg_text) argv.push_back(text.data());
     argv.push_back(nullptr);
+
+    // The child runs in this process's memory until it starts its program, and the kernel counts that
+    // memory's peak into the child's own; the peak is first brought down to what this process holds now, so
+    // that a child's peak is its program's or, when larger, this process's present size.
+    std::ofstream("/proc/self/clear_refs") << "5";
 
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
@@ -304,7 +310,10 @@ class ChildProcess {
     do got = ::wait4(pid_, &status, 0, &usage);
     while (got < 0 && errno == EINTR);
     if (got != pid_) return false;
-    end_ = ChildEnd{status, usage.ru_maxrss, bytes_read};
+    const auto seconds = [](const timeval& time) {
+      return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    end_ = ChildEnd{status, usage.ru_maxrss, seconds(usage.ru_utime) + seconds(usage.ru_stime), bytes_read};
     return true;
   }
 

@@ -7,8 +7,12 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <fstream>
 #include <string>
 
 #include "platform/temp_folder.h"
@@ -130,6 +134,23 @@ TEST(ChildProcess, ThePeakMemoryIsTheChildsOwn) {
   EXPECT_GT(large.peak_memory_kib, 32000);
   EXPECT_GT(small.peak_memory_kib, 0);
   EXPECT_GT(large.peak_memory_kib, small.peak_memory_kib + 24000);
+}
+
+TEST(ChildProcess, AChildsPeakLeavesOutTheTestsOwnEarlierPeak) {
+  // The test touches 384 MB and gives them back; a child started afterwards runs in the test's memory until
+  // its program starts, and its peak is at most the test's present size and its program's, not the test's
+  // own peak of a moment before.
+  constexpr std::size_t kBytes = std::size_t{384} << 20;
+  void* block = ::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(block, MAP_FAILED);
+  std::memset(block, 1, kBytes);
+  ::munmap(block, kBytes);
+  long pages = 0;
+  long resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  const long present_kib = resident * (::sysconf(_SC_PAGESIZE) / 1024);
+  const ChildEnd small = shell("exit 0").end;
+  EXPECT_LT(small.peak_memory_kib, present_kib + 64000);
 }
 
 TEST(ChildProcess, TheBytesReadAreTheChildsOwn) {

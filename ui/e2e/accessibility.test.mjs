@@ -46,9 +46,11 @@ const writeTrack = (filePath, gain) =>
   writeWav(filePath, { sampleRate: 48000, seconds: 6, channels: 2, bitDepth: 24, generator: pulse({ bpm: 120, gain }) });
 
 describe("accessibility of every screen", { timeout: 2_400_000 }, () => {
-  const session = journeySession({ name: "accessibility", page: false, files: true });
+  // Each language runs on a shell and data folder of its own, so each starts as a first start does.
+  const session = journeySession({ name: "accessibility", shell: false, page: false, files: true });
   const { file, problems } = session;
-  const queueOpen = (answer) => hook(session.shell, "POST", "/__test/dialog", { kind: "open", answer });
+  let shell;
+  const queueOpen = (answer) => hook(shell, "POST", "/__test/dialog", { kind: "open", answer });
   const accepted = new Map();
 
   /** axe over the page as it stands: answers the findings that fail and counts the accepted ones. */
@@ -120,18 +122,25 @@ describe("accessibility of every screen", { timeout: 2_400_000 }, () => {
     const failures = [];
     const quiet = file("quiet mix.wav");
     writeTrack(quiet, 0.02);
+    const loud = file("loud reference.wav");
+    writeTrack(loud, 0.6);
     const texts = {
-      en: { check: "Track Check", problem: "Measured integrated loudness is below the reference range for the selected target.", openStart: "Open Start, S", back: "Back to Start" },
-      ru: { check: "Проверка трека", problem: null, openStart: "Открыть начало, S", back: "Назад к началу" },
+      en: { check: "Track Check", problem: "Measured integrated loudness is below the reference range for the selected target.", openStart: "Open Start, S", back: "Back to Start", guided: "Start guided choice", session: "Start session", safe: "The test sound is quiet", proceed: "Continue to session" },
+      ru: { check: "Проверка трека", problem: null, openStart: "Открыть начало, S", back: "Назад к началу", guided: "Начать подбор", session: "Начать сессию", safe: "Тестовый звук тихий", proceed: "Перейти к сессии" },
     };
     for (const language of ["en", "ru"]) {
       const t = texts[language];
       // The welcome of a first start, in the chosen language.
-      const page = await session.openPage({ settings: { language, onboardingVersion: 0 } });
+      ({ shell } = await session.startShell());
+      const page = await session.openPage({ shell, settings: { language, onboardingVersion: 0 } });
       await page.locator(".onboarding-welcome").waitFor();
       await auditAtSizes(page, `welcome-${language}`, failures);
-      await page.locator(".onboarding-welcome-actions .ui-button").last().click();
-      await page.locator(".onboarding-welcome").waitFor({ state: "detached" });
+      // The tour's first step, then closed.
+      await page.locator(".onboarding-welcome-actions .ui-button").nth(1).click();
+      await page.locator(".onboarding-coachmark").waitFor();
+      await auditAtSizes(page, `tour-${language}`, failures);
+      await page.locator(".onboarding-coachmark .onboarding-close").click();
+      await page.locator(".onboarding-coachmark").waitFor({ state: "detached" });
 
       // Start, its two flows and the palette.
       await section(page, "home");
@@ -149,6 +158,14 @@ describe("accessibility of every screen", { timeout: 2_400_000 }, () => {
         await page.locator(`.start-action[data-action="${flow}"]`).click();
         await page.locator(`.start-${flow}-view`).waitFor();
         await auditAtSizes(page, `start-${flow}-${language}`, failures);
+        if (flow === "direction") {
+          await page.getByRole("button", { name: t.guided, exact: true }).click();
+          await page.locator(".creative-preferences, .creative-questionnaire").first().waitFor();
+        } else {
+          await page.locator(".production-intro-action").click();
+          await page.locator(".production-profile-wizard").waitFor();
+        }
+        await auditAtSizes(page, `start-${flow}-wizard-${language}`, failures);
         await page.getByRole("button", { name: t.back, exact: true }).click();
         await page.locator(".start-action-grid").waitFor();
       }
@@ -182,6 +199,13 @@ describe("accessibility of every screen", { timeout: 2_400_000 }, () => {
       // Compare, Projects with a refused name, the tools, the Ear Lab and Settings.
       await section(page, "reference");
       await auditAtSizes(page, `compare-${language}`, failures);
+      await queueOpen(quiet);
+      await page.locator(".reference-file-picker[data-slot='a'] .ui-button").click();
+      await page.locator(".reference-file-picker[data-slot='a'][data-ready='true']").waitFor();
+      await queueOpen(loud);
+      await page.locator(".reference-file-picker[data-slot='b'] .ui-button").click();
+      await page.locator(".compare-pair-header").waitFor({ timeout: 120_000 });
+      await auditAtSizes(page, `compare-pair-${language}`, failures);
       await section(page, "projects");
       await page.locator(".track-projects").waitFor();
       await auditAtSizes(page, `projects-${language}`, failures);
@@ -195,15 +219,44 @@ describe("accessibility of every screen", { timeout: 2_400_000 }, () => {
       }));
       assert.deepEqual(refusal, { focused: true, description: language === "en" ? "Enter a project name" : "Введите название проекта" });
       await auditAtSizes(page, `projects-refused-${language}`, failures);
+      // A project holding the check just made, on its Versions tab.
+      await nameField.fill(`Single ${language}`);
+      await page.locator(".project-create-row .primary-button").click();
+      await page.locator(".project-create-row").waitFor({ state: "detached" });
+      await section(page, "analyzer");
+      const more = page.locator("details.check-more-actions");
+      if (!(await more.evaluate((details) => details.open))) await more.locator(":scope > summary").click();
+      await page.locator(".check-next-buttons .ui-button").nth(1).click();
+      await page.locator(".track-projects").waitFor();
+      await page.locator("#project-tab-versions").click();
+      await page.locator(".project-version-form .primary-button").click();
+      await page.locator(".project-report-actions").waitFor();
+      await auditAtSizes(page, `projects-versions-${language}`, failures);
       await section(page, "bpm");
       for (const tool of ["bpm", "delay", "note", "export-name", "stems"]) {
         await page.locator(`#tool-tab-${tool}`).click();
         await page.locator(`#active-tool-panel[aria-labelledby="tool-tab-${tool}"]`).waitFor();
         await auditAtSizes(page, `tools-${tool}-${language}`, failures);
       }
+      // A tempo the delay tool refuses: the field is invalid and described by the message it shows.
+      await page.locator("#tool-tab-delay").click();
+      const tempo = page.locator('#active-tool-panel input[type="number"]').first();
+      await tempo.fill("0");
+      const alert = page.locator("#active-tool-panel .tool-validation[role='alert']");
+      await alert.waitFor();
+      assert.equal(await tempo.getAttribute("aria-invalid"), "true");
+      assert.equal(await tempo.evaluate((field) => document.getElementById(field.getAttribute("aria-describedby"))?.textContent), await alert.textContent());
+      await auditAtSizes(page, `tools-delay-refused-${language}`, failures);
       await section(page, "training");
       await page.locator('.ear-progress-overview[aria-busy="false"]').waitFor();
       await auditAtSizes(page, `training-${language}`, failures);
+      await page.getByRole("button", { name: t.session, exact: true }).click();
+      await page.locator(".ear-safety-workspace").waitFor();
+      await auditAtSizes(page, `training-safety-${language}`, failures);
+      await page.getByRole("checkbox", { name: new RegExp(t.safe) }).check();
+      await page.getByRole("button", { name: t.proceed, exact: true }).click();
+      await page.locator(".ear-round-shell").waitFor();
+      await auditAtSizes(page, `training-round-${language}`, failures);
       await section(page, "settings");
       await auditAtSizes(page, `settings-${language}`, failures);
       assert.ok(

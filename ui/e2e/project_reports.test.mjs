@@ -631,11 +631,17 @@ describe("project reports through the web shell", { timeout: 2_400_000 }, () => 
               }
             }
           }
+          // Each row's cells stand side by side as one row: a cell styled out of the table shows as a box of its own.
+          const misaligned = [...document.querySelectorAll("tbody tr")].filter((row) => {
+            const boxes = [...row.children].map((cell) => cell.getBoundingClientRect());
+            return boxes.some((box) => Math.abs(box.top - boxes[0].top) > 1 || Math.abs(box.bottom - boxes[0].bottom) > 1);
+          }).length;
           const main = document.querySelector("main").getBoundingClientRect();
           const table = document.querySelector("table").getBoundingClientRect();
           const note = document.querySelector("tbody td:first-child p");
           return {
             broken,
+            misaligned,
             sideways: document.documentElement.scrollWidth - document.documentElement.clientWidth,
             tableInside: table.left >= main.left - 1 && table.right <= main.right + 1,
             noteLines: Math.round(note.getBoundingClientRect().height / Number.parseFloat(getComputedStyle(note).lineHeight)),
@@ -647,6 +653,7 @@ describe("project reports through the web shell", { timeout: 2_400_000 }, () => 
         const label = `${language} ${size.width}x${size.height}`;
         assert.deepEqual(seen.broken, [], `${label}: a word of the target or score column broken over two lines`);
         assert.equal(seen.sideways, 0, `${label}: the report scrolls sideways`);
+        assert.equal(seen.misaligned, 0, `${label}: rows whose cells do not line up`);
         assert.ok(seen.tableInside, `${label}: the table leaves the page`);
         assert.ok(seen.noteLines >= 2, `${label}: the note wraps in its column (${seen.noteLines} lines)`);
         await report.screenshot({ path: path.join(screenshotDir, `project-reports-long-note-${language}-${size.width}x${size.height}.png`), fullPage: true });
@@ -659,6 +666,7 @@ describe("project reports through the web shell", { timeout: 2_400_000 }, () => 
       const printed = await layout();
       assert.deepEqual(printed.broken, [], `${language} A4: a word of the target or score column broken over two lines`);
       assert.ok(printed.tableInside, `${language} A4: the table leaves the page`);
+      assert.equal(printed.misaligned, 0, `${language} A4: rows whose cells do not line up`);
       const pdfPath = `${target}.pdf`;
       await report.pdf({ path: pdfPath, format: "A4", margin: { top: "12mm", bottom: "12mm", left: "12mm", right: "12mm" } });
       const text = poppler("pdftotext", ["-layout", pdfPath, "-"]);

@@ -145,6 +145,8 @@ describe("guided tours, page language and breakpoints", { timeout: 2_400_000 }, 
     await page.getByRole("button", { name: "Repeat introduction" }).click();
     await page.getByRole("button", { name: "Check my first track" }).click();
     await atStep(page, 1, 12);
+    // The check card is a small target: its ring's halo pulses.
+    await stepsAndStands(page);
     await next(page);
     await atStep(page, 2, 12);
     await coach(page).getByRole("button", { name: "Skip section" }).click();
@@ -162,7 +164,7 @@ describe("guided tours, page language and breakpoints", { timeout: 2_400_000 }, 
       page.evaluate(() =>
         [".onboarding-target-halo", ".start-check-scan"].map((selector) => {
           const style = document.querySelector(selector).style;
-          return `${style.opacity} ${style.transform}`;
+          return `${style.opacity} ${style.transform}${style.borderColor}`;
         }),
       );
     const seen = [new Set(), new Set()];
@@ -174,8 +176,8 @@ describe("guided tours, page language and breakpoints", { timeout: 2_400_000 }, 
     await page.emulateMedia({ reducedMotion: "reduce" });
     await page.waitForFunction(() => document.querySelector(".start-check-scan").style.transform === "");
     assert.deepEqual(await poses(), [" ", " "]);
-    // Reduced motion turns every transition into one of 0.01 ms: the halo reaches full strength a frame later.
-    await page.waitForFunction(() => getComputedStyle(document.querySelector(".onboarding-target-halo")).opacity === "1");
+    // Still, the halo shows at the style sheet's full strength.
+    await page.waitForFunction(() => getComputedStyle(document.querySelector(".onboarding-target-halo")).borderTopColor === "rgba(244, 247, 246, 0.2)");
     await page.emulateMedia({ reducedMotion: "no-preference" });
   }
 
@@ -185,7 +187,11 @@ describe("guided tours, page language and breakpoints", { timeout: 2_400_000 }, 
     for (const [index, [section, anchor]] of OVERVIEW.entries()) {
       await atStep(page, index + 1, 14);
       await onAnchor(page, section, anchor);
-      if (index === 0) await stepsAndStands(page);
+      // The question and the five tasks fill the window: the ring marks them with its halo standing.
+      if (index === 0) {
+        await page.waitForTimeout(600);
+        assert.equal(await page.evaluate(() => document.querySelector(".onboarding-target-halo").style.borderColor), "");
+      }
       await page.screenshot({ path: path.join(screenshotDir, `tours-overview-step${index + 1}-en-1120x720.png`) });
       assert.equal(await coach(page).locator(".onboarding-route li[aria-current='step']").getAttribute("title"), await page.locator(`.section-button[data-section="${section}"] .section-button-label`).textContent());
       if (index === 6) {

@@ -8,7 +8,9 @@
 // and a folder path typed into the folder dialog with Enter chooses the folder; the focus comes back to the
 // control that opened the dialog. In Compare the A/B switch and the loudness match box keep the focus that the
 // keyboard used them with; covered whole by another window, the window holds its endless animations still;
-// and notes typed just before the window is closed are stored. Screenshots (Russian and English) are kept in
+// and notes typed just before the window is closed are stored, by its close button as by SIGTERM; a close
+// right after Save in a report's save dialog waits for the report; and a second start on the same data folder
+// brings the window forward and ends. Screenshots (Russian and English) are kept in
 // the build folder.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
@@ -84,9 +86,9 @@ const dialogReports = [];
 async function nextDialog() {
   const report = path.join(dialogs, "dialog.json");
   await waitFor(async () => existsSync(report), "a native dialog");
-  const { serial, shown, ...dialog } = JSON.parse(readFileSync(report, "utf8"));
+  const { serial, shown, buttons, ...dialog } = JSON.parse(readFileSync(report, "utf8"));
   rmSync(report);
-  dialogReports.push({ serial, shown, title: dialog.title });
+  dialogReports.push({ serial, shown, title: dialog.title, buttons });
   assert.equal(shown, 1, `one dialog on screen at a time: ${JSON.stringify(dialogReports)}`);
   return dialog;
 }
@@ -760,5 +762,232 @@ describe("desktop window", () => {
       await pressEnter();
       await waitFor(async () => focusIs(".settings-licences-button"), "the focus back on the entry after Back");
     }
+  });
+
+  // The window's own process (the driver's child), for the signals a session or a system sends it.
+  const windowPid = () => {
+    const children = (pid) =>
+      readdirSync("/proc")
+        .filter((name) => /^\d+$/.test(name))
+        .filter((name) => {
+          try {
+            const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+            return Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]) === pid;
+          } catch {
+            return false;
+          }
+        })
+        .map(Number);
+    const found = children(driver.pid).find((pid) => {
+      try {
+        return readFileSync(`/proc/${pid}/comm`, "utf8").startsWith("sonvira-window");
+      } catch {
+        return false;
+      }
+    });
+    assert.ok(found, "the window's process");
+    return found;
+  };
+  const invokeInPage = (name, args) =>
+    runAsync(`
+      const done = arguments[arguments.length - 1];
+      window.__SONVIRA_HOST__.invoke(arguments[0], arguments[1]).then((answer) => done(answer));`, [name, args]);
+  // A new project (filled by `fill`), the active one in Projects once the page shows it; Projects is opened
+  // afresh, so that it reads the projects as they now are.
+  async function openNewProject(name, fill = async () => undefined) {
+    await waitFor(async () => (await run("return !!document.querySelector('main.app-shell[data-started]')")) === true, "the started frame");
+    const created = await invokeInPage("create_track_project", { name });
+    assert.equal(created.err, undefined, created.err);
+    await fill(created.ok.find((project) => project.name === name));
+    await run("document.querySelector(\".section-button[data-section='home']\").click(); return null");
+    await run("document.querySelector(\".section-button[data-section='projects']\").click(); return null");
+    await waitFor(async () => (await run("return document.querySelector('.project-active-header h3')?.textContent ?? null")) === name, "the project");
+    return created.ok.find((project) => project.name === name);
+  }
+
+  it("closes on SIGTERM as on its close button: the notes typed just before are stored", async () => {
+    // A window started afresh, as a session that ends finds it: the driver's own key presses before (which the
+    // window cannot tell apart) count for nothing.
+    if (session) await wd("DELETE", s("")).catch(() => undefined);
+    await openWindow();
+    await openNewProject("Signal notes");
+    await waitFor(async () => {
+      await run("document.querySelector('.project-notes-editor textarea').focus(); return null");
+      return focusIs(".project-notes-editor textarea");
+    }, "the focus on the notes");
+    const notes = "Bass a touch drier, ";
+    await orderWindow(`type ${notes}`);
+    // The session ends right after the keys: most of them still wait in the view's queue.
+    process.kill(windowPid(), "SIGTERM");
+    await windowGone();
+    await openWindow();
+    const projects = (await invokeInPage("load_track_projects", {})).ok;
+    // The stored notes are trimmed.
+    assert.equal(projects.find((project) => project.name === "Signal notes")?.notes, notes.trim());
+  });
+
+  it("a close right after Save in a report's save dialog waits for the report, saying it is saving", async () => {
+    if (!session) await openWindow();
+    const [entry] = (await invokeInPage("load_analysis_history", {})).ok;
+    assert.ok(entry, "the check saved earlier");
+    await openNewProject("Closing report", async (project) => {
+      const added = await invokeInPage("add_project_version", {
+        projectId: project.id,
+        label: "Mix 1",
+        notes: "",
+        historyEntry: { ...entry, id: `${entry.id}-closing` },
+      });
+      assert.equal(added.err, undefined, added.err);
+    });
+    await run(`[...document.querySelectorAll("[role='tab']")].find((tab) => /^(Versions|Версии)$/.test(tab.textContent.trim())).click(); return null`);
+    await waitFor(async () => (await run("return !!document.querySelector('.project-report-actions button')")) === true, "the report buttons");
+    await run("document.querySelector('.project-report-actions button').click(); return null");
+    const dialog = await nextDialog();
+    assert.equal(dialog.action, "save");
+    const target = path.join(data.dir, "closing-report.pdf");
+    await orderDialog(`type ${target}`);
+    await orderWindow("close");
+    // The report takes a moment to build: meanwhile the window stays, and says why.
+    let saying = false;
+    await waitFor(async () => {
+      const shown = await run("return !!document.querySelector('.window-closing-status')").catch(() => null);
+      if (shown === true) saying = true;
+      if (shown !== null) return false;
+      return wd("GET", s("/url")).then(
+        () => false,
+        (error) => /no such window|invalid session id/.test(String(error)),
+      );
+    }, "the window to go");
+    session = null;
+    assert.ok(existsSync(target), "the report was written before the window went");
+    assert.equal(readFileSync(target).subarray(0, 5).toString("latin1"), "%PDF-");
+    assert.ok(saying, "the window said it was saving");
+    await openWindow();
+  });
+
+  it("is the one window of its data folder: a second start brings it forward and ends", async () => {
+    // A private session bus, which a desktop session has, without any service to start.
+    const busFolder = tempDir("sonvira-window-bus-");
+    const config = path.join(busFolder.dir, "session.conf");
+    writeFileSync(
+      config,
+      `<busconfig><type>session</type><listen>unix:dir=${busFolder.dir}</listen><auth>EXTERNAL</auth>` +
+        `<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy></busconfig>`,
+    );
+    const bus = spawn("dbus-daemon", ["--config-file", config, "--nofork", "--print-address=1"], { stdio: ["ignore", "pipe", "ignore"] });
+    const address = await new Promise((resolve, reject) => {
+      let text = "";
+      bus.stdout.on("data", (chunk) => {
+        text += chunk;
+        if (text.includes("\n")) resolve(text.split("\n")[0].trim());
+      });
+      bus.on("exit", () => reject(new Error("the session bus did not start")));
+    });
+    const folder = tempDir("sonvira-window-single-");
+    const orders = path.join(folder.dir, "orders");
+    mkdirSync(orders);
+    const env = { ...process.env, XDG_DATA_HOME: folder.dir, DBUS_SESSION_BUS_ADDRESS: address };
+    const port = await freePort();
+    const ownDriver = spawn("WebKitWebDriver", [`--port=${port}`], { stdio: "ignore", env: { ...env, SONVIRA_WINDOW_TEST_DIALOGS: orders } });
+    const saved = { base, session, dialogs };
+    let second;
+    try {
+      if (session) await wd("DELETE", s("")).catch(() => undefined);
+      base = `http://127.0.0.1:${port}`;
+      session = null;
+      dialogs = orders;
+      await waitFor(async () => (await fetch(base + "/status").catch(() => null))?.ok === true, "the second driver");
+      await openWindow();
+      await orderWindow("cover");
+      await waitFor(async () => (await run("return document.documentElement.getAttribute('data-page-hidden')")) === "true", "the covered page");
+      second = spawn(path.join(buildDir, "sonvira"), [], { stdio: "ignore", env });
+      const exit = await new Promise((resolve) => {
+        const timer = setTimeout(() => resolve("still running"), 30_000);
+        second.on("exit", (code) => {
+          clearTimeout(timer);
+          resolve(code);
+        });
+      });
+      assert.equal(exit, 0, "the second start ends by itself");
+      await waitFor(async () => (await run("return document.documentElement.hasAttribute('data-page-hidden')")) === false, "the window in front of the cover");
+      assert.equal(await wd("GET", s("/url")), "sonvira://localhost/index.html", "the first window is still there");
+    } finally {
+      if (second && second.exitCode === null) second.kill("SIGKILL");
+      if (session) await wd("DELETE", s("")).catch(() => undefined);
+      ownDriver.kill("SIGTERM");
+      bus.kill("SIGTERM");
+      ({ base, session, dialogs } = saved);
+      session = null;
+      folder.remove();
+      busFolder.remove();
+    }
+  });
+
+  it("closes the project's actions menu on Escape and on a press outside, with no tooltip over its item", async () => {
+    const invoke = (name, args) =>
+      runAsync(`
+        const done = arguments[arguments.length - 1];
+        window.__SONVIRA_HOST__.invoke(arguments[0], arguments[1]).then((answer) => done(answer.ok ?? null));`, [name, args]);
+    if (!(await invoke("load_track_projects", {})).some((project) => project.name === "Menu single")) {
+      await invoke("create_track_project", { name: "Menu single" });
+    }
+    const menuOpen = () => run("return document.querySelector('details.project-actions-menu')?.open ?? null");
+    for (const language of ["en", "ru"]) {
+      await runAsync(`
+        const done = arguments[arguments.length - 1];
+        const host = window.__SONVIRA_HOST__;
+        host.invoke("load_settings", {}).then((answer) => host.invoke("save_settings", { settings: { ...answer.ok, language: arguments[0], onboardingVersion: 5 } })).then(() => done(null));`, [language]);
+      await wd("POST", s("/refresh"), {});
+      await waitFor(async () => (await run("return !!document.querySelector('main.app-shell[data-started]')")) === true, "the started frame");
+      await run("document.querySelector(\".section-button[data-section='projects']\").click(); return null");
+      await waitFor(async () => (await menuOpen()) === false, "the project's menu");
+      await enterOn(".project-actions-menu summary");
+      await waitFor(async () => (await menuOpen()) === true, "the menu to open");
+      assert.equal(await run("return document.querySelector('.project-actions-menu summary').getAttribute('title')"), null);
+      await settled();
+      writeFileSync(path.join(buildDir, `window-project-menu-${language}.png`), await windowScreenshot(wd, session));
+      await pressKey("\uE00C");
+      await waitFor(async () => (await menuOpen()) === false, "Escape to close the menu");
+      assert.ok(await focusIs(".project-actions-menu summary"), `the focus on ${await focusedControl()}`);
+      assert.ok((await run("return document.querySelector('.project-actions-menu summary').getAttribute('title')")).length > 0);
+      // A press elsewhere, as a click on the project's heading.
+      await enterOn(".project-actions-menu summary");
+      await waitFor(async () => (await menuOpen()) === true, "the menu to open again");
+      const heading = await wd("POST", s("/element"), { using: "css selector", value: ".project-active-header h3" });
+      await wd("POST", s(`/element/${Object.values(heading)[0]}/click`), {});
+      await waitFor(async () => (await menuOpen()) === false, "a click outside to close the menu");
+    }
+  });
+
+  it("words its file dialogs' own buttons in the page's language", async () => {
+    if (!session) await openWindow();
+    await waitFor(async () => (await run("return !!document.querySelector('main.app-shell[data-started]')")) === true, "the started frame");
+    const setLanguage = async (language) => {
+      const saved = await runAsync(`
+        const done = arguments[arguments.length - 1];
+        const host = window.__SONVIRA_HOST__;
+        host.invoke("load_settings", {})
+          .then((answer) => host.invoke("save_settings", { settings: { ...answer.ok, language: arguments[0] } }))
+          .then((answer) => done(answer.err ?? null));`, [language]);
+      assert.equal(saved, null);
+      await run("location.reload(); return null");
+      await waitFor(async () => (await run("return document.documentElement.lang").catch(() => null)) === language, `the page in ${language}`);
+      await waitFor(async () => (await run("return !!document.querySelector('main.app-shell[data-started]')").catch(() => false)) === true, "the started frame");
+    };
+    const buttons = [];
+    for (const language of ["ru", "en", "ru"]) {
+      await setLanguage(language);
+      await run("document.querySelector(\".section-button[data-section='analyzer']\").click(); return null");
+      await waitFor(async () => (await run("return !!document.querySelector('.drop-zone')")) === true, "Track Check");
+      await enterOn(".drop-zone");
+      await nextDialog();
+      buttons.push(dialogReports.at(-1).buttons);
+      await orderDialog("cancel");
+      await waitFor(() => focusIs(".drop-zone"), "the focus back on the drop zone");
+    }
+    // GTK ships its Russian texts (the program's own locale here is C); back in English they are GTK's own.
+    const russian = (labels) => labels.length === 2 && labels.every((label) => /^[_А-Яа-яЁё ]+$/.test(label));
+    assert.ok(russian(buttons[0]) && russian(buttons[2]), JSON.stringify(buttons));
+    assert.deepEqual(buttons[1], ["_Cancel", "_Open"]);
   });
 });

@@ -24,6 +24,23 @@ struct DecodedAudio {
   std::size_t frame_count() const { return channels == 0 ? 0 : samples.size() / channels; }
 };
 
+inline constexpr const char* kDecodeTooLarge = "Audio file is too large to decode in memory.";
+
+// Sees the samples of a decode where they are kept, on the decoding thread: `begin` once the format is known,
+// then `stored` each time more samples are in: the decode's first `count` samples, interleaved frame by frame
+// (the last frame may be incomplete), lie at `kept` and stay there unchanged until the decoder calls
+// `release`. The listener may read them from other threads meanwhile; `release` returns once nothing reads
+// them any more, and the decoder calls it before it moves or frees the samples (a later `stored` tells
+// their new place) and when the decode ends, whether it succeeded or failed. Nothing is told of a decode that
+// fails before its format is known.
+class DecodeListener {
+ public:
+  virtual ~DecodeListener() = default;
+  virtual void begin(std::uint32_t sample_rate, std::uint16_t channels) = 0;
+  virtual void stored(const float* kept, std::size_t count) = 0;
+  virtual void release() = 0;
+};
+
 // The text the calling command answers with, e.g. "Audio file is corrupted: WAV data chunk was not found.".
 inline std::string decode_error_message(const AudioDecodeError& error) {
   return error.message();

@@ -7,14 +7,17 @@
 // opened.
 
 #include <gio/gio.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -36,6 +39,7 @@ namespace {
 
 constexpr const char* kOriginPrefix = "sonvira://localhost/";
 constexpr const char* kVisibilityEvent = "window:visibility";
+constexpr const char* kApplicationId = "com.sonvira.desktop";
 
 // Runs `fn` on the GTK main thread; safe to call from any thread.
 void post_to_main(std::function<void()> fn) {
@@ -52,7 +56,7 @@ void post_to_main(std::function<void()> fn) {
 class Window;
 
 // Events from any thread reach the page on the main thread, as arguments of the host's event function.
-class PageEventSink final : public commands::EventSink {
+class PageEventSink final : public lib::EventSink {
  public:
   explicit PageEventSink(Window* window) : window_(window) {}
   void emit(std::string_view event, std::string payload_json) override;
@@ -63,17 +67,42 @@ class PageEventSink final : public commands::EventSink {
 
 class Window final : public lib::WindowPort {
  public:
-  Window(const lib::AppConfig& config, commands::AppContext& context, const lib::DesktopShellOptions& options)
+  Window(const lib::AppConfig& config, lib::AppContext& context, const lib::DesktopShellOptions& options)
       : config_(config), context_(context), options_(options), events_(this) {
     app_.events = &events_;
     app_.launcher = &launcher_;
     app_.post_to_main = &post_to_main;
-    app_.app_data_dir = &commands::default_app_data_dir;
+    app_.app_data_dir = &lib::default_app_data_dir;
   }
 
-  std::expected<void, std::string> build();
-  void run() { gtk_main(); }
-  commands::AppHandle& app() { return app_; }
+  std::expected<void, std::string> build(GtkApplication* application);
+  lib::AppHandle& app() { return app_; }
+
+  // Another start of the program on the same data folder asked for the window: it comes to the front (out of
+  // a minimised state too).
+  void present() {
+    if (window_ != nullptr && !destroying_) gtk_window_present(window_);
+  }
+
+  // SIGTERM or SIGINT (a session logging out, a system shutting down, Ctrl+C): the window closes as its close
+  // button closes it, the page saving what it holds first. A page that has not let the window go within the
+  // bound is not waited for any longer, and a second signal closes at once.
+  void close_for_signal() {
+    if (window_ == nullptr || destroying_) return;
+    if (signalled_) {
+      close_window();
+      return;
+    }
+    signalled_ = true;
+    g_timeout_add(
+        kSignalCloseMaxMs,
+        [](gpointer self) -> gboolean {
+          static_cast<Window*>(self)->close_window();
+          return G_SOURCE_REMOVE;
+        },
+        this);
+    gtk_window_close(window_);
+  }
 
   void send_event(const std::string& name, const std::string& payload_json) {
     if (web_view_ == nullptr) return;
@@ -113,7 +142,7 @@ class Window final : public lib::WindowPort {
     // Let the reply reach the page before the view goes away.
     post_to_main([this] { close_window(); });
   }
-  void file_dialog(const lib::FileDialogRequest& request, const commands::ReplyFn& reply) override {
+  void file_dialog(const lib::FileDialogRequest& request, const lib::ReplyFn& reply) override {
     dialogs_.run(window_, request, reply);
   }
 
@@ -172,6 +201,8 @@ class Window final : public lib::WindowPort {
   static constexpr gint64 kCloseInputStallUs = 1'000'000;
   static constexpr gint64 kCloseInputMaxUs = 10'000'000;
   static constexpr guint kCloseInputPollMs = 10;
+  // How long a close after a signal waits for the page at most: the wait for its input, then its saves.
+  static constexpr guint kSignalCloseMaxMs = 15'000;
 
   // Counts the key presses given to the view. WebKit hands a press the page did not handle back to GTK as a
   // copy of the same event, which comes through here again: a press already counted (same time and key) is
@@ -246,7 +277,7 @@ class Window final : public lib::WindowPort {
   }
 
   void close_window() {
-    if (destroying_) return;
+    if (destroying_ || window_ == nullptr) return;
     destroying_ = true;
     gtk_widget_destroy(GTK_WIDGET(window_));
   }
@@ -266,11 +297,11 @@ class Window final : public lib::WindowPort {
   }
 
   const lib::AppConfig& config_;
-  commands::AppContext& context_;
+  lib::AppContext& context_;
   lib::DesktopShellOptions options_;
   PageEventSink events_;
   DesktopLauncher launcher_;
-  commands::AppHandle app_;
+  lib::AppHandle app_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* web_view_ = nullptr;
   FileDialogs dialogs_;
@@ -278,6 +309,7 @@ class Window final : public lib::WindowPort {
   FileDrops drops_{[this](const std::string& payload) { send_event("window:drag-drop", payload); }};
   bool close_held_by_page_ = false;
   bool destroying_ = false;
+  bool signalled_ = false;
   bool covered_ = false;
   // While a close request waits for the page's input: when it began, the page's count last answered, and
   // when that count last grew.
@@ -297,7 +329,7 @@ void PageEventSink::emit(std::string_view event, std::string payload_json) {
   });
 }
 
-std::expected<void, std::string> Window::build() {
+std::expected<void, std::string> Window::build(GtkApplication* application) {
   const lib::WindowConfig& wc = config_.window;
 
   WebKitWebContext* web_context = webkit_web_context_new();
@@ -349,7 +381,7 @@ std::expected<void, std::string> Window::build() {
       G_CALLBACK(+[](WebKitWebView*, gpointer self) { static_cast<Window*>(self)->close_window(); }), this);
   if (wc.drag_drop_enabled) drops_.attach(web_view_);
 
-  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  window_ = GTK_WINDOW(gtk_application_window_new(application));
   gtk_window_set_title(window_, wc.title.c_str());
   gtk_window_set_default_size(window_, static_cast<int>(std::lround(wc.width)),
                               static_cast<int>(std::lround(wc.height)));
@@ -373,7 +405,6 @@ std::expected<void, std::string> Window::build() {
                      auto* w = static_cast<Window*>(self);
                      w->web_view_ = nullptr;
                      w->window_ = nullptr;
-                     gtk_main_quit();
                    }),
                    this);
 
@@ -384,20 +415,74 @@ std::expected<void, std::string> Window::build() {
   return {};
 }
 
+// The application's name on the session bus, which makes the window the only one on its data folder: a second
+// start finds the first under that name, asks it for its window and ends. The default data folder has the
+// program's own name; any other folder (another XDG_DATA_HOME) a name of its own, derived from the folder's
+// path, so that windows on two folders run side by side. Without a session bus GTK runs the window as a
+// program of its own, unchecked.
+std::string application_id() {
+  auto folder = lib::default_app_data_dir();
+  if (!folder) return {};
+  GString_ usual(g_build_filename(g_get_home_dir(), ".local", "share", kApplicationId, nullptr));
+  std::string path = folder->lexically_normal().string();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (path == usual.get()) return kApplicationId;
+  GString_ digest(g_compute_checksum_for_string(G_CHECKSUM_SHA256, path.c_str(), -1));
+  return fmt::format("{}.Folder{}", kApplicationId, std::string_view(digest.get()).substr(0, 24));
+}
+
+struct Started {
+  const lib::AppConfig& config;
+  lib::AppContext& context;
+  const lib::DesktopShellOptions& options;
+  std::unique_ptr<Window> window;
+  std::expected<void, std::string> result;
+  std::vector<guint> signal_sources;
+};
+
+void on_activate(GtkApplication* application, gpointer data) {
+  auto* started = static_cast<Started*>(data);
+  if (started->window) {
+    started->window->present();
+    return;
+  }
+  started->window = std::make_unique<Window>(started->config, started->context, started->options);
+  if (auto built = started->window->build(application); !built) {
+    started->result = built;
+    return;
+  }
+  for (int signal_number : {SIGTERM, SIGINT}) {
+    started->signal_sources.push_back(g_unix_signal_add(
+        signal_number,
+        [](gpointer data) -> gboolean {
+          auto* started = static_cast<Started*>(data);
+          if (started->window) started->window->close_for_signal();
+          return G_SOURCE_CONTINUE;
+        },
+        started));
+  }
+  if (started->options.started) started->options.started(started->window->app());
+}
+
 }  // namespace
 
-std::expected<void, std::string> run_desktop_window(const lib::AppConfig& config,
-                                                    commands::AppContext& context,
+std::expected<void, std::string> run_desktop_window(const lib::AppConfig& config, lib::AppContext& context,
                                                     const lib::DesktopShellOptions& options) {
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected(
         std::string("cannot open a display for the window (is DISPLAY or WAYLAND_DISPLAY set?)"));
   }
-  auto window = std::make_unique<Window>(config, context, options);
-  if (auto built = window->build(); !built) return built;
-  if (options.started) options.started(window->app());
-  window->run();
-  return {};
+  FileDialogs::prepare_language();
+  std::string id = application_id();
+  GPtr<GtkApplication> application(
+      gtk_application_new(id.empty() ? nullptr : id.c_str(),
+                          id.empty() ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS));
+  Started started{config, context, options, nullptr, {}, {}};
+  g_signal_connect(application.get(), "activate", G_CALLBACK(&on_activate), &started);
+  // The program reads no command line of its own.
+  g_application_run(G_APPLICATION(application.get()), 0, nullptr);
+  for (guint source : started.signal_sources) g_source_remove(source);
+  return started.result;
 }
 
 }  // namespace sonvira::shell::gtk

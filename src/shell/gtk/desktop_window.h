@@ -10,8 +10,7 @@ namespace sonvira::shell::gtk {
 
 // Opens the configured window and runs its event loop until the last window is gone; fails when no display
 // can be opened or the window cannot be built.
-std::expected<void, std::string> run_desktop_window(const lib::AppConfig& config,
-                                                    commands::AppContext& context,
+std::expected<void, std::string> run_desktop_window(const lib::AppConfig& config, lib::AppContext& context,
                                                     const lib::DesktopShellOptions& options);
 
 }  // namespace sonvira::shell::gtk

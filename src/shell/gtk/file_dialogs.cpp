@@ -1,5 +1,10 @@
 #include "shell/gtk/file_dialogs.h"
 
+#include <libintl.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "lib/json_text.h"
@@ -43,7 +48,48 @@ std::string dialog_result(GtkFileChooser* chooser, gint response, bool multiple)
   return out + "]";
 }
 
+// GTK words its own parts of a dialog (the buttons, the places, the columns) through gettext, which takes the
+// language from LANGUAGE before the locale, on each lookup. The dialogs follow the interface's language
+// rather than the system's: where GTK ships that translation they are in it, else in English.
+//
+// gettext ignores LANGUAGE under the "C" locale, which is what a system without a configured language has;
+// its messages are then taken under "C.UTF-8" (glibc's built-in locale, the same English texts), which lets
+// LANGUAGE apply. LANGUAGE is made a variable of the environment at start-up, so that later changes only
+// replace its value: setenv then swaps the one entry and never moves the environment another thread may be
+// reading.
+void prepare_dialog_language() {
+  const char* messages = std::setlocale(LC_MESSAGES, nullptr);
+  if (messages != nullptr && (std::strcmp(messages, "C") == 0 || std::strcmp(messages, "POSIX") == 0)) {
+    std::setlocale(LC_MESSAGES, "C.UTF-8");
+  }
+  setenv("LANGUAGE", "", 0);
+}
+
+// A language name as the page sends it: two or three letters, with an optional region ("pt_BR").
+bool is_language_name(const std::string& language) {
+  if (language.size() < 2 || language.size() > 6) return false;
+  std::size_t letters = 0;
+  while (letters < language.size() && g_ascii_islower(language[letters])) ++letters;
+  if (letters < 2 || letters > 3) return false;
+  if (letters == language.size()) return true;
+  if (language[letters] != '_' || language.size() - letters != 3) return false;
+  return g_ascii_isupper(language[letters + 1]) && g_ascii_isupper(language[letters + 2]);
+}
+
+void use_dialog_language(const std::string& language) {
+  if (!is_language_name(language)) return;
+  const char* current = std::getenv("LANGUAGE");
+  if (current != nullptr && language == current) return;
+  setenv("LANGUAGE", language.c_str(), 1);
+  // gettext keeps the texts it has looked up; a changed catalogue count makes it look them up again.
+  textdomain(textdomain(nullptr));
+}
+
 }  // namespace
+
+void FileDialogs::prepare_language() {
+  prepare_dialog_language();
+}
 
 // A dialog being shown, with what its answer goes to.
 struct FileDialogs::Pending {
@@ -56,6 +102,7 @@ void FileDialogs::run(GtkWindow* parent, const lib::FileDialogRequest& options, 
   const bool save = options.save;
   const bool multiple = options.multiple;
   const std::string& default_path = options.default_path;
+  use_dialog_language(options.language);
   GtkFileChooserAction action = save                ? GTK_FILE_CHOOSER_ACTION_SAVE
                                 : options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                                     : GTK_FILE_CHOOSER_ACTION_OPEN;

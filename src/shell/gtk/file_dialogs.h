@@ -12,6 +12,10 @@ namespace sonvira::shell::gtk {
 
 class FileDialogs {
  public:
+  // Readies the process for dialogs worded in the interface's language; called once GTK is initialised and
+  // before the window's work begins (it sets the environment, which no other thread reads at that moment).
+  static void prepare_language();
+
   // Shows a modal dialog over `parent`; `reply` takes the chosen path, the chosen paths (a multiple open)
   // or null (cancelled) once the dialog closes. The dialogs must not outlive this object.
   void run(GtkWindow* parent, const lib::FileDialogRequest& request, const lib::ReplyFn& reply);

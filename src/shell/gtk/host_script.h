@@ -13,12 +13,19 @@ inline constexpr const char* kHostScript = R"JS((() => {
   if (!channel || window.__SONVIRA_HOST__) return;
   let receiver = null;
   let nextEventId = 1;
+  // The window answers a value as its JSON text ({json}); the page gets it as {ok: value}, and a text that is
+  // not JSON as null.
+  const envelope = (answer) => {
+    if (answer === null || typeof answer !== "object" || typeof answer.json !== "string") return answer;
+    try { return { ok: JSON.parse(answer.json) }; } catch (_) { return { ok: null }; }
+  };
   const host = Object.freeze({
     kind: "gtk",
     invoke: (cmd, args) =>
-      channel.postMessage({ kind: "invoke", cmd: String(cmd), args: args === undefined ? {} : args }),
+      channel.postMessage({ kind: "invoke", cmd: String(cmd), args: args === undefined ? {} : args }).then(envelope),
     shell: (op, options) =>
-      channel.postMessage({ kind: "shell", op: String(op), options: options === undefined ? null : options }),
+      channel.postMessage({ kind: "shell", op: String(op), options: options === undefined ? null : options })
+        .then(envelope),
     onEvent: (fn) => { receiver = typeof fn === "function" ? fn : null; },
   });
   Object.defineProperty(window, "__SONVIRA_HOST__", { value: host });

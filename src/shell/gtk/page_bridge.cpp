@@ -24,17 +24,15 @@ struct PendingReply {
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
 
-  // Resolves the page's promise with {ok: value} or {err: text}; the value travels as JSON handed to JSC.
-  void answer(const commands::CommandReply& result) {
+  // Resolves the page's promise with {json: text} or {err: text}. A value travels as its JSON text, which the
+  // page-side script parses into {ok: value}: a string crosses to the page's process as one block, where a
+  // value built here would be built once in this process's script engine, copied piece by piece into the
+  // page's and left to this engine's collector, which for an answer of tens of megabytes costs seconds and
+  // more than a gigabyte.
+  void answer(const lib::CommandReply& result) {
     GPtr<JSCValue> envelope(jsc_value_new_object(context, nullptr, nullptr));
-    if (result.ok) {
-      GPtr<JSCValue> value(jsc_value_new_from_json(context, result.text.c_str()));
-      if (!value) value.reset(jsc_value_new_null(context));
-      jsc_value_object_set_property(envelope.get(), "ok", value.get());
-    } else {
-      GPtr<JSCValue> text(jsc_value_new_string(context, result.text.c_str()));
-      jsc_value_object_set_property(envelope.get(), "err", text.get());
-    }
+    GPtr<JSCValue> text(jsc_value_new_string(context, result.text.c_str()));
+    jsc_value_object_set_property(envelope.get(), result.ok ? "json" : "err", text.get());
     webkit_script_message_reply_return_value(reply, envelope.get());
   }
 };
@@ -61,7 +59,7 @@ PropertyJson property_json(JSCValue* object, const char* name) {
 
 }  // namespace
 
-PageBridge::PageBridge(const lib::AppConfig& config, commands::AppContext& context, commands::AppHandle& app,
+PageBridge::PageBridge(const lib::AppConfig& config, lib::AppContext& context, lib::AppHandle& app,
                        lib::WindowPort& port)
     : config_(config), context_(context), app_(app), port_(port) {}
 
@@ -84,7 +82,7 @@ void PageBridge::attach(WebKitUserContentManager* content) {
 
 void PageBridge::handle(JSCValue* value, WebKitScriptMessageReply* raw_reply) {
   auto reply = std::make_shared<PendingReply>(raw_reply, jsc_value_get_context(value));
-  auto answer = [reply](const commands::CommandReply& result) { reply->answer(result); };
+  auto answer = [reply](const lib::CommandReply& result) { reply->answer(result); };
   auto kind = jsc_value_is_object(value) ? string_property(value, "kind") : std::nullopt;
   auto name = kind == "invoke"  ? string_property(value, "cmd")
               : kind == "shell" ? string_property(value, "op")
@@ -103,8 +101,8 @@ void PageBridge::handle(JSCValue* value, WebKitScriptMessageReply* raw_reply) {
     } else if (sent.text) {
       payload = std::string_view(sent.text.get());
     }
-    commands::CommandEnv env{context_, app_};
-    commands::invoke_command(env, *name, payload, answer);
+    lib::CommandEnv env{context_, app_};
+    lib::invoke_command(env, *name, payload, answer);
     return;
   }
   lib::answer_window_operation(config_, port_, *name, sent.text ? std::string_view(sent.text.get()) : "",

@@ -14,7 +14,7 @@ namespace sonvira::shell::gtk {
 class PageBridge {
  public:
   // All four must outlive the bridge.
-  PageBridge(const lib::AppConfig& config, commands::AppContext& context, commands::AppHandle& app,
+  PageBridge(const lib::AppConfig& config, lib::AppContext& context, lib::AppHandle& app,
              lib::WindowPort& port);
 
   // Injects the host script into the pages of `content` and takes their messages.
@@ -24,8 +24,8 @@ class PageBridge {
   void handle(JSCValue* value, WebKitScriptMessageReply* raw_reply);
 
   const lib::AppConfig& config_;
-  commands::AppContext& context_;
-  commands::AppHandle& app_;
+  lib::AppContext& context_;
+  lib::AppHandle& app_;
   lib::WindowPort& port_;
 };
 

@@ -22,7 +22,7 @@ namespace sonvira::shell::web {
 
 // Server-sent events: each connected page has its stream; emit() fans out to all of them, and every second
 // a stream that sent nothing gets a keep-alive comment, which is also how a closed page is noticed.
-class EventHub final : public commands::EventSink {
+class EventHub final : public lib::EventSink {
  public:
   class Client final : public HttpStream {
    public:

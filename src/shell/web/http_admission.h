@@ -4,11 +4,15 @@
 // and which connection makes room when every slot is held (see http_server.h). Internal to the server.
 
 #include <microhttpd.h>
+#include <sys/socket.h>
 
 #include <chrono>
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "shell/web/http_server.h"
@@ -22,21 +26,38 @@ using Clock = std::chrono::steady_clock;
 struct Connection {
   enum class Phase { idle, head, request };
   int fd = -1;
+  // Until its first head is whole the server holds the connection itself; then the library has it.
+  bool with_library = false;
   MHD_Connection* mhd = nullptr;  // set once the library has taken the connection
+  sockaddr_storage peer{};
+  socklen_t peer_size = 0;
+  // The library's thread that serves the connection, once it has called us for it.
+  std::thread::id worker;
   Phase phase = Phase::idle;
   // idle: since when; head: since its first byte was seen.
   Clock::time_point since;
   // The bytes the system had received on the connection when it last became idle; more means a head.
   std::uint64_t received_when_idle = 0;
+  // The bytes the library had taken off the socket when it last became idle.
+  std::uint64_t taken_when_idle = 0;
+  // The length of the target of the request line last come, until the connection is idle again.
+  std::size_t target_bytes = 0;
   bool cut = false;
 };
 
 class Admission {
  public:
   explicit Admission(const HttpLimits& limits) : limits_(limits) {}
+  ~Admission();
+  Admission(const Admission&) = delete;
+  Admission& operator=(const Admission&) = delete;
 
-  // Accepts on `listener` and hands each connection to `daemon` until stop_accepting(), or until the
-  // listener fails for good; true when it was stopped. A byte on `wake` makes it look again.
+  // Makes the set the accepting loop waits on; false when the system gives none.
+  bool open(int listener, int wake);
+
+  // Accepts on `listener` until stop_accepting(), or until the listener fails for good; true when it was
+  // stopped. A byte on `wake` makes it look again. Each connection is held until its first head is whole
+  // within the limits and then handed to `daemon`; a head past them is refused before the library reads it.
   bool accept_until_stopped(int listener, int wake, MHD_Daemon* daemon);
   // Ends the accepting loop and any hand-over to the library after it; false when it had been ended before.
   bool stop_accepting();
@@ -46,9 +67,9 @@ class Admission {
   static void on_connection(void* cls, MHD_Connection* connection, void** socket_context,
                             MHD_ConnectionNotificationCode code);
 
-  // The connection on `fd`, now in a head if it was idle (its request line has come); null when it is not
-  // followed.
-  std::shared_ptr<Connection> request_line_came(int fd);
+  // The connection on `fd`, now in a head if it was idle (its request line, with a target of
+  // `target_bytes`, has come); null when it is not followed.
+  std::shared_ptr<Connection> request_line_came(int fd, std::size_t target_bytes);
   // The head is whole: the connection is in its request until it completes.
   void request_began(Connection& c);
   // The request has completed: the connection is idle again until more than `received` bytes came.
@@ -56,13 +77,32 @@ class Admission {
   // Ends `c` at once, if the library still holds it.
   void cut_if_held(const std::shared_ptr<Connection>& c);
 
+  // The library's log (MHD_OPTION_EXTERNAL_LOGGER; `cls` is the admission). The library refuses a later head
+  // of a kept connection that outgrows its pool with a page of its own; it logs the refusal on the
+  // connection's thread just before it writes it, and the server answers first, in its own words, every
+  // head of that thread's connections that is past the limits, so the library's page finds the connection
+  // shut.
+  static void on_log(void* cls, const char* format, va_list arguments);
+
   // A connection that received bytes since it became idle is in a head from then on; one whose head is not
   // whole within the head limit is answered 408 and ended.
   void watch_heads(Clock::time_point now);
 
  private:
+  void refuse_heads_past_limits(int status);
   bool make_room();
   static void cut(Connection& c);
+  enum class Accepted { one, none, listener_failed, stopped };
+  // Accepts one connection and holds it.
+  Accepted accept_one(int listener, int wake, int held);
+  // Looks at what a held connection has sent so far: hands it to the library, refuses it, ends it, or
+  // waits for more.
+  void look_at(int fd, int held, MHD_Daemon* daemon, std::string& start);
+  // Hands a held connection to the library (cut already, when refused), or closes it when the server stops.
+  void hand_over(const std::shared_ptr<Connection>& c, int held, MHD_Daemon* daemon);
+  // Ends a held connection here: it leaves the table and its descriptor is closed.
+  void close_held(int fd, int held);
+  void close_every_held(int held);
 
   const HttpLimits& limits_;
   std::mutex mutex_;
@@ -71,6 +111,7 @@ class Admission {
   // Held while a connection is handed to the library, so the stop never races an accept.
   std::mutex accept_mutex_;
   bool accepting_stopped_ = false;
+  int held_ = -1;  // the accepting loop's set
 };
 
 }  // namespace sonvira::shell::web

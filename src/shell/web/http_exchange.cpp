@@ -120,7 +120,7 @@ void* Exchanges::on_request_line(void* cls, const char* uri, MHD_Connection* con
   ex->target = uri;
   if (const MHD_ConnectionInfo* info =
           MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)) {
-    ex->connection = s.admission_.request_line_came(info->connect_fd);
+    ex->connection = s.admission_.request_line_came(info->connect_fd, ex->target.size());
   }
   return ex;
 }

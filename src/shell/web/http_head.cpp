@@ -83,11 +83,45 @@ bool read_target(std::string_view target, HttpRequest& req) {
   return true;
 }
 
+HeadSight look_at_head(std::string_view start, const HttpLimits& limits) {
+  // Empty lines before the request line are passed over, as the library does.
+  std::size_t at = 0;
+  while (at < start.size() && (start[at] == '\r' || start[at] == '\n')) ++at;
+  const std::size_t line_end = start.find('\n', at);
+  if (line_end == std::string_view::npos || line_end >= limits.max_head_bytes) {
+    return start.size() > limits.max_head_bytes ? HeadSight::line_too_long : HeadSight::incomplete;
+  }
+  std::size_t lines = 0;
+  for (std::size_t from = line_end + 1; from < start.size();) {
+    const std::size_t end = start.find('\n', from);
+    if (end == std::string_view::npos) break;
+    const std::string_view line = start.substr(from, end - from);
+    if (line.empty() || line == "\r") {
+      return end < limits.max_head_bytes ? HeadSight::whole : HeadSight::too_large;
+    }
+    if (++lines > limits.max_head_lines) return HeadSight::too_many_lines;
+    from = end + 1;
+  }
+  return start.size() > limits.max_head_bytes ? HeadSight::too_large : HeadSight::incomplete;
+}
+
+HttpResponse head_refusal(HeadSight sight, const HttpLimits& limits) {
+  switch (sight) {
+    case HeadSight::line_too_long:
+      return refusal(414, fmt::format("The request line is longer than {} bytes.", limits.max_head_bytes));
+    case HeadSight::too_many_lines:
+      return refusal(431,
+                     fmt::format("The request head has more than {} header lines.", limits.max_head_lines));
+    default:
+      return refusal(431, fmt::format("The request head is larger than {} bytes.", limits.max_head_bytes));
+  }
+}
+
 std::optional<HttpResponse> check_head(const HttpRequest& req, std::size_t head_bytes,
                                        const HttpLimits& limits, BodyFraming& body) {
-  if (head_bytes > limits.max_head_bytes) {
-    return refusal(431, fmt::format("The request head is larger than {} bytes.", limits.max_head_bytes));
-  }
+  // The head as sent ends with the empty line after its headers.
+  if (head_bytes + 2 > limits.max_head_bytes) return head_refusal(HeadSight::too_large, limits);
+  if (req.headers.size() > limits.max_head_lines) return head_refusal(HeadSight::too_many_lines, limits);
   if (req.header_count("Host") > 1) return refusal(400, "A request names one Host.");
   // The library joins a folded line (obs-fold) to the name of the header it continues; such a name, like
   // any name that is no token, is refused rather than taken for another header.

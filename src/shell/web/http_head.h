@@ -31,6 +31,14 @@ struct BodyFraming {
   std::uint64_t length = 0;
 };
 
+// What the first bytes of a connection say of its head, before the library reads any of them: whole within
+// the limits, not whole yet, or past a limit (a request line longer than `max_head_bytes`, a head longer than
+// that, or more than `max_head_lines` header lines). `start` holds at most `max_head_bytes` + 1 bytes.
+enum class HeadSight { whole, incomplete, line_too_long, too_large, too_many_lines };
+HeadSight look_at_head(std::string_view start, const HttpLimits& limits);
+// The refusal of a head past a limit.
+HttpResponse head_refusal(HeadSight sight, const HttpLimits& limits);
+
 // The checks of a head that hold for every route, before any of the body is read: the refusal, or none
 // and how the body is framed.
 std::optional<HttpResponse> check_head(const HttpRequest& req, std::size_t head_bytes,

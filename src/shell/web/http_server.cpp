@@ -24,9 +24,10 @@
 namespace sonvira::shell::web {
 namespace {
 
-// The room in a connection's pool beside twice its head: the library's records of the head's lines and the
-// answer's head. The library touches all of a connection's pool, so the pool is what each connection costs.
-constexpr std::size_t kPoolRecordBytes = std::size_t{8} * 1024;
+// The room in a connection's pool beside twice its head, for each of its lines: the library's record of it
+// (and, with them, room for the answer's head). The library touches all of a connection's pool, so the pool
+// is what each connection costs.
+constexpr std::size_t kPoolBytesPerLine = 64;
 
 // How often the watch looks for heads not whole in time and bodies that stopped.
 constexpr std::chrono::milliseconds kWatchEvery{250};
@@ -96,7 +97,7 @@ std::expected<int, std::string> HttpServer::start() {
   }
   // The pool holds a head at its limit with room beside it for the library's own records and the answer's
   // head; a head past the pool is refused by the library itself.
-  const std::size_t pool = s.limits.max_head_bytes * 2 + kPoolRecordBytes;
+  const std::size_t pool = s.limits.max_head_bytes * 2 + s.limits.max_head_lines * kPoolBytesPerLine;
   // The library's own limit is never reached: at it, a connection it takes from us is refused in its
   // worker and that worker stays locked (libmicrohttpd 0.9.75 leaves a lock taken there), and so does its
   // stop. The connections are held to `max_connections` here (make_room); the library's limit is set so
@@ -109,14 +110,15 @@ std::expected<int, std::string> HttpServer::start() {
   const auto library_limit =
       static_cast<unsigned>(std::max<rlim_t>(most, 2 * s.limits.max_connections + 1) * threads);
   s.daemon = MHD_start_daemon(
-      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_NO_LISTEN_SOCKET, 0, nullptr,
-      nullptr, &Exchanges::on_request, &s.exchanges, MHD_OPTION_THREAD_POOL_SIZE, threads,
+      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ERROR_LOG,
+      0, nullptr, nullptr, &Exchanges::on_request, &s.exchanges, MHD_OPTION_EXTERNAL_LOGGER,
+      &Admission::on_log, &s.admission, MHD_OPTION_THREAD_POOL_SIZE, threads,
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, pool, MHD_OPTION_CONNECTION_LIMIT, library_limit,
       MHD_OPTION_URI_LOG_CALLBACK, &Exchanges::on_request_line, &s.exchanges, MHD_OPTION_CONNECTION_TIMEOUT,
       static_cast<unsigned>(s.limits.idle.count()), MHD_OPTION_NOTIFY_COMPLETED, &Exchanges::on_completed,
-      &s.exchanges, MHD_OPTION_NOTIFY_CONNECTION, &Admission::on_connection, &s.admission,
-      MHD_OPTION_EXTERNAL_LOGGER, +[](void*, const char*, va_list) {}, nullptr, MHD_OPTION_END);
+      &s.exchanges, MHD_OPTION_NOTIFY_CONNECTION, &Admission::on_connection, &s.admission, MHD_OPTION_END);
   if (s.daemon == nullptr) return std::unexpected(std::string("the HTTP library did not start"));
+  if (!s.admission.open(s.listener, s.wake[0])) return std::unexpected(std::string("no poll set"));
   s.watcher = std::thread([&s] { s.watch(); });
   return static_cast<int>(ntohs(address.sin_port));
 }

@@ -16,9 +16,14 @@
 // - A request head must be whole within `head` of its first byte (the bytes the system received on the
 //   connection since it was last idle), however its bytes trickle in: else it is answered 408 and its
 //   connection closes. An idle connection, before its first request or between two, may stay `idle`.
-// - A request head is held to `max_head_bytes`: past it the answer is 431 (414 for a request line alone
-//   too long) and the connection closes. The library's pool is a small multiple of that, so a connection
-//   never holds more whatever the line or header count.
+// - A request head is held to `max_head_bytes` and `max_head_lines` header lines: past either the answer
+//   is 431 (414 for a request line alone too long) and the connection closes. The first head of a
+//   connection is looked at before the library reads any of it (the connection is handed to the library
+//   only once its head is whole within the limits), so it is refused at once, whatever its length, in the
+//   server's own words. A later head of a kept connection is read by the library: one that fits its pool
+//   is checked like the first; one that outgrows it the library refuses, and the server, told of that in
+//   the library's log on the connection's own thread, answers first in its own words. The library's pool
+//   is a small multiple of the limits, so a connection never holds more whatever the line or header count.
 // - The target is read from the bytes as sent and decoded once (`target`, `path`, `query`); a NUL in it,
 //   sent or escaped, or in a header value is refused with 400. The library cuts a line at a NUL and joins
 //   a folded line (obs-fold) to the one before it without saying so; a head whose size its lines do not
@@ -68,6 +73,7 @@ bool accepts_coding(std::string_view accept_encoding, std::string_view coding);
 struct HttpLimits {
   // Each connection costs the library's pool, a small multiple of this, whatever it is sent.
   std::size_t max_head_bytes = std::size_t{16} * 1024;
+  std::size_t max_head_lines = 128;
   std::size_t max_body_bytes = std::size_t{64} * 1024 * 1024;
   // A head must be whole this long after its first byte.
   std::chrono::milliseconds head{std::chrono::seconds(30)};

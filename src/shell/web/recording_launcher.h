@@ -14,7 +14,7 @@
 
 namespace sonvira::shell::web {
 
-class RecordingLauncher final : public commands::Launcher {
+class RecordingLauncher final : public lib::Launcher {
  public:
   std::expected<void, std::string> open_url(std::string_view url) override {
     std::lock_guard lock(mutex_);

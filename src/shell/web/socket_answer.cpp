@@ -1,8 +1,10 @@
 #include "shell/web/socket_answer.h"
 
+#include <linux/sockios.h>
 #include <linux/tcp.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -53,6 +55,12 @@ void refuse(int fd, int status, std::string_view text) {
 bool peer_finished_sending(int fd) {
   char c = 0;
   return ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+std::uint64_t bytes_unread(int fd) {
+  int unread = 0;
+  if (::ioctl(fd, SIOCINQ, &unread) != 0 || unread < 0) return 0;
+  return static_cast<std::uint64_t>(unread);
 }
 
 std::uint64_t bytes_received(int fd) {

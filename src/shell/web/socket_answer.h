@@ -17,6 +17,9 @@ void refuse(int fd, int status, std::string_view text);
 // Whether the peer has ended its sending side and nothing it sent is left unread on `fd`.
 bool peer_finished_sending(int fd);
 
+// The bytes received on `fd` that no one has read yet.
+std::uint64_t bytes_unread(int fd);
+
 // The bytes the system has received on a TCP connection so far (read by the library or not).
 std::uint64_t bytes_received(int fd);
 

@@ -45,7 +45,7 @@ constexpr std::size_t kLargeBodyBytes = 1u << 20;
 // refused with a status of their own.
 constexpr std::size_t kMaxEventStreams = 64;
 
-std::string envelope(const commands::CommandReply& reply) {
+std::string envelope(const lib::CommandReply& reply) {
   std::string out;
   if (reply.ok) {
     out.reserve(reply.text.size() + 7);
@@ -129,16 +129,16 @@ std::string make_launch_token() {
 }
 
 struct WebShell::State final : lib::WindowPort {
-  State(const lib::AppConfig& c, commands::AppContext& ctx, WebShellOptions o)
+  State(const lib::AppConfig& c, lib::AppContext& ctx, WebShellOptions o)
       : config(c), context(ctx), options(o), token(make_launch_token()) {
     app.events = &events;
     app.launcher = &launcher;
     app.post_to_main = loop.poster();
-    app.app_data_dir = &commands::default_app_data_dir;
+    app.app_data_dir = &lib::default_app_data_dir;
   }
 
   const lib::AppConfig& config;
-  commands::AppContext& context;
+  lib::AppContext& context;
   WebShellOptions options;
   std::string token;
   int port = 0;
@@ -148,7 +148,7 @@ struct WebShell::State final : lib::WindowPort {
   std::thread server_thread;
   EventHub events{options.max_event_queue_bytes};
   RecordingLauncher launcher;
-  commands::AppHandle app;
+  lib::AppHandle app;
   HttpServer server{HttpLimits{.max_body_bytes = kMaxBodyBytes,
                                .head = options.head_timeout,
                                .max_connections = options.max_connections},
@@ -201,11 +201,11 @@ struct WebShell::State final : lib::WindowPort {
            has_media_type(req.header("Content-Type"), "application/json");
   }
 
-  commands::CommandReply shell_operation(const std::string& op, std::string_view body) {
-    commands::CommandReply answer;
+  lib::CommandReply shell_operation(const std::string& op, std::string_view body) {
+    lib::CommandReply answer;
     std::lock_guard lock(mutex);
     lib::answer_window_operation(config, *this, op, body,
-                                 [&answer](commands::CommandReply reply) { answer = std::move(reply); });
+                                 [&answer](lib::CommandReply reply) { answer = std::move(reply); });
     return answer;
   }
 
@@ -221,7 +221,7 @@ struct WebShell::State final : lib::WindowPort {
     destroyed = true;
     ended.notify_all();
   }
-  void file_dialog(const lib::FileDialogRequest& request, const commands::ReplyFn& reply) override {
+  void file_dialog(const lib::FileDialogRequest& request, const lib::ReplyFn& reply) override {
     // Only the test hooks read the requests; without them nothing would ever take them.
     if (options_allow_dialogs())
       dialog_requests.push_back("{\"kind\":" + lib::json_text(request.save ? "save" : "open") +
@@ -305,8 +305,8 @@ HttpAction WebShell::State::route(const HttpRequest& req) {
     return HttpAction::take_body([this, name = std::move(*name)](HttpRequest call, HttpAction::Reply reply) {
       const bool large = call.body.size() >= kLargeBodyBytes;
       loop.post([this, name, call = std::move(call), reply = std::move(reply), large]() mutable {
-        commands::CommandEnv env{context, app};
-        commands::invoke_command(env, name, call.body, [reply](const commands::CommandReply& answer) {
+        lib::CommandEnv env{context, app};
+        lib::invoke_command(env, name, call.body, [reply](const lib::CommandReply& answer) {
           reply(with_defaults(HttpResponse::json(envelope(answer))));
         });
         call = HttpRequest();
@@ -454,7 +454,7 @@ lib::UiResponse WebShell::State::page_answer() {
   return made;
 }
 
-WebShell::WebShell(const lib::AppConfig& config, commands::AppContext& context, WebShellOptions options)
+WebShell::WebShell(const lib::AppConfig& config, lib::AppContext& context, WebShellOptions options)
     : state_(std::make_unique<State>(config, context, options)) {}
 
 WebShell::~WebShell() {

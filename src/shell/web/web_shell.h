@@ -49,7 +49,7 @@ struct WebShellOptions {
 
 class WebShell {
  public:
-  WebShell(const lib::AppConfig& config, commands::AppContext& context, WebShellOptions options = {});
+  WebShell(const lib::AppConfig& config, lib::AppContext& context, WebShellOptions options = {});
   ~WebShell();
   WebShell(const WebShell&) = delete;
   WebShell& operator=(const WebShell&) = delete;

@@ -14,6 +14,7 @@ import type {
 import type { AssessmentTextKey } from "./assessmentTexts";
 import { get_delivery_target, type DeliveryTargetProfile } from "./deliveryTargets";
 import { check_export } from "./exportCheck";
+import { is_lossy_format } from "../types/records";
 
 // The technical assessment: fixed rules over one analysis and a delivery target give a score from
 // 0 to 10, a status and the findings. Everything here is pure and synchronous.
@@ -218,7 +219,7 @@ export const ASSESSMENT_RULES: readonly AssessmentRule[] = Object.freeze([
     metric: "format",
     rationale: "Lossy source material is less suitable for a final master verification pass.",
     evaluate: ({ audioInfo }) =>
-      audioInfo && audioInfo.format === "mp3"
+      audioInfo && is_lossy_format(audioInfo.format)
         ? outcome("warning", "assessment.improvement.mp3Source", -0.4, "mp3", "lossless source")
         : null,
   },
@@ -227,7 +228,7 @@ export const ASSESSMENT_RULES: readonly AssessmentRule[] = Object.freeze([
     metric: "format",
     rationale: "All currently supported non-MP3 formats are lossless containers.",
     evaluate: ({ audioInfo }) =>
-      audioInfo && audioInfo.format !== "mp3"
+      audioInfo && !is_lossy_format(audioInfo.format)
         ? outcome("positive", "assessment.positive.losslessSource", 0, audioInfo.format, "wav, aiff or flac")
         : null,
   },

@@ -13,6 +13,7 @@ import type {
   HistoryExportFinding,
 } from "../types/records";
 import type { DeliveryPolicy, DeliveryTargetProfile } from "./deliveryTargets";
+import { is_lossy_format } from "../types/records";
 
 // The container facts of a file against the target's delivery policy: eight findings, one per
 // property. Separate from the technical score; a missing fact becomes a warning, or "info" where
@@ -53,7 +54,7 @@ const known = (value: number | null | undefined): value is number =>
 
 function format_finding(info: ExportFacts, target: ExportPolicy): ExportFinding {
   const format = info.formatLabel;
-  if (info.format === "mp3") {
+  if (is_lossy_format(info.format)) {
     const key = target.mp3Policy === "accepted-lossy" ? "exportChecker.finding.mp3Accepted" : "exportChecker.finding.mp3NotFinal";
     return finding("format", "format-mp3", "warning", key, { format });
   }
@@ -118,7 +119,7 @@ function sample_rate_finding(info: ExportFacts, target: ExportPolicy): ExportFin
 }
 
 function bit_depth_finding(info: ExportFacts, target: ExportPolicy): ExportFinding {
-  if (info.format === "mp3") {
+  if (is_lossy_format(info.format)) {
     return finding("bitDepth", "bit-depth-not-applicable", "info", "exportChecker.finding.bitDepthNotApplicable");
   }
   if (!known(info.bitDepth)) {
@@ -172,7 +173,7 @@ function metadata_finding(info: ExportFacts): ExportFinding {
     known(info.sampleRate) &&
     known(info.channels) &&
     known(info.durationSeconds) &&
-    (known(info.bitDepth) || info.format === "mp3");
+    (known(info.bitDepth) || is_lossy_format(info.format));
   return readable
     ? finding("metadata", "metadata-readable", "pass", "exportChecker.finding.metadataReadable")
     : finding("metadata", "metadata-incomplete", "warning", "exportChecker.finding.metadataIncomplete");

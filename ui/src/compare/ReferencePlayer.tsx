@@ -78,7 +78,7 @@ export function ReferencePlayer({
 
   const answers = useScreenAnswers();
   const busyRef = useRef(false);
-  const { playback, setPlayback, initialised } = usePlaybackMirror(desktop, busy, busyRef, answers);
+  const { playback, setPlayback, initialised, polled } = usePlaybackMirror(desktop, busy, busyRef, answers);
   const rootRef = useRef<HTMLDivElement>(null);
   const modeRef = useRef<CompareMode>("reference");
 
@@ -140,7 +140,7 @@ export function ReferencePlayer({
   const active = playback.slots[playback.activeSlot];
   const playing = playback.status === "playing";
 
-  const { pause, selectSlot, seek, playPause, stop, jump, toStart, toggleMatch } = usePlayerTransport(screen, mirror);
+  const { pause, selectSlot, seek, playPause, stop, jump, toStart, toggleMatch } = usePlayerTransport(screen, mirror, polled);
 
   const { sliderStates: volumeSliderStates, changeVolume, releaseVolume } = useVolumeSliders({
     answers,

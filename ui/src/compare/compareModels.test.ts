@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { get_delivery_target } from "../check/deliveryTargets";
 import { status_line } from "../shell/statusLine";
-import type { AudioFileInfo, FileSpectrum, PlaybackSlotState, ReferenceEntry } from "../types/records";
+import type { AudioFileInfo, FileSpectrum, PlaybackSlotState, PlaybackState, ReferenceEntry } from "../types/records";
 import {
   ab_overview_rows,
   compare_values,
@@ -25,6 +25,8 @@ import {
   play_pause_action,
   player_key_action,
   player_status_line,
+  poll_changes_view,
+  position_now,
   resting_status,
   settings_signature,
   setup_count_tone,
@@ -261,5 +263,39 @@ describe("reference library text rules", () => {
 
   it("forms reference job ids from the time and the random fraction's hex digits", () => {
     expect(reference_job_id(1700, 0.5)).toBe("reference-1700-8");
+  });
+});
+
+describe("the polled playback state", () => {
+  const playing = (a: number, b = 0, patch: Partial<PlaybackState> = {}): PlaybackState => {
+    const state = initial_playback_state();
+    return {
+      ...state,
+      status: "playing",
+      ...patch,
+      slots: {
+        a: { ...state.slots.a, status: "ready", durationSeconds: 180, positionSeconds: a },
+        b: { ...state.slots.b, status: "ready", durationSeconds: 120, positionSeconds: b },
+      },
+    };
+  };
+
+  it.each([
+    ["a position within its second", playing(10.1), playing(10.9), false],
+    ["the active slot's clock turns", playing(10.9), playing(11.1), true],
+    ["the other slot's clock turns", playing(10.1, 3.9), playing(10.2, 4.0), true],
+    ["the engine stops", playing(10.1), playing(10.2, 0, { status: "paused" }), true],
+    ["the loudness match changes", playing(10.1), playing(10.2, 0, { loudnessMatchEnabled: true }), true],
+    ["an error arrives", playing(10.1), playing(10.2, 0, { lastError: "device lost" }), true],
+  ] as const)("%s: shown again %s", (_, shown, polled, changes) => {
+    expect(poll_changes_view(shown, polled)).toBe(changes);
+  });
+
+  it("a jump starts from the newest answer run on to now, or from the shown state when that answer cannot say", () => {
+    const shown = playing(10.1);
+    expect(position_now(shown, { state: playing(10.8), atMs: 1000 }, 1500)).toBeCloseTo(11.3, 9);
+    expect(position_now(shown, null, 1500)).toBe(10.1);
+    expect(position_now(shown, { state: playing(10.8, 0, { status: "paused" }), atMs: 1000 }, 1500)).toBe(10.1);
+    expect(position_now(shown, { state: playing(10.8, 0, { activeSlot: "b" }), atMs: 1000 }, 1500)).toBe(10.1);
   });
 });

@@ -211,3 +211,41 @@ export function resting_status(state: PlaybackState): RestingStatus {
   if (ready.length === 1) return { key: "reference.slotLoaded", slot: ready[0] as PlaybackSlotId };
   return { key: "reference.ready" };
 }
+
+/**
+ * Whether a polled state shows anything the screen does not show already: anything but the slots' positions,
+ * or a position in another whole second (what the clocks show). The running playhead moves by itself between
+ * answers, so an answer that only moves a position within its second changes nothing on the screen, and
+ * taking it would update every control of the screen for nothing.
+ */
+export function poll_changes_view(shown: PlaybackState, polled: PlaybackState): boolean {
+  const seconds = (state: PlaybackState) =>
+    JSON.stringify({
+      ...state,
+      slots: {
+        a: { ...state.slots.a, positionSeconds: Math.floor(state.slots.a.positionSeconds) },
+        b: { ...state.slots.b, positionSeconds: Math.floor(state.slots.b.positionSeconds) },
+      },
+    });
+  return seconds(shown) !== seconds(polled);
+}
+
+/** A polled state with the monotonic time it was answered at. */
+export interface PolledPlayback {
+  state: PlaybackState;
+  atMs: number;
+}
+
+/**
+ * The active slot's position now, run on from the newest polled answer while it plays; the shown state's
+ * position when that answer is of another slot or the engine is not playing.
+ */
+export function position_now(shown: PlaybackState, polled: PolledPlayback | null, nowMs: number): number {
+  const slot = shown.slots[shown.activeSlot];
+  if (polled === null || polled.state.status !== "playing" || polled.state.activeSlot !== shown.activeSlot) return slot.positionSeconds;
+  const latest = polled.state.slots[polled.state.activeSlot];
+  return extrapolate_position(
+    { slot: shown.activeSlot, positionSeconds: latest.positionSeconds, durationSeconds: latest.durationSeconds, capturedAtMs: polled.atMs },
+    nowMs,
+  );
+}

@@ -3,6 +3,7 @@
 // state and its outcome reported on the line and in a toast. Play, stop, the jumps and the return to the
 // start do nothing while the active slot cannot play (./playerModel).
 
+import type { RefObject } from "react";
 import {
   pause_playback,
   play_playback,
@@ -14,10 +15,13 @@ import {
 import { translate, type TextKey, type TextValues } from "../i18n/translate";
 import type { PlaybackSlotId, PlaybackState } from "../types/records";
 import type { CompareScreen } from "./compareScreen";
-import { jump_target, play_pause_action } from "./playerModel";
+import { jump_target, play_pause_action, position_now, type PolledPlayback } from "./playerModel";
 
-/** `mirror` hears the engine's state after the loudness match changed, to keep the stored settings with it. */
-export function usePlayerTransport(screen: CompareScreen, mirror: (state: PlaybackState) => void) {
+/**
+ * `mirror` hears the engine's state after the loudness match changed, to keep the stored settings with it;
+ * `polled` is the newest polled state, from which a jump starts while the engine plays.
+ */
+export function usePlayerTransport(screen: CompareScreen, mirror: (state: PlaybackState) => void, polled?: RefObject<PolledPlayback | null>) {
   const { language, playback, answers, setBusy, setPlayback, label, report, reportFailure } = screen;
   const text = (key: TextKey, values?: TextValues) => translate(language, key, values);
   const active = playback.slots[playback.activeSlot];
@@ -61,7 +65,7 @@ export function usePlayerTransport(screen: CompareScreen, mirror: (state: Playba
   const jump = (delta: number) => {
     if (!activeReady) return;
     void runAction(
-      () => seek_playback(jump_target(active, delta)),
+      () => seek_playback(jump_target({ ...active, positionSeconds: position_now(playback, polled?.current ?? null, performance.now()) }, delta)),
       text(delta < 0 ? "reference.jumpedBackward" : "reference.jumpedForward"),
       text("reference.seekFailed"),
     );

@@ -105,7 +105,7 @@ describe("main dictionary", () => {
   // The families in dictionary order with their sizes; `error` carries four rows beyond the
   // backend's audio and file texts for the project limits and a missing checklist item.
   const FAMILIES: [string, number][] = [
-    ["app", 12],
+    ["app", 13],
     ["home", 53],
     ["error", 35],
     ["section", 7],

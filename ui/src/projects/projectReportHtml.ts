@@ -34,8 +34,8 @@ h1 { margin: 8px 0; font-size: 32px; letter-spacing: 0; overflow-wrap: anywhere;
 .muted { overflow-wrap: anywhere; }
 table { width: 100%; border-collapse: collapse; }
 th, td { padding: 11px 8px; border-bottom: 1px solid #cfd5d1; text-align: left; vertical-align: top; }
-td.version { overflow-wrap: anywhere; }
-td.score { white-space: nowrap; }
+td.version-cell { overflow-wrap: anywhere; }
+td.score-cell { white-space: nowrap; }
 th { color: #5e6862; font-size: 11px; text-transform: uppercase; }
 th.units { text-transform: none; }
 .file-name { overflow-wrap: break-word; word-break: normal; }
@@ -82,10 +82,10 @@ export function build_project_html_report(project: TrackProject, language: AppLa
     const notes = version.notes.trim() === "" ? "" : `<p>${name_html(version.notes)}</p>`;
     return [
       "<tr>",
-      `<td class="version"><strong>${name_html(version.label)}</strong><small>${escape_html(added)}</small>${notes}</td>`,
+      `<td class="version-cell"><strong>${name_html(version.label)}</strong><small>${escape_html(added)}</small>${notes}</td>`,
       `<td>${file_name_html(entry.fileName)}</td>`,
-      `<td class="target">${escape_html(assessment_text(language, target.labelKey) ?? target.labelKey)}</td>`,
-      `<td class="score">${escape_html(format_score_out_of_ten(entry.score))}</td>`,
+      `<td class="target-cell">${escape_html(assessment_text(language, target.labelKey) ?? target.labelKey)}</td>`,
+      `<td class="score-cell">${escape_html(format_score_out_of_ten(entry.score))}</td>`,
       `<td class="measure">${report_measurement(entry.analysis?.integratedLufs, 1)} LUFS<br>${report_measurement(entry.analysis?.truePeakDbtp, 2)} dBTP</td>`,
       "</tr>",
     ].join("");

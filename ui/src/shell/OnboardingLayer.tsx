@@ -7,7 +7,7 @@ import { trap_tab } from "./focus";
 import { coachmark_position } from "./coachmarkPosition";
 import { current_tour_step, step_offers_back, tour_steps, type OnboardingState, type TourMode } from "./onboarding";
 import { ROUTE_SECTIONS, section_icon } from "./sections";
-import { tour_halo_motion } from "./tourHaloMotion";
+import { HALO_EDGES, halo_pulses, still_halo_motion, tour_halo_motion } from "./tourHaloMotion";
 import { STEP_DESCRIPTION_ID, useTourAnchor } from "./useTourAnchor";
 import { useCoachmarkHeight } from "./useCoachmarkHeight";
 import { useSteppedMotion } from "./useSteppedMotion";
@@ -182,7 +182,8 @@ function OnboardingTour({
   useCssVariable(ringRef, "--ring-left", rect ? `${rect.left - 5}px` : "");
   useCssVariable(ringRef, "--ring-width", rect ? `${rect.width + 10}px` : "");
   useCssVariable(ringRef, "--ring-height", rect ? `${rect.height + 10}px` : "");
-  useSteppedMotion(ringRef, tour_halo_motion, rect !== null);
+  const pulsing = rect !== null && halo_pulses(rect);
+  useSteppedMotion(ringRef, pulsing ? tour_halo_motion : still_halo_motion, rect !== null);
   useCssVariable(barRef, "--progress-value", `${((index + 1) / steps.length) * 100}%`);
 
   const hint =
@@ -198,7 +199,9 @@ function OnboardingTour({
     <div className="onboarding-tour-layer" aria-live="polite">
       {rect ? (
         <div ref={ringRef} className="onboarding-target-ring" aria-hidden="true">
-          <span className="onboarding-target-halo" />
+          {HALO_EDGES.map((edge) => (
+            <span key={edge} className="onboarding-target-halo" data-edge={edge} />
+          ))}
         </div>
       ) : (
         <div className="onboarding-tour-scrim" aria-hidden="true" />

@@ -223,19 +223,22 @@ export function StartWorkspace({
     const continueTarget = pick_continue_target(projects, history);
     return (
       <section className="start-workspace" aria-label={t("home.aria")}>
-        <header className="start-intro" data-tour="start-actions">
-          {/* The eyebrow spells the name in syllables; a screen reader hears the one word instead. */}
-          <span className="start-eyebrow">
-            <span aria-hidden="true">{t("home.eyebrow")}</span>
-            <span className="visually-hidden">Sonvira</span>
-          </span>
-          <h2>{t("home.title")}</h2>
-          <p>{t("home.subtitle")}</p>
-        </header>
-        <div ref={gridRef} className="start-action-grid" role="group" aria-label={t("home.actionsAria")}>
-          {START_ACTIONS.map((action, index) => (
-            <StartActionCard key={action.id} action={action} index={index} language={language} onChoose={choose} />
-          ))}
+        {/* The tour's first step points at the question and the five tasks together: its card keeps clear of both. */}
+        <div className="start-overview" data-tour="start-actions">
+          <header className="start-intro">
+            {/* The eyebrow spells the name in syllables; a screen reader hears the one word instead. */}
+            <span className="start-eyebrow">
+              <span aria-hidden="true">{t("home.eyebrow")}</span>
+              <span className="visually-hidden">Sonvira</span>
+            </span>
+            <h2>{t("home.title")}</h2>
+            <p>{t("home.subtitle")}</p>
+          </header>
+          <div ref={gridRef} className="start-action-grid" role="group" aria-label={t("home.actionsAria")}>
+            {START_ACTIONS.map((action, index) => (
+              <StartActionCard key={action.id} action={action} index={index} language={language} onChoose={choose} />
+            ))}
+          </div>
         </div>
         <StartContinueCard
           language={language}

@@ -47,6 +47,14 @@ export interface RecentFile {
 export const AUDIO_FORMATS = ["wav", "aiff", "flac", "mp3"] as const;
 export type AudioFormat = (typeof AUDIO_FORMATS)[number];
 
+/** Whether each format keeps only an approximation of the samples (a lossy encoding); one entry per format. */
+const LOSSY_AUDIO_FORMAT: Readonly<Record<AudioFormat, boolean>> = Object.freeze({ wav: false, aiff: false, flac: false, mp3: true });
+
+/** True for a lossy format: the one rule that the checks of a source's and an export's format read. */
+export function is_lossy_format(format: string): boolean {
+  return (LOSSY_AUDIO_FORMAT as Readonly<Record<string, boolean>>)[format] === true;
+}
+
 /** Header facts of one audio file, as `inspect_audio_file` answers them. */
 export interface AudioFileInfo {
   path: string;
