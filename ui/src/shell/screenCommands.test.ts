@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { palette_commands, type PaletteCommandId } from "./palette";
-import { palette_action, type ShellAction } from "./screenCommands";
+import { NavigationRequests } from "./navigationRequests";
+import { hand_off, NO_HANDOFFS, palette_action, type ShellAction } from "./screenCommands";
 
 const byId = (language: "en" | "ru", id: PaletteCommandId) => palette_commands(language).find((command) => command.id === id)!;
 
@@ -37,5 +38,22 @@ describe("palette_action", () => {
         expect(action.section, command.id).toBe(command.targetSectionId);
       }
     }
+  });
+});
+
+describe("hand_off", () => {
+  it("replaces the request of one kind and keeps the rest of what the screens were handed", () => {
+    const navigation = new NavigationRequests();
+    const dialog = navigation.post();
+    const reset = navigation.post();
+    const entry = { id: "e1" } as never;
+    let state = hand_off(NO_HANDOFFS, { kind: "request", request: "dialog", value: dialog });
+    state = hand_off(state, { kind: "entry", entry });
+    state = hand_off(state, { kind: "request", request: "reset", value: reset });
+    expect(state.requests).toEqual({ dialog, direction: null, production: null, reset });
+    expect(state.currentEntry).toBe(entry);
+    const again = navigation.post();
+    expect(hand_off(state, { kind: "request", request: "dialog", value: again }).requests.dialog).toBe(again);
+    expect(hand_off(state, { kind: "snapshot", snapshot: null })).toEqual(state);
   });
 });

@@ -4,7 +4,9 @@
 
 import type { SectionId, TextKey } from "../i18n/translate";
 import type { NavigationRequest } from "./navigationRequests";
+import type { AnalysisHistoryEntry } from "../types/records";
 import type { PaletteCommand, PaletteCommandId } from "./palette";
+import type { AnalyzerSessionSnapshot, ProjectLoadRequest, ProjectOpenRequest } from "./screenProps";
 
 /** The requests the frame makes of the screens: Track Check's file dialog, Start's two flows and its reset. */
 export type ScreenRequestKind = "dialog" | "direction" | "production" | "reset";
@@ -55,4 +57,47 @@ export function palette_action(command: PaletteCommand): ShellAction {
     return { kind: "clear-session" };
   }
   return { kind: "show", section: command.targetSectionId ?? null, toast: command.title };
+}
+
+/**
+ * What the frame hands the screens, held in one object: the requests each screen acts on once, Track Check's
+ * kept result, the pair sent to Compare, the check offered to a project and the project to show.
+ */
+export interface ScreenHandoffs {
+  requests: ScreenRequests;
+  sessionSnapshot: AnalyzerSessionSnapshot | null;
+  projectLoadRequest: ProjectLoadRequest | null;
+  currentEntry: AnalysisHistoryEntry | null;
+  openRequest: ProjectOpenRequest | null;
+}
+
+export const NO_HANDOFFS: ScreenHandoffs = {
+  requests: NO_REQUESTS,
+  sessionSnapshot: null,
+  projectLoadRequest: null,
+  currentEntry: null,
+  openRequest: null,
+};
+
+export type ScreenHandoff =
+  | { kind: "request"; request: ScreenRequestKind; value: NavigationRequest }
+  | { kind: "snapshot"; snapshot: AnalyzerSessionSnapshot | null }
+  | { kind: "compare"; load: ProjectLoadRequest }
+  | { kind: "entry"; entry: AnalysisHistoryEntry }
+  | { kind: "project"; open: ProjectOpenRequest };
+
+/** The handoffs after one more: a request replaces the one of its kind and leaves the others standing. */
+export function hand_off(state: ScreenHandoffs, event: ScreenHandoff): ScreenHandoffs {
+  switch (event.kind) {
+    case "request":
+      return { ...state, requests: { ...state.requests, [event.request]: event.value } };
+    case "snapshot":
+      return { ...state, sessionSnapshot: event.snapshot };
+    case "compare":
+      return { ...state, projectLoadRequest: event.load };
+    case "entry":
+      return { ...state, currentEntry: event.entry };
+    case "project":
+      return { ...state, openRequest: event.open };
+  }
 }

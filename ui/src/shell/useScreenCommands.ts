@@ -3,7 +3,7 @@
 // a project to show), the file a screen chose or continues with, and the palette's commands, each of which
 // closes the palette first.
 
-import { useCallback, useState, type RefObject } from "react";
+import { useCallback, useReducer, useState, type RefObject } from "react";
 import { map_error_message } from "../api/host";
 import { inspect_audio_file } from "../api/session";
 import { translate, type SectionId, type TextKey, type TextValues } from "../i18n/translate";
@@ -12,8 +12,8 @@ import type { UiTone } from "./kit";
 import { NavigationRequests } from "./navigationRequests";
 import type { TourEvent } from "./onboarding";
 import type { PaletteCommand } from "./palette";
-import { NO_REQUESTS, palette_action, screen_request, type ScreenRequestAction, type ScreenRequests } from "./screenCommands";
-import type { AnalyzerSessionSnapshot, CompareMode, ProjectLoad, ProjectLoadRequest, ProjectOpenRequest } from "./screenProps";
+import { NO_HANDOFFS, hand_off, palette_action, screen_request, type ScreenRequestAction } from "./screenCommands";
+import type { AnalyzerSessionSnapshot, CompareMode, ProjectLoad } from "./screenProps";
 
 export interface ScreenCommandOptions {
   settingsRef: RefObject<AppSettings>;
@@ -37,11 +37,11 @@ export function useScreenCommands({
   clearCurrentFile,
 }: ScreenCommandOptions) {
   const [navigation] = useState(() => new NavigationRequests());
-  const [requests, setRequests] = useState<ScreenRequests>(NO_REQUESTS);
-  const [sessionSnapshot, setSessionSnapshot] = useState<AnalyzerSessionSnapshot | null>(null);
-  const [projectLoadRequest, setProjectLoadRequest] = useState<ProjectLoadRequest | null>(null);
-  const [currentEntry, setCurrentEntry] = useState<AnalysisHistoryEntry | null>(null);
-  const [openRequest, setOpenRequest] = useState<ProjectOpenRequest | null>(null);
+  const [handoffs, handOff] = useReducer(hand_off, NO_HANDOFFS);
+  const setSessionSnapshot = useCallback(
+    (snapshot: AnalyzerSessionSnapshot | null) => handOff({ kind: "snapshot", snapshot }),
+    [],
+  );
 
   const text = useCallback(
     (key: TextKey, values?: TextValues) => translate(settingsRef.current.language, key, values),
@@ -53,7 +53,7 @@ export function useScreenCommands({
     ({ section, request: kind, toastKey }: ScreenRequestAction) => {
       selectSection(section);
       const request = navigation.post();
-      setRequests((current) => ({ ...current, [kind]: request }));
+      handOff({ kind: "request", request: kind, value: request });
       if (toastKey) {
         showToast(text(toastKey), "info");
       }
@@ -66,7 +66,7 @@ export function useScreenCommands({
 
   const showInCompare = useCallback(
     (load: ProjectLoad, toast: string, tone: UiTone) => {
-      setProjectLoadRequest(navigation.post(load));
+      handOff({ kind: "compare", load: navigation.post(load) });
       selectSection("reference");
       showToast(toast, tone);
     },
@@ -116,12 +116,12 @@ export function useScreenCommands({
         (error: unknown) => showToast(map_error_message(settingsRef.current.language, error), "danger"),
       );
     },
-    [selectSection, setSelectedAudio, settingsRef, showToast, text],
+    [selectSection, setSelectedAudio, setSessionSnapshot, settingsRef, showToast, text],
   );
 
   const openProject = useCallback(
     (projectId: string, tab: string | null = null) => {
-      setOpenRequest(navigation.post({ projectId, tab }));
+      handOff({ kind: "project", open: navigation.post({ projectId, tab }) });
       selectSection("projects");
     },
     [navigation, selectSection],
@@ -130,7 +130,7 @@ export function useScreenCommands({
   /** A check's history entry, offered to the projects screen to be added to a project. */
   const addToProject = useCallback(
     (entry: AnalysisHistoryEntry) => {
-      setCurrentEntry(entry);
+      handOff({ kind: "entry", entry });
       selectSection("projects");
       showToast(text("projects.addToProject"), "info");
     },
@@ -159,12 +159,8 @@ export function useScreenCommands({
   );
 
   return {
-    requests,
-    sessionSnapshot,
+    ...handoffs,
     setSessionSnapshot,
-    projectLoadRequest,
-    currentEntry,
-    openRequest,
     openAudioFile,
     openStart,
     openInCompare,
