@@ -240,7 +240,7 @@ describe("project reports through the web shell", { timeout: 2_400_000 }, () => 
     assert.equal(dialogs.length, asked + 1);
     assert.deepEqual(dialogs.at(-1), {
       kind: "save",
-      options: { title: "Сохранить PDF-отчёт проекта", defaultPath: "Новый-сингл-Ёлка-sonvira-project.pdf", filters: [{ name: "PDF", extensions: ["pdf"] }] },
+      options: { title: "Сохранить PDF-отчёт проекта", defaultPath: "Новый-сингл-Ёлка-sonvira-project.pdf", filters: [{ name: "PDF", extensions: ["pdf"] }], language: "ru" },
     });
     await session.idle();
     assert.equal(await message().count(), 0, "a cancelled dialog leaves no message");
@@ -327,7 +327,7 @@ describe("project reports through the web shell", { timeout: 2_400_000 }, () => 
     await shot("pdf-saved-en-900x600");
     await page.setViewportSize({ width: 1120, height: 720 });
     const asked = (await dialogRequests()).at(-1);
-    assert.deepEqual(asked.options, { title: "Save Project PDF Report", defaultPath: "Debut-Single-sonvira-project.pdf", filters: [{ name: "PDF", extensions: ["pdf"] }] });
+    assert.deepEqual(asked.options, { title: "Save Project PDF Report", defaultPath: "Debut-Single-sonvira-project.pdf", filters: [{ name: "PDF", extensions: ["pdf"] }], language: "en" });
     assert.equal(pdfChunkRequests().length, 1, "the PDF code is loaded once");
 
     const text = poppler("pdftotext", ["-layout", target, "-"]);
@@ -512,6 +512,7 @@ describe("project reports through the web shell", { timeout: 2_400_000 }, () => 
         title: language === "en" ? "Save Project Report" : "Сохранить отчёт проекта",
         defaultPath: "Mix-img-src-x-onerror-alert-1-sonvira-project.html",
         filters: [{ name: "HTML", extensions: ["html"] }],
+        language,
       });
 
       const html = readFileSync(`${target}.html`, "utf8");

@@ -131,7 +131,7 @@ describe("analysis reports through the web shell", { timeout: 2_400_000 }, () =>
     const request = await lastDialog(asked);
     assert.deepEqual(request, {
       kind: "save",
-      options: { title: "Save Sonvira Report", defaultPath: "Final-Mix-v3-sonvira-report.html", filters: [{ name: "HTML", extensions: ["html"] }] },
+      options: { title: "Save Sonvira Report", defaultPath: "Final-Mix-v3-sonvira-report.html", filters: [{ name: "HTML", extensions: ["html"] }], language: "en" },
     });
     const fromResults = readFileSync(file("from-results.html"), "utf8");
     assert.ok(!fromResults.includes(track), "Export Report leaves the local path out");
@@ -205,6 +205,7 @@ describe("analysis reports through the web shell", { timeout: 2_400_000 }, () =>
         title: "Save Sonvira JSON Backup",
         defaultPath: "backup-take-sonvira-report.json",
         filters: [{ name: "JSON", extensions: ["json"] }],
+        language: "en",
       });
       const saved = JSON.parse(readFileSync(written, "utf8"));
       assert.equal(saved.privacy.localPathIncluded, includePath);
@@ -237,6 +238,7 @@ describe("analysis reports through the web shell", { timeout: 2_400_000 }, () =>
         canCreateDirectories: false,
         fileAccessMode: "scoped",
         filters: [{ name: "JSON", extensions: ["json"] }],
+        language: "en",
       });
 
       const entry = await openEntry(history);
