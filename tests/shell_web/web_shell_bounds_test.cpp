@@ -372,6 +372,29 @@ TEST_F(WebShellBoundsTest, EveryHeadPastTheLimitIsRefusedAtOnceInTheShellsWords)
   }
 }
 
+// A client that goes on sending a head past the limit, on a fresh connection or after an answered request,
+// is cut off at once after its answer: its sending fails, it is not left waiting for room to send into
+// (the send gives up after 10 s). Twenty rounds each, as the wait showed in about one connection in six.
+TEST_F(WebShellBoundsTest, AClientFloodingAHeadPastTheLimitIsCutOffAtOnce) {
+  const std::string piece(std::size_t{1} << 20, 'x');
+  for (const bool after_an_answer : {false, true}) {
+    for (int round = 0; round < 20; ++round) {
+      const int fd = connect_loopback(port_, 20, 10);
+      ASSERT_GE(fd, 0);
+      ASSERT_TRUE(send_all(fd, after_an_answer ? "GET /__sonvira/host.js HTTP/1.1\r\n" + host() + "\r\n"
+                                               : std::string("GET /")));
+      errno = 0;
+      const std::size_t sent = send_repeated(fd, piece, std::size_t{64} << 20);
+      const int error = errno;
+      EXPECT_LT(sent, std::size_t{64} << 20);
+      EXPECT_TRUE(error == EPIPE || error == ECONNRESET)
+          << (after_an_answer ? "after an answer" : "fresh") << ", round " << round << ": "
+          << std::strerror(error);
+      ::close(fd);
+    }
+  }
+}
+
 // Ranges are not served: a request for a part, or for thousands of parts, gets the whole file once.
 TEST_F(WebShellBoundsTest, ARangeRequestGetsTheWholeFile) {
   const lib::EmbeddedFile* asset = largest_asset();
