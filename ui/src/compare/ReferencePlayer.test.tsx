@@ -253,3 +253,39 @@ describe("slot volumes", () => {
     expect(p.onReferencePlayerSettingsChange).toHaveBeenLastCalledWith({ trackAVolume: 1, referenceBVolume: 0.9, loudnessMatchEnabled: false });
   });
 });
+
+describe("the playback poll", () => {
+  afterEach(() => {
+    vi.useRealTimers();
+    document.documentElement.removeAttribute("data-page-hidden");
+  });
+
+  it("asks four times a second while shown, every 2 s while the window is covered, and at once when shown again", async () => {
+    engine.status = "playing";
+    engine.slots.a.positionSeconds = 10;
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval"] });
+    render(<ReferencePlayer {...props()} />);
+    await settle();
+    const polls = () => host.calls.filter((c) => c.name === "get_playback_state").length;
+    const after = async (ms: number) => {
+      const before = polls();
+      for (let spent = 0; spent < ms; spent += 250) {
+        await act(() => vi.advanceTimersByTime(250));
+        await settle();
+      }
+      return polls() - before;
+    };
+    expect(await after(1000)).toBe(4);
+    document.documentElement.setAttribute("data-page-hidden", "true");
+    await settle();
+    expect(await after(4000)).toBe(2);
+    // The engine stopped by itself while nobody looked: the screen shows it as soon as it is shown again.
+    engine.status = "stopped";
+    engine.slots.a.positionSeconds = 0;
+    const before = polls();
+    document.documentElement.removeAttribute("data-page-hidden");
+    await settle();
+    expect(polls() - before).toBe(1);
+    expect(screen.getByRole("button", { name: "Play" })).toBeTruthy();
+  });
+});

@@ -4,6 +4,11 @@
 // the engine goes on showing a page that nobody can see.
 import { is_desktop_shell, listen_window_covered } from "../api/host";
 
+/** Whether the page is hidden or its window covered, as the root is marked now. */
+export function page_is_hidden(doc: Document): boolean {
+  return doc.documentElement.getAttribute("data-page-hidden") === "true" || doc.visibilityState === "hidden";
+}
+
 /** Marks the root of `doc` with its visibility now and on every change; answers the function that stops. */
 export function follow_page_visibility(
   doc: Document,
