@@ -291,6 +291,14 @@ describe("the polled playback state", () => {
     expect(poll_changes_view(shown, polled)).toBe(changes);
   });
 
+  it.each([
+    ["the clocks turn", playing(10.9, 3.9), playing(12.1, 5.0), false],
+    ["the engine stops at the end", playing(10.1), playing(180, 0, { status: "stopped" }), true],
+    ["an error arrives", playing(10.1), playing(10.2, 0, { lastError: "device lost" }), true],
+  ] as const)("while the page is hidden, %s: shown again %s", (_, shown, polled, changes) => {
+    expect(poll_changes_view(shown, polled, true)).toBe(changes);
+  });
+
   it("a jump starts from the newest answer run on to now, or from the shown state when that answer cannot say", () => {
     const shown = playing(10.1);
     expect(position_now(shown, { state: playing(10.8), atMs: 1000 }, 1500)).toBeCloseTo(11.3, 9);

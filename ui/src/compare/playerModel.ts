@@ -216,15 +216,17 @@ export function resting_status(state: PlaybackState): RestingStatus {
  * Whether a polled state shows anything the screen does not show already: anything but the slots' positions,
  * or a position in another whole second (what the clocks show). The running playhead moves by itself between
  * answers, so an answer that only moves a position within its second changes nothing on the screen, and
- * taking it would update every control of the screen for nothing.
+ * taking it would update every control of the screen for nothing. While the page is hidden (`hidden`) no
+ * position counts: the screen asks again as soon as it is shown.
  */
-export function poll_changes_view(shown: PlaybackState, polled: PlaybackState): boolean {
+export function poll_changes_view(shown: PlaybackState, polled: PlaybackState, hidden = false): boolean {
+  const shownPosition = (seconds: number) => (hidden ? 0 : Math.floor(seconds));
   const seconds = (state: PlaybackState) =>
     JSON.stringify({
       ...state,
       slots: {
-        a: { ...state.slots.a, positionSeconds: Math.floor(state.slots.a.positionSeconds) },
-        b: { ...state.slots.b, positionSeconds: Math.floor(state.slots.b.positionSeconds) },
+        a: { ...state.slots.a, positionSeconds: shownPosition(state.slots.a.positionSeconds) },
+        b: { ...state.slots.b, positionSeconds: shownPosition(state.slots.b.positionSeconds) },
       },
     });
   return seconds(shown) !== seconds(polled);

@@ -2,8 +2,8 @@
 // mount, then, while it plays and the screen is not busy, its position four times a second (every 2 s while the
 // page is hidden or the window covered, and at once when it is shown again). A poll that
 // answers while a user action runs is dropped: that action's own answer replaces the state. A poll that
-// changes nothing shown (a position within its whole second) is kept in `polled` only, for what needs the
-// position to the moment (a jump), and the screen's state stays as it is.
+// changes nothing shown (a position within its whole second, any position while the page is hidden) is kept in
+// `polled` only, for what needs the position to the moment (a jump), and the screen's state stays as it is.
 
 import { useEffect, useRef, useState, type RefObject } from "react";
 import { get_playback_state } from "../api/playback";
@@ -46,7 +46,8 @@ export function usePlaybackMirror(desktop: boolean, busy: boolean, busyRef: RefO
       answers.follow(get_playback_state(), (state) => {
         if (busyRef.current) return;
         polled.current = { state, atMs: performance.now() };
-        setPlayback((shown) => (poll_changes_view(shown, state) ? state : shown));
+        const hiddenNow = page_is_hidden(doc);
+        setPlayback((shown) => (poll_changes_view(shown, state, hiddenNow) ? state : shown));
       });
       schedule();
     };
