@@ -924,6 +924,7 @@ describe("desktop window", () => {
   });
 
   it("closes the project's actions menu on Escape and on a press outside, with no tooltip over its item", async () => {
+    if (!session) await openWindow();
     const invoke = (name, args) =>
       runAsync(`
         const done = arguments[arguments.length - 1];
