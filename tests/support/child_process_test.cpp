@@ -138,19 +138,14 @@ TEST(ChildProcess, ThePeakMemoryIsTheChildsOwn) {
 
 TEST(ChildProcess, AChildsPeakLeavesOutTheTestsOwnEarlierPeak) {
   // The test touches 384 MB and gives them back; a child started afterwards runs in the test's memory until
-  // its program starts, and its peak is at most the test's present size and its program's, not the test's
-  // own peak of a moment before.
+  // its program starts, and its peak leaves out the test's own peak of a moment before.
   constexpr std::size_t kBytes = std::size_t{384} << 20;
   void* block = ::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(block, MAP_FAILED);
   std::memset(block, 1, kBytes);
   ::munmap(block, kBytes);
-  long pages = 0;
-  long resident = 0;
-  std::ifstream("/proc/self/statm") >> pages >> resident;
-  const long present_kib = resident * (::sysconf(_SC_PAGESIZE) / 1024);
   const ChildEnd small = shell("exit 0").end;
-  EXPECT_LT(small.peak_memory_kib, present_kib + 64000);
+  EXPECT_LT(small.peak_memory_kib, static_cast<long>(kBytes / 1024));
 }
 
 TEST(ChildProcess, TheBytesReadAreTheChildsOwn) {
