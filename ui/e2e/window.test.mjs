@@ -128,6 +128,16 @@ async function enterOn(selector) {
   await pressEnter();
 }
 
+// Stores `language` (the welcome seen) and reloads the page, which then shows the started frame in it.
+async function showInLanguage(language) {
+  await runAsync(`
+    const done = arguments[arguments.length - 1];
+    const host = window.__SONVIRA_HOST__;
+    host.invoke("load_settings", {}).then((answer) => host.invoke("save_settings", { settings: { ...answer.ok, language: arguments[0], onboardingVersion: 5 } })).then(() => done(null));`, [language]);
+  await wd("POST", s("/refresh"), {});
+  await waitFor(async () => (await run("return !!document.querySelector('main.app-shell[data-started]')")) === true, "the started frame");
+}
+
 // Waits for the entry animations to end (the meter picture's scan runs forever) and for the frame after them,
 // so that a screenshot shows the page at rest.
 const settled = () =>
@@ -710,12 +720,7 @@ describe("desktop window", () => {
       ["en", "Licences", "Back to Settings", "Program core"],
       ["ru", "Лицензии", "Назад к настройкам", "Ядро программы"],
     ]) {
-      await runAsync(`
-        const done = arguments[arguments.length - 1];
-        const host = window.__SONVIRA_HOST__;
-        host.invoke("load_settings", {}).then((answer) => host.invoke("save_settings", { settings: { ...answer.ok, language: arguments[0], onboardingVersion: 5 } })).then(() => done(null));`, [language]);
-      await wd("POST", s("/refresh"), {});
-      await waitFor(async () => (await run("return !!document.querySelector('main.app-shell[data-started]')")) === true, "the started frame");
+      await showInLanguage(language);
       await run("document.querySelector(\".section-button[data-section='settings']\").click(); return null");
       await waitFor(async () => (await run("return !!document.querySelector('.settings-licences-button')")) === true, "Settings");
       await settled();
@@ -934,12 +939,7 @@ describe("desktop window", () => {
     }
     const menuOpen = () => run("return document.querySelector('details.project-actions-menu')?.open ?? null");
     for (const language of ["en", "ru"]) {
-      await runAsync(`
-        const done = arguments[arguments.length - 1];
-        const host = window.__SONVIRA_HOST__;
-        host.invoke("load_settings", {}).then((answer) => host.invoke("save_settings", { settings: { ...answer.ok, language: arguments[0], onboardingVersion: 5 } })).then(() => done(null));`, [language]);
-      await wd("POST", s("/refresh"), {});
-      await waitFor(async () => (await run("return !!document.querySelector('main.app-shell[data-started]')")) === true, "the started frame");
+      await showInLanguage(language);
       await run("document.querySelector(\".section-button[data-section='projects']\").click(); return null");
       await waitFor(async () => (await menuOpen()) === false, "the project's menu");
       await enterOn(".project-actions-menu summary");
