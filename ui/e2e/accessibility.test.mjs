@@ -55,7 +55,7 @@ describe("accessibility of every screen", { timeout: 2_400_000 }, () => {
 
   /** axe over the page as it stands: answers the findings that fail and counts the accepted ones. */
   async function audit(page, state) {
-    await session.settled(page);
+    await session.idle(page);
     if (!(await page.evaluate(() => "axe" in window))) await page.evaluate(AXE_SOURCE);
     const findings = await page.evaluate(async (acceptedRules) => {
       const results = await window.axe.run(document, {
