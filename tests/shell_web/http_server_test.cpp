@@ -264,5 +264,31 @@ TEST_F(HttpServerTest, BurstsAndCrowdsOfConnectionsLeaveItAnswering) {
   EXPECT_EQ(stopped.wait_for(60s), std::future_status::ready);
 }
 
+// The watch looks at the connections from its own thread while the library's threads end them and free
+// what they held. A crowd of connections whose request asks for the connection to close and that send
+// the start of another request behind it (which the server takes for a later head), round after round,
+// while the watch goes over them every few milliseconds: each is answered and ended, and the server
+// answers after them (a read of what the library had freed would end the process).
+TEST_F(HttpServerTest, ConnectionsEndedWithALaterHeadComingWhileTheWatchLooksEndCleanly) {
+  start({.head = 10s, .stall = 20ms, .threads = 2});
+  const std::string two =
+      get("/", "Connection: close\r\n") + "GET /echo HTTP/1.1\r\nHost: h\r\nX-Part: p\r\n";
+  for (int round = 0; round < 20; ++round) {
+    std::vector<int> fds;
+    for (int i = 0; i < 150; ++i) {
+      const int fd = connect_loopback(port_, 20, 20);
+      ASSERT_GE(fd, 0);
+      ASSERT_TRUE(send_all(fd, two));
+      fds.push_back(fd);
+    }
+    for (const int fd : fds) {
+      EXPECT_EQ(read_http_answer(fd).body, "page");
+      EXPECT_TRUE(ended_by_peer(fd));
+      ::close(fd);
+    }
+  }
+  EXPECT_EQ(http_exchange(port_, get("/", "Connection: close\r\n")).body, "page");
+}
+
 }  // namespace
 }  // namespace sonvira::shell::web

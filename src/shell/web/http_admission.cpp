@@ -306,7 +306,10 @@ void Admission::refuse_heads_past_limits(int status) {
     if (!c->with_library || c->mhd == nullptr || c->cut || c->worker != here ||
         c->phase == Connection::Phase::request)
       continue;
-    const head::HeadSight sight = head_as_taken(*c, status);
+    // The connection is this thread's and between two of the library's steps, so its record of the head's
+    // lines may be read here.
+    const int lines = MHD_get_connection_values(c->mhd, MHD_HEADER_KIND, nullptr, nullptr);
+    const head::HeadSight sight = head_as_taken(*c, status, lines);
     if (sight == head::HeadSight::whole) continue;
     const HttpResponse refusal = head::head_refusal(sight, limits_);
     socket_answer::refuse(fd, refusal.status, refusal.body);
@@ -316,10 +319,9 @@ void Admission::refuse_heads_past_limits(int status) {
   }
 }
 
-head::HeadSight Admission::head_as_taken(const Connection& c, int status) const {
+head::HeadSight Admission::head_as_taken(const Connection& c, int status, int lines) const {
   const std::uint64_t taken = socket_answer::bytes_received(c.fd) - socket_answer::bytes_unread(c.fd);
   const std::uint64_t head_bytes = taken > c.received_when_idle ? taken - c.received_when_idle : 0;
-  const int lines = MHD_get_connection_values(c.mhd, MHD_HEADER_KIND, nullptr, nullptr);
   if (lines > 0 && static_cast<std::size_t>(lines) > limits_.max_head_lines)
     return head::HeadSight::too_many_lines;
   if (head_bytes <= limits_.max_head_bytes) return head::HeadSight::whole;
@@ -365,10 +367,14 @@ void Admission::watch_heads(Clock::time_point now) {
       // A later head of a kept connection that the library holds more of than the limit, and still holds
       // unfinished one watch later (it takes what it reads in one step, so by then it has seen all it
       // could), is past the limit though it fits the library's pool: it is refused now, not when the head
-      // limit has passed.
-      const bool past = head_as_taken(*c, 0) != head::HeadSight::whole;
+      // limit has passed. The watch reads nothing the library keeps of the connection: the library changes
+      // it on its own thread, and frees its pool before it reports the connection closed. So the watch goes
+      // by the bytes taken and the request line alone (a head of too many short lines is refused when it is
+      // whole, or at the head limit).
+      const head::HeadSight sight = head_as_taken(*c, 0, 0);
+      const bool past = sight != head::HeadSight::whole;
       if (past && c->seen_past_limit) {
-        const HttpResponse refusal = head::head_refusal(head_as_taken(*c, 0), limits_);
+        const HttpResponse refusal = head::head_refusal(sight, limits_);
         socket_answer::refuse(fd, refusal.status, refusal.body);
         cut(*c);
       }

@@ -29,7 +29,9 @@ struct Connection {
   int fd = -1;
   // Until its first head is whole the server holds the connection itself; then the library has it.
   bool with_library = false;
-  MHD_Connection* mhd = nullptr;  // set once the library has taken the connection
+  // Set once the library has taken the connection; what it points to is read only on the connection's own
+  // thread of the library.
+  MHD_Connection* mhd = nullptr;
   sockaddr_storage peer{};
   socklen_t peer_size = 0;
   // The library's thread that serves the connection, once it has called us for it.
@@ -93,8 +95,9 @@ class Admission {
 
  private:
   void refuse_heads_past_limits(int status);
-  // How `c`'s head stands against the limits, from what the library has taken of it; under `mutex_`.
-  head::HeadSight head_as_taken(const Connection& c, int status) const;
+  // How `c`'s head stands against the limits, from the bytes the library has taken of it and the `lines`
+  // of it the library holds (0 when unknown); under `mutex_`.
+  head::HeadSight head_as_taken(const Connection& c, int status, int lines) const;
   bool make_room();
   static void cut(Connection& c);
   enum class Accepted { one, none, listener_failed, stopped };
