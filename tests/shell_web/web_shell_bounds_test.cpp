@@ -370,6 +370,34 @@ TEST_F(WebShellBoundsTest, EveryHeadPastTheLimitIsRefusedAtOnceInTheShellsWords)
     EXPECT_TRUE(ended_by_peer(fd)) << "later, " << c.what;
     ::close(fd);
   }
+  // The same heads sent in one burst with the request before them, so that the library may take some or
+  // all of the later head off the socket while it reads the first. A head is counted from the end of the
+  // body before it: a head within the limits after a body larger than a head, in one burst and left
+  // unfinished for a second (four of the watch's looks), is answered once it ends.
+  {
+    const std::string emit =
+        "{\"event\":\"analysis-progress\",\"payload\":\"" + std::string(3 * kLimit, 'e') + "\"}";
+    const std::string next = long_header(kLimit);
+    const int fd = connect_loopback(port_, 20, 20);
+    ASSERT_TRUE(send_all(fd, "POST /__test/emit HTTP/1.1\r\n" + own_page() +
+                                 "Content-Length: " + std::to_string(emit.size()) + "\r\n\r\n" + emit +
+                                 next.substr(0, next.size() - 2)));
+    EXPECT_EQ(read_answer(fd).status, 200) << "the body";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(send_all(fd, "\r\n"));
+    EXPECT_EQ(read_answer(fd).status, 200) << "a header at the limit after a body, in one burst";
+    ::close(fd);
+  }
+  for (const Case& c : later) {
+    const int fd = connect_loopback(port_, 20, 20);
+    ASSERT_TRUE(send_all(fd, "GET /__sonvira/host.js HTTP/1.1\r\n" + host() + "\r\n" + c.head));
+    EXPECT_EQ(read_answer(fd).status, 200) << "in one burst, " << c.what;
+    const Answer a = read_answer(fd);
+    EXPECT_EQ(a.status, c.status) << "in one burst, " << c.what << ": " << a.head;
+    EXPECT_TRUE(a.body.starts_with(c.text)) << "in one burst, " << c.what << ": " << a.body.substr(0, 200);
+    EXPECT_TRUE(ended_by_peer(fd)) << "in one burst, " << c.what;
+    ::close(fd);
+  }
 }
 
 // A client that goes on sending a head past the limit, on a fresh connection or after an answered request,

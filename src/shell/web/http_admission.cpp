@@ -321,7 +321,7 @@ void Admission::refuse_heads_past_limits(int status) {
 
 head::HeadSight Admission::head_as_taken(const Connection& c, int status, int lines) const {
   const std::uint64_t taken = socket_answer::bytes_received(c.fd) - socket_answer::bytes_unread(c.fd);
-  const std::uint64_t head_bytes = taken > c.received_when_idle ? taken - c.received_when_idle : 0;
+  const std::uint64_t head_bytes = taken > c.next_head_at ? taken - c.next_head_at : 0;
   if (lines > 0 && static_cast<std::size_t>(lines) > limits_.max_head_lines)
     return head::HeadSight::too_many_lines;
   if (head_bytes <= limits_.max_head_bytes) return head::HeadSight::whole;
@@ -335,11 +335,15 @@ void Admission::request_began(Connection& c) {
   c.phase = Connection::Phase::request;
 }
 
-void Admission::became_idle(Connection& c, std::uint64_t received) {
+void Admission::became_idle(Connection& c, std::uint64_t received,
+                            std::optional<std::uint64_t> request_bytes) {
   std::lock_guard lock(mutex_);
   c.phase = Connection::Phase::idle;
   c.since = Clock::now();
-  c.received_when_idle = received - std::min(received, socket_answer::bytes_unread(c.fd));
+  // The library may have taken some or all of the next head with this request's bytes; counted from where
+  // this request ended, the next head's bytes are all its own.
+  c.next_head_at = request_bytes ? c.next_head_at + *request_bytes
+                                 : received - std::min(received, socket_answer::bytes_unread(c.fd));
   c.worker = std::this_thread::get_id();
   c.target_bytes = 0;
   c.seen_past_limit = false;
@@ -356,7 +360,7 @@ void Admission::watch_heads(Clock::time_point now) {
   std::lock_guard lock(mutex_);
   for (auto& [fd, c] : connections_) {
     if (c->cut || (c->with_library && c->mhd == nullptr)) continue;
-    if (c->phase == Connection::Phase::idle && socket_answer::bytes_received(fd) > c->received_when_idle) {
+    if (c->phase == Connection::Phase::idle && socket_answer::bytes_received(fd) > c->next_head_at) {
       c->phase = Connection::Phase::head;
       c->since = now;
     }

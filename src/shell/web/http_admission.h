@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -39,9 +40,11 @@ struct Connection {
   Phase phase = Phase::idle;
   // idle: since when; head: since its first byte was seen.
   Clock::time_point since;
-  // The bytes the library had taken off the socket when the connection last became idle; more received
-  // means a head (one that came before the connection was idle again included).
-  std::uint64_t received_when_idle = 0;
+  // Where the next head starts, counted in the bytes received on the connection: the end of the last
+  // request that completed, or, where its length on the wire is not known, the bytes the library had taken
+  // off the socket when it completed. More received means a head (one that came before the connection was
+  // idle again, in the same burst as the request before it, included).
+  std::uint64_t next_head_at = 0;
   // The length of the target of the request line last come, until the connection is idle again.
   std::size_t target_bytes = 0;
   // The watch has seen the library hold more of this head than the limit (kept connections only).
@@ -76,9 +79,10 @@ class Admission {
   std::shared_ptr<Connection> request_line_came(int fd, std::size_t target_bytes);
   // The head is whole: the connection is in its request until it completes.
   void request_began(Connection& c);
-  // The request has completed, the system having received `received` bytes on the connection: it is idle
-  // again until more come than the library has taken.
-  void became_idle(Connection& c, std::uint64_t received);
+  // The request has completed, the system having received `received` bytes on the connection, the request
+  // having taken `request_bytes` of them when that is known: it is idle again until more come than the
+  // request took.
+  void became_idle(Connection& c, std::uint64_t received, std::optional<std::uint64_t> request_bytes);
   // Ends `c` at once, if the library still holds it.
   void cut_if_held(const std::shared_ptr<Connection>& c);
 

@@ -57,6 +57,8 @@ struct Exchange {
   bool head_done = false;
   Framing framing = Framing::none;
   std::uint64_t length = 0;
+  // The head's bytes on the wire, as the library read them (0 until then).
+  std::uint64_t head_size = 0;
   HttpAction::BodyHandler handler;
   // The answer to a request without a body, given on the library's next call: an answer queued from the
   // head alone makes the library end the connection after it.
@@ -199,6 +201,7 @@ MHD_Result Exchanges::on_head(MHD_Connection* connection, const char* method, co
   // account for, and is refused.
   if (const MHD_ConnectionInfo* info =
           MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE)) {
+    ex.head_size = info->header_size;
     if (info->header_size > head_bytes + 2) {
       return queue(connection, refusal(400,
                                        "The request head is malformed (a NUL, a folded line or white "
@@ -415,7 +418,13 @@ void Exchanges::on_completed(void* cls, MHD_Connection*, void** context, MHD_Req
     if (ex->reading) s.reading_.erase(ex);
     if (ex->pending) s.pendings_.erase(ex->pending);
   }
-  if (ex->connection) s.admission_.became_idle(*ex->connection, received);
+  // The request's length on the wire is known when it had no body or a body of a stated length that was
+  // read whole; a chunked body's framing is the library's alone.
+  std::optional<std::uint64_t> request_bytes;
+  if (ex->head_size > 0 &&
+      (ex->framing == Framing::none || (ex->framing == Framing::length && ex->received == ex->length)))
+    request_bytes = ex->head_size + (ex->framing == Framing::length ? ex->length : 0);
+  if (ex->connection) s.admission_.became_idle(*ex->connection, received, request_bytes);
   if (ex->pending) {
     std::lock_guard lock(ex->pending->mutex);
     ex->pending->connection = nullptr;
