@@ -10,7 +10,7 @@
 // keyboard used them with; covered whole by another window, the window holds its endless animations still;
 // and notes typed just before the window is closed are stored, by its close button as by SIGTERM; a close
 // right after Save in a report's save dialog waits for the report; and a second start on the same data folder
-// brings the window forward and ends. Screenshots (Russian and English) are kept in
+// brings the window forward and ends (without a session bus it opens no window and says one is open). Screenshots (Russian and English) are kept in
 // the build folder.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
@@ -925,6 +925,47 @@ describe("desktop window", () => {
       session = null;
       folder.remove();
       busFolder.remove();
+    }
+  });
+
+  it("without a session bus is the one window of its data folder too: a second start opens none and says so", async () => {
+    const folder = tempDir("sonvira-window-nobus-");
+    const runtime = tempDir("sonvira-window-runtime-");
+    const orders = path.join(folder.dir, "orders");
+    mkdirSync(orders);
+    // A bus address where no bus listens: the window runs as a program of its own, as on a system without one.
+    const env = { ...process.env, XDG_DATA_HOME: folder.dir, XDG_RUNTIME_DIR: runtime.dir, DBUS_SESSION_BUS_ADDRESS: `unix:path=${path.join(runtime.dir, "no-bus")}` };
+    const port = await freePort();
+    const ownDriver = spawn("WebKitWebDriver", [`--port=${port}`], { stdio: "ignore", env: { ...env, SONVIRA_WINDOW_TEST_DIALOGS: orders } });
+    const saved = { base, session, dialogs };
+    let second;
+    try {
+      if (session) await wd("DELETE", s("")).catch(() => undefined);
+      base = `http://127.0.0.1:${port}`;
+      session = null;
+      dialogs = orders;
+      await waitFor(async () => (await fetch(base + "/status").catch(() => null))?.ok === true, "the driver");
+      await openWindow();
+      second = spawn(path.join(buildDir, "sonvira"), [], { stdio: ["ignore", "ignore", "pipe"], env });
+      let said = "";
+      second.stderr.on("data", (chunk) => (said += chunk));
+      const ended = new Promise((resolve) => second.on("exit", (code) => resolve(code)));
+      await waitFor(async () => said.includes("already open") || second.exitCode !== null, "the second start's answer");
+      assert.match(said, /the window of this data folder is already open/);
+      // It shows its message until it is closed; the first window goes on as it was.
+      assert.equal(second.exitCode, null, "the second start waits on its message");
+      assert.equal(await wd("GET", s("/url")), "sonvira://localhost/index.html", "the first window is still there");
+      second.kill("SIGTERM");
+      assert.equal(await ended, 0, "the second start ends when its message is closed");
+      assert.equal(await run("return document.readyState"), "complete");
+    } finally {
+      if (second && second.exitCode === null) second.kill("SIGKILL");
+      if (session) await wd("DELETE", s("")).catch(() => undefined);
+      ownDriver.kill("SIGTERM");
+      ({ base, session, dialogs } = saved);
+      session = null;
+      folder.remove();
+      runtime.remove();
     }
   });
 

@@ -11,11 +11,14 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +28,7 @@
 
 #include "lib/command_channel.h"
 #include "lib/desktop_shell.h"
+#include "lib/single_window.h"
 #include "lib/window_operations.h"
 #include "shell/gtk/desktop_launcher.h"
 #include "shell/gtk/file_dialogs.h"
@@ -419,7 +423,8 @@ std::expected<void, std::string> Window::build(GtkApplication* application) {
 // start finds the first under that name, asks it for its window and ends. The default data folder has the
 // program's own name; any other folder (another XDG_DATA_HOME) a name of its own, derived from the folder's
 // path, so that windows on two folders run side by side. Without a session bus GTK runs the window as a
-// program of its own, unchecked.
+// program of its own; the window then claims its data folder by a lock of the same name
+// (lib/single_window.h).
 std::string application_id() {
   auto folder = lib::default_app_data_dir();
   if (!folder) return {};
@@ -429,6 +434,44 @@ std::string application_id() {
   if (path == usual.get()) return kApplicationId;
   GString_ digest(g_compute_checksum_for_string(G_CHECKSUM_SHA256, path.c_str(), -1));
   return fmt::format("{}.Folder{}", kApplicationId, std::string_view(digest.get()).substr(0, 24));
+}
+
+// How long a start waits for a window of its data folder whose process is ending: a window that is gone
+// lets its claim go as its process ends. A window still saving before it closes is still open, and is said
+// to be. A window driven by WebDriver waits longer, as the driver starts one right after the last one went,
+// on a machine that may be busy.
+constexpr std::chrono::seconds kEndingWindowWait{2};
+constexpr std::chrono::seconds kDrivenWindowWait{30};
+
+// Says that the data folder's window is already open, in the interface's language, until the user closes the
+// message or a stop signal comes. Without a session bus the running window cannot be asked to come forward.
+void say_already_open(lib::AppContext& context) {
+  lib::AppHandle app;
+  app.app_data_dir = &lib::default_app_data_dir;
+  lib::CommandEnv env{context, app};
+  const bool russian = lib::stored_interface_language(env) == "ru";
+  GtkWidget* dialog =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s",
+                             russian ? "Sonvira уже запущена" : "Sonvira is already open");
+  gtk_message_dialog_format_secondary_text(
+      GTK_MESSAGE_DIALOG(dialog), "%s",
+      russian ? "Окно с этой папкой данных уже открыто: переключитесь на него."
+              : "A window on this data folder is already open: switch to it.");
+  gtk_window_set_title(GTK_WINDOW(dialog), "Sonvira");
+  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+  std::vector<guint> sources;
+  for (int signal_number : {SIGTERM, SIGINT}) {
+    sources.push_back(g_unix_signal_add(
+        signal_number,
+        [](gpointer data) -> gboolean {
+          gtk_dialog_response(GTK_DIALOG(data), GTK_RESPONSE_CLOSE);
+          return G_SOURCE_CONTINUE;
+        },
+        dialog));
+  }
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  for (guint source : sources) g_source_remove(source);
+  gtk_widget_destroy(dialog);
 }
 
 struct Started {
@@ -477,6 +520,25 @@ std::expected<void, std::string> run_desktop_window(const lib::AppConfig& config
   GPtr<GtkApplication> application(
       gtk_application_new(id.empty() ? nullptr : id.c_str(),
                           id.empty() ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS));
+  // Registered here rather than by the run below, so that a start without a session bus is seen before any
+  // window opens: the lock then stands in for the bus name, and a second start says the window is open.
+  lib::WindowClaim claim;
+  if (!id.empty()) {
+    GApplication* app = G_APPLICATION(application.get());
+    GError* error = nullptr;
+    if (g_application_register(app, nullptr, &error) && !g_application_get_is_remote(app) &&
+        g_application_get_dbus_connection(app) == nullptr) {
+      auto claimed = lib::claim_single_window(g_get_user_runtime_dir(), id,
+                                              options.automation ? kDrivenWindowWait : kEndingWindowWait);
+      if (!claimed) {
+        std::fprintf(stderr, "sonvira: %s\n", claimed.error().c_str());
+        say_already_open(context);
+        return {};
+      }
+      claim = std::move(*claimed);
+    }
+    g_clear_error(&error);
+  }
   Started started{config, context, options, nullptr, {}, {}};
   g_signal_connect(application.get(), "activate", G_CALLBACK(&on_activate), &started);
   // The program reads no command line of its own.
