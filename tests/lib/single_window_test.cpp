@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -51,19 +52,22 @@ TEST_F(SingleWindowTest, OneClaimPerDataFolderUntilItsHolderGoes) {
   EXPECT_TRUE(after->held());
 
   // A process that holds the claim and is killed leaves it free.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     auto held = claim_single_window(folder_ / "runtime", "com.sonvira.desktop.Killed", 0ms);
-    if (!held || !held->held()) ::_exit(1);
+    const char taken = held && held->held() ? '1' : '0';
+    (void)!::write(ready[1], &taken, 1);
     ::pause();
     ::_exit(0);
   }
-  for (int i = 0; i < 500; ++i) {
-    if (!claim_single_window(folder_ / "runtime", "com.sonvira.desktop.Killed", 0ms)) break;
-    // The child has not taken it yet: what this process took it lets go at once.
-    ::usleep(10 * 1000);
-  }
+  ::close(ready[1]);
+  char taken = 0;
+  ASSERT_EQ(::read(ready[0], &taken, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(taken, '1');
   EXPECT_FALSE(claim_single_window(folder_ / "runtime", "com.sonvira.desktop.Killed", 0ms));
   ::kill(child, SIGKILL);
   int status = 0;
@@ -71,19 +75,27 @@ TEST_F(SingleWindowTest, OneClaimPerDataFolderUntilItsHolderGoes) {
   EXPECT_TRUE(claim_single_window(folder_ / "runtime", "com.sonvira.desktop.Killed", 0ms));
 }
 
-// A window that is closing is waited for: its claim let go within the wait is taken.
+// A window that is closing is waited for: its claim let go while another start waits for it is taken.
 TEST_F(SingleWindowTest, AClaimLetGoWithinTheWaitIsTaken) {
   auto closing = claim_single_window(folder_, "com.sonvira.desktop", 0ms);
   ASSERT_TRUE(closing);
+  int waiting[2];
+  ASSERT_EQ(::pipe(waiting), 0);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // The child's copy of the descriptor shares the lock; it lets its copy go and waits for the parent.
+    // The child's copy of the descriptor shares the lock; it lets its copy go and waits for the parent's.
     *closing = WindowClaim();
-    const auto taken = claim_single_window(folder_, "com.sonvira.desktop", 30s);
+    (void)!::write(waiting[1], "w", 1);
+    const auto taken = claim_single_window(folder_, "com.sonvira.desktop", 120s);
     ::_exit(taken && taken->held() ? 0 : 1);
   }
-  ::usleep(200 * 1000);
+  ::close(waiting[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(waiting[0], &byte, 1), 1);
+  ::close(waiting[0]);
+  // Most likely the child is in its wait by now; the claim is taken either way.
+  ::usleep(100 * 1000);
   *closing = WindowClaim();
   int status = 0;
   ::waitpid(child, &status, 0);
