@@ -445,7 +445,7 @@ constexpr std::chrono::seconds kDrivenWindowWait{30};
 
 // Says that the data folder's window is already open, in the interface's language, until the user closes the
 // message or a stop signal comes. Without a session bus the running window cannot be asked to come forward.
-void say_already_open(lib::AppContext& context) {
+void say_already_open(lib::AppContext& context, const std::string& why) {
   lib::AppHandle app;
   app.app_data_dir = &lib::default_app_data_dir;
   lib::CommandEnv env{context, app};
@@ -469,6 +469,8 @@ void say_already_open(lib::AppContext& context) {
         },
         dialog));
   }
+  // Written once a stop signal closes the message, so that whoever reads it may end the start at once.
+  std::fprintf(stderr, "sonvira: %s\n", why.c_str());
   gtk_dialog_run(GTK_DIALOG(dialog));
   for (guint source : sources) g_source_remove(source);
   gtk_widget_destroy(dialog);
@@ -531,8 +533,7 @@ std::expected<void, std::string> run_desktop_window(const lib::AppConfig& config
       auto claimed = lib::claim_single_window(g_get_user_runtime_dir(), id,
                                               options.automation ? kDrivenWindowWait : kEndingWindowWait);
       if (!claimed) {
-        std::fprintf(stderr, "sonvira: %s\n", claimed.error().c_str());
-        say_already_open(context);
+        say_already_open(context, claimed.error());
         return {};
       }
       claim = std::move(*claimed);
