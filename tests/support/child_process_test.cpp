@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -138,14 +139,18 @@ TEST(ChildProcess, ThePeakMemoryIsTheChildsOwn) {
 
 TEST(ChildProcess, AChildsPeakLeavesOutTheTestsOwnEarlierPeak) {
   // The test touches 384 MB and gives them back; a child started afterwards runs in the test's memory until
-  // its program starts, and its peak leaves out the test's own peak of a moment before.
+  // its program starts, and its peak leaves out the test's own peak of a moment before: the child's is the
+  // smaller of the two.
   constexpr std::size_t kBytes = std::size_t{384} << 20;
   void* block = ::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(block, MAP_FAILED);
   std::memset(block, 1, kBytes);
   ::munmap(block, kBytes);
+  rusage own{};
+  ASSERT_EQ(::getrusage(RUSAGE_SELF, &own), 0);
   const ChildEnd small = shell("exit 0").end;
-  EXPECT_LT(small.peak_memory_kib, static_cast<long>(kBytes / 1024));
+  EXPECT_GT(small.peak_memory_kib, 0);
+  EXPECT_LT(small.peak_memory_kib, own.ru_maxrss);
 }
 
 TEST(ChildProcess, TheBytesReadAreTheChildsOwn) {
