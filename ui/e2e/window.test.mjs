@@ -70,6 +70,42 @@ async function windowGone() {
   session = null;
 }
 
+// Runs `body` with a window of its own on a fresh data folder, opened through a driver of its own whose
+// environment has `environment` laid over this process's; the test's own driver, session and dialogs come
+// back afterwards. `body` gets `startProgram(stdio)`, which starts the program itself on the same folder and
+// environment; whatever it started is ended with the window.
+async function withOwnWindow(prefix, environment, body) {
+  const folder = tempDir(prefix);
+  const orders = path.join(folder.dir, "orders");
+  mkdirSync(orders);
+  const env = { ...process.env, XDG_DATA_HOME: folder.dir, ...environment };
+  const port = await freePort();
+  const ownDriver = spawn("WebKitWebDriver", [`--port=${port}`], { stdio: "ignore", env: { ...env, SONVIRA_WINDOW_TEST_DIALOGS: orders } });
+  const saved = { base, session, dialogs };
+  const started = [];
+  const startProgram = (stdio) => {
+    const child = spawn(path.join(buildDir, "sonvira"), [], { stdio, env });
+    started.push(child);
+    return child;
+  };
+  try {
+    if (session) await wd("DELETE", s("")).catch(() => undefined);
+    base = `http://127.0.0.1:${port}`;
+    session = null;
+    dialogs = orders;
+    await waitFor(async () => (await fetch(base + "/status").catch(() => null))?.ok === true, "the window's own driver");
+    await openWindow();
+    await body(startProgram);
+  } finally {
+    for (const child of started) if (child.exitCode === null && child.signalCode === null) child.kill("SIGKILL");
+    if (session) await wd("DELETE", s("")).catch(() => undefined);
+    ownDriver.kill("SIGTERM");
+    ({ base, session, dialogs } = saved);
+    session = null;
+    folder.remove();
+  }
+}
+
 // A wait for a signal: its limit only ends a hung run, so it is far above what a saturated machine takes.
 async function waitFor(check, what, timeoutMs = 60_000) {
   const end = Date.now() + timeoutMs;
@@ -888,83 +924,48 @@ describe("desktop window", () => {
       });
       bus.on("exit", () => reject(new Error("the session bus did not start")));
     });
-    const folder = tempDir("sonvira-window-single-");
-    const orders = path.join(folder.dir, "orders");
-    mkdirSync(orders);
-    const env = { ...process.env, XDG_DATA_HOME: folder.dir, DBUS_SESSION_BUS_ADDRESS: address };
-    const port = await freePort();
-    const ownDriver = spawn("WebKitWebDriver", [`--port=${port}`], { stdio: "ignore", env: { ...env, SONVIRA_WINDOW_TEST_DIALOGS: orders } });
-    const saved = { base, session, dialogs };
-    let second;
     try {
-      if (session) await wd("DELETE", s("")).catch(() => undefined);
-      base = `http://127.0.0.1:${port}`;
-      session = null;
-      dialogs = orders;
-      await waitFor(async () => (await fetch(base + "/status").catch(() => null))?.ok === true, "the second driver");
-      await openWindow();
-      await orderWindow("cover");
-      await waitFor(async () => (await run("return document.documentElement.getAttribute('data-page-hidden')")) === "true", "the covered page");
-      second = spawn(path.join(buildDir, "sonvira"), [], { stdio: "ignore", env });
-      const exit = await new Promise((resolve) => {
-        const timer = setTimeout(() => resolve("still running"), 30_000);
-        second.on("exit", (code) => {
-          clearTimeout(timer);
-          resolve(code);
+      await withOwnWindow("sonvira-window-single-", { DBUS_SESSION_BUS_ADDRESS: address }, async (startProgram) => {
+        await orderWindow("cover");
+        await waitFor(async () => (await run("return document.documentElement.getAttribute('data-page-hidden')")) === "true", "the covered page");
+        const second = startProgram("ignore");
+        const exit = await new Promise((resolve) => {
+          const timer = setTimeout(() => resolve("still running"), 30_000);
+          second.on("exit", (code) => {
+            clearTimeout(timer);
+            resolve(code);
+          });
         });
+        assert.equal(exit, 0, "the second start ends by itself");
+        await waitFor(async () => (await run("return document.documentElement.hasAttribute('data-page-hidden')")) === false, "the window in front of the cover");
+        assert.equal(await wd("GET", s("/url")), "sonvira://localhost/index.html", "the first window is still there");
       });
-      assert.equal(exit, 0, "the second start ends by itself");
-      await waitFor(async () => (await run("return document.documentElement.hasAttribute('data-page-hidden')")) === false, "the window in front of the cover");
-      assert.equal(await wd("GET", s("/url")), "sonvira://localhost/index.html", "the first window is still there");
     } finally {
-      if (second && second.exitCode === null) second.kill("SIGKILL");
-      if (session) await wd("DELETE", s("")).catch(() => undefined);
-      ownDriver.kill("SIGTERM");
       bus.kill("SIGTERM");
-      ({ base, session, dialogs } = saved);
-      session = null;
-      folder.remove();
       busFolder.remove();
     }
   });
 
   it("without a session bus is the one window of its data folder too: a second start opens none and says so", async () => {
-    const folder = tempDir("sonvira-window-nobus-");
     const runtime = tempDir("sonvira-window-runtime-");
-    const orders = path.join(folder.dir, "orders");
-    mkdirSync(orders);
     // A bus address where no bus listens: the window runs as a program of its own, as on a system without one.
-    const env = { ...process.env, XDG_DATA_HOME: folder.dir, XDG_RUNTIME_DIR: runtime.dir, DBUS_SESSION_BUS_ADDRESS: `unix:path=${path.join(runtime.dir, "no-bus")}` };
-    const port = await freePort();
-    const ownDriver = spawn("WebKitWebDriver", [`--port=${port}`], { stdio: "ignore", env: { ...env, SONVIRA_WINDOW_TEST_DIALOGS: orders } });
-    const saved = { base, session, dialogs };
-    let second;
+    const environment = { XDG_RUNTIME_DIR: runtime.dir, DBUS_SESSION_BUS_ADDRESS: `unix:path=${path.join(runtime.dir, "no-bus")}` };
     try {
-      if (session) await wd("DELETE", s("")).catch(() => undefined);
-      base = `http://127.0.0.1:${port}`;
-      session = null;
-      dialogs = orders;
-      await waitFor(async () => (await fetch(base + "/status").catch(() => null))?.ok === true, "the driver");
-      await openWindow();
-      second = spawn(path.join(buildDir, "sonvira"), [], { stdio: ["ignore", "ignore", "pipe"], env });
-      let said = "";
-      second.stderr.on("data", (chunk) => (said += chunk));
-      const ended = new Promise((resolve) => second.on("exit", (code) => resolve(code)));
-      await waitFor(async () => said.includes("already open") || second.exitCode !== null, "the second start's answer");
-      assert.match(said, /the window of this data folder is already open/);
-      // It shows its message until it is closed; the first window goes on as it was.
-      assert.equal(second.exitCode, null, "the second start waits on its message");
-      assert.equal(await wd("GET", s("/url")), "sonvira://localhost/index.html", "the first window is still there");
-      second.kill("SIGTERM");
-      assert.equal(await ended, 0, "the second start ends when its message is closed");
-      assert.equal(await run("return document.readyState"), "complete");
+      await withOwnWindow("sonvira-window-nobus-", environment, async (startProgram) => {
+        const second = startProgram(["ignore", "ignore", "pipe"]);
+        let said = "";
+        second.stderr.on("data", (chunk) => (said += chunk));
+        const ended = new Promise((resolve) => second.on("exit", (code) => resolve(code)));
+        await waitFor(async () => said.includes("already open") || second.exitCode !== null, "the second start's answer");
+        assert.match(said, /the window of this data folder is already open/);
+        // It shows its message until it is closed; the first window goes on as it was.
+        assert.equal(second.exitCode, null, "the second start waits on its message");
+        assert.equal(await wd("GET", s("/url")), "sonvira://localhost/index.html", "the first window is still there");
+        second.kill("SIGTERM");
+        assert.equal(await ended, 0, "the second start ends when its message is closed");
+        assert.equal(await run("return document.readyState"), "complete");
+      });
     } finally {
-      if (second && second.exitCode === null) second.kill("SIGKILL");
-      if (session) await wd("DELETE", s("")).catch(() => undefined);
-      ownDriver.kill("SIGTERM");
-      ({ base, session, dialogs } = saved);
-      session = null;
-      folder.remove();
       runtime.remove();
     }
   });
